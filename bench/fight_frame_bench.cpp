@@ -24,15 +24,13 @@
 // kernel's page tracking (the scans and protections, see written_pages.h),
 // the frames' own time between the passes (their first writes of tracked
 // pages fault), and the host allocations a pass makes (goal: none).
-#include <time.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "bench/allocations.h"
+#include "bench/frame_steps.h"
 #include "bench/ratio.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
@@ -60,11 +58,8 @@ constexpr size_t kTimedFrames = 1u << 12;
 // The frames of one round of the benchmark.
 constexpr int kFramesPerRound = 600;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using zuk::bench::Percentile;
+using zuk::bench::ThreadSeconds;
 
 struct Fight {
     std::unique_ptr<matchrun::MatchWorld> world;
@@ -95,13 +90,6 @@ struct Fight {
 Fight& GetFight() {
     static Fight fight;
     return fight;
-}
-
-double Percentile(std::vector<double>& v, double p) {
-    if (v.empty()) return 0;
-    const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-    return v[k];
 }
 
 void BM_FixtureFightFrame(benchmark::State& state) {

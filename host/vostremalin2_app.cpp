@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "host/game_steps.h"
 #include "host/host_log.h"
 #include "host/online_setup.h"
 #include "game/records/game_state.h"
@@ -91,11 +92,14 @@ void Vostremalin2App::OnBeforeLaunch() {
         // The state before the game starts is read here: its first state is then seen whenever
         // the watch's first look comes.
         // Each scene state the game's flow enters is read at the game's swaps, on its own thread.
-        d3d::SetSwapObserver([seen = SceneStateWord()]() mutable {
+        // So are the modes switched in by a mode's own task, the menu hub's cursor and the
+        // selection screen's states (GameSteps).
+        d3d::SetSwapObserver([seen = SceneStateWord(), steps = GameSteps()]() mutable {
             if (const int32_t state = SceneStateWord(); state != seen) {
                 seen = state;
                 HOST_LOG_INFO("Scene state {} starts", state);
             }
+            for (const std::string& step : steps.Look()) HOST_LOG_INFO("{}", step);
         });
         game_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](
                                        std::stop_token stop) { WatchGame(stop, swaps, limit); });

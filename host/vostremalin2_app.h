@@ -47,7 +47,8 @@ protected:
 private:
     // Watches the running game from beside it: with --frame_limit, closes the window once the
     // game has ended that many frames. (Each scene state the game's flow enters is logged at the
-    // game's swaps, "Scene state N starts", as the mode manager logs its modes.)
+    // game's swaps, "Scene state N starts", as the mode manager logs its modes, and so are the
+    // steps GameSteps tells.)
     void WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);
     // The game state's scene state word (guest memory).
     static int32_t SceneStateWord();

@@ -8,8 +8,9 @@ bar chart with each goal marked in RESULTS/summary.svg (counts, often 0, are
 in the table only). Below the table, one line per frame benchmark gives
 its frame step's CPU time per frame as a share of the 16.7 ms frame (the
 median and the 99th percentile, the most of the rounds, each with its goal)
-and, for a benchmark that reports it, the share of its time spent in the
-kernel (the state hash's page tracking).
+and, for a benchmark that reports them, the share of its time spent in the
+kernel (the state hash's page tracking) and what a frame allocates on the
+host and on the guest heap.
 
     tools/bench_summary.py RESULTS
 
@@ -176,23 +177,32 @@ def table(rows):
 # The counts that make a frame line: the frame step's shares of the frame,
 # and the kernel's share of a benchmark's time.
 FRAME_COUNTS = (("median frame share", "median"), ("p99 frame share", "p99"), ("pass kernel share", "kernel share"))
+# Counts shown on a frame line when the benchmark has one: what a frame
+# allocates on the host and on the guest heap.
+FRAME_ALLOCATIONS = (("host allocations per frame", "host allocations"),
+                     ("guest allocations per frame", "guest allocations"))
 
 
 def frame_lines(rows):
-    """One line per benchmark that reports a frame count, in the order met."""
-    found = {}
+    """One line per benchmark that reports a frame count, in the order met,
+    with its allocations per frame when it reports them."""
+    found, allocations = {}, {}
     for kind, program, candidate, baseline, goal, values in rows:
         if kind != "count":
             continue
         for counter, label in FRAME_COUNTS:
             if baseline == counter:
                 found.setdefault((program, candidate), {})[label] = (result(kind, values), goal)
+        for counter, label in FRAME_ALLOCATIONS:
+            if baseline == counter:
+                allocations.setdefault((program, candidate), {})[label] = (result(kind, values), goal)
     if not found:
         return ""
     out = ["", "Frame steps (CPU time per frame as a share of a 16.7 ms frame, the most of the rounds):"]
     for (program, candidate), counts in found.items():
+        counts = {**counts, **allocations.get((program, candidate), {})}
         parts = []
-        for _, label in FRAME_COUNTS:
+        for _, label in FRAME_COUNTS + FRAME_ALLOCATIONS:
             if label in counts:
                 value, goal = counts[label]
                 parts.append(f"{label} {number(value)} (<= {number(goal)}, {verdict('count', value, goal)})")

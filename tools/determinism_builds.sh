@@ -13,7 +13,8 @@
 # Then the bout through the round loop (matchrun --bout): the same hash
 # stream, state trail, rounds and outcome in both builds, its rounds ended by
 # the fight (a time-up on the round clock, then a life run out to hits: rounds
-# 4 1) and nothing answered by hand (no stand-in line).
+# 4 1) and nothing answered by hand (no stand-in line). Then the road
+# (matchrun --road) to its second bout: the same hash stream and steps.
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
 # ZUK_OPT_DIR and ZUK_SAN_DIR choose other build folders of the same kinds;
@@ -77,6 +78,27 @@ else
   grep '^summary: ' "$tmp/bout.optimised.log" | sed 's/^summary: /bout: /'
 fi
 [[ $bout_status -eq 0 ]] || peer_status=1
+
+# The road, in each build: from the image's entry point to its second bout's
+# first fight frame (about 3,700 frames), the same hash stream and the same
+# steps (modes, scene states, screens, bouts and what their result screens
+# showed) in both builds.
+road=(--road --seed 3 --fill 0xA5)
+road_status=0
+"$opt/matchrun" "${road[@]}" >"$tmp/road.optimised" 2>"$tmp/road.optimised.log" || road_status=1
+"$san/matchrun" "${road[@]}" >"$tmp/road.sanitizer" 2>"$tmp/road.sanitizer.log" || road_status=1
+if [[ $road_status -ne 0 ]]; then
+  echo "road: a build's run did not reach its second bout's fight"
+  tail -3 "$tmp/road.optimised.log" "$tmp/road.sanitizer.log" >&2
+elif ! diff <(grep -E '^(frame|road:) ' "$tmp/road.optimised") <(grep -E '^(frame|road:) ' "$tmp/road.sanitizer") \
+  >"$tmp/road.diff"; then
+  echo "road: the builds part at $(head -2 "$tmp/road.diff" | tail -1)"
+  road_status=1
+else
+  echo "road: $(grep -c '^frame ' "$tmp/road.optimised") frames to the second bout's fight, the same in both builds"
+  grep -E '^    bout|^      its result' "$tmp/road.optimised" | sed 's/^ */road: /'
+fi
+[[ $road_status -eq 0 ]] || peer_status=1
 
 run=(--frames "$frames" --seed "$seed" --fill 0xA5)
 "$opt/matchrun" "${run[@]}" --summary >"$tmp/optimised" 2>"$tmp/optimised.log"

@@ -32,13 +32,13 @@ struct PadInputImageData {
     // back, start, d-pad up, down, left, right) -> button bits. The face
     // buttons, shoulders and triggers arrive through the analog inputs.
     uint16_t padButtonMap[16] = {0,      0,      0,      0,      0,      0,      0,      0,
-                                 0x0001, 0x0008, 0x4000, 0x8000, 0x1000, 0x2000, 0x0800, 0x0400};
+                                 0x0001, 0x0008, 0x4000, 0x8000, 0x2000, 0x1000, 0x0800, 0x0400};
     // Angular widths (turns) of consecutive stick sectors from angle 0, and
     // the direction bits (bits 10..13) of each sector.
     float stickSectorWidths[kStickSectorCount] = {0.0625f, 0.125f, 0.125f, 0.125f, 0.125f,
                                                   0.125f,  0.125f, 0.125f, 0.0625f};
-    uint16_t stickSectorBits[kStickSectorCount] = {0x0800, 0x2800, 0x2000, 0x2400, 0x0400,
-                                                   0x1400, 0x1000, 0x1800, 0x0800};
+    uint16_t stickSectorBits[kStickSectorCount] = {0x0800, 0x1800, 0x1000, 0x1400, 0x0400,
+                                                   0x2400, 0x2000, 0x2800, 0x0800};
     float stickDeadZone = 0.5f;
     // Angles of a vertical stick (x = 0): y <= 0 and y > 0.
     float verticalAngleNonPositive = -0.25f;

@@ -46,6 +46,10 @@ struct RunOptions {
     // Told the frame's number after each frame's game work, in the process
     // that runs it (a reader of the state, such as the fight summary).
     std::function<void(uint32_t)> afterFrame;
+    // With `road`: called on the main guest thread just before (false) and
+    // just after (true) each frame's game work with the frame's number (the
+    // first frame's beginning is not told: the thread starts in it).
+    std::function<void(uint32_t, bool)> aroundStep;
 };
 
 inline constexpr uint32_t kTrailBefore = 30;

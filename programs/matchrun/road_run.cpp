@@ -23,6 +23,7 @@
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "host/fixture_image_values.h"
+#include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
@@ -82,19 +83,6 @@ std::string StartLeg(int32_t mode) {
     return "asked for with no fade (RequestModeChange)";
 }
 
-// The selection screen's task node, or none.
-GuestPtr<frontend::SelectionScreenTask> FindSelectionScreen() {
-    GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
-    const GuestAddress descriptor = frontend::g_selectionImageData.selectionScreenDescriptor;
-    if (!manager || descriptor == 0) return {};
-    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
-        GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
-        if (!framework::IsFreeTask(n) && n->descriptor.Address() == descriptor)
-            return GuestPtr<frontend::SelectionScreenTask>(n.Address());
-    }
-    return {};
-}
-
 // What the road's players see of the fight each frame (the scene state, the
 // rounds decided, how far apart the fighters stand, their life): the bout's
 // script presses by it.
@@ -114,19 +102,18 @@ BoutScript::View ViewOfTheFight(uint32_t roundsDecided) {
 
 // The console pad that gives a fighter's pad word `word` of the bout's
 // script. In the match the fighters read their words from the network pads,
-// whose words are the pad devices' input masks: the stick field of bits
-// 18..21 is the left stick's right and left and the right stick's up and
-// down, the jab (bit 0) the X button, the kick (bit 1) the Y button. The
-// scenes' skip button of the script is the pad records' 0x8000, which the
-// pad glue gives to the start button.
+// whose words are the pad records' words: the stick field of bits 18..21 is
+// the left stick's right, left, down and up, the jab the X button (0x0200),
+// the kick the Y button (0x0100). The scenes' skip button of the script is
+// the pad records' 0x8000, which the pad glue gives to the start button.
 zuk::input::Gamepad PadForWord(uint32_t word) {
     using namespace zuk::input;
     Gamepad pad;
     const uint32_t stick = (word >> fixture::kStickShift) & 0xF;
     if (stick & fixture::kStickForward) pad.thumbLX = 32767;
     if (stick & fixture::kStickBack) pad.thumbLX = -32767;
-    if (stick & fixture::kStickUp) pad.thumbRY = 32767;
-    if (stick & fixture::kStickDown) pad.thumbRY = -32767;
+    if (stick & fixture::kStickUp) pad.thumbLY = 32767;
+    if (stick & fixture::kStickDown) pad.thumbLY = -32767;
     if (word & fixture::kButtonJab) pad.buttons |= kButtonX;
     if (word & fixture::kButtonKick) pad.buttons |= kButtonY;
     if (word & kSkipWord) pad.buttons |= kStart;
@@ -215,7 +202,7 @@ private:
         {100, 1, 0, zuk::input::kButtonA, 0},
         {120, 1, 1, zuk::input::kButtonA, 0},
         {140, 1, 1, zuk::input::kButtonA, 0},
-        {190, 1, 1, zuk::input::kDpadUp, 0},
+        {190, 1, 1, zuk::input::kDpadDown, 0},
         {260, 1, 1, zuk::input::kButtonA, 0},
     };
 
@@ -324,6 +311,7 @@ private:
     // On the main guest thread, at the swap that ends a frame.
     void EndFrame() {
         sound_.Step();
+        AroundStep(true);
         xapi::ReleaseHeldThreads();
         // The recording device keeps what it was asked; a long run keeps none of it.
         d3d::ClearRecords();
@@ -372,6 +360,17 @@ private:
             Finish();
             Park();
         }
+        AroundStep(false);
+    }
+
+    // Tells the run's step callback that a frame's game work (the main loop
+    // from one swap to the next, and the frame's sound service) has ended or
+    // is about to begin; what the road does in the swap for itself (the
+    // threads' release, the clock, its notes, the script and the hash)
+    // falls outside. The first frame's beginning is the thread's start and
+    // is not told.
+    void AroundStep(bool after) {
+        if (run_.aroundStep) run_.aroundStep(frames_ + 1, after);
     }
 
     // The modes and scene states that started in this frame.
@@ -448,7 +447,7 @@ private:
     // selection screen (its states as they change) and the result screen of
     // the bout's game mode (the decision state's task).
     void NoteScreens() {
-        const GuestPtr<frontend::SelectionScreenTask> screen = FindSelectionScreen();
+        const GuestPtr<frontend::SelectionScreenTask> screen(zuk::FindSelectionScreen());
         const int32_t state = screen ? static_cast<int32_t>(screen->state) : -1;
         if (screen && (screen.Address() != selectionScreen_ || state != selectionState_)) {
             if (screen.Address() != selectionScreen_)

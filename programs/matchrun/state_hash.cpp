@@ -289,6 +289,9 @@ public:
     }
     size_t size() const { return size_; }
     HashRange& operator[](size_t i) { return ranges_[i]; }
+    // Takes the entries up to `n` as they stand (the last pass's, written
+    // over up to here): `n` at most the entries there are.
+    void KeepUpTo(size_t n) { size_ = n; }
 
 private:
     std::vector<HashRange>& ranges_;
@@ -349,11 +352,12 @@ std::shared_ptr<NormalImage> NormalOf(GuestAddress base, uint32_t size) {
     return *slot;
 }
 
-// The ranges out[from..] read as the normal form of their bytes (the task
-// pools' bookkeeping taken out) over [base, base + size).
-void NormalForm(RangeList& out, size_t from, GuestAddress base, uint32_t size) {
+// The ranges out[from..to) (to the end without `to`) read as the normal form
+// of their bytes (the task pools' bookkeeping taken out) over
+// [base, base + size).
+void NormalForm(RangeList& out, size_t from, GuestAddress base, uint32_t size, size_t to = SIZE_MAX) {
     const std::shared_ptr<const NormalImage> image = NormalOf(base, size);
-    for (size_t i = from; i < out.size(); ++i) out[i].normal = image;
+    for (size_t i = from; i < out.size() && i < to; ++i) out[i].normal = image;
 }
 
 void AddImage(RangeList& out) {
@@ -838,13 +842,37 @@ namespace {
 constexpr std::string_view kTaskPool = "task pool";
 constexpr std::string_view kHeapBlock = "heap block";
 
-// The ranges of this frame into `ranges` (see CollectHashRanges).
-void CollectInto(bool filled, std::vector<HashRange>& ranges) {
-    // The heap's walk goes from block header to block header, each read
-    // waiting on the one before: the headers of the blocks `ranges` held
-    // (the last pass's, mostly the same) are fetched ahead, all at once.
-    for (const HashRange& r : ranges)
-        if (r.block != 0) __builtin_prefetch(guest::HostPtr(r.block));
+// What a pass's heap ranges were made from, and where they lie in its list:
+// while all of it is as it was (the same guest memory, no block served or
+// given back since, the same blocks left out, cut and read in normal form),
+// the heap's walk makes the same ranges again, and the last pass's stand.
+struct HeapRanges {
+    bool valid = false;
+    const uint8_t* memory = nullptr;
+    uint64_t served = 0;
+    crt::HeapStats stats{};
+    bool filled = false;
+    GuestAddress pool = 0;
+    std::vector<GuestAddress> output;
+    std::vector<std::pair<GuestAddress, GuestAddress>> timing;
+    std::vector<GuestAddress> managers;
+    size_t from = 0, to = 0;  // the heap's ranges in the list
+    // The blocks read in their normal form: their ranges [from, to), the block.
+    struct Normal {
+        size_t from, to;
+        GuestAddress block;
+        uint32_t size;
+    };
+    std::vector<Normal> normals;
+
+    bool Same(const crt::HeapStats& s) const {
+        return s.blocksInUse == stats.blocksInUse && s.bytesInUse == stats.bytesInUse && s.top == stats.top;
+    }
+};
+
+// The ranges of this frame into `ranges` (see CollectHashRanges); with
+// `heap`, what the last pass into the same list made its heap ranges from.
+void CollectInto(bool filled, std::vector<HashRange>& ranges, HeapRanges* heap = nullptr) {
     RangeList out(ranges);
     AddImage(out);
     AddDataPages(out);
@@ -854,6 +882,31 @@ void CollectInto(bool filled, std::vector<HashRange>& ranges) {
     AddRange(out, "platform page", kPlatformPage, kPlatformPage + 0x1000);
     const std::vector<std::pair<GuestAddress, GuestAddress>>& timing = TimingWords();
     const PoolList pools = TaskPools();
+    const uint64_t served = crt::HeapAllocationCount();
+    const crt::HeapStats stats = crt::GetHeapStats();
+    if (heap) {
+        const bool samePools = heap->managers.size() == pools.size() &&
+                               std::equal(pools.begin(), pools.end(), heap->managers.begin(),
+                                          [](const PoolView& p, GuestAddress manager) { return p.manager == manager; });
+        if (heap->valid && heap->memory == guest::g_memoryBase && heap->served == served && heap->Same(stats) &&
+            heap->filled == filled && heap->pool == pool && heap->output == output && heap->timing == timing &&
+            samePools && heap->from == out.size() && heap->to <= ranges.size()) {
+            // The last pass's heap ranges, as they stand past the fixed ones;
+            // the blocks read in normal form take theirs anew.
+            out.KeepUpTo(heap->to);
+            for (const HeapRanges::Normal& n : heap->normals) NormalForm(out, n.from, n.block, n.size, n.to);
+            return;
+        }
+        heap->valid = false;
+        heap->normals.clear();
+        heap->from = out.size();
+    }
+    // The heap's walk goes from block header to block header, each read
+    // waiting on the one before: the headers of the blocks `ranges` held
+    // past the fixed ones (the last pass's, mostly the same) are fetched
+    // ahead, all at once.
+    for (size_t i = out.size(); i < ranges.size(); ++i)
+        if (ranges[i].block != 0) __builtin_prefetch(guest::HostPtr(ranges[i].block));
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
         for (GuestAddress o : output)
             if (o != 0 && o >= block && o < block + size) return;
@@ -869,8 +922,23 @@ void CollectInto(bool filled, std::vector<HashRange>& ranges) {
             at = std::min(e, block + size);
         }
         if (at < block + size) out.Add(name, at, block + size, filled, block);
-        if (holdsPool) NormalForm(out, from, block, size);
+        if (holdsPool) {
+            NormalForm(out, from, block, size);
+            if (heap) heap->normals.push_back({from, out.size(), block, size});
+        }
     });
+    if (!heap) return;
+    heap->to = out.size();
+    heap->memory = guest::g_memoryBase;
+    heap->served = served;
+    heap->stats = stats;
+    heap->filled = filled;
+    heap->pool = pool;
+    heap->output.assign(output.begin(), output.end());
+    heap->timing.assign(timing.begin(), timing.end());
+    heap->managers.clear();
+    for (const PoolView& p : pools) heap->managers.push_back(p.manager);
+    heap->valid = true;
 }
 
 }  // namespace
@@ -885,7 +953,8 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
 uint64_t StateHash(const MarkBytes& marks) {
     // The list of the last pass, written over (its names keep their storage).
     thread_local std::vector<HashRange> ranges;
-    CollectInto(!marks.empty(), ranges);
+    thread_local HeapRanges heap;
+    CollectInto(!marks.empty(), ranges, &heap);
     const uint64_t hash = HashRanges(ranges, marks);
     // Nothing but the keeper of the normal forms holds them between passes.
     for (HashRange& r : ranges) r.normal.reset();

@@ -261,8 +261,8 @@ public:
         for (frame_ = 0; frame_ < kFrameLimit && seen_.frame < 0; ++frame_) {
             zuk::input::Gamepad g;
             if (frame_ % kConfirmPeriod == 0) g.buttons = zuk::input::kButtonA;
-            // The pad's up is the game's 0x1000, the hub's next entry.
-            if (frame_ == kHubMoveFrame) g.buttons = zuk::input::kDpadUp;
+            // The pad's down is the game's 0x1000, the hub's next entry.
+            if (frame_ == kHubMoveFrame) g.buttons = zuk::input::kDpadDown;
             pads_->SetGamepad(0, g);
             const int32_t mode = flow::GetModeControl()->currentMode;
             if (mode >= 0 && mode < 64) seen_.modes |= uint64_t(1) << mode;

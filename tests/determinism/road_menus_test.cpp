@@ -53,13 +53,19 @@ constexpr int kFramesAfterSwitch = 30;
 // The script: pad 0's A pressed for one frame this many frames after the hub
 // shows list 0, and again after the descent into the game modes' list.
 constexpr int kFirstPress = 12, kSecondPress = 20;
+// The run that moves the cursor first: a press of the d-pad this many frames
+// after list 0 shows (list 0 then holds a second entry, the test's), and the
+// first A this many frames after that.
+constexpr int kMovePress = 12, kAfterMove = 10;
 
 struct LegRun {
     bool started = false;
     // The start leg's data the test wrote, where the image held none.
     bool placedHubMode = false, placedListZero = false, placedIdleLimit = false;
-    int switchFrame = -1;  // the frame mode 10 started
-    uint64_t modes = 0;    // a bit per mode id seen (ids below 64)
+    uint32_t cursorSlot = 0;       // slot 4 of the lists' class table in the image
+    int32_t cursorAfterMove = -9;  // list 0's cursor as the slot answers it, after the move
+    int switchFrame = -1;          // the frame mode 10 started
+    uint64_t modes = 0;            // a bit per mode id seen (ids below 64)
     bool titleAfterHub = false;
     uint32_t hubStates = 0;  // a bit per hub state seen
     int32_t depthAfterDescent = -1;
@@ -118,7 +124,14 @@ bool PlaceIdleLimit() {
     return true;
 }
 
-LegRun RunLeg(int fill) {
+// List 0's second entry, for the run that moves the cursor: a copy of the
+// first, which opens the game modes' list.
+void PlaceSecondEntry() {
+    GuestPtr<progress::MenuHubEntry> entries(game::image::kMenuHubTopTable);
+    entries[1] = entries[0];
+}
+
+LegRun RunLeg(int fill, bool moveFirst) {
     LegRun r;
     matchrun::WorldOptions options;
     options.fillByte = fill;
@@ -134,6 +147,8 @@ LegRun RunLeg(int fill) {
     r.placedHubMode = PlaceHubMode();
     r.placedListZero = PlaceListZero();
     r.placedIdleLimit = PlaceIdleLimit();
+    if (moveFirst) PlaceSecondEntry();
+    r.cursorSlot = guest::Load32(game::image::kMenuHubListClass + 4 * progress::kMenuHubListCursorSlot);
     r.listZeroFirstAction = GuestPtr<progress::MenuHubEntry>(game::image::kMenuHubTopTable)->action;
     r.imageSubList = guest::Load32(progress::kMenuHubSubTablesAddress + 4 * uint32_t(fixture::kGameModesList));
     // The title ran before the hub (the hub sets up its list 0 when it
@@ -186,9 +201,13 @@ LegRun RunLeg(int fill) {
             r.hash = matchrun::StateHash(kFills);
         }
         zuk::input::Gamepad g;
-        const bool press = (shown >= 0 && descended < 0 && frame == shown + kFirstPress) ||
+        const int firstPress = moveFirst ? kMovePress + kAfterMove : kFirstPress;
+        const bool press = (shown >= 0 && descended < 0 && frame == shown + firstPress) ||
                            (descended >= 0 && frame == descended + kSecondPress);
         if (press) g.buttons = zuk::input::kButtonA;
+        if (moveFirst && shown >= 0 && frame == shown + kMovePress) g.buttons = zuk::input::kDpadDown;
+        if (moveFirst && shown >= 0 && frame == shown + firstPress)
+            r.cursorAfterMove = guest::CallGuest<int32_t>(r.cursorSlot, progress::MenuHubListAt(0).Address());
         pads->SetGamepad(0, g);
         world.StepFrame();
     }
@@ -198,8 +217,8 @@ LegRun RunLeg(int fill) {
     return r;
 }
 
-LegRun RunInChild(int fill) {
-    return guest::testing::RunInChildProcess<LegRun>([fill] { return RunLeg(fill); });
+LegRun RunInChild(int fill, bool moveFirst = false) {
+    return guest::testing::RunInChildProcess<LegRun>([fill, moveFirst] { return RunLeg(fill, moveFirst); });
 }
 
 // The routine addresses the fixture's image and this test name are those the
@@ -212,6 +231,23 @@ TEST(RoadMenus, TheAddressesTheImageNamesAreTheRoutinesRegistrations) {
     EXPECT_EQ(kHubEnd, GUEST_ADDRESS_OF(progress::MenuHubEndEntry));
 }
 
+// The lists' class of the image answers a list's cursor: a player who moves
+// the hub's cursor to list 0's second entry (the test's, a copy of the
+// first) and confirms there goes on through the game modes' list to the
+// versus entry and the selection screen.
+TEST(RoadMenus, TheHubsCursorMovesAndTheEntryUnderItStarts) {
+    const LegRun r = RunInChild(kFills[0], true);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.cursorSlot, GUEST_ADDRESS_OF(progress::GetMenuHubListCursor));
+    EXPECT_EQ(r.cursorAfterMove, 1);
+    EXPECT_EQ(r.depthAfterDescent, 1);
+    EXPECT_EQ(r.subListTable, r.imageSubList);
+    ASSERT_GE(r.switchFrame, 0) << "no switch to the selection screen within " << kFrameLimit << " frames";
+    EXPECT_EQ(r.gameMode, flow::kGameModeVersus);
+    EXPECT_EQ(r.previousMode, kHubMode);
+    EXPECT_FALSE(r.titleAfterHub);
+}
+
 TEST(RoadMenus, TheHubsVersusEntryStartsVersusAndSwitchesToTheSelectionScreen) {
     const LegRun a = RunInChild(kFills[0]);
     ASSERT_TRUE(a.started);
@@ -219,8 +255,8 @@ TEST(RoadMenus, TheHubsVersusEntryStartsVersusAndSwitchesToTheSelectionScreen) {
         std::printf("road menus: the image lacks the start leg's%s%s%s; the test wrote them\n",
                     a.placedHubMode ? " hub mode" : "", a.placedListZero ? " list 0" : "",
                     a.placedIdleLimit ? " idle limit" : "");
-    // The hub starts the entry its list class's cursor slot answers; that slot
-    // names no routine, so the entry is each list's first.
+    // The hub starts the entry its list class's cursor slot answers: each
+    // list's first, where the cursor starts.
     ASSERT_EQ(a.listZeroFirstAction, fixture::kGameModesList) << "list 0's first entry does not open the game modes";
     ASSERT_GE(a.switchFrame, 0) << "no switch to the selection screen within " << kFrameLimit << " frames";
     // The hub ran from its resident file's wait (state 0) through its menu

@@ -81,7 +81,7 @@ struct Press {
 };
 constexpr Press kScript[] = {
     {60, 0, zuk::input::kDpadRight}, {80, 0, zuk::input::kButtonA},  {100, 0, zuk::input::kButtonA},
-    {120, 1, zuk::input::kButtonA},  {140, 1, zuk::input::kButtonA}, {190, 1, zuk::input::kDpadUp},
+    {120, 1, zuk::input::kButtonA},  {140, 1, zuk::input::kButtonA}, {190, 1, zuk::input::kDpadDown},
     {260, 1, zuk::input::kButtonA},
 };
 

@@ -57,6 +57,11 @@ struct RoadSeen {
     int32_t gameMode = -1;
     uint32_t writtenCount = 0;
     char firstWritten[160] = {};
+    // With a step callback: how often it was told a frame's work begins and
+    // ends, and whether each call came in order (the end of frame n, then
+    // the beginning of frame n + 1).
+    uint32_t begins = 0, ends = 0;
+    bool bracketsInOrder = true;
 };
 
 template <size_t N>
@@ -65,8 +70,9 @@ void CopySteps(int32_t (&to)[N], uint32_t& count, const std::vector<matchrun::Ro
     for (uint32_t i = 0; i < count; ++i) to[i] = from[i].value;
 }
 
-RoadSeen RunRoadInChild(int fill) {
-    return guest::testing::RunInChildProcess<RoadSeen>([fill] {
+// With `bracket`, the road's step callback notes each frame's beginning and end.
+RoadSeen RunRoadInChild(int fill, bool bracket) {
+    return guest::testing::RunInChildProcess<RoadSeen>([fill, bracket] {
         RoadSeen s;
         matchrun::RunOptions run;
         run.seed = 3;
@@ -75,6 +81,18 @@ RoadSeen RunRoadInChild(int fill) {
         run.roadToSecondBout = true;
         run.world.fillByte = fill;
         run.marks = {0xA5, 0x5A};
+        uint32_t last = 0;  // the last frame told
+        bool lastWasEnd = false;
+        if (bracket)
+            run.aroundStep = [&](uint32_t frame, bool after) {
+                // Frame 1 begins with the thread: its end comes first.
+                const bool due =
+                    after ? (lastWasEnd ? false : frame == (last == 0 ? 1 : last)) : lastWasEnd && frame == last + 1;
+                if (!due) s.bracketsInOrder = false;
+                (after ? s.ends : s.begins)++;
+                last = frame;
+                lastWasEnd = after;
+            };
         const matchrun::RoadResult road = matchrun::RunRoad(run);
         s.ran = road.ran;
         s.stopped = !road.failure.empty();
@@ -109,8 +127,8 @@ RoadSeen RunRoadInChild(int fill) {
 class Road : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        a_ = new RoadSeen(RunRoadInChild(0xA5));
-        b_ = new RoadSeen(RunRoadInChild(0x5A));
+        a_ = new RoadSeen(RunRoadInChild(0xA5, false));
+        b_ = new RoadSeen(RunRoadInChild(0x5A, true));
     }
     static void TearDownTestSuite() {
         delete a_;
@@ -219,6 +237,18 @@ TEST_F(Road, TheRoadNamesWhatItWritesItself) {
     ASSERT_TRUE(a_->ran);
     ASSERT_EQ(a_->writtenCount, 1u);
     EXPECT_NE(std::string(a_->firstWritten).find("motion scripts"), std::string::npos) << a_->firstWritten;
+}
+
+// A step callback is told the end of every frame and the beginning of
+// every frame after the first, in order; the road with it (the second fill's)
+// hashes as the road without it (below).
+TEST_F(Road, TheStepCallbackBracketsEveryFrameInOrder) {
+    ASSERT_TRUE(b_->ran);
+    ASSERT_GT(b_->frames, 1u);
+    EXPECT_EQ(b_->ends, b_->frames);
+    EXPECT_EQ(b_->begins, b_->frames - 1);
+    EXPECT_TRUE(b_->bracketsInOrder);
+    EXPECT_EQ(a_->ends + a_->begins, 0u) << "a road without a callback tells nobody";
 }
 
 // Two fills: one hash stream all the way, and the same steps.

@@ -70,6 +70,47 @@ TEST_F(StateHashTest, SimulationStateCountsOutputAndHostTimingDoNot) {
     EXPECT_NE(Hash(), live);
 }
 
+// A pass walks the heap's blocks again only where the walk could find
+// something else (a block served or given back, another block left out): a
+// heap as it was keeps the last pass's heap ranges. Each pass hashes as a
+// fresh walk of the heap does, whatever changed since the pass before.
+TEST_F(StateHashTest, APassHashesAsAFreshWalkOfTheHeapWhateverChangedSince) {
+    const matchrun::MarkBytes marks = {0xA5, 0x5A};
+    const auto fresh = [&] { return matchrun::HashRanges(matchrun::CollectHashRanges(true), marks); };
+    GuestPtr<game::render::RenderGlobals> globals = game::render::RenderGlobalsBlock();
+    const GuestAddress device = globals->device;
+    GuestAddress a = crt::HeapAlloc(256), b = 0;
+    ASSERT_NE(a, 0u);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } kSteps[] = {
+        {"nothing", [] {}},
+        {"nothing again", [] {}},
+        {"a block served", [&] { b = crt::HeapAlloc(512); }},
+        {"a block's bytes written", [&] { Store32(b + 8, 0x01020304); }},
+        {"a block given back", [&] { crt::HeapFree(a); }},
+        {"a block served where one was given back", [&] { a = crt::HeapAlloc(256); }},
+        {"a block left out as the device's", [&] { globals->device = b; }},
+        {"the block taken in again", [&] { globals->device = device; }},
+        {"both given back",
+         [&] {
+             crt::HeapFree(a);
+             crt::HeapFree(b);
+         }},
+    };
+    uint64_t last = Hash(marks);
+    EXPECT_EQ(last, fresh()) << "the first pass";
+    for (const auto& step : kSteps) {
+        step.change();
+        const uint64_t pass = Hash(marks);
+        EXPECT_EQ(pass, fresh()) << step.what;
+        if (std::strncmp(step.what, "nothing", 7) == 0) EXPECT_EQ(pass, last) << step.what;
+        else EXPECT_NE(pass, last) << step.what;
+        last = pass;
+    }
+}
+
 // The hash takes pages the host never backed in as zeros without reading
 // them: a write anywhere still counts, at either end of every range and in
 // the middle of a large block nobody has touched.

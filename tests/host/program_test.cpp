@@ -811,6 +811,47 @@ TEST_F(WindowProgramTest, StartOnTheKeyboardLeavesTheFixtureGamesTitle) {
     EXPECT_NE(next, "Mode 5 starts") << run.output();
 }
 
+// A player on the keyboard goes the game's own way from the title to the selection screen:
+// Back (Backspace) at the title opens the mode-select hub, A (Z) on list 0's entry opens the
+// game modes' list, A again starts its versus entry, which switches the selection screen in.
+// The log tells each step: the modes, the hub's list and entry, the selection's first state.
+TEST_F(WindowProgramTest, TheKeyboardTakesTheFixtureGameFromItsTitleThroughTheHubToTheSelection) {
+    const std::string title = "road-test-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl",
+                          "--log_level", "debug"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    ASSERT_TRUE(run.WaitForOutput("Mode 5 starts")) << run.output();
+    // The title takes presses once its fade-in is over, well before it moves on by itself.
+    std::this_thread::sleep_for(2500ms);
+    const struct Step {
+        KeySym key;
+        const char* told;
+    } steps[] = {
+        {XK_BackSpace, "Menu hub: list 0, entry 0"},
+        {XK_z, "Menu hub: list 1, entry 0"},
+        {XK_z, "Selection state 0 starts"},
+    };
+    for (const Step& step : steps) {
+        x11_.HoldKey(*window, step.key, 300ms);
+        EXPECT_TRUE(run.WaitForOutput(step.told, 5s)) << step.told << "\n" << run.output();
+        std::this_thread::sleep_for(300ms);
+    }
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    size_t previous = log.find("Mode 5 starts");
+    for (const char* line : {"Mode 40 starts", "Menu hub: list 0, entry 0", "Menu hub: list 1, entry 0",
+                             "Mode 10 starts", "Selection state 0 starts"}) {
+        const size_t at = log.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        previous = at;
+    }
+    EXPECT_EQ(log.find("Mode 5 starts", log.find("Mode 40 starts")), std::string::npos) << "back to the title\n" << log;
+}
+
 }  // namespace
 
 namespace {

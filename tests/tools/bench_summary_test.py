@@ -55,6 +55,12 @@ class BenchSummaryTest(unittest.TestCase):
                 f.write("count\tBM_Fight\tallocations per frame\t0\t0\t0\n")
             with open(os.path.join(folder, "bench_other.ratios.tsv"), "w") as f:
                 f.write("count\tBM_Other\tallocations per frame\t0\t0\n")
+                f.write("count\tBM_Other\thost allocations per frame\t0\t0\n")
+            with open(os.path.join(folder, "bench_road_frames.ratios.tsv"), "w") as f:
+                f.write("count\tBM_Title\tmedian frame share\t0.06\t0.003\t0.002\n")
+                f.write("count\tBM_Title\tp99 frame share\t0.12\t0.01\t0.02\n")
+                f.write("count\tBM_Title\thost allocations per frame\t0\t0.05\t0\n")
+                f.write("count\tBM_Title\tguest allocations per frame\t0\t0\t0\n")
             result = run(folder)
             self.assertEqual(result.returncode, 0, result.stderr)
             lines = result.stdout.splitlines()
@@ -64,7 +70,13 @@ class BenchSummaryTest(unittest.TestCase):
                 "  bench_fight_frame: BM_Fight: median 0.007 (<= 0.06, within), p99 0.13 (<= 0.12, above)",
             )
             self.assertEqual(lines[at + 2], "  bench_fight_frame: BM_Hash: kernel share 0.25 (<= 1.00, within)")
-            self.assertTrue(lines[at + 3].startswith("summary: "), lines[at + 3])
+            # A benchmark's allocations per frame on the host and the guest heap join its frame line.
+            self.assertEqual(
+                lines[at + 3],
+                "  bench_road_frames: BM_Title: median 0.003 (<= 0.06, within), p99 0.02 (<= 0.12, within), "
+                "host allocations 0.05 (<= 0, above), guest allocations 0 (<= 0, within)",
+            )
+            self.assertTrue(lines[at + 4].startswith("summary: "), lines[at + 4])
             self.assertNotIn("BM_Other:", "\n".join(lines[at:]))
             with open(os.path.join(folder, "summary.txt")) as f:
                 self.assertIn(lines[at + 1], f.read())

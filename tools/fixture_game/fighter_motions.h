@@ -61,8 +61,8 @@ enum Clip : int16_t {
 // and the kick the Y button (0x0100).
 inline constexpr uint32_t kStickForward = 0x1;  // stick field bit 0: toward the opponent
 inline constexpr uint32_t kStickBack = 0x2;     // stick field bit 1: away from the opponent
-inline constexpr uint32_t kStickUp = 0x4;       // stick field bit 2: jump
-inline constexpr uint32_t kStickDown = 0x8;     // stick field bit 3: guard
+inline constexpr uint32_t kStickDown = 0x4;     // stick field bit 2 (the pad records' down): guard
+inline constexpr uint32_t kStickUp = 0x8;       // stick field bit 3 (the pad records' up): jump
 inline constexpr uint32_t kStickShift = 18;
 inline constexpr uint32_t kButtonJab = 0x0200;
 inline constexpr uint32_t kButtonKick = 0x0100;

@@ -1,7 +1,8 @@
 // The data the screens between the start-up and the front end read in the
 // fixture game: the opening movie's task descriptors, the movie player's
 // status table and the names of the built-in movies; the system jobs' task
-// descriptors; the menu hub's first list and its idle limit.
+// descriptors; the menu hub's first list, its idle limit and its lists'
+// class table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/progress/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/select_files.h"
 
 namespace fixture {
 
@@ -105,12 +107,25 @@ void AddMenuHubList(FixtureGame& game) {
               std::to_string(static_cast<int>(kHubIdleLimit)) + " s");
 }
 
+// The class of the hub's and the start menu's lists: its cursor slot names
+// the routine that answers a list's cursor (the entry the hub starts and the
+// row it highlights). Its other slots are not called by the screens the
+// fixture reaches but the invitation's at depth 0 (slot 2), which stays 0.
+void AddMenuHubListClass(FixtureGame& game) {
+    using ::game::progress::kMenuHubListCursorSlot;
+    game.Put32(::game::image::kMenuHubListClass + 4 * kMenuHubListCursorSlot,
+               PlaceholderAddress("game::progress::GetMenuHubListCursor"));
+    game.Note("image: the menu lists' class table: slot " + std::to_string(kMenuHubListCursorSlot) +
+              " answers a list's cursor, the other slots name nothing");
+}
+
 }  // namespace
 
 void AddTitleFiles(FixtureGame& game) {
     AddMovieTasks(game);
     AddJobDescriptors(game);
     AddMenuHubList(game);
+    AddMenuHubListClass(game);
 }
 
 }  // namespace fixture

@@ -248,6 +248,9 @@ int32_t MoveMenuHubCursor(GuestPtr<MenuHubList> list, uint32_t buttons, int32_t 
 }
 GUEST_ROUTINE_AT(0x8215DD28, MoveMenuHubCursor);
 
+int32_t GetMenuHubListCursor(GuestPtr<MenuHubList> list) { return list->cursor; }
+GUEST_ROUTINE(GetMenuHubListCursor);
+
 // ---- the listener --------------------------------------------------------------------------
 
 void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {

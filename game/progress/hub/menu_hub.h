@@ -153,6 +153,10 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub);  // guest 0x8215E090
 
 void InitMenuHubList(GuestPtr<MenuHubList> list, GuestAddress table);                   // guest 0x8215DC90
 int32_t MoveMenuHubCursor(GuestPtr<MenuHubList> list, uint32_t buttons, int32_t pads);  // guest 0x8215DD28
+// The list class's cursor operation (its virtual table's slot 4): the
+// record's cursor, -1 when no entry is available. The hub and the start menu
+// read the entry they act on and the row they highlight through it.
+int32_t GetMenuHubListCursor(GuestPtr<MenuHubList> list);
 
 // A listener with no owner, kept in the hub's listener word and registered
 // with the online manager; the match session makes one when the selection is

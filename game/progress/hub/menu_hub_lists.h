@@ -24,7 +24,9 @@ static_assert(offsetof(MenuHubList, firstIndex) == 0x04 && offsetof(MenuHubList,
 static_assert(offsetof(MenuHubList, cursor) == 0x08 && offsetof(MenuHubList, entryTable) == 0x0C);
 static_assert(sizeof(MenuHubList) == 16);
 
-// The list class's virtual table in the game image.
+// The list class's virtual table in the game image (image::kMenuHubListClass):
+// the slot of its cursor operation, GetMenuHubListCursor.
+inline constexpr uint32_t kMenuHubListCursorSlot = 4;
 
 // The hub's four lists (MenuHubLists), one per depth.
 inline constexpr GuestAddress kMenuHubListsAddress = 0x82575F08;

@@ -37,7 +37,7 @@ TEST_F(PadInputTest, ButtonsReachTheSlotAndThePlayerWithEdges) {
         {zuk::input::kRightShoulder, 0x80 | 0x20000},  // bit 17 mirrors bit 7
         {zuk::input::kStart, 0x8000},
         {zuk::input::kBack, 0x4000},
-        {zuk::input::kDpadUp, 0x1000 | (4u << 26)},
+        {zuk::input::kDpadUp, 0x2000 | (8u << 26)},
         {zuk::input::kDpadRight, 0x400 | (1u << 26)},
     };
     Plug({0});
@@ -96,10 +96,10 @@ TEST_F(PadInputTest, StickGivesDirectionBitsOutsideTheDeadZone) {
         {14000, 0, 0, 0},                                                // dead zone of the stick
         {32767, 0, 0, 0x400 | 0x40000},                                  // right: the stick fills bits 10..13
         {-32767, 0, 0, 0x800 | 0x80000},                                 // left
-        {0, 32767, 0, 0x1000 | 0x100000},                                // up (x = 0)
-        {0, -32767, 0, 0x2000 | 0x200000},                               // down (x = 0)
-        {32767, 32767, 0, 0x1400 | 0x140000},                            // up and right
-        {32767, 0, zuk::input::kDpadUp, 0x1000 | 0x40000 | (4u << 26)},  // the button wins
+        {0, 32767, 0, 0x2000 | 0x200000},                                // up (x = 0)
+        {0, -32767, 0, 0x1000 | 0x100000},                               // down (x = 0)
+        {32767, 32767, 0, 0x2400 | 0x240000},                            // up and right
+        {32767, 0, zuk::input::kDpadUp, 0x2000 | 0x40000 | (8u << 26)},  // the button wins
     };
     for (const Case& c : cases) {
         Gamepad g = Buttons(c.buttons);

@@ -195,6 +195,43 @@ TEST_F(MenuHubTest, InputMovesConfirmsAndCancelsByDepth) {
     }
 }
 
+// The list class's cursor operation answers the record's cursor. The hub
+// takes the frame's old cursor from it: with it in the class table a cursor
+// moved on one frame stays put on the next, whose confirm starts the entry
+// under it; a cursor slot that always answered the first entry would make
+// every later frame a move, and no confirm would ever land.
+TEST_F(MenuHubTest, TheListCursorOperationLetsAMovedCursorConfirm) {
+    for (int16_t cursor : {int16_t(-1), int16_t(0), int16_t(3)}) {
+        MenuHubListAt(2)->cursor = cursor;
+        EXPECT_EQ(GetMenuHubListCursor(MenuHubListAt(2)), cursor);
+    }
+    Entry(kTable, 0, 13, true);
+    Entry(kTable, 1, 14, true);
+    Action(13, 3);
+    Action(14, 3);
+    struct Case {
+        const char* what;
+        GuestAddress cursorSlot;
+        int32_t wantState;
+    } cases[] = {
+        {"the list class's operation", GUEST_ADDRESS_OF(GetMenuHubListCursor), 5},
+        {"a slot that answers the first entry", no_.address(), 2},
+    };
+    for (const Case& c : cases) {
+        Store32(classTable_ + 4 * kMenuHubListCursorSlot, c.cursorSlot);
+        Current(0, kTable, 0);
+        hub_->state = 2;
+        Press(0, 0x1000);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(MenuHubListAt(0)->cursor, 1) << c.what;
+        EXPECT_EQ(hub_->state, 2) << c.what;
+        Press(0x40);
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, c.wantState) << c.what;
+        EXPECT_EQ(MenuHubListAt(0)->cursor, 1) << c.what;
+    }
+}
+
 // State 5 starts the cursor entry's action: a sub-screen kind hands the
 // controlling side its record and slides out; a game mode is set with its
 // variable (22 or 23 for an invitation or a join) and leaves, by request

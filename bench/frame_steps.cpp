@@ -1,0 +1,143 @@
+#include "bench/frame_steps.h"
+
+#include <sys/wait.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "game/sound/sound_loads.h"
+#include "standins/crt/heap.h"
+#include "tests/support/host_allocations.h"
+
+namespace zuk::bench {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Percentile(double* values, size_t count, double p) {
+    if (count == 0) return 0;
+    const size_t k = std::min(count - 1, static_cast<size_t>(p * static_cast<double>(count)));
+    std::nth_element(values, values + k, values + count);
+    return values[k];
+}
+
+double FrameSteps::TotalSeconds() const {
+    double total = 0;
+    for (uint32_t i = 0; i < kept(); ++i) total += times[i];
+    return total;
+}
+
+void StepMeter::Begin(bool count) {
+    begun_ = true;
+    counting_ = count;
+    if (counting_) {
+        loading_ = game::sound::SoundLoads()->inFlight > 0;
+        blocks_ = crt::HeapAllocationCount();
+        guest::testing::StartCountingHostAllocations();
+    }
+    start_ = ThreadSeconds();
+}
+
+void FrameSteps::Count(long hostCalls, long blocks, bool loading, uint32_t frame, int32_t state) {
+    ++counted;
+    host += hostCalls;
+    if (loading) loadBlocks += blocks;
+    else guest += blocks;
+    if ((hostCalls != 0 || (!loading && blocks != 0)) && allocatingFrames++ == 0) {
+        firstAllocatingFrame = frame;
+        firstAllocatingState = state;
+    }
+}
+
+void StepMeter::End(FrameSteps& into, uint32_t frame, int32_t state, FrameSteps* also) {
+    if (!begun_) return;
+    const double took = ThreadSeconds() - start_;
+    begun_ = false;
+    into.Keep(took);
+    if (also) also->Keep(took);
+    if (!counting_) return;
+    const long host = guest::testing::StopCountingHostAllocations();
+    const long blocks = static_cast<long>(crt::HeapAllocationCount() - blocks_);
+    into.Count(host, blocks, loading_, frame, state);
+    if (also) also->Count(host, blocks, loading_, frame, state);
+}
+
+void StepMeter::Drop() {
+    if (begun_ && counting_) guest::testing::StopCountingHostAllocations();
+    begun_ = false;
+}
+
+void ReportFrameSteps(FrameSteps& steps, benchmark::State& state) {
+    const double counted = steps.counted > 0 ? static_cast<double>(steps.counted) : 1.0;
+    state.counters["frames"] = static_cast<double>(steps.frames);
+    state.counters["counted frames"] = static_cast<double>(steps.counted);
+    state.counters["host allocations per frame"] = static_cast<double>(steps.host) / counted;
+    state.counters["guest allocations per frame"] = static_cast<double>(steps.guest) / counted;
+    state.counters["allocations per frame"] = static_cast<double>(steps.host + steps.guest) / counted;
+    state.counters["guest blocks of sound loads"] = static_cast<double>(steps.loadBlocks);
+    state.counters["allocating frames"] = static_cast<double>(steps.allocatingFrames);
+    state.counters["first allocating frame"] = static_cast<double>(steps.firstAllocatingFrame);
+    state.counters["its state"] = static_cast<double>(steps.firstAllocatingState);
+    const double median = Percentile(steps.times, steps.kept(), 0.5);
+    const double p99 = Percentile(steps.times, steps.kept(), 0.99);
+    state.counters["median frame us"] = median * 1e6;
+    state.counters["p99 frame us"] = p99 * 1e6;
+    state.counters["median frame share"] = median / kFrameSeconds;
+    state.counters["p99 frame share"] = p99 / kFrameSeconds;
+}
+
+FrameGoalsRegistrar::FrameGoalsRegistrar(const char* benchmark) {
+    const std::string name = BenchmarkName(benchmark);
+    RatioPairs().push_back({name, kFrameName, 0.06, kFrameSeconds});
+    // The median frame within 1 ms and the slow frames within 2 ms of one core.
+    CountGoals().push_back({name, "median frame share", 0.06});
+    CountGoals().push_back({name, "p99 frame share", 0.12});
+    // A frame of the running screen allocates nothing.
+    CountGoals().push_back({name, "allocations per frame", 0});
+    CountGoals().push_back({name, "host allocations per frame", 0});
+    CountGoals().push_back({name, "guest allocations per frame", 0});
+}
+
+pid_t ForkForResult() {
+    std::fflush(nullptr);
+    return fork();
+}
+
+bool WriteWhole(int fd, const void* data, size_t bytes) {
+    const char* at = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = write(fd, at, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadWhole(int fd, void* data, size_t bytes) {
+    char* at = static_cast<char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = read(fd, at, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WaitForChild(pid_t pid) {
+    if (pid <= 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace zuk::bench

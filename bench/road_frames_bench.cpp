@@ -1,0 +1,156 @@
+// The frames of the screens before the fight, as `matchrun --road` runs them
+// from the game image's entry point through the game's own main loop (seed
+// 3): the title (mode 5), the mode-select hub (mode 40) idle with its list
+// shown, and the selection screen (mode 10) from its grid on with both sides
+// joined (the screen's joined words: versus makes both sides pad-played, and
+// side 2's pad takes its side with its first confirm), and apart from them its
+// frames where a side's pad holds a button or the stick (the sides' moves and
+// confirms). Each frame's step (the main loop from one swap to the
+// next and the frame's sound service, what the road's step callback
+// brackets) is timed on its own; the road's own work in the swap (its notes,
+// its script, the state hash) is not. The step's CPU time is held to its
+// share of the 16.7 ms frame at 60 Hz as the fight's is: the mean as the
+// pair, the median's and the 99th percentile's shares as counts; and once a
+// screen runs its frames allocate nothing (frame_steps.h says what is
+// counted). The first frame of a stretch that allocates is named by its
+// road frame and the screen's state.
+//
+// A road runs once in a process (its main guest thread stays parked in its
+// last frame), so each round runs it in a child process of its own.
+#include <cstdint>
+#include <memory>
+
+#include "bench/frame_steps.h"
+#include "bench/ratio.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/framework/task.h"
+#include "game/frontend/selection/selection_screen.h"
+#include "game/progress/hub/menu_hub.h"
+#include "game/records/game_modes.h"
+#include "game/records/pad_time.h"
+#include "host/game_steps.h"
+#include "programs/matchrun/road_run.h"
+
+namespace road_frames_bench {
+
+using namespace game;
+using zuk::bench::FrameSteps;
+
+// The road's seed, and its frames: the selection's last frame (the match
+// starts on frame 842 with seed 3) and a few more.
+constexpr uint32_t kSeed = 3;
+constexpr uint32_t kRoadFrames = 845;
+// A mode's first frames (its set-up: files, tasks, blocks), not measured.
+constexpr uint32_t kModeStartFrames = 10;
+// The hub's state while it shows a list and waits for the player.
+constexpr int32_t kHubListState = 2;
+
+// The stretches of the road measured.
+enum Stretch { kTitle, kHub, kSelection, kSelectionPresses, kStretches };
+
+struct RoadSteps {
+    bool ran = false;
+    FrameSteps stretches[kStretches];
+};
+
+// Whether a side's pad holds a button or the stick in this frame's poll.
+bool PadHeld() {
+    for (int pad = 0; pad < 2; ++pad) {
+        const GuestPtr<input::PadInputRecord> record =
+            GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
+        if (record->held != 0) return true;
+    }
+    return false;
+}
+
+void RunOneRoad(RoadSteps& out) {
+    matchrun::RunOptions run;
+    run.road = true;
+    run.seed = kSeed;
+    run.frames = kRoadFrames;
+    zuk::bench::StepMeter meter;
+    GuestAddress modeTask = 0;
+    int32_t mode = flow::kFlowModeNone;
+    uint32_t inMode = 0;       // the frames begun in the current mode
+    int32_t screenState = -1;  // the hub's or the selection screen's state as the frame began
+    bool bothJoined = false;   // the selection screen had both sides joined as the frame began
+    run.aroundStep = [&](uint32_t frame, bool after) {
+        if (!after) {
+            const flow::ModeControl& control = *flow::GetModeControl();
+            if (control.modeTask.Address() != modeTask || control.currentMode != mode) {
+                modeTask = control.modeTask.Address();
+                mode = control.currentMode;
+                inMode = 0;
+            }
+            ++inMode;
+            screenState = -1;
+            // The title's own count of its frames starts once the saved
+            // progress is in: its first frame loads its pictures (its set-up).
+            if (mode == flow::kFlowModeTitle && modeTask != 0)
+                screenState = GuestPtr<framework::TaskNode>(modeTask)->word44 > 0 ? 1 : 0;
+            if (mode == flow::kFlowModeFrontEndEntry && modeTask != 0)
+                screenState = GuestPtr<progress::MenuHubTask>(modeTask)->state;
+            bothJoined = false;
+            if (mode == flow::kFlowModeSelection)
+                if (const GuestPtr<frontend::SelectionScreenTask> screen{zuk::FindSelectionScreen()}) {
+                    screenState = screen->state;
+                    bothJoined = screen->sideJoined[0] != 0 && screen->sideJoined[1] != 0;
+                }
+            meter.Begin(inMode > kModeStartFrames);
+            return;
+        }
+        if (!meter.begun()) return;
+        // A frame in which the mode changes is the next mode's start.
+        const flow::ModeControl& control = *flow::GetModeControl();
+        const bool sameMode = control.modeTask.Address() == modeTask && control.currentMode == mode;
+        FrameSteps* into = nullptr;
+        if (inMode > kModeStartFrames && sameMode) {
+            if (mode == flow::kFlowModeTitle && screenState > 0) into = &out.stretches[kTitle];
+            else if (mode == flow::kFlowModeFrontEndEntry && screenState == kHubListState && !PadHeld())
+                into = &out.stretches[kHub];
+            else if (mode == flow::kFlowModeSelection && screenState >= 1) {
+                if (PadHeld()) into = &out.stretches[kSelectionPresses];
+                else if (bothJoined) into = &out.stretches[kSelection];
+            }
+        }
+        if (into) meter.End(*into, frame, screenState);
+        else meter.Drop();
+    };
+    const matchrun::RoadResult road = matchrun::RunRoad(run);
+    out.ran = road.ran && road.failure.empty();
+}
+
+void RoadFrames(benchmark::State& state, Stretch stretch) {
+    auto steps = std::make_unique<RoadSteps>();
+    for (auto _ : state) {
+        if (!zuk::bench::RunInChildProcess(RunOneRoad, *steps) || !steps->ran) {
+            state.SkipWithError("the road did not run");
+            return;
+        }
+        FrameSteps& s = steps->stretches[stretch];
+        if (s.frames == 0) {
+            state.SkipWithError("the road did not pass the screen");
+            return;
+        }
+        state.SetIterationTime(s.TotalSeconds() / static_cast<double>(s.kept()));
+    }
+    zuk::bench::ReportFrameSteps(steps->stretches[stretch], state);
+}
+
+// One road an iteration (its own process each time): the iteration's time is
+// the mean of the stretch's frames' steps.
+void BM_RoadTitleFrame(benchmark::State& state) { RoadFrames(state, kTitle); }
+BENCHMARK(BM_RoadTitleFrame)->Iterations(1)->UseManualTime();
+void BM_RoadHubFrame(benchmark::State& state) { RoadFrames(state, kHub); }
+BENCHMARK(BM_RoadHubFrame)->Iterations(1)->UseManualTime();
+void BM_RoadSelectionFrame(benchmark::State& state) { RoadFrames(state, kSelection); }
+BENCHMARK(BM_RoadSelectionFrame)->Iterations(1)->UseManualTime();
+void BM_RoadSelectionPressFrame(benchmark::State& state) { RoadFrames(state, kSelectionPresses); }
+BENCHMARK(BM_RoadSelectionPressFrame)->Iterations(1)->UseManualTime();
+
+}  // namespace road_frames_bench
+
+ZUK_BENCH_FRAME_GOALS(BM_RoadTitleFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadHubFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionPressFrame / iterations : 1 / manual_time);

@@ -1,11 +1,13 @@
 // The guest kit's costs against host baselines: big-endian access against
 // native access (and against native access that swaps by hand), a call through the indirect-call table and a virtual call
-// through a guest virtual table against a direct call, and a call of a
-// placeholder address against a call through the indirect-call table.
+// through a guest virtual table against a direct call, a call of a
+// placeholder address against a call through the indirect-call table, and the
+// look-up of a routine's registered address against reading it from a word.
 #include <memory>
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/framework/task.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -130,6 +132,60 @@ void BM_GuestVirtualCall(benchmark::State& state) {
 }
 BENCHMARK(BM_GuestVirtualCall);
 
+// Four routines' registered addresses (two at console addresses, two at
+// placeholders) as game code asks for them once the program has started;
+// the baseline reads the same four from plain words. A look-up is one load
+// and a test that always goes the same way (the search is left for a use
+// before the start-up look-up ran), so the goal is 3x a bare load in a loop
+// that does nothing else: the search it replaces costs about forty.
+namespace task = game::framework;
+GuestAddress g_addressWords[4] = {};
+
+void BM_RegisteredAddressLookUp(benchmark::State& state) {
+    for (auto _ : state) {
+        GuestAddress a = GUEST_ADDRESS_OF(task::SpawnTask), b = GUEST_ADDRESS_OF(task::StartTaskNow);
+        GuestAddress c = GUEST_ADDRESS_OF(task::TaskEmptyRoutine0), d = GUEST_ADDRESS_OF(task::InitTaskManager);
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(d);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RegisteredAddressLookUp);
+
+void BM_AddressWordLoad(benchmark::State& state) {
+    g_addressWords[0] = GUEST_ADDRESS_OF(task::SpawnTask);
+    g_addressWords[1] = GUEST_ADDRESS_OF(task::StartTaskNow);
+    g_addressWords[2] = GUEST_ADDRESS_OF(task::TaskEmptyRoutine0);
+    g_addressWords[3] = GUEST_ADDRESS_OF(task::InitTaskManager);
+    for (auto _ : state) {
+        GuestAddress a = g_addressWords[0], b = g_addressWords[1], c = g_addressWords[2], d = g_addressWords[3];
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(d);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AddressWordLoad);
+
+// The search of the registrations that finds each address, as every use
+// made it before the look-up kept its answer.
+void BM_RegistrationSearch(benchmark::State& state) {
+    const void* const targets[4] = {
+        reinterpret_cast<const void*>(&task::SpawnTask), reinterpret_cast<const void*>(&task::StartTaskNow),
+        reinterpret_cast<const void*>(&task::TaskEmptyRoutine0), reinterpret_cast<const void*>(&task::InitTaskManager)};
+    for (auto _ : state) {
+        for (const void* target : targets) {
+            GuestAddress a = AddressOfTarget(target);
+            benchmark::DoNotOptimize(a);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RegistrationSearch);
+
 ZUK_BENCH_RATIO(BM_BigEndianLoadStore, BM_NativeLoadStore, 1.2);
 // For information (no goal): what the guest view adds to the swaps
 // themselves, and the floor the swaps alone set against plain words.
@@ -138,5 +194,8 @@ ZUK_BENCH_RATIO(BM_NativeSwappedLoadStore, BM_NativeLoadStore, 0.0);
 ZUK_BENCH_RATIO(BM_IndirectTableCall, BM_DirectCall, 3.0);
 ZUK_BENCH_RATIO(BM_GuestVirtualCall, BM_DirectMethodCall, 3.0);
 ZUK_BENCH_RATIO(BM_PlaceholderCall, BM_IndirectTableCall, 1.2);
+ZUK_BENCH_RATIO(BM_RegisteredAddressLookUp, BM_AddressWordLoad, 3.0);
+// For information (no goal): the search each use would cost without the kept answer.
+ZUK_BENCH_RATIO(BM_RegistrationSearch, BM_AddressWordLoad, 0.0);
 
 }  // namespace kit_bench

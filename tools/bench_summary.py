@@ -76,6 +76,12 @@ FLOORS = {
         "the native frame's work walked over its 48 tasks in guest records by the least a runner does is above 3x "
         "the native frame: the walk alone costs more than twice the gallery's own work",
     ),
+    ("bench_galleries", "BM_ItemListFrame", "BM_NativeItemListFrame"): (
+        "BM_ItemListFloor",
+        "BM_NativeItemListFrame",
+        "the native frame's work walked over its nine tasks in guest records by the least a runner does is already "
+        "about 3x the native frame or more: the run's two timer reads alone are a quarter of the list frame",
+    ),
     ("bench_option_page", "BM_OptionPageFrame", "BM_NativeOptionPageFrame"): (
         "BM_OptionPageFloor",
         "BM_NativeOptionPageFrame",
@@ -88,6 +94,19 @@ FLOORS = {
         "the pool's placement rule alone in host code (each take and give finds its group's longest free run again, "
         "as the blocks the game is handed depend on it) takes most of the 3x or more against a list that never looks "
         "for a run; the guest records and handle words come on top",
+    ),
+    ("bench_kit", "BM_BigEndianLoadStore", "BM_NativeLoadStore"): (
+        "BM_NativeSwappedLoadStore",
+        "BM_NativeLoadStore",
+        "the same loop on host words with each word's two byte swaps written by hand (one shuffle of four words "
+        "each way) is already above 1.2x the plain loop; the guest view adds nothing measurable to the swaps",
+    ),
+    ("bench_option_page", "BM_CursorMove", "BM_NativeCursorMove"): (
+        "BM_CursorMoveFloor",
+        "BM_NativeCursorMove",
+        "the move's reads and writes on the guest record written inline (the previous index stored, the step, the "
+        "value and each target of the 0-ended list in guest byte order, the change routine's word) already take "
+        "about 3x the native move",
     ),
     ("bench_ground", "BM_GetGroundPlaneMisses", "BM_PlainLookUpMisses"): (
         "BM_GuestMissFloor",

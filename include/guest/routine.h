@@ -84,6 +84,24 @@ GuestAddress AddressOf(F* function) {
     return AddressOfTarget(reinterpret_cast<const void*>(function));
 }
 
+// The guest address `Function` is registered under, looked up once while the
+// program starts (the registrations are fixed when it is linked, so the answer
+// never changes): GUEST_ADDRESS_OF reads it back. Zero until then, and for a
+// function nobody registered.
+template <auto Function>
+inline const GuestAddress kRegisteredAddress = AddressOf(Function);
+
+// kRegisteredAddress, or the search when it holds no address: a use while the
+// program's globals are still being set up (before the look-up ran) gets the
+// same answer as one after.
+template <auto Function>
+inline GuestAddress RegisteredAddressOf() {
+    const GuestAddress address = kRegisteredAddress<Function>;
+    if (address != 0) [[likely]]
+        return address;
+    return AddressOf(Function);
+}
+
 // ---- floats in registers ----------------------------------------------------
 
 // Floating-point registers hold doubles; a single travels bit-exactly through
@@ -149,11 +167,17 @@ public:
 
     // Takes `bytes` of the frame's locals (zeroed), aligned to `align`.
     GuestAddress Take(uint32_t bytes, uint32_t align = 8) {
-        GuestAddress at = (next_ + align - 1) & ~(align - 1);
-        if (at + bytes > end_ || at + bytes < at) [[unlikely]]
-            OverflowLocals();
-        next_ = at + bytes;
+        const GuestAddress at = Reserve(bytes, align);
         std::memset(HostPtr(at), 0, bytes);
+        return at;
+    }
+    // Takes `bytes` of the frame's locals holding a copy of the host bytes at
+    // `source` (records already in guest byte order), aligned to `align`: the
+    // copy fills every byte, so nothing is zeroed first only to be
+    // overwritten.
+    GuestAddress TakeCopy(const void* source, uint32_t bytes, uint32_t align = 8) {
+        const GuestAddress at = Reserve(bytes, align);
+        std::memcpy(HostPtr(at), source, bytes);
         return at;
     }
     template <class T>
@@ -162,6 +186,13 @@ public:
     }
 
 private:
+    GuestAddress Reserve(uint32_t bytes, uint32_t align) {
+        const GuestAddress at = (next_ + align - 1) & ~(align - 1);
+        if (at + bytes > end_ || at + bytes < at) [[unlikely]]
+            OverflowLocals();
+        next_ = at + bytes;
+        return at;
+    }
     [[noreturn]] static void OverflowLocals();
     GuestContext& context_;
     uint64_t saved_;
@@ -540,4 +571,4 @@ R RoutineSignature<R (*)(A...)>::CallAt(GuestAddress target, A... args) {
 
 // The guest address a routine is registered under (or, for a pending routine,
 // the address it forwards to).
-#define GUEST_ADDRESS_OF(Name) ::guest::AddressOf(&Name)
+#define GUEST_ADDRESS_OF(Name) ::guest::RegisteredAddressOf<&Name>()

@@ -1,7 +1,8 @@
 // The headless bout through the round loop: two runs give one hash stream, a
 // trail of two rounds (one ended by time-up, one by a life that ran out to
 // hits, its finishing blow replayed) and an outcome. Each run in a process of its own
-// and with a fill pattern of its own, as the runner's fill comparison does.
+// and with a fill pattern of its own, as the runner's fill comparison does
+// (the two fills' bouts are shared with the HUD test, filled_bout.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,45 +16,22 @@
 #include "game/records/game_state.h"
 #include "game/records/fighter_record.h"
 #include "programs/matchrun/bout_run.h"
+#include "determinism/filled_bout.h"
+#include "determinism/plain_bout.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/fighter_motions.h"
 
 namespace {
 
-// What a child hands back: the stream's hashes folded, and the trail.
-struct BoutSummary {
-    bool ran;
-    uint32_t frames;
-    uint64_t hashes[4096];
-    int32_t trail[32];
-    uint32_t trailLength;
-    int32_t rounds[8];
-    uint32_t roundCount;
-    int32_t outcome;
-    uint32_t standIns;
-};
+using filled_bout::BoutSummary;
 
-BoutSummary RunInChild(int fill, bool series = false) {
-    return guest::testing::RunInChildProcess<BoutSummary>([fill, series] {
-        matchrun::RunOptions run;
-        run.series = series;
-        run.seed = 47;
-        run.frames = 3000;
-        run.world.fillByte = fill;
-        run.marks = {0xA5, 0x5A};
-        const matchrun::BoutResult r = matchrun::RunBout(run);
-        BoutSummary s;
-        std::memset(&s, 0, sizeof s);
-        s.ran = r.ran;
-        s.frames = static_cast<uint32_t>(std::min<size_t>(r.hashes.size(), 4096));
-        std::copy(r.hashes.begin(), r.hashes.begin() + s.frames, s.hashes);
-        s.trailLength = static_cast<uint32_t>(std::min<size_t>(r.trail.size(), 32));
-        std::copy(r.trail.begin(), r.trail.begin() + s.trailLength, s.trail);
-        s.roundCount = static_cast<uint32_t>(std::min<size_t>(r.rounds.size(), 8));
-        std::copy(r.rounds.begin(), r.rounds.begin() + s.roundCount, s.rounds);
-        s.outcome = r.outcome;
-        s.standIns = static_cast<uint32_t>(r.standIns.size());
-        return s;
+// The bout of seed 47 with a fill byte, a first round's opponent beaten with
+// end code 7, in a process of its own.
+BoutSummary RunSeriesInChild(int fill) {
+    return guest::testing::RunInChildProcess<BoutSummary>([fill] {
+        matchrun::RunOptions run = filled_bout::FilledBoutOptions(fill);
+        run.series = true;
+        return filled_bout::Summarise(matchrun::RunBout(run));
     });
 }
 
@@ -71,8 +49,8 @@ void ExpectOneStream(const BoutSummary& a, const BoutSummary& b) {
 }
 
 TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
-    const BoutSummary a = RunInChild(0xA5);
-    const BoutSummary b = RunInChild(0x5A);
+    const BoutSummary& a = filled_bout::FilledBout(0xA5).summary;
+    const BoutSummary& b = filled_bout::FilledBout(0x5A).summary;
     ASSERT_TRUE(a.ran && b.ran);
     ASSERT_EQ(a.frames, b.frames);
     uint32_t firstMismatch = a.frames;
@@ -91,93 +69,12 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     EXPECT_EQ(a.standIns, 0u);
 }
 
-// The rounds end by what the fight does, on the fixture image's values: the
-// first by the game's own round clock after the image's versus round time of
-// fight frames, with fighter 0 ahead by the hit it landed; the second by
-// fighter 1's life run out to hits fighter 0 landed, well before its clock.
-// Nobody's life regenerates or drains, and every round starts at the image's
-// most life. (The bout used to run on a 3 s clock it set itself, start
-// fighter 1 on 50 life and drain it 4 a frame.)
-struct RoundSummary {
-    bool ran;
-    uint32_t roundCount;
-    int32_t results[4];
-    uint32_t fightFrames[4];  // frames of each round's fight state
-    float lifeAtEnd[4][2];
-    float lifeAtStart[4][2];
-    uint32_t lifeDrops[4][2];  // frames on which each fighter's life fell
-    bool regenerates;
-    int32_t roundSeconds;
-    float mostLife;
-};
-
-TEST(BoutDeterminism, TheRoundsEndByTheClockAndByHitsOnTheImagesValues) {
-    const RoundSummary s = guest::testing::RunInChildProcess<RoundSummary>([] {
-        RoundSummary out{};
-        matchrun::RunOptions run;
-        run.seed = 47;
-        run.frames = 3000;
-        int32_t lastResult = 0;
-        float life[2] = {0, 0};
-        bool fighting = false;
-        const matchrun::BoutResult r = matchrun::RunBout(run, {}, [&](uint32_t, bool after) {
-            if (!after) return;
-            const game::flow::GameState& g = *game::flow::GetGameState();
-            out.roundSeconds = game::frontend::HudLayout()->versusTimer;
-            out.mostLife = guest::LoadFloat(game::flow::kDefaultStartHealthAddress);
-            const uint32_t k = out.roundCount;
-            for (int i = 0; i < 2; ++i) {
-                const auto f = game::fight::GetFighterRecord(i);
-                const float now = f->health;
-                if (g.sceneState == 2 && k < 4) {
-                    if (!fighting) out.lifeAtStart[k][i] = now;
-                    else if (now < life[i]) ++out.lifeDrops[k][i];
-                }
-                life[i] = now;
-                if (f->params && static_cast<float>(f->params->lifeRegeneration) != 0.0f) out.regenerates = true;
-            }
-            if (g.sceneState == 2 && k < 4) ++out.fightFrames[k];
-            fighting = g.sceneState == 2;
-            if (g.roundResult != 0 && g.roundResult != lastResult && k < 4) {
-                out.results[k] = g.roundResult;
-                for (int i = 0; i < 2; ++i) out.lifeAtEnd[k][i] = life[i];
-                ++out.roundCount;
-            }
-            lastResult = g.roundResult;
-        });
-        out.ran = r.ran;
-        return out;
-    });
-    ASSERT_TRUE(s.ran);
-    ASSERT_EQ(s.roundCount, 2u);
-    EXPECT_FALSE(s.regenerates);
-    EXPECT_GT(s.mostLife, 0.0f);
-    for (uint32_t k = 0; k < 2; ++k)
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(s.lifeAtStart[k][i], s.mostLife) << "round " << k + 1;
-    // The clock's round: its whole time of fight frames (the clock counts
-    // from the fight's first frame), fighter 1 struck and fighter 0 not.
-    EXPECT_EQ(s.results[0], 4);
-    EXPECT_GT(s.roundSeconds, 0);
-    EXPECT_NEAR(static_cast<double>(s.fightFrames[0]), 60.0 * s.roundSeconds, 2.0);
-    EXPECT_LT(s.lifeAtEnd[0][1], s.lifeAtEnd[0][0]);
-    EXPECT_GT(s.lifeDrops[0][1], 0u);
-    EXPECT_GT(s.lifeAtEnd[0][1], 0.0f);
-    // The knock-out: fighter 1's life gone, step by step, to hits; fighter 0
-    // struck once, so the round is not won unhurt.
-    EXPECT_EQ(s.results[1], 1);
-    EXPECT_LT(s.fightFrames[1], s.fightFrames[0]);
-    EXPECT_LE(s.lifeAtEnd[1][1], 0.0f);
-    EXPECT_GE(s.lifeDrops[1][1], 5u);
-    EXPECT_GT(s.lifeAtEnd[1][0], 0.0f);
-    EXPECT_LT(s.lifeAtEnd[1][0], s.mostLife);
-}
-
 // A first round whose opponent is beaten with end code 7 goes through the
 // beaten-opponent series and back to the fight; the stream is the same with
 // both fills.
 TEST(BoutDeterminism, TheBeatenOpponentSeriesRunsWithinTheRoundAndKeepsOneStream) {
-    const BoutSummary a = RunInChild(0xA5, true);
-    const BoutSummary b = RunInChild(0x5A, true);
+    const BoutSummary a = RunSeriesInChild(0xA5);
+    const BoutSummary b = RunSeriesInChild(0x5A);
     ExpectOneStream(a, b);
     EXPECT_EQ(std::vector<int32_t>(a.trail, a.trail + a.trailLength),
               (std::vector<int32_t>{6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
@@ -218,6 +115,44 @@ TEST(BoutDeterminism, FighterPlacesStayFiniteThroughTheBout) {
     ASSERT_TRUE(s.ran);
     EXPECT_GT(s.frames, 100u);
     EXPECT_EQ(s.firstNonFinite, 0u) << "the first frame with a position or follow point that is not a number";
+}
+
+// The rounds end by what the fight does, on the fixture image's values: the
+// first by the game's own round clock after the image's versus round time of
+// fight frames, with fighter 0 ahead by the hit it landed; the second by
+// fighter 1's life run out to hits fighter 0 landed, well before its clock.
+// Nobody's life regenerates or drains, and every round starts at the image's
+// most life. (The bout used to run on a 3 s clock it set itself, start
+// fighter 1 on 50 life and drain it 4 a frame.)
+// The bout is the plain one the allocation test counts too (plain_bout.h).
+// The test comes after those that make runs of their own: the ThreadSanitizer
+// pass deals an entry's tests to its four shards in turn, and so this one goes
+// to the allocation test's shard, which then makes the bout once for both.
+TEST(BoutDeterminism, TheRoundsEndByTheClockAndByHitsOnTheImagesValues) {
+    const plain_bout::BoutSeen& bout = plain_bout::PlainBout();
+    const plain_bout::RoundSummary& s = bout.rounds;
+    ASSERT_TRUE(bout.ran);
+    ASSERT_EQ(s.roundCount, 2u);
+    EXPECT_FALSE(s.regenerates);
+    EXPECT_GT(s.mostLife, 0.0f);
+    for (uint32_t k = 0; k < 2; ++k)
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(s.lifeAtStart[k][i], s.mostLife) << "round " << k + 1;
+    // The clock's round: its whole time of fight frames (the clock counts
+    // from the fight's first frame), fighter 1 struck and fighter 0 not.
+    EXPECT_EQ(s.results[0], 4);
+    EXPECT_GT(s.roundSeconds, 0);
+    EXPECT_NEAR(static_cast<double>(s.fightFrames[0]), 60.0 * s.roundSeconds, 2.0);
+    EXPECT_LT(s.lifeAtEnd[0][1], s.lifeAtEnd[0][0]);
+    EXPECT_GT(s.lifeDrops[0][1], 0u);
+    EXPECT_GT(s.lifeAtEnd[0][1], 0.0f);
+    // The knock-out: fighter 1's life gone, step by step, to hits; fighter 0
+    // struck once, so the round is not won unhurt.
+    EXPECT_EQ(s.results[1], 1);
+    EXPECT_LT(s.fightFrames[1], s.fightFrames[0]);
+    EXPECT_LE(s.lifeAtEnd[1][1], 0.0f);
+    EXPECT_GE(s.lifeDrops[1][1], 5u);
+    EXPECT_GT(s.lifeAtEnd[1][0], 0.0f);
+    EXPECT_LT(s.lifeAtEnd[1][0], s.mostLife);
 }
 
 // The round's preparation puts the shared motion block's entry 0 in place of

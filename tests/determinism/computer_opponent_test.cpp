@@ -49,13 +49,25 @@ struct ComputerRun {
     Opponent sides[2];
 };
 
-ComputerRun RunComputers(uint32_t frames) {
-    return guest::testing::RunInChildProcess<ComputerRun>([&] {
-        ComputerRun run;
+// The frames the fight is watched for: each test reads the run as it stood
+// after its own count of frames (the data bound before the first frame).
+constexpr uint32_t kSeenAfter[] = {0, 600, 900};
+constexpr size_t kSeenCount = sizeof kSeenAfter / sizeof kSeenAfter[0];
+
+struct ComputerRuns {
+    ComputerRun after[kSeenCount];
+};
+
+// One fight for the suite, in a process of its own: what it was after each
+// of kSeenAfter's frames.
+ComputerRuns RunComputers() {
+    return guest::testing::RunInChildProcess<ComputerRuns>([] {
+        ComputerRuns runs;
+        ComputerRun& run = runs.after[0];
         matchrun::WorldOptions options;
         options.computerFighters = true;
         matchrun::MatchWorld world(options);
-        if (!world.ok()) return run;
+        if (!world.ok()) return runs;
         run.started = true;
         for (int i = 0; i < 2; ++i) {
             GuestPtr<FighterRecord> f = game::fight::GetFighterRecord(i);
@@ -74,30 +86,59 @@ ComputerRun RunComputers(uint32_t frames) {
         matchrun::FightSummary summary;
         uint32_t words[2];
         int32_t phase[2] = {0, 0};
-        for (uint32_t n = 0; n < frames; ++n) {
+        // What the fighters did, as the fight summary reads it, into `seen`.
+        const auto keepSummary = [&summary](ComputerRun& seen) {
+            for (int i = 0; i < 2; ++i) {
+                seen.sides[i].hitsLanded = summary.side(i).hitsLanded;
+                seen.sides[i].distanceWalked = summary.side(i).distanceWalked;
+                seen.sides[i].guarding = summary.side(i).guarding;
+            }
+        };
+        // The bound data as it was before the first frame; the frames go on in `live`.
+        ComputerRun live = runs.after[0];
+        size_t next = 1;
+        for (uint32_t n = 0; n < kSeenAfter[kSeenCount - 1]; ++n) {
             script.Next(words);
             world.Frame(words);
             summary.Observe();
             for (int i = 0; i < 2; ++i) {
                 GuestPtr<CpuControlRecord> r = game::opponent::CpuRecordOf(i);
-                Opponent& o = run.sides[i];
+                Opponent& o = live.sides[i];
                 if (r->moveDirection == kWalkIn) ++o.framesWalkingIn;
                 if (phase[i] == 0 && r->sequencePhase != 0) ++o.actionsStarted;
                 phase[i] = r->sequencePhase;
                 o.heldBits |= game::fight::GetFighterRecord(i)->rawPadWords[0];
             }
+            if (n + 1 == kSeenAfter[next]) {
+                keepSummary(live);
+                runs.after[next++] = live;
+            }
         }
-        for (int i = 0; i < 2; ++i) {
-            run.sides[i].hitsLanded = summary.side(i).hitsLanded;
-            run.sides[i].distanceWalked = summary.side(i).distanceWalked;
-            run.sides[i].guarding = summary.side(i).guarding;
-        }
-        return run;
+        return runs;
     });
 }
 
-TEST(ComputerOpponent, EachFightersDataIsBoundInTheArenaOfItsSecondDataFile) {
-    const ComputerRun run = RunComputers(1);
+class ComputerOpponent : public testing::Test {
+protected:
+    static void SetUpTestSuite() { runs_ = new ComputerRuns(RunComputers()); }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    // The fight as it stood after `frames` frames (one of kSeenAfter).
+    static const ComputerRun& After(uint32_t frames) {
+        for (size_t k = 0; k < kSeenCount; ++k)
+            if (kSeenAfter[k] == frames) return runs_->after[k];
+        ADD_FAILURE() << "no run kept after " << frames << " frames";
+        return runs_->after[0];
+    }
+    static ComputerRuns* runs_;
+};
+
+ComputerRuns* ComputerOpponent::runs_ = nullptr;
+
+TEST_F(ComputerOpponent, EachFightersDataIsBoundInTheArenaOfItsSecondDataFile) {
+    const ComputerRun& run = After(0);
     ASSERT_TRUE(run.started);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(testing::Message() << "fighter " << i);
@@ -113,8 +154,8 @@ TEST(ComputerOpponent, EachFightersDataIsBoundInTheArenaOfItsSecondDataFile) {
 
 // The fighters the opponents play act on it: each walks, each guards, and
 // side 2's strikes land.
-TEST(ComputerOpponent, TheFightersTheyPlayWalkGuardAndLandHits) {
-    const ComputerRun run = RunComputers(900);
+TEST_F(ComputerOpponent, TheFightersTheyPlayWalkGuardAndLandHits) {
+    const ComputerRun& run = After(900);
     ASSERT_TRUE(run.started);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(testing::Message() << "fighter " << i);
@@ -124,8 +165,8 @@ TEST(ComputerOpponent, TheFightersTheyPlayWalkGuardAndLandHits) {
     EXPECT_GT(run.sides[1].hitsLanded, 0u);
 }
 
-TEST(ComputerOpponent, BothOpponentsWalkInAndStartTheActionsOfTheirData) {
-    const ComputerRun run = RunComputers(600);
+TEST_F(ComputerOpponent, BothOpponentsWalkInAndStartTheActionsOfTheirData) {
+    const ComputerRun& run = After(600);
     ASSERT_TRUE(run.started);
     uint32_t heldByEither = 0;
     for (int i = 0; i < 2; ++i) {

@@ -39,32 +39,21 @@ struct BootRun {
     int32_t loadArchives[2] = {-1, -1};
 };
 
-TEST(FixtureBoot, TheStartupFileIsInPlaceAndTheSoundLoadsReadTheSoundArchive) {
-    const BootRun run = guest::testing::RunInChildProcess<BootRun>([] {
-        BootRun r;
-        matchrun::MatchWorld world(matchrun::WorldOptions{});
-        r.started = world.ok();
-        if (!r.started) return r;
-        r.mode = game::flow::GetModeControl()->currentMode;
-        r.startupBytes =
-            game::platform::GetArchiveMemberSize(game::flow::kBootArchive, game::flow::kStartupResourceMember);
-        r.commonBytes = game::platform::GetArchiveMemberSize(fixture::kCommonDataArchive, fixture::kCommonDataMember);
-        r.fontTextures = guest::Load32(game::framework::kDebugFontTextureSetAddress);
-        r.memoryMode = guest::Load32(game::flow::kMemoryModeAddress);
-        const game::sound::SoundLoadImageData& loads = game::sound::g_soundLoadImageData;
-        r.initialArchive = loads.initialArchive;
-        r.initialMember = loads.initialFileId;
-        r.loadArchives[0] = loads.loadArchive[0];
-        r.loadArchives[1] = loads.loadArchive[1];
-        return r;
-    });
-    ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.memoryMode, 4u);
-    EXPECT_EQ(run.startupBytes, fixture::StartupResourceFile().size());
-    EXPECT_EQ(run.commonBytes, fixture::CommonDataBlock().size());
-    EXPECT_EQ(run.initialArchive, fixture::kFightSoundArchive);
-    EXPECT_EQ(run.initialMember, fixture::kInitialSoundMember);
-    for (int32_t archive : run.loadArchives) EXPECT_EQ(archive, fixture::kFightSoundArchive);
+// What the world holds once it has started.
+BootRun ReadStart() {
+    BootRun r;
+    r.started = true;
+    r.mode = game::flow::GetModeControl()->currentMode;
+    r.startupBytes = game::platform::GetArchiveMemberSize(game::flow::kBootArchive, game::flow::kStartupResourceMember);
+    r.commonBytes = game::platform::GetArchiveMemberSize(fixture::kCommonDataArchive, fixture::kCommonDataMember);
+    r.fontTextures = guest::Load32(game::framework::kDebugFontTextureSetAddress);
+    r.memoryMode = guest::Load32(game::flow::kMemoryModeAddress);
+    const game::sound::SoundLoadImageData& loads = game::sound::g_soundLoadImageData;
+    r.initialArchive = loads.initialArchive;
+    r.initialMember = loads.initialFileId;
+    r.loadArchives[0] = loads.loadArchive[0];
+    r.loadArchives[1] = loads.loadArchive[1];
+    return r;
 }
 
 // What the boot leaves behind, and what the fight's sounds did after it.
@@ -80,35 +69,66 @@ struct BootEnd {
     uint32_t soundStarts = 0, voices = 0;
 };
 
-TEST(FixtureBoot, TheBootRunsToItsEndAndTheFightsSoundsAreRequestedAndVoiced) {
-    const BootEnd end = guest::testing::RunInChildProcess<BootEnd>([] {
-        BootEnd r;
+// What the boot left behind, then the fight's sounds over 420 frames.
+BootEnd RunOnFromTheBoot(matchrun::MatchWorld& world) {
+    BootEnd r;
+    r.started = true;
+    namespace sound = game::sound;
+    r.mode = game::flow::GetModeControl()->currentMode;
+    r.managerMagic = sound::TheSoundManager()->magic;
+    r.soundReady = sound::IsSoundQueueBusy();
+    if (r.managerMagic == sound::kSoundManagerMagic)
+        r.effectSounds = sound::BankHeaderOf(sound::TheSoundManager(), 0)->count;
+    const std::string text =
+        reinterpret_cast<const char*>(guest::HostPtr(game::text::LookupText(0x01000001, fixture::kTextLanguage)));
+    r.mainText = text == "text 1 of kind 1";
+    r.sharedFightDataBytes = game::fight::SharedFightDataBytes();
+    r.patternCounters = game::fight::GetFighterRecord(0)->patternCounterCount;
+    matchrun::FightSummary summary;
+    matchrun::FightScript script(44);
+    for (int frame = 0; frame < 420; ++frame) {
+        uint32_t words[2];
+        script.Next(words);
+        world.Frame(words);
+        summary.Observe();
+    }
+    r.soundStarts = summary.soundStarts();
+    r.voices = summary.voicesStarted();
+    return r;
+}
+
+// One world of the default options for both tests, in a process of its own:
+// what it held once started, read before its frames run.
+struct BootSeen {
+    BootRun start;
+    BootEnd end;
+};
+
+const BootSeen& Boot() {
+    static const BootSeen seen = guest::testing::RunInChildProcess<BootSeen>([] {
+        BootSeen r;
         matchrun::MatchWorld world(matchrun::WorldOptions{});
-        r.started = world.ok();
-        if (!r.started) return r;
-        namespace sound = game::sound;
-        r.mode = game::flow::GetModeControl()->currentMode;
-        r.managerMagic = sound::TheSoundManager()->magic;
-        r.soundReady = sound::IsSoundQueueBusy();
-        if (r.managerMagic == sound::kSoundManagerMagic)
-            r.effectSounds = sound::BankHeaderOf(sound::TheSoundManager(), 0)->count;
-        const std::string text =
-            reinterpret_cast<const char*>(guest::HostPtr(game::text::LookupText(0x01000001, fixture::kTextLanguage)));
-        r.mainText = text == "text 1 of kind 1";
-        r.sharedFightDataBytes = game::fight::SharedFightDataBytes();
-        r.patternCounters = game::fight::GetFighterRecord(0)->patternCounterCount;
-        matchrun::FightSummary summary;
-        matchrun::FightScript script(44);
-        for (int frame = 0; frame < 420; ++frame) {
-            uint32_t words[2];
-            script.Next(words);
-            world.Frame(words);
-            summary.Observe();
-        }
-        r.soundStarts = summary.soundStarts();
-        r.voices = summary.voicesStarted();
+        if (!world.ok()) return r;
+        r.start = ReadStart();
+        r.end = RunOnFromTheBoot(world);
         return r;
     });
+    return seen;
+}
+
+TEST(FixtureBoot, TheStartupFileIsInPlaceAndTheSoundLoadsReadTheSoundArchive) {
+    const BootRun& run = Boot().start;
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.memoryMode, 4u);
+    EXPECT_EQ(run.startupBytes, fixture::StartupResourceFile().size());
+    EXPECT_EQ(run.commonBytes, fixture::CommonDataBlock().size());
+    EXPECT_EQ(run.initialArchive, fixture::kFightSoundArchive);
+    EXPECT_EQ(run.initialMember, fixture::kInitialSoundMember);
+    for (int32_t archive : run.loadArchives) EXPECT_EQ(archive, fixture::kFightSoundArchive);
+}
+
+TEST(FixtureBoot, TheBootRunsToItsEndAndTheFightsSoundsAreRequestedAndVoiced) {
+    const BootEnd& end = Boot().end;
     ASSERT_TRUE(end.started);
     EXPECT_EQ(end.mode, game::flow::kFlowModeAfterStartup) << "the boot asked for the mode after it";
     EXPECT_EQ(end.managerMagic, game::sound::kSoundManagerMagic) << "the start-up screen started the sound manager";

@@ -15,7 +15,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
-#include "programs/matchrun/bout_run.h"
+#include "determinism/default_bout.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/stage_data.h"
@@ -199,31 +199,12 @@ TEST_F(FixtureStageFight, TheFightCameraFramesTheFightersAndTheViewFollowsIt) {
 // A bout: the world's stage is in place before its first round and stays in
 // place through every round and state change of the round loop (its task is
 // not ended with a mode's tasks, nothing clears its ground) up to the outcome.
-struct BoutStage {
-    bool ran = false;
-    int32_t outcome = 0;
-    uint32_t frames = 0;
-    uint32_t framesReady = 0;   // frames after which the stage was ready
-    uint32_t framesGround = 0;  // and its ground in use
-};
-
+// The bout is the default one the render side task's test watches too
+// (default_bout.h).
 TEST(FixtureStageBout, TheStageStaysInPlaceThroughTheRoundLoopToTheOutcome) {
-    const BoutStage b = guest::testing::RunInChildProcess<BoutStage>([] {
-        BoutStage out;
-        matchrun::RunOptions run;
-        run.bout = true;
-        run.frames = matchrun::kBoutFrameBound;
-        run.afterFrame = [&](uint32_t) {
-            ++out.frames;
-            if (game::progress::IsStageReady() != 0) ++out.framesReady;
-            if (game::fight::IsGroundDataActive() != 0) ++out.framesGround;
-        };
-        const matchrun::BoutResult r = matchrun::RunBout(run);
-        out.ran = r.ran;
-        out.outcome = r.outcome;
-        return out;
-    });
-    ASSERT_TRUE(b.ran);
+    const default_bout::BoutSeen& bout = default_bout::DefaultBout();
+    const default_bout::BoutStage& b = bout.stage;
+    ASSERT_TRUE(bout.ran);
     EXPECT_NE(b.outcome, 0);
     EXPECT_GT(b.frames, 0u);
     EXPECT_EQ(b.framesReady, b.frames);

@@ -4,7 +4,10 @@
 // ready frame after frame, whoever plays them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <filesystem>
 #include <string>
 
@@ -61,23 +64,96 @@ WorldState ReadFighters() {
     return s;
 }
 
-// The world built and `frames` frames of the pad script run, in a child
-// process of its own as the runner's checks run.
-WorldState RunInChild(bool computer, uint32_t frames) {
-    return guest::testing::RunInChildProcess<WorldState>([&] {
-        WorldState r;
+// The frames after which a run's state is read.
+constexpr uint32_t kReadAfter[] = {1, 30};
+
+// What the game's archive mount made of the data folder at start-up.
+struct MountedArchives {
+    bool started = false;
+    uint32_t count = 0;
+    int32_t parents[8] = {};
+    int32_t members[8] = {};
+    uint32_t memberCounts[8] = {};
+};
+
+// The mounted archives of the world that has just started.
+MountedArchives ReadArchives() {
+    MountedArchives m;
+    m.started = true;
+    const auto set = game::platform::TheArchiveSet();
+    m.count = set->count;
+    for (uint32_t a = 0; a < 8 && a < m.count; ++a) {
+        m.parents[a] = set->entries[a].parentIndex;
+        m.members[a] = set->entries[a].memberIndex;
+        const guest::GuestAddress contents = set->entries[a].contents;
+        m.memberCounts[a] = contents ? guest::Load32(contents) : 0;
+    }
+    return m;
+}
+
+// A world started on `folder` (the fixture game when empty), in a child process.
+MountedArchives ReadMountedArchives(const std::string& folder) {
+    return guest::testing::RunInChildProcess<MountedArchives>([&] {
+        matchrun::WorldOptions options;
+        if (!folder.empty()) options.dataFolder = folder;
+        matchrun::MatchWorld world(options);
+        if (!world.ok()) return MountedArchives{};
+        return ReadArchives();
+    });
+}
+
+// The fixture image's scene-state handler table, as the started world holds it.
+struct HandlerWords {
+    bool started = false;
+    uint32_t words[19] = {};
+};
+
+HandlerWords ReadHandlerWords() {
+    HandlerWords r;
+    r.started = true;
+    for (uint32_t s = 0; s < 19; ++s) r.words[s] = guest::Load32(game::flow::kSceneStateHandlerTableAddress + 4 * s);
+    return r;
+}
+
+// One run's world: what the start-up made (read before the first frame),
+// then its state after each of kReadAfter's frames.
+struct WorldStates {
+    MountedArchives archives;
+    HandlerWords handlers;
+    WorldState after[2];
+};
+
+// The world built and the pad script's frames run, in a child process of its
+// own as the runner's checks run.
+WorldStates RunInChild(bool computer) {
+    return guest::testing::RunInChildProcess<WorldStates>([&] {
+        WorldStates r;
         matchrun::WorldOptions options;
         options.computerFighters = computer;
         matchrun::MatchWorld world(options);
         if (!world.ok()) return r;
+        r.archives = ReadArchives();
+        r.handlers = ReadHandlerWords();
         matchrun::PadScript script(7);
         uint32_t words[2];
-        for (uint32_t n = 0; n < frames; ++n) {
+        size_t next = 0;
+        for (uint32_t n = 1; next < std::size(kReadAfter); ++n) {
             script.Next(words);
             world.Frame(words);
+            if (n == kReadAfter[next]) r.after[next++] = ReadFighters();
         }
-        return ReadFighters();
+        return r;
     });
+}
+
+// The run of each who plays the fighters, made the first time a test asks
+// for it and kept for the others (the plain one starts the fixture game as
+// every default world does).
+const WorldStates& Started(bool computer) {
+    static std::optional<WorldStates> runs[2];
+    std::optional<WorldStates>& run = runs[computer ? 1 : 0];
+    if (!run) run = RunInChild(computer);
+    return *run;
 }
 
 TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
@@ -90,7 +166,9 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
     const Case cases[] = {{false, 1, 0, 2}, {false, 30, 0, 2}, {true, 1, 3, 2}, {true, 30, 3, 2}};
     const int32_t characters[2] = {3, 4};
     for (const Case& c : cases) {
-        const WorldState s = RunInChild(c.computer, c.frames);
+        const size_t read = std::find(std::begin(kReadAfter), std::end(kReadAfter), c.frames) - std::begin(kReadAfter);
+        ASSERT_LT(read, std::size(kReadAfter)) << "no state read after " << c.frames << " frames";
+        const WorldState& s = Started(c.computer).after[read];
         ASSERT_TRUE(s.started) << c.computer << " " << c.frames;
         EXPECT_EQ(s.scene, c.scene) << c.computer << " " << c.frames;
         for (int i = 0; i < 2; ++i) {
@@ -185,40 +263,11 @@ TEST(MatchWorldStart, TheFightersLoadTheirFilesThroughTheirLoaders) {
     }
 }
 
-// What the game's archive mount made of the data folder at start-up.
-struct MountedArchives {
-    bool started = false;
-    uint32_t count = 0;
-    int32_t parents[8] = {};
-    int32_t members[8] = {};
-    uint32_t memberCounts[8] = {};
-};
-
-MountedArchives ReadMountedArchives(const std::string& folder) {
-    return guest::testing::RunInChildProcess<MountedArchives>([&] {
-        MountedArchives m;
-        matchrun::WorldOptions options;
-        if (!folder.empty()) options.dataFolder = folder;
-        matchrun::MatchWorld world(options);
-        if (!world.ok()) return m;
-        m.started = true;
-        const auto set = game::platform::TheArchiveSet();
-        m.count = set->count;
-        for (uint32_t a = 0; a < 8 && a < m.count; ++a) {
-            m.parents[a] = set->entries[a].parentIndex;
-            m.members[a] = set->entries[a].memberIndex;
-            const guest::GuestAddress contents = set->entries[a].contents;
-            m.memberCounts[a] = contents ? guest::Load32(contents) : 0;
-        }
-        return m;
-    });
-}
-
 // The fixture game's main archive and the five archives inside it are
 // mounted by the game's own mount task during the start-up: the main archive
 // by name, archive n from member n - 1 of it.
 TEST(MatchWorldStart, TheGamesStartUpMountsTheFixtureGamesArchives) {
-    const MountedArchives m = ReadMountedArchives("");
+    const MountedArchives& m = Started(false).archives;
     ASSERT_TRUE(m.started);
     ASSERT_EQ(m.count, 6u);
     EXPECT_EQ(m.parents[0], -1);
@@ -235,21 +284,8 @@ TEST(MatchWorldStart, TheGamesStartUpMountsTheFixtureGamesArchives) {
 // The fixture image's scene-state handler table names the round loop's
 // handlers by the addresses they are registered at, so a bout's scene task
 // runs them from the image as a match of the game does.
-struct HandlerWords {
-    bool started = false;
-    uint32_t words[19] = {};
-};
-
 TEST(MatchWorldStart, TheImagesSceneStateTableNamesTheRoundLoopsHandlers) {
-    const HandlerWords h = guest::testing::RunInChildProcess<HandlerWords>([] {
-        HandlerWords r;
-        matchrun::MatchWorld world(matchrun::WorldOptions{});
-        if (!world.ok()) return r;
-        r.started = true;
-        for (uint32_t s = 0; s < 19; ++s)
-            r.words[s] = guest::Load32(game::flow::kSceneStateHandlerTableAddress + 4 * s);
-        return r;
-    });
+    const HandlerWords& h = Started(false).handlers;
     ASSERT_TRUE(h.started);
     using namespace game::flow;
     const struct {

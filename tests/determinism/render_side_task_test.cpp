@@ -12,8 +12,7 @@
 #include "game/records/pad_time.h"
 #include "game/render/frame/render_tasks.h"
 #include "game/render/frame/view_setup.h"
-#include "programs/matchrun/bout_run.h"
-#include "programs/matchrun/fight_summary.h"
+#include "determinism/default_bout.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 
@@ -55,54 +54,11 @@ TEST(RenderSideTask, TheImagesRenderTaskDescriptorsNameTheRenderTasksRoutines) {
     }
 }
 
-struct SideTaskRun {
-    bool ran = false;
-    uint32_t frames = 0;
-    // Frames whose step latched a cleared "side task done" byte, and the
-    // longest run of them.
-    uint32_t clearedFrames = 0;
-    uint32_t longestCleared = 0;
-    // The side task's node word after the last frame (0: none running), and
-    // the most nodes of the side task's descriptor live after a frame.
-    uint32_t sideNode = 1;
-    uint32_t sideNodesMost = 0;
-    float lookAtTravel = 0.0f;
-};
-
+// The side task over the first frames of the default bout (default_bout.h).
 TEST(RenderSideTask, TheBoutsSideTaskEndsAndItsCameraFollowsTheFighters) {
-    const SideTaskRun s = guest::testing::RunInChildProcess<SideTaskRun>([] {
-        SideTaskRun out;
-        matchrun::RunOptions run;
-        run.seed = 1;
-        run.frames = 900;
-        matchrun::FightSummary summary;
-        uint32_t cleared = 0;
-        const matchrun::BoutResult r = matchrun::RunBout(run, {}, [&](uint32_t, bool after) {
-            if (!after) return;
-            summary.Observe();
-            out.sideNode = guest::Load32(game::render::kRenderSideTaskWordAddress);
-            const auto manager = game::framework::Scheduler()->manager;
-            uint32_t live = 0;
-            for (uint32_t i = 0; manager && i < manager->nodeCount; ++i) {
-                const game::framework::TaskNode& node = manager->nodes[i];
-                if (!game::framework::IsFreeTask(node) &&
-                    node.descriptor.Address() == game::image::kRenderSideDescriptor)
-                    ++live;
-            }
-            out.sideNodesMost = std::max(out.sideNodesMost, live);
-            if (game::input::PadTime()->frameFlagLatch == 0) {
-                ++out.clearedFrames;
-                out.longestCleared = std::max(out.longestCleared, ++cleared);
-            } else {
-                cleared = 0;
-            }
-        });
-        out.ran = r.ran;
-        out.frames = static_cast<uint32_t>(r.hashes.size());
-        out.lookAtTravel = summary.cameraTargetTravel();
-        return out;
-    });
-    ASSERT_TRUE(s.ran);
+    const default_bout::BoutSeen& bout = default_bout::DefaultBout();
+    const default_bout::SideTaskRun& s = bout.side;
+    ASSERT_TRUE(bout.ran);
     EXPECT_GT(s.frames, 100u);
     // The round start spawned the side task and cleared the done byte; the
     // task set it again in the same frame's task run, so no frame step

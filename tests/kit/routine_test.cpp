@@ -1,6 +1,9 @@
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
+#include "kit/neighbours.h"
 #include "runtime/function_table.h"
 #include "support/guest_fixture.h"
 
@@ -141,6 +144,30 @@ TEST_F(RoutineTest, OnlyCallsWithStackArgumentsPushAFrameAndLocalsSurviveSpills)
     EXPECT_EQ(*local, 0x600DF00Du);
 }
 
+TEST_F(RoutineTest, ACopyTakenOnTheStackHoldsTheBytesWhereATakeWouldPlaceThem) {
+    const uint8_t bytes[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    GuestAddress zeroed[2], copied[2];
+    {
+        GuestStackFrame frame(64);
+        zeroed[0] = frame.Take(4, 4);
+        zeroed[1] = frame.Take(24, 16);
+    }
+    {
+        GuestStackFrame frame(64);
+        // Stale bytes where the copy lands, which it must overwrite.
+        std::memset(HostPtr(zeroed[0]), 0xAA, 64);
+        copied[0] = frame.TakeCopy(bytes, 4, 4);
+        copied[1] = frame.TakeCopy(bytes, sizeof bytes, 16);
+        EXPECT_EQ(std::memcmp(HostPtr(copied[0]), bytes, 4), 0);
+        EXPECT_EQ(std::memcmp(HostPtr(copied[1]), bytes, sizeof bytes), 0);
+        // The bytes between the two (alignment) are left as they were.
+        EXPECT_EQ(Load8(copied[0] + 4), 0xAAu);
+    }
+    EXPECT_EQ(copied[0], zeroed[0]);
+    EXPECT_EQ(copied[1], zeroed[1]);
+    EXPECT_EQ(copied[1] % 16, 0u);
+}
+
 TEST_F(RoutineTest, VirtualCallsGoThroughTheObjectsTable) {
     GuestAddress vtable = PlaceVtable({GUEST_ADDRESS_OF(AddVirtual), GUEST_ADDRESS_OF(TwiceVirtual)});
     GuestAddress object = PlaceObject(vtable, 8);
@@ -237,6 +264,61 @@ TEST_F(RoutineTest, RegisteredRoutinesHavePlaceholderAddressesOutsideTheImage) {
     const FunctionTableEntry* e = kGuestFunctionTable;
     for (; e[1].guest != 0; ++e) EXPECT_LT(e[0].guest, e[1].guest);
     EXPECT_EQ(e[1].routine, nullptr);
+}
+
+// Defined here but registered nowhere.
+int32_t Unregistered(int32_t value) { return value; }
+
+// Asked for while the program's globals are set up, maybe before the start-up
+// look-up of the routine ran.
+const GuestAddress g_addressWhileStarting = GUEST_ADDRESS_OF(NegateWide);
+
+// The placeholder address a routine registered without one gets from its
+// qualified name (the table generator's rule).
+GuestAddress PlaceholderOf(std::string_view qualified) {
+    uint32_t h = 0x811C9DC5u;
+    for (unsigned char c : qualified) h = (h ^ c) * 0x01000193u;
+    return kPlaceholderBase + 4 * (h % kPlaceholderWords);
+}
+
+// What the registrations list for a typed function, searched the long way.
+GuestAddress ListedAddressOf(const void* function) {
+    for (const RoutineTarget* t = kGuestRoutineTargets; t->target != nullptr; ++t)
+        if (t->target() == function) return static_cast<GuestAddress>(t->guest);
+    return 0;
+}
+
+TEST_F(RoutineTest, AnAddressLookUpAnswersTheRegisteredAddressOnEveryUse) {
+    struct Case {
+        const char* name;
+        GuestAddress (*lookUp)();
+        const void* function;
+        GuestAddress expected;
+    };
+    const Case cases[] = {
+        {"written, placeholder", [] { return GUEST_ADDRESS_OF(ScaleInto); }, reinterpret_cast<const void*>(&ScaleInto),
+         PlaceholderOf("kit_test::ScaleInto")},
+        {"written, placeholder, another", [] { return GUEST_ADDRESS_OF(AddTwiceVirtual); },
+         reinterpret_cast<const void*>(&AddTwiceVirtual), PlaceholderOf("kit_test::AddTwiceVirtual")},
+        {"written, console address", [] { return GUEST_ADDRESS_OF(written_area::OpenSlotFile); },
+         reinterpret_cast<const void*>(&written_area::OpenSlotFile), 0x82100408},
+        {"pending, console address", [] { return GUEST_ADDRESS_OF(pending_area::OpenSlotFile); },
+         reinterpret_cast<const void*>(&pending_area::OpenSlotFile), 0x82100400},
+        {"pending, placeholder", [] { return GUEST_ADDRESS_OF(pending_area::ReadSlot); },
+         reinterpret_cast<const void*>(&pending_area::ReadSlot), PlaceholderOf("kit_test::pending_area::ReadSlot")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuestAddress first = c.lookUp();
+        EXPECT_EQ(first, c.expected);
+        EXPECT_EQ(first, ListedAddressOf(c.function));
+        EXPECT_EQ(first, AddressOfTarget(c.function));
+        for (int use = 0; use < 3; ++use) EXPECT_EQ(c.lookUp(), first);
+    }
+    EXPECT_EQ(g_addressWhileStarting, PlaceholderOf("kit_test::NegateWide"));
+    EXPECT_EQ(g_addressWhileStarting, GUEST_ADDRESS_OF(NegateWide));
+    // A function nobody registered has no address, on every use.
+    for (int use = 0; use < 2; ++use) EXPECT_EQ(GUEST_ADDRESS_OF(Unregistered), 0u);
 }
 
 TEST_F(RoutineTest, PlaceholderAddressesAreReachedWithoutTheResolver) {

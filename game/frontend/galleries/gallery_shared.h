@@ -37,18 +37,20 @@ inline uint64_t DoubleBits(double value) {
 
 // A six-vertex black band from x 0 over `middleX` to `rightX` between `topY`
 // and `bottomY`: the left and middle vertices at `alpha`, the right ones at
-// 0.0.
+// 0.0. The vertices are built on the host and copied to the stack whole
+// (every byte of both arrays is written).
 inline void DrawFadingBand(float middleX, float rightX, float topY, float bottomY, float z, float alpha) {
-    GuestStackFrame frame(2 * 6 * 16);
-    GuestPtr<framework::Float4> positions(frame.Take(6 * 16, 16));
-    GuestPtr<framework::Float4> colours(frame.Take(6 * 16, 16));
+    framework::Float4 positions[6], colours[6];
     const float xs[6] = {0.0f, 0.0f, middleX, middleX, rightX, rightX};
     const float ys[6] = {topY, bottomY, topY, bottomY, topY, bottomY};
     for (uint32_t v = 0; v < 6; ++v) {
         positions[v] = framework::Float4{xs[v], ys[v], z, 1.0f};
         colours[v] = framework::Float4{0.0f, 0.0f, 0.0f, v < 4 ? alpha : 0.0f};
     }
-    CallRegistered<&render::DrawPolygonFloatColours>(6, positions, colours, 1u, 1.0f);
+    GuestStackFrame frame(sizeof positions + sizeof colours);
+    const GuestPtr<framework::Float4> guestPositions(frame.TakeCopy(positions, sizeof positions, 16));
+    const GuestPtr<framework::Float4> guestColours(frame.TakeCopy(colours, sizeof colours, 16));
+    CallRegistered<&render::DrawPolygonFloatColours>(6, guestPositions, guestColours, 1u, 1.0f);
 }
 
 }  // namespace game::text

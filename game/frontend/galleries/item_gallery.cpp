@@ -316,8 +316,7 @@ void GalleryListPhase(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE(GalleryListPhase);
 
 // The printers are called by the addresses they are registered under, as
-// looked up once while the program starts (GUEST_ADDRESS_OF searches the
-// registrations on every use, and these draw every frame).
+// looked up once while the program starts.
 void DrawGalleryTitle(GuestPtr<TaskNode> /*node*/) {
     const ItemGalleryImageData& k = g_itemGalleryImageData;
     DrawFadingBand(k.bandMiddleX, k.bandRightX, k.bandTopY, k.bandBottomY, k.bandZ, k.bandAlpha);

@@ -504,8 +504,7 @@ void PictureGalleryGridPhase(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE(PictureGalleryGridPhase);
 
 // The printers are called by the addresses they are registered under, as
-// looked up once while the program starts (GUEST_ADDRESS_OF searches the
-// registrations on every use, and these draw every frame).
+// looked up once while the program starts.
 void DrawPictureGalleryTitle(uint32_t group) {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
     DrawFadingBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale);

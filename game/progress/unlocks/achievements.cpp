@@ -198,9 +198,8 @@ GuestAddress ClassTableAddress(int32_t id) {
 }
 
 // The class routines' addresses are the ones they are registered under, as
-// looked up once while the program starts: a condition is built on every
-// frame its check runs, and GUEST_ADDRESS_OF searches the registrations anew
-// on every use.
+// looked up once while the program starts (a condition is built on every
+// frame its check runs).
 GuestAddress DestructorOf(int32_t id) {
     switch (id) {
         case 3:

@@ -41,7 +41,7 @@ TEST_F(ResultConditionsTest, ConstructorsStoreTheirTablesWithTheseDestructors) {
         EXPECT_EQ(Load32(object), c.table);
         EXPECT_EQ(progress::AchievementClassTable(c.id), c.table);
         EXPECT_EQ(Load32(object + 4), uint32_t(c.id));
-        EXPECT_EQ(Load32(c.table), GUEST_ADDRESS_OF(*c.destroy)) << "slot 0: the deleting destructor";
+        EXPECT_EQ(Load32(c.table), guest::AddressOf(c.destroy)) << "slot 0: the deleting destructor";
     }
     EXPECT_EQ(GUEST_ADDRESS_OF(DeleteOnlineCondition28), 0x821AB308u);
 }

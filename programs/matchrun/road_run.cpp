@@ -430,7 +430,6 @@ private:
         const int32_t outcome = game.outcomeCode;
         if (outcome != 0 && bout.outcome == 0 && (outcome != bout.outcomeAtOpen || bout.screen.task != 0)) {
             bout.outcome = outcome;
-            bout.outcomeFrame = frames_;
             Step(fmt::format("road: bout {} outcome {} (frame {})", result_.bouts.size(), bout.outcome, frames_));
         }
         if (screenWasOn && bout.screen.ended) {

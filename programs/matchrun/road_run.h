@@ -41,7 +41,6 @@ struct RoadBout {
     int32_t stage = -1;
     std::vector<int32_t> rounds;
     int32_t outcome = 0;  // 0: none yet
-    uint32_t outcomeFrame = 0;
     // The outcome code the game still held from the bout before when this
     // one opened (the code stays until the next outcome is booked).
     int32_t outcomeAtOpen = 0;

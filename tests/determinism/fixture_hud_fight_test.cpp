@@ -17,13 +17,6 @@
 
 namespace fixture_hud_testing {
 
-using game::framework::TaskNode;
-using game::frontend::HudTask;
-using game::frontend::SidePanel;
-using game::frontend::SpriteTask;
-using guest::GuestAddress;
-using guest::GuestPtr;
-
 constexpr uint32_t kFightFrames = 420;
 constexpr uint32_t kSeed = 44;
 // The headless fight of seed 44 with the 0xA5 fill, watched.

@@ -834,7 +834,7 @@ TEST_F(WindowProgramTest, TheKeyboardTakesTheFixtureGameFromItsTitleThroughTheHu
     };
     for (const Step& step : steps) {
         x11_.HoldKey(*window, step.key, 300ms);
-        EXPECT_TRUE(run.WaitForOutput(step.told, 5s)) << step.told << "\n" << run.output();
+        EXPECT_TRUE(run.WaitForOutput(step.told)) << step.told << "\n" << run.output();
         std::this_thread::sleep_for(300ms);
     }
     window = x11_.FindWindow(title);

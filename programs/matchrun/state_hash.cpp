@@ -1101,17 +1101,14 @@ private:
                     d = *slot;
                 } else {
                     d = PieceDigest(Piece(p + at, a, bytes), bytes, asItIs);
-                    if (slot) *slot = d;
+                    if (slot) written->LearnPiece(a, slot, d);
                 }
             } else {
                 if (written && entries == 0) entry = written->Entries(a, &entries);
                 if (entry && entries) {
                     const uint64_t pageKey = KeyOf(a, kPiece, key);
-                    if (!entry->known || entry->key != pageKey) {
-                        entry->digest = PieceDigest(Piece(p + at, a, kPiece), kPiece, asItIs);
-                        entry->key = pageKey;
-                        entry->known = true;
-                    }
+                    if (!entry->known || entry->key != pageKey)
+                        written->Learn(*entry, pageKey, PieceDigest(Piece(p + at, a, kPiece), kPiece, asItIs));
                     d = entry->digest;
                     ++entry;
                     --entries;

@@ -96,8 +96,10 @@ struct WrittenPages::Chunk {
     Chunk() { std::fill(std::begin(version), std::end(version), 1); }
     Page pages[kChunkPages] = {};
     // Per page, the pieces of it kept (see PieceDigest); `bytes` 0: none.
+    // A piece not `valid` is one hashed before the page was last written.
     struct Piece {
         uint16_t offset, bytes;
+        bool valid;
         uint64_t key, digest;
     };
     static constexpr uint32_t kPieces = 4;
@@ -219,9 +221,9 @@ bool WrittenPages::Protect(uint64_t hostBegin, uint64_t hostEnd) {
 }
 
 // Takes in the pages of `pages` (whole-page spans in address order) written
-// since the last pass: each is forgotten; a page written once is protected
-// again, a page written in two passes running is left as it is (read every
-// pass) until the next recheck protects it. Only registered chunks are
+// since the last pass: each is forgotten; a page written once in a while is
+// protected again, a page written again soon after is left open (read every
+// pass) until its hashes stand for a while (see written_pages.h). Only registered chunks are
 // scanned, a stretch of them running one after another in one call (each call
 // costs more than the walk between spans); a page outside the spans is not
 // protected again.
@@ -244,7 +246,6 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
             from = to;
         }
     }
-    const bool recheck = passes_ % kHotRecheck == 0;
     PageRegion regions[64];
     for (size_t k = 0; k < parts.size();) {
         // A stretch: parts whose chunks, and every chunk between them, are tracked.
@@ -283,9 +284,7 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
                     c.Forget(index, passes_);
                     while (part <= last && parts[part].second <= g) ++part;
                     if (part > last || g < parts[part].first) continue;
-                    const bool hot = page.lastWritten != 0 && page.lastWritten + 1 == passes_;
-                    page.lastWritten = passes_;
-                    if (hot && !recheck) continue;
+                    if (!Protects(page)) continue;
                     // Runs to protect again, each within one chunk.
                     if (p != runEnd || g % kChunkBytes == 0) {
                         if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
@@ -301,6 +300,30 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
         k = last + 1;
     }
     return true;
+}
+
+bool WrittenPages::Protects(Page& page) {
+    const uint32_t gap = page.lastWritten != 0 ? passes_ - page.lastWritten : UINT32_MAX;
+    page.lastWritten = passes_;
+    if (page.patience == 0) page.patience = 1;
+    bool protect;
+    if (page.open) {
+        // Left open: whether it was written is not known, but whether the
+        // hashes made of it since it was opened changed is.
+        protect = passes_ - 1 - page.changedIn >= (1u << page.patience);
+        page.cooled = protect;
+    } else {
+        // Protected, and written since: its write took a fault. Written again
+        // soon after it cooled, it waits longer before it is protected again;
+        // written after a long while, it starts afresh.
+        protect = gap > kOpenGap;
+        if (protect) page.patience = 1;
+        else if (page.cooled && page.patience < kMostPatience) ++page.patience;
+        page.cooled = false;
+        if (!protect) page.changedIn = passes_;  // opened: it waits from here
+    }
+    page.open = !protect;
+    return protect;
 }
 
 void WrittenPages::Track(uint32_t chunk) {
@@ -433,28 +456,36 @@ uint64_t* WrittenPages::PieceDigest(guest::GuestAddress first, uint32_t bytes, u
     if (!c.tracked) return nullptr;
     const uint32_t i = (first / kPage) % kChunkPages;
     const uint16_t offset = static_cast<uint16_t>(first % kPage);
-    Chunk::Piece* slot = nullptr;
-    if (c.pages[i].piecesKnown) {
-        for (Chunk::Piece& piece : c.pieces[i]) {
-            if (piece.bytes == 0 || piece.offset != offset) continue;
-            if (piece.bytes == bytes && piece.key == key) {
-                *known = true;
-                return &piece.digest;
-            }
-            slot = &piece;  // the slot of a piece from the same place
-        }
-    } else {
-        // What was kept before the page was last written is gone.
+    if (!c.pages[i].piecesKnown) {
+        // What was kept before the page was last written is no longer valid
+        // (but tells whether its hash changed).
         c.pages[i].piecesKnown = true;
-        for (Chunk::Piece& piece : c.pieces[i]) piece.bytes = 0;
+        for (Chunk::Piece& piece : c.pieces[i]) piece.valid = false;
+    }
+    Chunk::Piece* slot = nullptr;
+    for (Chunk::Piece& piece : c.pieces[i]) {
+        if (piece.bytes == 0 || piece.offset != offset) continue;
+        if (piece.bytes == bytes && piece.key == key) {
+            *known = piece.valid;
+            piece.valid = true;  // once the caller stores its hash
+            return &piece.digest;
+        }
+        slot = &piece;  // the slot of a piece from the same place
     }
     // Else an empty one, else the one after the slot filled last.
     for (Chunk::Piece& piece : c.pieces[i])
         if (!slot && piece.bytes == 0) slot = &piece;
     if (!slot) slot = &c.pieces[i][c.pages[i].lastPiece = (c.pages[i].lastPiece + 1) % Chunk::kPieces];
-    *slot = {offset, static_cast<uint16_t>(bytes), key, 0};
+    *slot = {offset, static_cast<uint16_t>(bytes), true, key, 0};
     *known = false;
     return &slot->digest;
+}
+
+void WrittenPages::LearnPiece(guest::GuestAddress first, uint64_t* slot, uint64_t digest) {
+    // A slot just taken holds 0: a hash it never had.
+    if (*slot != digest)
+        chunks_[first / (kChunkPages * kPage)]->pages[(first / kPage) % kChunkPages].changedIn = passes_;
+    *slot = digest;
 }
 
 }  // namespace matchrun

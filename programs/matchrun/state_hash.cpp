@@ -273,14 +273,21 @@ std::vector<ExcludedRange>& LocalRanges() {
 // list had before (whose names keep their storage) and cut to those made.
 class RangeList {
 public:
-    explicit RangeList(std::vector<HashRange>& ranges) : ranges_(ranges) {}
-    ~RangeList() { ranges_.resize(size_); }
+    // With `same`, set at the end to whether the list's places are those it
+    // had (each range's bounds, whether it is filled).
+    explicit RangeList(std::vector<HashRange>& ranges, bool* same = nullptr)
+        : ranges_(ranges), same_(same), before_(ranges.size()) {}
+    ~RangeList() {
+        if (same_) *same_ = !moved_ && size_ == before_;
+        ranges_.resize(size_);
+    }
     RangeList(const RangeList&) = delete;
     RangeList& operator=(const RangeList&) = delete;
     void Add(std::string_view name, GuestAddress begin, GuestAddress end, bool filled = false, GuestAddress block = 0) {
         if (size_ == ranges_.size()) ranges_.emplace_back();
         HashRange& r = ranges_[size_++];
         if (r.name != name) r.name.assign(name);
+        moved_ = moved_ || r.begin != begin || r.end != end || r.filled != filled;
         r.begin = begin;
         r.end = end;
         r.filled = filled;
@@ -295,7 +302,10 @@ public:
 
 private:
     std::vector<HashRange>& ranges_;
+    bool* same_;
+    size_t before_;  // the entries it had
     size_t size_ = 0;
+    bool moved_ = false;
 };
 
 // Adds [begin, end) less every exclusion inside it, cut where named records
@@ -872,8 +882,8 @@ struct HeapRanges {
 
 // The ranges of this frame into `ranges` (see CollectHashRanges); with
 // `heap`, what the last pass into the same list made its heap ranges from.
-void CollectInto(bool filled, std::vector<HashRange>& ranges, HeapRanges* heap = nullptr) {
-    RangeList out(ranges);
+void CollectInto(bool filled, std::vector<HashRange>& ranges, HeapRanges* heap = nullptr, bool* same = nullptr) {
+    RangeList out(ranges, same);
     AddImage(out);
     AddDataPages(out);
     const std::vector<GuestAddress>& output = OutputAddresses();
@@ -943,6 +953,14 @@ void CollectInto(bool filled, std::vector<HashRange>& ranges, HeapRanges* heap =
 
 }  // namespace
 
+namespace {
+
+// The hash of the ranges' bytes (HashRanges); with `same`, whether their
+// places are those of the list hashed last with `same` given.
+uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& marks, const bool* same);
+
+}  // namespace
+
 std::vector<HashRange> CollectHashRanges(bool filled) {
     std::vector<HashRange> out;
     out.reserve(256);
@@ -954,8 +972,9 @@ uint64_t StateHash(const MarkBytes& marks) {
     // The list of the last pass, written over (its names keep their storage).
     thread_local std::vector<HashRange> ranges;
     thread_local HeapRanges heap;
-    CollectInto(!marks.empty(), ranges, &heap);
-    const uint64_t hash = HashRanges(ranges, marks);
+    bool same = false;
+    CollectInto(!marks.empty(), ranges, &heap, &same);
+    const uint64_t hash = HashRangesOf(ranges, marks, &same);
     // Nothing but the keeper of the normal forms holds them between passes.
     for (HashRange& r : ranges) r.normal.reset();
     return hash;
@@ -982,7 +1001,18 @@ namespace {
 struct PageKnowledge {
     WrittenPages* written = nullptr;
     UntouchedPages untouched;
-    explicit PageKnowledge(const std::vector<HashRange>& ranges) {
+    // With `same`, the ranges' places are those of the list of the last
+    // pass made with `same` given: where no other pass came between, the
+    // tracker's pass covers the pages its last one covered.
+    explicit PageKnowledge(const std::vector<HashRange>& ranges, const bool* same = nullptr) {
+        WrittenPages& tracker = WrittenPages::Instance();
+        thread_local uint32_t ownPass = 0;  // the tracker's pass begun last from here with `same` given
+        if (same && *same && ownPass != 0 && tracker.Pass() == ownPass && tracker.BeginPassOverTheSamePages()) {
+            written = &tracker;
+            ownPass = tracker.Pass();
+            return;
+        }
+        if (same) ownPass = 0;
         thread_local std::vector<std::pair<GuestAddress, GuestAddress>> spans;
         spans.clear();
         for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
@@ -1000,7 +1030,8 @@ struct PageKnowledge {
             }
             run = next;
         }
-        if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
+        if (tracker.BeginPass(spans)) written = &tracker;
+        if (same && written) ownPass = tracker.Pass();
     }
 };
 
@@ -1340,13 +1371,11 @@ private:
     bool inPlace_ = true;
 };
 
-}  // namespace
-
-uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
+uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& marks, const bool* same) {
     const game::platform::DecompressWorkerHold still;
     thread_local StreamHash piece;  // a range's part of the stream, its buffer kept from pass to pass
     RangeHasher hasher(marks);
-    PageKnowledge pages(ranges);
+    PageKnowledge pages(ranges, same);
     KeptRanges& kept = KeptRanges::Instance();
     kept.Begin(pages.written);
     for (size_t i = 0; i < ranges.size(); ++i) {
@@ -1358,6 +1387,12 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
         kept.Keep(i, r, key, piece.Data(), piece.Size());
     }
     return kept.End();
+}
+
+}  // namespace
+
+uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
+    return HashRangesOf(ranges, marks, nullptr);
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {

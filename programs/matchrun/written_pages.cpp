@@ -193,6 +193,22 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     // A registration gone means the memory was made anew at the same place.
     if (!Scan(pages)) Reset();
     lastPages_.swap(pages);
+    return Opened();
+}
+
+bool WrittenPages::BeginPassOverTheSamePages() {
+    passOpen_ = false;
+    if (unavailable_ || uffd_ < 0 || lastPages_.empty()) return false;
+    if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) return false;
+    ++passes_;
+    if (!Scan(lastPages_)) {
+        Reset();
+        return false;
+    }
+    return Opened();
+}
+
+bool WrittenPages::Opened() {
     if (uffd_ < 0 && !Open()) {
         unavailable_ = true;
         return false;

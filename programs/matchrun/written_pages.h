@@ -79,6 +79,10 @@ public:
     // last pass and of every page outside them. False when writes cannot be
     // tracked (then nothing is known this pass).
     bool BeginPass(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& spans);
+    // The same over the pages of the pass begun last (a caller that knows
+    // its spans are those it gave then); false where it cannot (then a pass
+    // with the spans is begun as above).
+    bool BeginPassOverTheSamePages();
 
     // The entries of the page holding `address` and of the pages after it to
     // the end of its chunk (`*count` of them), or null where the page cannot
@@ -145,6 +149,8 @@ private:
     static constexpr uint32_t kChunks = static_cast<uint32_t>((1ull << 32) / (uint64_t{kChunkPages} * kPage));
 
     bool Open();
+    // Opens the pass begun (the descriptor opened where it is not yet).
+    bool Opened();
     void Reset();
     Chunk* ChunkOf(guest::GuestAddress address) {
         Chunk* c = chunks_[address / (kChunkPages * kPage)].get();

@@ -111,6 +111,38 @@ TEST_F(StateHashTest, APassHashesAsAFreshWalkOfTheHeapWhateverChangedSince) {
     }
 }
 
+// A pass over the same ranges as the pass before it goes over the same pages
+// without laying them out again: a write since still counts, and so does one
+// made after a pass of another kind came between (a pass of the region
+// hashes over a list of its own).
+TEST_F(StateHashTest, APassOverTheSameRangesAsTheLastCountsEveryWriteSince) {
+    const GuestAddress block = crt::HeapAlloc(3 * 4096);
+    ASSERT_NE(block, 0u);
+    for (const matchrun::MarkBytes& marks : {matchrun::MarkBytes{}, matchrun::MarkBytes{0xA5, 0x5A}}) {
+        const uint64_t before = Hash(marks);
+        ASSERT_EQ(Hash(marks), before);
+        const struct {
+            const char* what;
+            std::function<void()> between;
+        } kCases[] = {
+            {"passes running", [] {}},
+            {"a pass of the region hashes between", [&] { matchrun::HashRegions(1, marks); }},
+            {"a fresh list hashed between",
+             [&] { matchrun::HashRanges(matchrun::CollectHashRanges(!marks.empty()), marks); }},
+        };
+        for (const auto& c : kCases) {
+            for (const GuestAddress at : {block, block + 4096 + 17, block + 3 * 4096 - 1}) {
+                c.between();
+                Store8(at, static_cast<uint8_t>(Load8(at) ^ 0x40));
+                EXPECT_NE(Hash(marks), before) << c.what << " " << std::hex << at;
+                Store8(at, static_cast<uint8_t>(Load8(at) ^ 0x40));
+                EXPECT_EQ(Hash(marks), before) << c.what << " " << std::hex << at;
+            }
+        }
+    }
+    crt::HeapFree(block);
+}
+
 // The hash takes pages the host never backed in as zeros without reading
 // them: a write anywhere still counts, at either end of every range and in
 // the middle of a large block nobody has touched.

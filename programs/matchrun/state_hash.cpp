@@ -85,6 +85,16 @@ uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }
 #endif
 
+// Takes room for `n` entries and many more in `v` before they are needed,
+// so that a list that grows by a few entries now and then (a heap block
+// served) takes nothing from the host heap when it does: only a list that
+// outgrows twice what it had allocates.
+template <typename T>
+void ReserveAhead(std::vector<T>& v, size_t n) {
+    constexpr size_t kSpare = 256;
+    if (v.capacity() < n + kSpare) v.reserve(2 * n + kSpare);
+}
+
 // The library's XXH3 (seed 0) of a stream fed in pieces: the ranges' headers
 // and their pieces' and groups' values, a few kilobytes a pass. The stream is
 // kept and hashed at once (the same value as the library's streaming state
@@ -971,6 +981,7 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
 uint64_t StateHash(const MarkBytes& marks) {
     // The list of the last pass, written over (its names keep their storage).
     thread_local std::vector<HashRange> ranges;
+    ReserveAhead(ranges, ranges.size());
     thread_local HeapRanges heap;
     bool same = false;
     CollectInto(!marks.empty(), ranges, &heap, &same);
@@ -1015,11 +1026,13 @@ struct PageKnowledge {
         if (same) ownPass = 0;
         thread_local std::vector<std::pair<GuestAddress, GuestAddress>> spans;
         spans.clear();
+        ReserveAhead(spans, ranges.size());
         for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
         // The ranges come in a few runs in address order (the image, the
         // data pages, the heap): merged run by run, through room kept for it
         // (an in-place merge would take a buffer from the heap each pass).
         thread_local std::vector<std::pair<GuestAddress, GuestAddress>> merged;
+        ReserveAhead(merged, ranges.size());
         auto run = spans.begin();
         while (run != spans.end()) {
             auto next = std::is_sorted_until(run, spans.end());

@@ -104,21 +104,34 @@ struct WrittenPages::Chunk {
     };
     static constexpr uint32_t kPieces = 4;
     Piece pieces[kChunkPages][kPieces] = {};
-    // The pages forgotten in pass `forgottenIn`, a bit each.
-    uint64_t forgotten[kChunkPages / 64] = {};
-    uint32_t forgottenIn = 0;
-    void Forget(uint32_t page, uint32_t pass) {
+    void Forget(uint32_t page) {
         pages[page].known = pages[page].piecesKnown = false;
         ++version[page / kGroupPages];
-        if (forgottenIn != pass) {
-            std::fill(std::begin(forgotten), std::end(forgotten), 0);
-            forgottenIn = pass;
-        }
-        forgotten[page / 64] |= uint64_t{1} << (page % 64);
     }
 };
 
-WrittenPages::WrittenPages() : chunks_(kChunks) {}
+void WrittenPages::Forget(Chunk& c, uint32_t chunk, uint32_t index) {
+    c.Forget(index);
+    const uint32_t page = chunk * kChunkPages + index;
+    uint64_t& word = forgottenBits_[page / 64];
+    if (word == 0) {
+        if (forgottenWords_.size() < forgottenWords_.capacity()) forgottenWords_.push_back(page / 64);
+        else forgottenOverflow_ = true;
+    }
+    word |= uint64_t{1} << (page % 64);
+}
+
+void WrittenPages::StartForgetting() {
+    if (forgottenOverflow_) std::fill(forgottenBits_.begin(), forgottenBits_.end(), 0);
+    else
+        for (uint32_t word : forgottenWords_) forgottenBits_[word] = 0;
+    forgottenWords_.clear();
+    forgottenOverflow_ = false;
+}
+
+WrittenPages::WrittenPages() : chunks_(kChunks), forgottenBits_((uint64_t{1} << 32) / kPage / 64) {
+    forgottenWords_.reserve(kForgottenWords);
+}
 
 WrittenPages::~WrittenPages() {
     if (uffd_ >= 0) close(uffd_);
@@ -154,6 +167,7 @@ void WrittenPages::Reset() {
     uffd_ = -1;
     for (uint32_t c : registered_) chunks_[c].reset();
     registered_.clear();
+    std::fill(std::begin(trackedChunks_), std::end(trackedChunks_), 0);
     lastPages_.clear();
     base_ = guest::HostPtr(0);
     generation_ = ProcessGeneration();
@@ -164,6 +178,7 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     if (unavailable_) return false;
     if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) Reset();
     ++passes_;
+    StartForgetting();
     // Whole pages, the spans that touch merged.
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages = spans_;
     pages.clear();
@@ -191,7 +206,7 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
                 const guest::GuestAddress page = chunkBegin + i * kPage;
                 while (k < pages.size() && pages[k].second <= page) ++k;
                 if ((k == pages.size() || page < pages[k].first) && (c.pages[i].known || c.pages[i].piecesKnown))
-                    c.Forget(i, passes_);
+                    Forget(c, chunk, i);
             }
         }
     }
@@ -206,6 +221,7 @@ bool WrittenPages::BeginPassOverTheSamePages() {
     if (unavailable_ || uffd_ < 0 || lastPages_.empty()) return false;
     if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) return false;
     ++passes_;
+    StartForgetting();
     if (!Scan(lastPages_)) {
         Reset();
         return false;
@@ -303,7 +319,7 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
                     Chunk& c = *chunks_[g / kChunkBytes];
                     const uint32_t index = (g / kPage) % kChunkPages;
                     Page& page = c.pages[index];
-                    c.Forget(index, passes_);
+                    Forget(c, g / kChunkBytes, index);
                     while (part <= last && parts[part].second <= g) ++part;
                     if (part > last || g < parts[part].first) continue;
                     if (!Protects(page)) continue;
@@ -368,7 +384,8 @@ void WrittenPages::Track(uint32_t chunk) {
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
     c.tracked = InKernel([&] { return ioctl(uffd_, UFFDIO_REGISTER, &reg); }) == 0 && Protect(begin, end);
-    for (uint32_t i = 0; i < kChunkPages; ++i) c.Forget(i, passes_);
+    for (uint32_t i = 0; i < kChunkPages; ++i) Forget(c, chunk, i);
+    if (c.tracked) trackedChunks_[chunk / 64] |= uint64_t{1} << (chunk % 64);
 }
 
 WrittenPages::Chunk* WrittenPages::NewChunk(guest::GuestAddress address) {
@@ -390,21 +407,14 @@ WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t*
 
 bool WrittenPages::UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const {
     if (!passOpen_ || end <= begin) return false;
-    const uint32_t last = (end - 1) / kPage;
-    for (uint32_t page = begin / kPage; page <= last;) {
-        const Chunk* c = chunks_[page / kChunkPages].get();
-        if (!c || !c->tracked) return false;
-        const uint32_t from = page % kChunkPages;
-        const uint32_t to = std::min(last - (page - from), kChunkPages - 1);  // within the chunk, inclusive
-        if (c->forgottenIn == passes_) {
-            for (uint32_t word = from / 64; word <= to / 64; ++word) {
-                uint64_t mask = ~uint64_t{0};
-                if (word == from / 64) mask &= ~uint64_t{0} << (from % 64);
-                if (word == to / 64 && to % 64 != 63) mask &= (uint64_t{1} << (to % 64 + 1)) - 1;
-                if (c->forgotten[word] & mask) return false;
-            }
-        }
-        page += to - from + 1;
+    const uint32_t first = begin / kPage, last = (end - 1) / kPage;
+    for (uint32_t chunk = first / kChunkPages; chunk <= last / kChunkPages; ++chunk)
+        if (!(trackedChunks_[chunk / 64] >> (chunk % 64) & 1)) return false;
+    for (uint32_t word = first / 64; word <= last / 64; ++word) {
+        uint64_t mask = ~uint64_t{0};
+        if (word == first / 64) mask &= ~uint64_t{0} << (first % 64);
+        if (word == last / 64 && last % 64 != 63) mask &= (uint64_t{1} << (last % 64 + 1)) - 1;
+        if (forgottenBits_[word] & mask) return false;
     }
     return true;
 }

@@ -160,6 +160,10 @@ private:
     Chunk* NewChunk(guest::GuestAddress address);
     bool Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages);
     void Track(uint32_t chunk);
+    // Forgets what is known of page `index` of `chunk` (`c`) in this pass.
+    void Forget(Chunk& c, uint32_t chunk, uint32_t index);
+    // Starts a pass with no page forgotten yet.
+    void StartForgetting();
     bool Protect(uint64_t hostBegin, uint64_t hostEnd);
     // Whether a page the scan found written is protected again (else left
     // open), its record of writes brought up to date.
@@ -180,6 +184,14 @@ private:
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> spans_,
         parts_;                     // a pass's, kept for their storage
     mutable size_t sinceHint_ = 0;  // the span of lastPages_ WrittenSince found last
+    // The pages forgotten in this pass, a bit each over the whole guest
+    // space, and the words of it set (all of it is cleared where they are
+    // more than it keeps room for); the chunks tracked, a bit each.
+    static constexpr size_t kForgottenWords = 4096;
+    std::vector<uint64_t> forgottenBits_;
+    std::vector<uint32_t> forgottenWords_;
+    bool forgottenOverflow_ = false;
+    uint64_t trackedChunks_[kChunks / 64] = {};
     double kernelSeconds_ = 0;
     uint64_t kernelCalls_ = 0;
 };

@@ -1069,6 +1069,8 @@ public:
     // What a range's hash depends on besides its place and bytes (in a
     // normal form, besides the rewrites too).
     uint64_t KeyOf(const HashRange& r) const { return !r.filled || marks_.empty() ? 0 : markedKey_; }
+    // What the keys of filled ranges are made from (0: the bytes as they are).
+    uint64_t MarksKey() const { return marks_.empty() ? 0 : markedKey_; }
 
     void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages,
              const NormalImage* normal = nullptr) {
@@ -1307,9 +1309,15 @@ public:
         return kept;
     }
     // Starts a pass of the tracker `written` (null: none; nothing is kept).
-    void Begin(WrittenPages* written) {
+    // With `same` (the state hash's own list, see HashRangesOf), whether the
+    // ranges lie where those of its last pass lay; `marks`, what the ranges'
+    // keys are made from.
+    void Begin(WrittenPages* written, const bool* same, uint64_t marks) {
         written_ = written;
         pass_ = written ? written->Pass() : 0;
+        sameList_ = same && *same && lastOwnList_ && marks == lastMarks_ && lastPass_ != 0 && lastPass_ + 1 == pass_;
+        lastOwnList_ = same != nullptr;
+        lastMarks_ = marks;
         lastSize_ = at_;
         lastCount_ = count_;
         at_ = 0;
@@ -1338,6 +1346,22 @@ public:
         ++count_;
         return true;
     }
+    // The same where the list is the last pass's (Begin): true where range
+    // `i` went into the stream as it went last; its entry alone is read.
+    bool ReuseSame(size_t i) {
+        if (!sameList_ || !written_ || i >= lastCount_) return false;
+        Entry& e = entries_[i];
+        if (!e.valid || !written_->UnchangedThisPass(e.begin, e.end)) return false;
+        if (!inPlace_ || e.first != at_) {
+            LeavePlace();
+            Put(last_.data() + e.first, e.size);
+        }
+        e.first = at_;
+        at_ += e.size;
+        ++count_;
+        return true;
+    }
+    bool SameList() const { return sameList_; }
     // Range `i` (the next one) put `bytes` into the stream.
     void Keep(size_t i, const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
         if (inPlace_ && (i >= lastCount_ || entries_[i].first != at_ || entries_[i].size != size)) LeavePlace();
@@ -1377,6 +1401,8 @@ private:
 
     WrittenPages* written_ = nullptr;
     uint32_t pass_ = 0, lastPass_ = 0;
+    bool sameList_ = false, lastOwnList_ = false;
+    uint64_t lastMarks_ = 0;
     std::vector<Entry> entries_;  // by place: this pass's up to `count_`, the last pass's after
     std::vector<uint8_t> stream_, last_;
     size_t at_ = 0, count_ = 0;            // this pass's bytes and ranges so far
@@ -1390,11 +1416,13 @@ uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& mar
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges, same);
     KeptRanges& kept = KeptRanges::Instance();
-    kept.Begin(pages.written);
+    kept.Begin(pages.written, same, hasher.MarksKey());
+    const bool sameList = kept.SameList();
     for (size_t i = 0; i < ranges.size(); ++i) {
+        if (sameList && kept.ReuseSame(i)) continue;
         const HashRange& r = ranges[i];
         const uint64_t key = hasher.KeyOf(r);
-        if (kept.Reuse(i, r, key)) continue;
+        if (!sameList && kept.Reuse(i, r, key)) continue;
         piece.Clear();
         hasher.Add(piece, r, guest::HostPtr(r.begin), &pages, r.normal.get());
         kept.Keep(i, r, key, piece.Data(), piece.Size());

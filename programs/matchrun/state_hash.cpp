@@ -85,14 +85,14 @@ uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }
 #endif
 
-// Takes room for `n` entries and many more in `v` before they are needed,
-// so that a list that grows by a few entries now and then (a heap block
-// served) takes nothing from the host heap when it does: only a list that
-// outgrows twice what it had allocates.
+// Takes room for `n` entries and many more in `v` before they are needed
+// (room for a few thousand from the first pass on), so that a list that
+// grows as a match goes (heap blocks served) takes nothing from the host
+// heap when it does: only a list that outgrows twice what it had allocates.
 template <typename T>
-void ReserveAhead(std::vector<T>& v, size_t n) {
+void ReserveAhead(std::vector<T>& v, size_t n, size_t least = 4096) {
     constexpr size_t kSpare = 256;
-    if (v.capacity() < n + kSpare) v.reserve(2 * n + kSpare);
+    if (v.capacity() < n + kSpare) v.reserve(std::max(2 * n + kSpare, least));
 }
 
 // The library's XXH3 (seed 0) of a stream fed in pieces: the ranges' headers
@@ -204,6 +204,7 @@ struct NormalImage {
         // was when they were last made, they stand.
         const uint64_t from = NormalInputs(base, end, written);
         if (!listed || from != inputs) {
+            ReserveAhead(rewrites, rewrites.size());
             rewrites.clear();
             keys.Clear();
             NormalRewrites(base, end, rewrites, written);
@@ -526,6 +527,7 @@ public:
             tables_[k] = &TablesOf(pool, written);
             walks_[k][0].assign(pool.count, 0);
             walks_[k][1].assign(pool.count, 0);
+            ReserveAhead(passed_, pool.count);
         }
     }
 
@@ -1326,8 +1328,9 @@ public:
         // Room for more ranges and bytes than the last pass had, taken
         // before it is needed: a pass allocates only where the list outgrows
         // that by far.
-        if (entries_.capacity() < lastCount_ + kSpareRanges) entries_.reserve(2 * lastCount_ + kSpareRanges);
-        if (stream_.size() < lastSize_ + kSpareBytes) stream_.resize(2 * lastSize_ + kSpareBytes);
+        ReserveAhead(entries_, lastCount_);
+        if (stream_.size() < lastSize_ + kSpareBytes)
+            stream_.resize(std::max(2 * lastSize_ + kSpareBytes, kLeastBytes));
         if (last_.capacity() < stream_.size()) last_.reserve(stream_.size());
     }
     // Range `i` (the next one) of the pass: true where it went into the
@@ -1379,8 +1382,8 @@ public:
     }
 
 private:
-    static constexpr size_t kSpareRanges = 256;
     static constexpr size_t kSpareBytes = 16384;
+    static constexpr size_t kLeastBytes = 65536;
     struct Entry {
         GuestAddress begin, end;
         uint64_t key;

@@ -186,7 +186,8 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     // lists swap their storage pass after pass): a heap block served now
     // and then takes nothing from the host heap.
     for (auto* list : {&pages, &lastPages_})
-        if (list->capacity() < spans.size() + kSpareSpans) list->reserve(2 * spans.size() + kSpareSpans);
+        if (list->capacity() < spans.size() + kSpareSpans)
+            list->reserve(std::max<size_t>(2 * spans.size() + kSpareSpans, kLeastSpans));
     for (const auto& [b, e] : spans) {
         if (e <= b) continue;
         const guest::GuestAddress first = b & ~(kPage - 1);
@@ -269,7 +270,8 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
     // The spans' parts in tracked chunks, each within one chunk.
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& parts = parts_;
     parts.clear();
-    if (parts.capacity() < pages.size() + kSpareSpans) parts.reserve(2 * pages.size() + kSpareSpans);
+    if (parts.capacity() < pages.size() + kSpareSpans)
+        parts.reserve(std::max<size_t>(2 * pages.size() + kSpareSpans, kLeastSpans));
     for (const auto& [begin, end] : pages) {
         for (guest::GuestAddress from = begin; from < end;) {
             const uint32_t chunk = static_cast<uint32_t>(from / kChunkBytes);

@@ -146,7 +146,7 @@ public:
 
 private:
     struct Chunk;
-    static constexpr size_t kSpareSpans = 256;
+    static constexpr size_t kSpareSpans = 256, kLeastSpans = 4096;
     static constexpr uint32_t kChunks = static_cast<uint32_t>((1ull << 32) / (uint64_t{kChunkPages} * kPage));
 
     bool Open();

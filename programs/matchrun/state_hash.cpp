@@ -779,6 +779,13 @@ void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& 
 
 void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes) {
     for (const Rewrite* r = first; r != last; ++r) {
+        // Most are a word wholly within (a live node's serial): one store.
+        if (r->kind == Rewrite::kPut && r->at >= begin && end - r->at >= 4 && r->at < end) {
+            const uint8_t word[4] = {uint8_t(r->value >> 24), uint8_t(r->value >> 16), uint8_t(r->value >> 8),
+                                     uint8_t(r->value)};
+            std::memcpy(bytes + (r->at - begin), word, 4);
+            continue;
+        }
         const GuestAddress from = std::max(r->at, begin), to = std::min(r->at + r->n, end);
         if (from >= to) continue;
         if (r->kind == Rewrite::kZero) {

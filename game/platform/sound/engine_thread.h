@@ -81,8 +81,8 @@ inline constexpr uint32_t kThreadObjectRunSlot = 1;
 // release wakes it at once. A step advances fades and the 3D timers by the
 // time it measured, so a longer wait loses none of their rate, only makes
 // each step larger; the mixer takes a voice's volume, matrix and ratio once a
-// block of 1024 frames (21 ms at 48 kHz), so steps well inside a block change
-// nothing that is heard. A music stream keeps three chunks of 128 KiB queued
+// block of 1024 frames (21 ms at 48 kHz), so what it takes is at most one
+// wait behind, and each block still finds a new step. A music stream keeps three chunks of 128 KiB queued
 // (0.68 s of 16-bit stereo at 48 kHz each, more for XMA) and asks for the next
 // one as soon as a chunk ends: the few steps its read takes are far inside the
 // two chunks still playing. A finished voice is released at most one wait

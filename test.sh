@@ -61,6 +61,9 @@ phase configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${co
   -DZUK_WERROR=$werror >/dev/null
 phase test-build build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The sanitizers' reports name files and lines through clang's symbolizer.
+symbolizer=/usr/lib/llvm-16/bin/llvm-symbolizer
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # ---- ThreadSanitizer --------------------------------------------------------------
@@ -96,7 +99,7 @@ phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DZUK_WERROR=$werror \
   "-DZUK_TSAN_FILTERS=$tsan_filters" >/dev/null
 phase tsan-build build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 external_symbolizer_path=$symbolizer ${TSAN_OPTIONS:-}"
 # The program's window tests need a display: without one they run under Xvfb. The X
 # server never resets: a reset (when its last client leaves, between two tests) refuses
 # connections for a moment, long enough on a busy machine for the next test to find no

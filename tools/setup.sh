@@ -22,8 +22,8 @@ packages=(
   # version formats some constructs differently.
   clang-format-14
   # The compiler of the sanitizer builds (test.sh) and of the libFuzzer targets (tools/fuzz.sh),
-  # with its sanitizer runtimes.
-  clang-16 libclang-rt-16-dev
+  # with its sanitizer runtimes and the symbolizer that gives their reports file names and lines.
+  clang-16 libclang-rt-16-dev llvm-16
 )
 
 missing=()

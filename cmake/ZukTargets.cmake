@@ -116,3 +116,30 @@ function(zuk_unity_batches target batch)
     set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${folder}_${index})
   endforeach()
 endfunction()
+
+# The headers every file of TARGET reads before its own: precompiled under GCC
+# (zuk_shared_headers(target HEADERS...), or REUSE_FROM another target's), and
+# under clang included by each file (-include), since clang parses them about as
+# fast as it reads them precompiled and its precompiled headers hold the absolute
+# paths of the clone that built them, which would keep the compiler cache from
+# serving anything compiled against them to another clone. Either way every file
+# sees the same code.
+function(zuk_shared_headers target)
+  cmake_parse_arguments(ARG "" "REUSE_FROM" "" ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(headers ${ARG_UNPARSED_ARGUMENTS})
+    if(ARG_REUSE_FROM)
+      get_target_property(headers ${ARG_REUSE_FROM} ZUK_SHARED_HEADERS)
+    endif()
+    foreach(header ${headers})
+      string(REGEX REPLACE "^<(.*)>$" "\\1" name "${header}")
+      target_compile_options(${target} PRIVATE "SHELL:-include ${name}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES ZUK_SHARED_HEADERS "${headers}")
+  elseif(ARG_REUSE_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${ARG_REUSE_FROM})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
+    set_target_properties(${target} PROPERTIES ZUK_SHARED_HEADERS "${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+endfunction()

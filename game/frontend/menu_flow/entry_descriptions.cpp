@@ -2,6 +2,7 @@
 // growing upwards from a fixed baseline, and the button legend.
 #include "game/frontend/menu_flow/entry_descriptions.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "game/framework/math/math_routines.h"

@@ -108,6 +108,13 @@ FLOORS = {
         "value and each target of the 0-ended list in guest byte order, the change routine's word) already take "
         "about 3x the native move",
     ),
+    ("bench_math", "BM_GuestTransformPoint", "BM_NativeTransformPoint"): (
+        "BM_GuestTransformPointFloor",
+        "BM_NativeTransformPoint",
+        "the transform's arithmetic on the guest records with nothing else (the four rows and the point swapped from "
+        "guest byte order, the result swapped back: six byte shuffles a call the host routine does not have) is "
+        "already about 1.5x to 1.7x the host routine; the routine's two tests before its work add nothing measurable",
+    ),
     ("bench_ground", "BM_GetGroundPlaneMisses", "BM_PlainLookUpMisses"): (
         "BM_GuestMissFloor",
         "BM_PlainLookUpMisses",

@@ -14,6 +14,7 @@
 #include "support/host_allocations.h"
 #include "support/host_allocations.inc"
 #include "support/log_capture.h"
+#include "zuk/logging.h"
 
 namespace kit_test {
 namespace {
@@ -109,6 +110,8 @@ TEST_F(PendingTest, AnUnfakedPendingCallIsLoggedOnceAtDebugLevelAndCounted) {
 // marks it reached was made when the table was installed.
 TEST_F(PendingTest, APendingRoutineFirstReachedAllocatesNothing) {
     ASSERT_TRUE(zuk::runtime::PendingRoutinesReached().empty());
+    // The log's registry, with its categories, as a program's start-up makes it.
+    ASSERT_NE(zuk::GetLoggerRaw("cpu"), nullptr);
     guest::testing::StartCountingHostAllocations();
     EXPECT_EQ(pending_area::OpenSlotFile(1, 0.5f), 0u);
     pending_area::ResetSlots();

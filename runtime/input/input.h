@@ -137,7 +137,18 @@ private:
 // `keyboardForPlayer1` is set and a window has keyboard focus, the keyboard
 // as user 0 (merged with a controller there). Opens SDL's controller
 // subsystem; null when SDL cannot provide it.
-std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1);
+//
+// SDL's controller update also asks the system for newly plugged devices,
+// which costs more than the rest of a frame's input. While a controller is
+// open the source updates on every read of user 0 (its state is fresh each
+// frame and an unplugged one shows at once); while none is, it looks for one
+// at the first read and then at most once a kControllerLookIntervalMs,
+// which is how long a newly plugged controller may take to show. `nowMs` is
+// the clock it measures that with (milliseconds; the steady clock unless
+// given).
+inline constexpr uint32_t kControllerLookIntervalMs = 500;
+using MillisecondClock = uint64_t (*)();
+std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs = nullptr);
 
 // The keyboard's part of player 1's gamepad, from a key state indexed by SDL
 // scancode (`count` entries): arrows the d-pad, Z X C V the A B X Y buttons,

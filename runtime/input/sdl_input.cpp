@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "runtime/input/input.h"
@@ -77,9 +78,15 @@ uint8_t TriggerByte(int16_t v) { return v <= 0 ? 0 : static_cast<uint8_t>((stati
 // Long enough to last until the game sends its next speeds.
 constexpr uint32_t kRumbleDurationMs = 0xFFFF;
 
+uint64_t SteadyMilliseconds() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
 class SdlSource final : public InputSource {
 public:
-    explicit SdlSource(bool keyboard) : keyboard_(keyboard) {}
+    SdlSource(bool keyboard, MillisecondClock nowMs) : keyboard_(keyboard), nowMs_(nowMs) {}
     ~SdlSource() override {
         std::lock_guard lock(mutex_);
         for (auto& slot : slots_) {
@@ -97,7 +104,7 @@ public:
     bool GetState(uint32_t userIndex, Gamepad* out) override {
         if (userIndex >= kUserCount) return false;
         std::lock_guard lock(mutex_);
-        if (userIndex == 0 || !scanned_) Rescan();
+        if (userIndex == 0 || !scanned_) RescanWhenDue();
         bool present = false;
         Gamepad pad;
         if (SDL_GameController* gc = slots_[userIndex]) {
@@ -130,6 +137,15 @@ public:
     }
 
 private:
+    // Every read of user 0 while a controller is open; else the first read and then once an interval.
+    void RescanWhenDue() {
+        const bool open = std::any_of(std::begin(slots_), std::end(slots_), [](SDL_GameController* gc) { return gc; });
+        const uint64_t now = nowMs_();
+        if (scanned_ && !open && now - lastScanMs_ < kControllerLookIntervalMs) return;
+        lastScanMs_ = now;
+        Rescan();
+    }
+
     // Drops unplugged controllers and puts new ones on the lowest free index.
     void Rescan() {
         scanned_ = true;
@@ -175,6 +191,8 @@ private:
     bool keyboard_;
     bool opened_ = false;
     bool scanned_ = false;
+    MillisecondClock nowMs_;
+    uint64_t lastScanMs_ = 0;
     SDL_GameController* slots_[kUserCount] = {};
 };
 
@@ -216,8 +234,8 @@ std::optional<std::string_view> KeyboardPadControl(int32_t key_code) {
     return std::nullopt;
 }
 
-std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1) {
-    auto source = std::make_shared<SdlSource>(keyboardForPlayer1);
+std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs) {
+    auto source = std::make_shared<SdlSource>(keyboardForPlayer1, nowMs ? nowMs : &SteadyMilliseconds);
     if (!source->Open()) {
         ZUK_LOG_WARN("input", "Game controllers unavailable: {}", SDL_GetError());
         return nullptr;

@@ -177,7 +177,8 @@ void RunSoundEngineThread(GuestPtr<SoundEngineThread> thread) {
         // Departure: the console yielded (Sleep 0) and spun on its own hardware thread; a
         // PC core is not spent that way. While a voice is in use (or a stop
         // waits for the voices) the step waits for a request at most
-        // kEngineStepWaitMs, so fades, streams and 3D keep their rate. With
+        // kEngineStepWaitMs, short enough for fades, streams and 3D to keep
+        // their rate (see the constant). With
         // no voice in use a step changes nothing: the loop sleeps until a
         // request, a stop or a bank release wakes it (at most
         // kEngineIdleWaitMs while the music-player watcher listens). Only the

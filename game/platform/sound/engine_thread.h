@@ -77,8 +77,17 @@ inline constexpr uint32_t kThreadObjectDestroySlot = 0;
 inline constexpr uint32_t kThreadObjectRunSlot = 1;
 
 // How long the engine step waits for a request before it steps anyway while
-// a voice is in use or a stop is under way (ms).
-inline constexpr uint32_t kEngineStepWaitMs = 1;
+// a voice is in use or a stop is under way (ms); a request, a stop or a bank
+// release wakes it at once. A step advances fades and the 3D timers by the
+// time it measured, so a longer wait loses none of their rate, only makes
+// each step larger; the mixer takes a voice's volume, matrix and ratio once a
+// block of 1024 frames (21 ms at 48 kHz), so what it takes is at most one
+// wait behind, and each block still finds a new step. A music stream keeps three chunks of 128 KiB queued
+// (0.68 s of 16-bit stereo at 48 kHz each, more for XMA) and asks for the next
+// one as soon as a chunk ends: the few steps its read takes are far inside the
+// two chunks still playing. A finished voice is released at most one wait
+// after it ended, well within the game's frame.
+inline constexpr uint32_t kEngineStepWaitMs = 5;
 // How long an idle engine (no voice in use) waits for a request, a stop or a
 // bank release while the music-player watcher listens, so its notifications
 // are still taken (ms); without a listening watcher it waits for them alone.

@@ -17,6 +17,10 @@ struct RumbleLog {
     std::atomic<uint32_t> maxLow{0};
 };
 
+// The clock the source looks for controllers by: moved by hand.
+std::atomic<uint64_t> g_nowMs{0};
+uint64_t NowMs() { return g_nowMs.load(); }
+
 int RecordRumble(void* userdata, Uint16 low, Uint16 high) {
     auto* log = static_cast<RumbleLog*>(userdata);
     log->calls++;
@@ -32,9 +36,12 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         zuk::input::ClearSources();
-        source_ = zuk::input::CreateSdlSource(false);
+        source_ = zuk::input::CreateSdlSource(false, &NowMs);
         if (!source_) return;
         zuk::input::AddSource(source_);
+        PlugIn();
+    }
+    void PlugIn() {
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -46,6 +53,11 @@ protected:
         desc.Rumble = &RecordRumble;
         deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
         if (deviceIndex_ >= 0) joystick_ = SDL_JoystickOpen(deviceIndex_);
+    }
+    void Unplug() {
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        SDL_JoystickDetachVirtual(deviceIndex_);
     }
     ~SdlControllerTest() override {
         zuk::input::ClearSources();
@@ -99,12 +111,34 @@ TEST_F(SdlControllerTest, UnpluggingTheControllerReleasesItsInput) {
     SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 1);
     Frame();
     EXPECT_EQ(slot(0).held & 0x40u, 0x40u);
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-    SDL_JoystickDetachVirtual(deviceIndex_);
+    Unplug();
     Frame();
     EXPECT_EQ(slot(0).connected, 0);
     EXPECT_EQ(slot(0).released & 0x40u, 0x40u);
+}
+
+// With no controller open, the frames look for one only once an interval (the
+// system's device poll is not paid every frame); an open one is read every frame.
+TEST_F(SdlControllerTest, WithNoControllerOpenAPluggedOneShowsAtTheNextLookOnly) {
+    if (!source_ || !joystick_) GTEST_SKIP() << "SDL virtual controllers unavailable: " << SDL_GetError();
+    Frame();
+    ASSERT_EQ(slot(0).connected, 1);
+    Unplug();
+    Frame();  // the open controller's read finds it gone
+    ASSERT_EQ(slot(0).connected, 0);
+    PlugIn();
+    ASSERT_NE(joystick_, nullptr);
+    Frame();
+    EXPECT_EQ(slot(0).connected, 0) << "looked again before the interval ended";
+    g_nowMs += zuk::input::kControllerLookIntervalMs - 1;
+    Frame();
+    EXPECT_EQ(slot(0).connected, 0) << "looked again before the interval ended";
+    g_nowMs += 1;
+    Frame();
+    EXPECT_EQ(slot(0).connected, 1) << "the look once the interval ended did not find the controller";
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 1);
+    Frame();
+    EXPECT_EQ(slot(0).held & 0x40u, 0x40u);
 }
 
 }  // namespace

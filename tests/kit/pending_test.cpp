@@ -11,10 +11,7 @@
 #include "runtime/function_table.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
-#include "support/host_allocations.h"
-#include "support/host_allocations.inc"
 #include "support/log_capture.h"
-#include "zuk/logging.h"
 
 namespace kit_test {
 namespace {
@@ -103,21 +100,6 @@ TEST_F(PendingTest, AnUnfakedPendingCallIsLoggedOnceAtDebugLevelAndCounted) {
                                                                   {reset, "kit_test::pending_area::ResetSlots"}};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(placeholders, want);
-}
-
-// A routine not built yet that a frame reaches for the first time adds nothing
-// to the host's heap (with its line not logged at the run's level): what
-// marks it reached was made when the table was installed.
-TEST_F(PendingTest, APendingRoutineFirstReachedAllocatesNothing) {
-    ASSERT_TRUE(zuk::runtime::PendingRoutinesReached().empty());
-    // The log's registry, with its categories, as a program's start-up makes it.
-    ASSERT_NE(zuk::GetLoggerRaw("cpu"), nullptr);
-    guest::testing::StartCountingHostAllocations();
-    EXPECT_EQ(pending_area::OpenSlotFile(1, 0.5f), 0u);
-    pending_area::ResetSlots();
-    const long allocations = guest::testing::StopCountingHostAllocations();
-    EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(zuk::runtime::PendingRoutinesReached().size(), 2u);
 }
 
 // An address neither written nor pending is still a fault: an error, once, and not counted

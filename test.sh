@@ -54,9 +54,16 @@ phase setup tools/setup.sh
 # Every C++ file is kept in the project's format: a file that differs fails the run
 # before anything is built (tools/format.sh formats it).
 phase format tools/format.sh --check
-phase configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON -DZUK_WERROR=$werror >/dev/null
+# Both sanitizer builds use clang (tools/setup.sh installs it): it compiles the
+# tests in well under half of GCC's time, with the same checks.
+compilers=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
+phase configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DZUK_SANITIZE=ON \
+  -DZUK_WERROR=$werror >/dev/null
 phase test-build build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The sanitizers' reports name files and lines through clang's symbolizer.
+symbolizer=/usr/lib/llvm-16/bin/llvm-symbolizer
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # ---- ThreadSanitizer --------------------------------------------------------------
@@ -88,10 +95,11 @@ done
 # A filtered program is built from only the files its filter's suites need
 # (ZUK_TSAN_FILTERS, tests/CMakeLists.txt).
 tsan_filters=$(IFS=';' && echo "${tsan_entries[*]}")
-phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF -DZUK_WERROR=$werror \
+phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DZUK_TSAN=ON -DZUK_BENCH=OFF \
+  -DZUK_WERROR=$werror \
   "-DZUK_TSAN_FILTERS=$tsan_filters" >/dev/null
 phase tsan-build build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 external_symbolizer_path=$symbolizer ${TSAN_OPTIONS:-}"
 # The program's window tests need a display: without one they run under Xvfb. The X
 # server never resets: a reset (when its last client leaves, between two tests) refuses
 # connections for a moment, long enough on a busy machine for the next test to find no

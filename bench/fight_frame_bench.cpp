@@ -19,11 +19,16 @@
 // rows were written since they were filled.
 //
 // Beside it, the state hash matchrun takes after each frame of the same
-// fight: a pass's CPU time against the frame step's (goal: at most the
-// frame's), its median and 99th percentile, the part of it spent in the
-// kernel's page tracking (the scans and protections, see written_pages.h),
-// the frames' own time between the passes (their first writes of tracked
-// pages fault), and the host allocations a pass makes (goal: none).
+// fight: what a pass costs against the frame step (goal: at most the
+// frame's). A pass costs its own CPU time and the faults the page tracker
+// makes the frame after it take (the first write of each page it protected
+// again, see written_pages.h): the frame's faults counted, each at what one
+// such fault costs, measured in the same run on scratch memory registered as
+// the guest memory is (zuk::bench::ProtectionFaultSeconds). Reported beside
+// it: the pass's median and 99th percentile, the part of it spent in the
+// kernel's page tracking (the scans and protections), the faults a frame
+// takes and their cost, the frames' own time between the passes, and the
+// host allocations a pass makes (goal: none).
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -107,6 +112,7 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     const uint32_t firstSerial = manager()->nextSerial;
     zuk::bench::AllocationCounter allocations;
     long loadBlocks = 0;
+    const long faultsBefore = zuk::bench::ThreadPageFaults();
     const uint64_t worldBlocksBefore = matchrun::LinkPadBlocksGiven();
     for (auto _ : state) {
         const bool loading = game::sound::SoundLoads()->inFlight > 0;
@@ -116,6 +122,7 @@ void BM_FixtureFightFrame(benchmark::State& state) {
         if (fight.times.size() < fight.times.capacity()) fight.times.push_back(ThreadSeconds() - start);
         if (loading) loadBlocks += static_cast<long>(crt::HeapAllocationCount() - blocks);
     }
+    const long faults = zuk::bench::ThreadPageFaults() - faultsBefore;
     allocations.Stop();
     // The link objects the world gives back after a round's transition are
     // its own block, not the game's.
@@ -130,6 +137,7 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     state.counters["guest blocks of sound loads"] = static_cast<double>(loadBlocks);
     state.counters["allocations per frame"] = Counter::PerIteration(allocations.host() + guestBlocks, state);
     const double median = Percentile(fight.times, 0.5);
+    state.counters["page faults per frame"] = Counter::PerIteration(faults, state);
     state.counters["median frame us"] = median * 1e6;
     state.counters["p99 frame us"] = Percentile(fight.times, 0.99) * 1e6;
     state.counters["median frame share"] = median / zuk::bench::kFrameSeconds;
@@ -149,9 +157,9 @@ void BM_FixtureFightFrame(benchmark::State& state) {
 // after the warm-up), so every frame measured is a fight frame.
 BENCHMARK(BM_FixtureFightFrame)->Iterations(kFramesPerRound);
 
-// A frame of the fight, then the state hash of it: the pass is timed (the
-// frame is not, but its own time is kept), with the time the page tracker
-// spent in the kernel.
+// A frame of the fight, then the state hash of it: the pass is timed, with
+// the faults the frame before it took (the frame's own time is kept apart),
+// and the time the page tracker spent in the kernel.
 void BM_FixtureFightStateHash(benchmark::State& state) {
     Fight& fight = GetFight();
     if (!fight.world->ok()) {
@@ -169,20 +177,24 @@ void BM_FixtureFightStateHash(benchmark::State& state) {
     }
     const matchrun::WrittenPages& tracker = matchrun::WrittenPages::Instance();
     const double kernelBefore = tracker.KernelSeconds();
+    const double fault = zuk::bench::ProtectionFaultSeconds();
     double frames = 0;
-    long host = 0;
+    long host = 0, faults = 0;
     uint64_t hash = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        const long faultsBefore = zuk::bench::ThreadPageFaults();
         const double beforeFrame = ThreadSeconds();
         fight.Frame();
         frames += ThreadSeconds() - beforeFrame;
-        state.ResumeTiming();
+        const long frameFaults = zuk::bench::ThreadPageFaults() - faultsBefore;
+        faults += frameFaults;
         const double start = ThreadSeconds();
         guest::testing::StartCountingHostAllocations();
         hash ^= matchrun::StateHash(marks);
         host += guest::testing::StopCountingHostAllocations();
-        if (fight.times.size() < fight.times.capacity()) fight.times.push_back(ThreadSeconds() - start);
+        const double pass = ThreadSeconds() - start;
+        if (fight.times.size() < fight.times.capacity()) fight.times.push_back(pass);
+        state.SetIterationTime(pass + static_cast<double>(frameFaults) * fault);
     }
     benchmark::DoNotOptimize(hash);
     using Counter = zuk::bench::AllocationCounter;
@@ -195,9 +207,12 @@ void BM_FixtureFightStateHash(benchmark::State& state) {
     state.counters["p99 pass us"] = Percentile(fight.times, 0.99) * 1e6;
     state.counters["pass kernel share"] = passes > 0 ? kernel / passes : 0;
     state.counters["pass kernel us"] = kernel / iterations * 1e6;
+    state.counters["page faults per frame"] = Counter::PerIteration(faults, state);
+    state.counters["fault us"] = fault * 1e6;
+    state.counters["frame faults us"] = static_cast<double>(faults) * fault / iterations * 1e6;
     state.counters["tracked frame us"] = frames / iterations * 1e6;
 }
-BENCHMARK(BM_FixtureFightStateHash)->Iterations(kFramesPerRound);
+BENCHMARK(BM_FixtureFightStateHash)->Iterations(kFramesPerRound)->UseManualTime();
 
 }  // namespace fight_frame_bench
 
@@ -211,8 +226,10 @@ ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame us", 1000);
 // The median frame within 1 ms and the slow frames within 2 ms of one core.
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "median frame share", 0.06);
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame share", 0.12);
-// The state hash of a frame costs at most the frame and allocates nothing;
-// the share of it the page tracking spends in the kernel is reported.
-ZUK_BENCH_RATIO(BM_FixtureFightStateHash / iterations : 600, BM_FixtureFightFrame / iterations : 600, 1.0);
-ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600, "host allocations per pass", 0);
-ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600, "pass kernel share", 1);
+// The state hash of a frame (its pass and the faults it makes the next frame
+// take) costs at most the frame and allocates nothing; the share of the pass
+// the page tracking spends in the kernel is reported.
+ZUK_BENCH_RATIO(BM_FixtureFightStateHash / iterations : 600 / manual_time, BM_FixtureFightFrame / iterations : 600,
+                1.0);
+ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600 / manual_time, "host allocations per pass", 0);
+ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600 / manual_time, "pass kernel share", 1);

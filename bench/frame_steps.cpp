@@ -1,5 +1,11 @@
 #include "bench/frame_steps.h"
 
+#include <fcntl.h>
+#include <linux/userfaultfd.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -17,6 +23,57 @@ double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+long ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+double ProtectionFaultSeconds() {
+    static const double seconds = [] {
+        constexpr uint64_t kFeatureWpUnpopulated = 1ull << 13, kFeatureWpAsync = 1ull << 15;
+        constexpr size_t kPage = 4096, kPages = 512, kRounds = 9;
+        int fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK | 1 /* user mode only */));
+        if (fd < 0) fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK));
+        if (fd < 0) return 0.0;
+        void* map = mmap(nullptr, kPages * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        double result = 0;
+        uffdio_api api{};
+        api.api = UFFD_API;
+        api.features = kFeatureWpAsync | kFeatureWpUnpopulated;
+        if (map != MAP_FAILED && ioctl(fd, UFFDIO_API, &api) == 0) {
+            // Small pages, each backed, as the tracked pages a frame writes are.
+            auto* bytes = static_cast<volatile uint8_t*>(map);
+            madvise(map, kPages * kPage, MADV_NOHUGEPAGE);
+            for (size_t i = 0; i < kPages; ++i) bytes[i * kPage] = 1;
+            uffdio_register reg{};
+            reg.range = {reinterpret_cast<uintptr_t>(map), kPages * kPage};
+            reg.mode = UFFDIO_REGISTER_MODE_WP;
+            if (ioctl(fd, UFFDIO_REGISTER, &reg) == 0) {
+                double rounds[kRounds];
+                size_t done = 0;
+                for (size_t round = 0; round < kRounds; ++round) {
+                    uffdio_writeprotect protect{};
+                    protect.range = reg.range;
+                    protect.mode = UFFDIO_WRITEPROTECT_MODE_WP;
+                    if (ioctl(fd, UFFDIO_WRITEPROTECT, &protect) != 0) break;
+                    const long faults = ThreadPageFaults();
+                    const double start = ThreadSeconds();
+                    for (size_t i = 0; i < kPages; i += 2) bytes[i * kPage + 64] = static_cast<uint8_t>(round);
+                    const double took = ThreadSeconds() - start;
+                    const long taken = ThreadPageFaults() - faults;
+                    if (taken > 0) rounds[done++] = took / static_cast<double>(taken);
+                }
+                result = Percentile(rounds, done, 0.5);
+            }
+        }
+        if (map != MAP_FAILED) munmap(map, kPages * kPage);
+        close(fd);
+        return result;
+    }();
+    return seconds;
 }
 
 double Percentile(double* values, size_t count, double p) {

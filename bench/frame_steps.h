@@ -40,6 +40,19 @@ namespace zuk::bench {
 // The calling thread's CPU time, in seconds.
 double ThreadSeconds();
 
+// The page faults the calling thread has taken (those resolved without a
+// read from a file: what the guest memory's page tracker makes a frame take,
+// see programs/matchrun/written_pages.h).
+long ThreadPageFaults();
+
+// What one such fault costs the thread that takes it, in seconds of its CPU
+// time: pages of scratch memory registered as the tracker registers the
+// guest memory (a userfault descriptor in asynchronous write-protect mode)
+// are protected and written one by one, the writes timed (the median of
+// several rounds, measured once a process). 0 where the kernel offers no
+// such tracking (nor then does the tracker).
+double ProtectionFaultSeconds();
+
 // The value below which a share `p` (0..1) of the values lies; reorders them.
 // 0 for none.
 double Percentile(double* values, size_t count, double p);

@@ -29,7 +29,10 @@ jobs=${ZUK_JOBS:-$(nproc)}
 tools/setup.sh
 cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUK_TESTS=OFF >/dev/null
 cmake --build "$opt" -j "$jobs" --target matchrun
-cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON >/dev/null
+# The sanitizer build as test.sh makes it: with clang, so that the two builds also
+# come from two compilers.
+cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+  -DZUK_SANITIZE=ON >/dev/null
 cmake --build "$san" -j "$jobs" --target matchrun
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 

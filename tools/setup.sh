@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages, only what is
-# missing; safe to run any number of times. `tools/setup.sh fuzz` also
-# installs the clang that builds the libFuzzer targets (tools/fuzz.sh).
+# missing; safe to run any number of times (`tools/setup.sh fuzz`, which
+# tools/fuzz.sh runs, installs the same).
 set -euo pipefail
 
 packages=(
@@ -21,10 +21,10 @@ packages=(
   # The formatter the tree is kept in (tools/format.sh): its version is pinned, since another
   # version formats some constructs differently.
   clang-format-14
+  # The compiler of the sanitizer builds (test.sh) and of the libFuzzer targets (tools/fuzz.sh),
+  # with its sanitizer runtimes and the symbolizer that gives their reports file names and lines.
+  clang-16 libclang-rt-16-dev llvm-16
 )
-if [[ ${1:-} == fuzz ]]; then
-  packages+=(clang-16 libclang-rt-16-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

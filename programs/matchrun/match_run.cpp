@@ -193,7 +193,10 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
         CompareProgress progress;
         progress.total = options.frames;
         for (;;) {
-            const bool ended = Reap(ca, false) & Reap(cb, false);
+            // Both are reaped on every pass, whichever has ended.
+            const bool endedA = Reap(ca, false);
+            const bool endedB = Reap(cb, false);
+            const bool ended = endedA && endedB;
             const uint32_t both = std::min(streams.DoneFrames(0), streams.DoneFrames(1));
             for (; progress.done < both; ++progress.done)
                 if (streams.Hash(0, progress.done) != streams.Hash(1, progress.done)) ++progress.desyncs;

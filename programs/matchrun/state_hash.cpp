@@ -85,6 +85,16 @@ uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }
 #endif
 
+// Takes room for `n` entries and many more in `v` before they are needed
+// (room for a few thousand from the first pass on), so that a list that
+// grows as a match goes (heap blocks served) takes nothing from the host
+// heap when it does: only a list that outgrows twice what it had allocates.
+template <typename T>
+void ReserveAhead(std::vector<T>& v, size_t n, size_t least = 4096) {
+    constexpr size_t kSpare = 256;
+    if (v.capacity() < n + kSpare) v.reserve(std::max(2 * n + kSpare, least));
+}
+
 // The library's XXH3 (seed 0) of a stream fed in pieces: the ranges' headers
 // and their pieces' and groups' values, a few kilobytes a pass. The stream is
 // kept and hashed at once (the same value as the library's streaming state
@@ -194,6 +204,7 @@ struct NormalImage {
         // was when they were last made, they stand.
         const uint64_t from = NormalInputs(base, end, written);
         if (!listed || from != inputs) {
+            ReserveAhead(rewrites, rewrites.size());
             rewrites.clear();
             keys.Clear();
             NormalRewrites(base, end, rewrites, written);
@@ -273,14 +284,21 @@ std::vector<ExcludedRange>& LocalRanges() {
 // list had before (whose names keep their storage) and cut to those made.
 class RangeList {
 public:
-    explicit RangeList(std::vector<HashRange>& ranges) : ranges_(ranges) {}
-    ~RangeList() { ranges_.resize(size_); }
+    // With `same`, set at the end to whether the list's places are those it
+    // had (each range's bounds, whether it is filled).
+    explicit RangeList(std::vector<HashRange>& ranges, bool* same = nullptr)
+        : ranges_(ranges), same_(same), before_(ranges.size()) {}
+    ~RangeList() {
+        if (same_) *same_ = !moved_ && size_ == before_;
+        ranges_.resize(size_);
+    }
     RangeList(const RangeList&) = delete;
     RangeList& operator=(const RangeList&) = delete;
     void Add(std::string_view name, GuestAddress begin, GuestAddress end, bool filled = false, GuestAddress block = 0) {
         if (size_ == ranges_.size()) ranges_.emplace_back();
         HashRange& r = ranges_[size_++];
         if (r.name != name) r.name.assign(name);
+        moved_ = moved_ || r.begin != begin || r.end != end || r.filled != filled;
         r.begin = begin;
         r.end = end;
         r.filled = filled;
@@ -295,7 +313,10 @@ public:
 
 private:
     std::vector<HashRange>& ranges_;
+    bool* same_;
+    size_t before_;  // the entries it had
     size_t size_ = 0;
+    bool moved_ = false;
 };
 
 // Adds [begin, end) less every exclusion inside it, cut where named records
@@ -506,6 +527,7 @@ public:
             tables_[k] = &TablesOf(pool, written);
             walks_[k][0].assign(pool.count, 0);
             walks_[k][1].assign(pool.count, 0);
+            ReserveAhead(passed_, pool.count);
         }
     }
 
@@ -757,6 +779,13 @@ void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& 
 
 void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes) {
     for (const Rewrite* r = first; r != last; ++r) {
+        // Most are a word wholly within (a live node's serial): one store.
+        if (r->kind == Rewrite::kPut && r->at >= begin && end - r->at >= 4 && r->at < end) {
+            const uint8_t word[4] = {uint8_t(r->value >> 24), uint8_t(r->value >> 16), uint8_t(r->value >> 8),
+                                     uint8_t(r->value)};
+            std::memcpy(bytes + (r->at - begin), word, 4);
+            continue;
+        }
         const GuestAddress from = std::max(r->at, begin), to = std::min(r->at + r->n, end);
         if (from >= to) continue;
         if (r->kind == Rewrite::kZero) {
@@ -872,8 +901,8 @@ struct HeapRanges {
 
 // The ranges of this frame into `ranges` (see CollectHashRanges); with
 // `heap`, what the last pass into the same list made its heap ranges from.
-void CollectInto(bool filled, std::vector<HashRange>& ranges, HeapRanges* heap = nullptr) {
-    RangeList out(ranges);
+void CollectInto(bool filled, std::vector<HashRange>& ranges, HeapRanges* heap = nullptr, bool* same = nullptr) {
+    RangeList out(ranges, same);
     AddImage(out);
     AddDataPages(out);
     const std::vector<GuestAddress>& output = OutputAddresses();
@@ -943,6 +972,14 @@ void CollectInto(bool filled, std::vector<HashRange>& ranges, HeapRanges* heap =
 
 }  // namespace
 
+namespace {
+
+// The hash of the ranges' bytes (HashRanges); with `same`, whether their
+// places are those of the list hashed last with `same` given.
+uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& marks, const bool* same);
+
+}  // namespace
+
 std::vector<HashRange> CollectHashRanges(bool filled) {
     std::vector<HashRange> out;
     out.reserve(256);
@@ -953,9 +990,11 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
 uint64_t StateHash(const MarkBytes& marks) {
     // The list of the last pass, written over (its names keep their storage).
     thread_local std::vector<HashRange> ranges;
+    ReserveAhead(ranges, ranges.size());
     thread_local HeapRanges heap;
-    CollectInto(!marks.empty(), ranges, &heap);
-    const uint64_t hash = HashRanges(ranges, marks);
+    bool same = false;
+    CollectInto(!marks.empty(), ranges, &heap, &same);
+    const uint64_t hash = HashRangesOf(ranges, marks, &same);
     // Nothing but the keeper of the normal forms holds them between passes.
     for (HashRange& r : ranges) r.normal.reset();
     return hash;
@@ -982,14 +1021,27 @@ namespace {
 struct PageKnowledge {
     WrittenPages* written = nullptr;
     UntouchedPages untouched;
-    explicit PageKnowledge(const std::vector<HashRange>& ranges) {
+    // With `same`, the ranges' places are those of the list of the last
+    // pass made with `same` given: where no other pass came between, the
+    // tracker's pass covers the pages its last one covered.
+    explicit PageKnowledge(const std::vector<HashRange>& ranges, const bool* same = nullptr) {
+        WrittenPages& tracker = WrittenPages::Instance();
+        thread_local uint32_t ownPass = 0;  // the tracker's pass begun last from here with `same` given
+        if (same && *same && ownPass != 0 && tracker.Pass() == ownPass && tracker.BeginPassOverTheSamePages()) {
+            written = &tracker;
+            ownPass = tracker.Pass();
+            return;
+        }
+        if (same) ownPass = 0;
         thread_local std::vector<std::pair<GuestAddress, GuestAddress>> spans;
         spans.clear();
+        ReserveAhead(spans, ranges.size());
         for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
         // The ranges come in a few runs in address order (the image, the
         // data pages, the heap): merged run by run, through room kept for it
         // (an in-place merge would take a buffer from the heap each pass).
         thread_local std::vector<std::pair<GuestAddress, GuestAddress>> merged;
+        ReserveAhead(merged, ranges.size());
         auto run = spans.begin();
         while (run != spans.end()) {
             auto next = std::is_sorted_until(run, spans.end());
@@ -1000,7 +1052,8 @@ struct PageKnowledge {
             }
             run = next;
         }
-        if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
+        if (tracker.BeginPass(spans)) written = &tracker;
+        if (same && written) ownPass = tracker.Pass();
     }
 };
 
@@ -1025,6 +1078,8 @@ public:
     // What a range's hash depends on besides its place and bytes (in a
     // normal form, besides the rewrites too).
     uint64_t KeyOf(const HashRange& r) const { return !r.filled || marks_.empty() ? 0 : markedKey_; }
+    // What the keys of filled ranges are made from (0: the bytes as they are).
+    uint64_t MarksKey() const { return marks_.empty() ? 0 : markedKey_; }
 
     void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages,
              const NormalImage* normal = nullptr) {
@@ -1101,17 +1156,14 @@ private:
                     d = *slot;
                 } else {
                     d = PieceDigest(Piece(p + at, a, bytes), bytes, asItIs);
-                    if (slot) *slot = d;
+                    if (slot) written->LearnPiece(a, slot, d);
                 }
             } else {
                 if (written && entries == 0) entry = written->Entries(a, &entries);
                 if (entry && entries) {
                     const uint64_t pageKey = KeyOf(a, kPiece, key);
-                    if (!entry->known || entry->key != pageKey) {
-                        entry->digest = PieceDigest(Piece(p + at, a, kPiece), kPiece, asItIs);
-                        entry->key = pageKey;
-                        entry->known = true;
-                    }
+                    if (!entry->known || entry->key != pageKey)
+                        written->Learn(*entry, pageKey, PieceDigest(Piece(p + at, a, kPiece), kPiece, asItIs));
                     d = entry->digest;
                     ++entry;
                     --entries;
@@ -1266,9 +1318,15 @@ public:
         return kept;
     }
     // Starts a pass of the tracker `written` (null: none; nothing is kept).
-    void Begin(WrittenPages* written) {
+    // With `same` (the state hash's own list, see HashRangesOf), whether the
+    // ranges lie where those of its last pass lay; `marks`, what the ranges'
+    // keys are made from.
+    void Begin(WrittenPages* written, const bool* same, uint64_t marks) {
         written_ = written;
         pass_ = written ? written->Pass() : 0;
+        sameList_ = same && *same && lastOwnList_ && marks == lastMarks_ && lastPass_ != 0 && lastPass_ + 1 == pass_;
+        lastOwnList_ = same != nullptr;
+        lastMarks_ = marks;
         lastSize_ = at_;
         lastCount_ = count_;
         at_ = 0;
@@ -1277,8 +1335,9 @@ public:
         // Room for more ranges and bytes than the last pass had, taken
         // before it is needed: a pass allocates only where the list outgrows
         // that by far.
-        if (entries_.capacity() < lastCount_ + kSpareRanges) entries_.reserve(2 * lastCount_ + kSpareRanges);
-        if (stream_.size() < lastSize_ + kSpareBytes) stream_.resize(2 * lastSize_ + kSpareBytes);
+        ReserveAhead(entries_, lastCount_);
+        if (stream_.size() < lastSize_ + kSpareBytes)
+            stream_.resize(std::max(2 * lastSize_ + kSpareBytes, kLeastBytes));
         if (last_.capacity() < stream_.size()) last_.reserve(stream_.size());
     }
     // Range `i` (the next one) of the pass: true where it went into the
@@ -1297,6 +1356,22 @@ public:
         ++count_;
         return true;
     }
+    // The same where the list is the last pass's (Begin): true where range
+    // `i` went into the stream as it went last; its entry alone is read.
+    bool ReuseSame(size_t i) {
+        if (!sameList_ || !written_ || i >= lastCount_) return false;
+        Entry& e = entries_[i];
+        if (!e.valid || !written_->UnchangedThisPass(e.begin, e.end)) return false;
+        if (!inPlace_ || e.first != at_) {
+            LeavePlace();
+            Put(last_.data() + e.first, e.size);
+        }
+        e.first = at_;
+        at_ += e.size;
+        ++count_;
+        return true;
+    }
+    bool SameList() const { return sameList_; }
     // Range `i` (the next one) put `bytes` into the stream.
     void Keep(size_t i, const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
         if (inPlace_ && (i >= lastCount_ || entries_[i].first != at_ || entries_[i].size != size)) LeavePlace();
@@ -1314,8 +1389,8 @@ public:
     }
 
 private:
-    static constexpr size_t kSpareRanges = 256;
     static constexpr size_t kSpareBytes = 16384;
+    static constexpr size_t kLeastBytes = 65536;
     struct Entry {
         GuestAddress begin, end;
         uint64_t key;
@@ -1336,6 +1411,8 @@ private:
 
     WrittenPages* written_ = nullptr;
     uint32_t pass_ = 0, lastPass_ = 0;
+    bool sameList_ = false, lastOwnList_ = false;
+    uint64_t lastMarks_ = 0;
     std::vector<Entry> entries_;  // by place: this pass's up to `count_`, the last pass's after
     std::vector<uint8_t> stream_, last_;
     size_t at_ = 0, count_ = 0;            // this pass's bytes and ranges so far
@@ -1343,24 +1420,30 @@ private:
     bool inPlace_ = true;
 };
 
-}  // namespace
-
-uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
+uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& marks, const bool* same) {
     const game::platform::DecompressWorkerHold still;
     thread_local StreamHash piece;  // a range's part of the stream, its buffer kept from pass to pass
     RangeHasher hasher(marks);
-    PageKnowledge pages(ranges);
+    PageKnowledge pages(ranges, same);
     KeptRanges& kept = KeptRanges::Instance();
-    kept.Begin(pages.written);
+    kept.Begin(pages.written, same, hasher.MarksKey());
+    const bool sameList = kept.SameList();
     for (size_t i = 0; i < ranges.size(); ++i) {
+        if (sameList && kept.ReuseSame(i)) continue;
         const HashRange& r = ranges[i];
         const uint64_t key = hasher.KeyOf(r);
-        if (kept.Reuse(i, r, key)) continue;
+        if (!sameList && kept.Reuse(i, r, key)) continue;
         piece.Clear();
         hasher.Add(piece, r, guest::HostPtr(r.begin), &pages, r.normal.get());
         kept.Keep(i, r, key, piece.Data(), piece.Size());
     }
     return kept.End();
+}
+
+}  // namespace
+
+uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
+    return HashRangesOf(ranges, marks, nullptr);
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {

@@ -96,27 +96,42 @@ struct WrittenPages::Chunk {
     Chunk() { std::fill(std::begin(version), std::end(version), 1); }
     Page pages[kChunkPages] = {};
     // Per page, the pieces of it kept (see PieceDigest); `bytes` 0: none.
+    // A piece not `valid` is one hashed before the page was last written.
     struct Piece {
         uint16_t offset, bytes;
+        bool valid;
         uint64_t key, digest;
     };
     static constexpr uint32_t kPieces = 4;
     Piece pieces[kChunkPages][kPieces] = {};
-    // The pages forgotten in pass `forgottenIn`, a bit each.
-    uint64_t forgotten[kChunkPages / 64] = {};
-    uint32_t forgottenIn = 0;
-    void Forget(uint32_t page, uint32_t pass) {
+    void Forget(uint32_t page) {
         pages[page].known = pages[page].piecesKnown = false;
         ++version[page / kGroupPages];
-        if (forgottenIn != pass) {
-            std::fill(std::begin(forgotten), std::end(forgotten), 0);
-            forgottenIn = pass;
-        }
-        forgotten[page / 64] |= uint64_t{1} << (page % 64);
     }
 };
 
-WrittenPages::WrittenPages() : chunks_(kChunks) {}
+void WrittenPages::Forget(Chunk& c, uint32_t chunk, uint32_t index) {
+    c.Forget(index);
+    const uint32_t page = chunk * kChunkPages + index;
+    uint64_t& word = forgottenBits_[page / 64];
+    if (word == 0) {
+        if (forgottenWords_.size() < forgottenWords_.capacity()) forgottenWords_.push_back(page / 64);
+        else forgottenOverflow_ = true;
+    }
+    word |= uint64_t{1} << (page % 64);
+}
+
+void WrittenPages::StartForgetting() {
+    if (forgottenOverflow_) std::fill(forgottenBits_.begin(), forgottenBits_.end(), 0);
+    else
+        for (uint32_t word : forgottenWords_) forgottenBits_[word] = 0;
+    forgottenWords_.clear();
+    forgottenOverflow_ = false;
+}
+
+WrittenPages::WrittenPages() : chunks_(kChunks), forgottenBits_((uint64_t{1} << 32) / kPage / 64) {
+    forgottenWords_.reserve(kForgottenWords);
+}
 
 WrittenPages::~WrittenPages() {
     if (uffd_ >= 0) close(uffd_);
@@ -152,6 +167,7 @@ void WrittenPages::Reset() {
     uffd_ = -1;
     for (uint32_t c : registered_) chunks_[c].reset();
     registered_.clear();
+    std::fill(std::begin(trackedChunks_), std::end(trackedChunks_), 0);
     lastPages_.clear();
     base_ = guest::HostPtr(0);
     generation_ = ProcessGeneration();
@@ -162,9 +178,16 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     if (unavailable_) return false;
     if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) Reset();
     ++passes_;
+    StartForgetting();
     // Whole pages, the spans that touch merged.
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages = spans_;
     pages.clear();
+    // Room taken ahead for a few more spans than the last pass had (the
+    // lists swap their storage pass after pass): a heap block served now
+    // and then takes nothing from the host heap.
+    for (auto* list : {&pages, &lastPages_})
+        if (list->capacity() < spans.size() + kSpareSpans)
+            list->reserve(std::max<size_t>(2 * spans.size() + kSpareSpans, kLeastSpans));
     for (const auto& [b, e] : spans) {
         if (e <= b) continue;
         const guest::GuestAddress first = b & ~(kPage - 1);
@@ -184,13 +207,30 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
                 const guest::GuestAddress page = chunkBegin + i * kPage;
                 while (k < pages.size() && pages[k].second <= page) ++k;
                 if ((k == pages.size() || page < pages[k].first) && (c.pages[i].known || c.pages[i].piecesKnown))
-                    c.Forget(i, passes_);
+                    Forget(c, chunk, i);
             }
         }
     }
     // A registration gone means the memory was made anew at the same place.
     if (!Scan(pages)) Reset();
     lastPages_.swap(pages);
+    return Opened();
+}
+
+bool WrittenPages::BeginPassOverTheSamePages() {
+    passOpen_ = false;
+    if (unavailable_ || uffd_ < 0 || lastPages_.empty()) return false;
+    if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) return false;
+    ++passes_;
+    StartForgetting();
+    if (!Scan(lastPages_)) {
+        Reset();
+        return false;
+    }
+    return Opened();
+}
+
+bool WrittenPages::Opened() {
     if (uffd_ < 0 && !Open()) {
         unavailable_ = true;
         return false;
@@ -219,9 +259,9 @@ bool WrittenPages::Protect(uint64_t hostBegin, uint64_t hostEnd) {
 }
 
 // Takes in the pages of `pages` (whole-page spans in address order) written
-// since the last pass: each is forgotten; a page written once is protected
-// again, a page written in two passes running is left as it is (read every
-// pass) until the next recheck protects it. Only registered chunks are
+// since the last pass: each is forgotten; a page written once in a while is
+// protected again, a page written again soon after is left open (read every
+// pass) until its hashes stand for a while (see written_pages.h). Only registered chunks are
 // scanned, a stretch of them running one after another in one call (each call
 // costs more than the walk between spans); a page outside the spans is not
 // protected again.
@@ -230,6 +270,8 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
     // The spans' parts in tracked chunks, each within one chunk.
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& parts = parts_;
     parts.clear();
+    if (parts.capacity() < pages.size() + kSpareSpans)
+        parts.reserve(std::max<size_t>(2 * pages.size() + kSpareSpans, kLeastSpans));
     for (const auto& [begin, end] : pages) {
         for (guest::GuestAddress from = begin; from < end;) {
             const uint32_t chunk = static_cast<uint32_t>(from / kChunkBytes);
@@ -244,7 +286,6 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
             from = to;
         }
     }
-    const bool recheck = passes_ % kHotRecheck == 0;
     PageRegion regions[64];
     for (size_t k = 0; k < parts.size();) {
         // A stretch: parts whose chunks, and every chunk between them, are tracked.
@@ -280,12 +321,10 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
                     Chunk& c = *chunks_[g / kChunkBytes];
                     const uint32_t index = (g / kPage) % kChunkPages;
                     Page& page = c.pages[index];
-                    c.Forget(index, passes_);
+                    Forget(c, g / kChunkBytes, index);
                     while (part <= last && parts[part].second <= g) ++part;
                     if (part > last || g < parts[part].first) continue;
-                    const bool hot = page.lastWritten != 0 && page.lastWritten + 1 == passes_;
-                    page.lastWritten = passes_;
-                    if (hot && !recheck) continue;
+                    if (!Protects(page)) continue;
                     // Runs to protect again, each within one chunk.
                     if (p != runEnd || g % kChunkBytes == 0) {
                         if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
@@ -301,6 +340,30 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
         k = last + 1;
     }
     return true;
+}
+
+bool WrittenPages::Protects(Page& page) {
+    const uint32_t gap = page.lastWritten != 0 ? passes_ - page.lastWritten : UINT32_MAX;
+    page.lastWritten = passes_;
+    if (page.patience == 0) page.patience = 1;
+    bool protect;
+    if (page.open) {
+        // Left open: whether it was written is not known, but whether the
+        // hashes made of it since it was opened changed is.
+        protect = passes_ - 1 - page.changedIn >= (1u << page.patience);
+        page.cooled = protect;
+    } else {
+        // Protected, and written since: its write took a fault. Written again
+        // soon after it cooled, it waits longer before it is protected again;
+        // written after a long while, it starts afresh.
+        protect = gap > kOpenGap;
+        if (protect) page.patience = 1;
+        else if (page.cooled && page.patience < kMostPatience) ++page.patience;
+        page.cooled = false;
+        if (!protect) page.changedIn = passes_;  // opened: it waits from here
+    }
+    page.open = !protect;
+    return protect;
 }
 
 void WrittenPages::Track(uint32_t chunk) {
@@ -323,7 +386,8 @@ void WrittenPages::Track(uint32_t chunk) {
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
     c.tracked = InKernel([&] { return ioctl(uffd_, UFFDIO_REGISTER, &reg); }) == 0 && Protect(begin, end);
-    for (uint32_t i = 0; i < kChunkPages; ++i) c.Forget(i, passes_);
+    for (uint32_t i = 0; i < kChunkPages; ++i) Forget(c, chunk, i);
+    if (c.tracked) trackedChunks_[chunk / 64] |= uint64_t{1} << (chunk % 64);
 }
 
 WrittenPages::Chunk* WrittenPages::NewChunk(guest::GuestAddress address) {
@@ -345,21 +409,14 @@ WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t*
 
 bool WrittenPages::UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const {
     if (!passOpen_ || end <= begin) return false;
-    const uint32_t last = (end - 1) / kPage;
-    for (uint32_t page = begin / kPage; page <= last;) {
-        const Chunk* c = chunks_[page / kChunkPages].get();
-        if (!c || !c->tracked) return false;
-        const uint32_t from = page % kChunkPages;
-        const uint32_t to = std::min(last - (page - from), kChunkPages - 1);  // within the chunk, inclusive
-        if (c->forgottenIn == passes_) {
-            for (uint32_t word = from / 64; word <= to / 64; ++word) {
-                uint64_t mask = ~uint64_t{0};
-                if (word == from / 64) mask &= ~uint64_t{0} << (from % 64);
-                if (word == to / 64 && to % 64 != 63) mask &= (uint64_t{1} << (to % 64 + 1)) - 1;
-                if (c->forgotten[word] & mask) return false;
-            }
-        }
-        page += to - from + 1;
+    const uint32_t first = begin / kPage, last = (end - 1) / kPage;
+    for (uint32_t chunk = first / kChunkPages; chunk <= last / kChunkPages; ++chunk)
+        if (!(trackedChunks_[chunk / 64] >> (chunk % 64) & 1)) return false;
+    for (uint32_t word = first / 64; word <= last / 64; ++word) {
+        uint64_t mask = ~uint64_t{0};
+        if (word == first / 64) mask &= ~uint64_t{0} << (first % 64);
+        if (word == last / 64 && last % 64 != 63) mask &= (uint64_t{1} << (last % 64 + 1)) - 1;
+        if (forgottenBits_[word] & mask) return false;
     }
     return true;
 }
@@ -433,28 +490,36 @@ uint64_t* WrittenPages::PieceDigest(guest::GuestAddress first, uint32_t bytes, u
     if (!c.tracked) return nullptr;
     const uint32_t i = (first / kPage) % kChunkPages;
     const uint16_t offset = static_cast<uint16_t>(first % kPage);
-    Chunk::Piece* slot = nullptr;
-    if (c.pages[i].piecesKnown) {
-        for (Chunk::Piece& piece : c.pieces[i]) {
-            if (piece.bytes == 0 || piece.offset != offset) continue;
-            if (piece.bytes == bytes && piece.key == key) {
-                *known = true;
-                return &piece.digest;
-            }
-            slot = &piece;  // the slot of a piece from the same place
-        }
-    } else {
-        // What was kept before the page was last written is gone.
+    if (!c.pages[i].piecesKnown) {
+        // What was kept before the page was last written is no longer valid
+        // (but tells whether its hash changed).
         c.pages[i].piecesKnown = true;
-        for (Chunk::Piece& piece : c.pieces[i]) piece.bytes = 0;
+        for (Chunk::Piece& piece : c.pieces[i]) piece.valid = false;
+    }
+    Chunk::Piece* slot = nullptr;
+    for (Chunk::Piece& piece : c.pieces[i]) {
+        if (piece.bytes == 0 || piece.offset != offset) continue;
+        if (piece.bytes == bytes && piece.key == key) {
+            *known = piece.valid;
+            piece.valid = true;  // once the caller stores its hash
+            return &piece.digest;
+        }
+        slot = &piece;  // the slot of a piece from the same place
     }
     // Else an empty one, else the one after the slot filled last.
     for (Chunk::Piece& piece : c.pieces[i])
         if (!slot && piece.bytes == 0) slot = &piece;
     if (!slot) slot = &c.pieces[i][c.pages[i].lastPiece = (c.pages[i].lastPiece + 1) % Chunk::kPieces];
-    *slot = {offset, static_cast<uint16_t>(bytes), key, 0};
+    *slot = {offset, static_cast<uint16_t>(bytes), true, key, 0};
     *known = false;
     return &slot->digest;
+}
+
+void WrittenPages::LearnPiece(guest::GuestAddress first, uint64_t* slot, uint64_t digest) {
+    // A slot just taken holds 0: a hash it never had.
+    if (*slot != digest)
+        chunks_[first / (kChunkPages * kPage)]->pages[(first / kPage) % kChunkPages].changedIn = passes_;
+    *slot = digest;
 }
 
 }  // namespace matchrun

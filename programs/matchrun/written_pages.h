@@ -4,11 +4,17 @@
 // descriptor in asynchronous write-protect mode (the kernel resolves each
 // first write of a protected page itself and marks the page written), and
 // each pass begins with a page-map scan that lists the pages written since
-// the last one. A page written once is protected again; a page written in two
-// passes running (the frame writes it every frame) is left unprotected and
-// hashed anew every pass, which costs less than the fault its next write
-// would take, and is protected again every `kHotRecheck` passes to see
-// whether it has cooled. Writes of every kind count (the game's, the host's,
+// the last one. A page written once in a while is protected again; a page
+// written again within `kOpenGap` passes of its last write (the frame writes
+// it every frame, or every few) is left open: unprotected and hashed anew
+// every pass, which costs less than the fault its next write would take and
+// the call that protects it again (each a microsecond or two, a hash of the
+// page a tenth of that). An open page is protected again once the hashes its
+// callers learnt of it (see Learn and LearnPiece) stood as they were for a
+// while since it was opened: two passes at first, twice as many each time it
+// was written again right after (up to 2^kMostPatience), so that a page the
+// frame writes with the same bytes every frame costs one fault in many
+// passes. Writes of every kind count (the game's, the host's,
 // other threads', a system call filling a buffer). Where the kernel offers
 // none of this, or the registration is lost (a fork, a guest memory made
 // anew), nothing is known and every page is read.
@@ -28,20 +34,31 @@ class WrittenPages {
 public:
     static constexpr uint32_t kPage = 4096;
     static constexpr uint32_t kChunkPages = 512;  // registered and scanned 2 MiB at a time
-    static constexpr uint32_t kHotRecheck = 32;
+    static constexpr uint32_t kOpenGap = 16;
+    // The passes an open page's hashes stand before it is protected again:
+    // 2^patience, the patience from 1 to kMostPatience.
+    static constexpr uint8_t kMostPatience = 7;
+    static constexpr uint32_t kLongestWait = 1u << kMostPatience;
     static constexpr uint32_t kGroupPages = 64;  // the pages one kept group hash covers at most (256 KiB)
 
     // What is known of one page: the hash a caller learnt of it under `key`
     // (what the caller's hash of a page depends on besides its bytes), valid
     // while `known` is set (the page is unwritten since it was hashed).
+    // Half a cache line: the entries of a run of pages are read one after
+    // another.
     struct Page {
         uint64_t key;
         uint64_t digest;
-        bool known;
-        bool piecesKnown;      // the pieces kept for the page are valid (see PieceDigest)
-        uint8_t lastPiece;     // the slot of the piece replaced last
         uint32_t lastWritten;  // the last pass that found the page written
+        uint32_t changedIn;    // the last pass a hash learnt of it differed from the one before (or it was opened)
+        bool known;
+        bool piecesKnown;   // the pieces kept for the page are valid (see PieceDigest)
+        uint8_t lastPiece;  // the slot of the piece replaced last
+        bool open;          // left unprotected by the last scan that found it written
+        bool cooled;        // protected again because its hashes stood, and not written since
+        uint8_t patience;   // an open page waits 2^patience passes (0: not set yet)
     };
+    static_assert(sizeof(Page) == 32);
 
     WrittenPages();
     ~WrittenPages();
@@ -62,6 +79,10 @@ public:
     // last pass and of every page outside them. False when writes cannot be
     // tracked (then nothing is known this pass).
     bool BeginPass(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& spans);
+    // The same over the pages of the pass begun last (a caller that knows
+    // its spans are those it gave then); false where it cannot (then a pass
+    // with the spans is begun as above).
+    bool BeginPassOverTheSamePages();
 
     // The entries of the page holding `address` and of the pages after it to
     // the end of its chunk (`*count` of them), or null where the page cannot
@@ -92,6 +113,16 @@ public:
     // pass is open.
     bool UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const;
 
+    // Sets the hash of a whole page a caller made in this pass under `key`
+    // (its entry from Entries), noting whether it differs from the one it
+    // had: what tells an open page that has cooled.
+    void Learn(Page& page, uint64_t key, uint64_t digest) const {
+        if (page.key != key || page.digest != digest) page.changedIn = passes_;
+        page.key = key;
+        page.digest = digest;
+        page.known = true;
+    }
+
     // Where a caller keeps one hash of the `bytes` bytes from `first` within
     // one aligned stretch of `kGroupPages` pages under `key`, valid while no
     // page of the stretch is written (nor forgotten) since it was stored (two
@@ -102,8 +133,10 @@ public:
 
     // The same for a piece of a page (the `bytes` bytes from `first`, within
     // the page but not all of it), valid while the page is unwritten (nor
-    // forgotten) since it was stored; four are kept a page.
+    // forgotten) since it was stored; four are kept a page. The caller
+    // stores a hash it made with LearnPiece.
     uint64_t* PieceDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known);
+    void LearnPiece(guest::GuestAddress first, uint64_t* slot, uint64_t digest);
 
     // The time spent in the tracking's calls into the kernel (its scans,
     // protections, registrations and page advice) since the process began,
@@ -113,9 +146,12 @@ public:
 
 private:
     struct Chunk;
+    static constexpr size_t kSpareSpans = 256, kLeastSpans = 4096;
     static constexpr uint32_t kChunks = static_cast<uint32_t>((1ull << 32) / (uint64_t{kChunkPages} * kPage));
 
     bool Open();
+    // Opens the pass begun (the descriptor opened where it is not yet).
+    bool Opened();
     void Reset();
     Chunk* ChunkOf(guest::GuestAddress address) {
         Chunk* c = chunks_[address / (kChunkPages * kPage)].get();
@@ -124,7 +160,14 @@ private:
     Chunk* NewChunk(guest::GuestAddress address);
     bool Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages);
     void Track(uint32_t chunk);
+    // Forgets what is known of page `index` of `chunk` (`c`) in this pass.
+    void Forget(Chunk& c, uint32_t chunk, uint32_t index);
+    // Starts a pass with no page forgotten yet.
+    void StartForgetting();
     bool Protect(uint64_t hostBegin, uint64_t hostEnd);
+    // Whether a page the scan found written is protected again (else left
+    // open), its record of writes brought up to date.
+    bool Protects(Page& page);
     // Runs `call` (a call into the kernel), counting its time.
     template <typename Call>
     auto InKernel(Call&& call);
@@ -141,6 +184,14 @@ private:
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> spans_,
         parts_;                     // a pass's, kept for their storage
     mutable size_t sinceHint_ = 0;  // the span of lastPages_ WrittenSince found last
+    // The pages forgotten in this pass, a bit each over the whole guest
+    // space, and the words of it set (all of it is cleared where they are
+    // more than it keeps room for); the chunks tracked, a bit each.
+    static constexpr size_t kForgottenWords = 4096;
+    std::vector<uint64_t> forgottenBits_;
+    std::vector<uint32_t> forgottenWords_;
+    bool forgottenOverflow_ = false;
+    uint64_t trackedChunks_[kChunks / 64] = {};
     double kernelSeconds_ = 0;
     uint64_t kernelCalls_ = 0;
 };

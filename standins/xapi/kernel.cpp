@@ -16,7 +16,15 @@
 #include "runtime/guest_thread.h"
 #include "zuk/log.h"
 
+// Under ThreadSanitizer (GCC says so by a macro, clang by a feature).
 #if defined(__SANITIZE_THREAD__)
+#define ZUK_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZUK_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(ZUK_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -196,7 +204,7 @@ uint32_t NewLock(GuestAddress record) {
     if (!t.free.empty()) {
         uint32_t index = t.free.back();
         t.free.pop_back();
-#if defined(__SANITIZE_THREAD__)
+#if defined(ZUK_THREAD_SANITIZER)
         // To the race checker a lock handed out again is a new lock: the lock
         // order it saw under the section that gave it back is not this one's.
         __tsan_mutex_destroy(&t.chunks[index / kLocksPerChunk].load()[index % kLocksPerChunk], 0);

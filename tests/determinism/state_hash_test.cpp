@@ -111,6 +111,38 @@ TEST_F(StateHashTest, APassHashesAsAFreshWalkOfTheHeapWhateverChangedSince) {
     }
 }
 
+// A pass over the same ranges as the pass before it goes over the same pages
+// without laying them out again: a write since still counts, and so does one
+// made after a pass of another kind came between (a pass of the region
+// hashes over a list of its own).
+TEST_F(StateHashTest, APassOverTheSameRangesAsTheLastCountsEveryWriteSince) {
+    const GuestAddress block = crt::HeapAlloc(3 * 4096);
+    ASSERT_NE(block, 0u);
+    for (const matchrun::MarkBytes& marks : {matchrun::MarkBytes{}, matchrun::MarkBytes{0xA5, 0x5A}}) {
+        const uint64_t before = Hash(marks);
+        ASSERT_EQ(Hash(marks), before);
+        const struct {
+            const char* what;
+            std::function<void()> between;
+        } kCases[] = {
+            {"passes running", [] {}},
+            {"a pass of the region hashes between", [&] { matchrun::HashRegions(1, marks); }},
+            {"a fresh list hashed between",
+             [&] { matchrun::HashRanges(matchrun::CollectHashRanges(!marks.empty()), marks); }},
+        };
+        for (const auto& c : kCases) {
+            for (const GuestAddress at : {block, block + 4096 + 17, block + 3 * 4096 - 1}) {
+                c.between();
+                Store8(at, static_cast<uint8_t>(Load8(at) ^ 0x40));
+                EXPECT_NE(Hash(marks), before) << c.what << " " << std::hex << at;
+                Store8(at, static_cast<uint8_t>(Load8(at) ^ 0x40));
+                EXPECT_EQ(Hash(marks), before) << c.what << " " << std::hex << at;
+            }
+        }
+    }
+    crt::HeapFree(block);
+}
+
 // The hash takes pages the host never backed in as zeros without reading
 // them: a write anywhere still counts, at either end of every range and in
 // the middle of a large block nobody has touched.
@@ -156,27 +188,46 @@ TEST_F(StateHashTest, AWriteAnywhereInTheHashedRangesChangesTheHash) {
 }
 
 // A page the frames write pass after pass is left open and read every pass,
-// and protected again from time to time: every value it takes still counts,
-// it hashes steadily once left alone, a later write still counts, and the
-// hashes kept of unwritten pages give what the bytes give.
+// and protected again once what it holds stands: every value it takes still
+// counts, it hashes steadily once left alone, a later write still counts, and
+// the hashes kept of unwritten pages give what the bytes give. A page written
+// with the same bytes pass after pass is protected again and again, and a
+// page written every few passes is left open: a write of another value counts
+// wherever it falls.
 TEST_F(StateHashTest, APageWrittenPassAfterPassCountsEveryTimeAndWhenItCools) {
     const GuestAddress block = crt::HeapAlloc(64u << 10);
     ASSERT_NE(block, 0u);
     const GuestAddress hot = block + 3 * 4096 + 40;
     const GuestAddress cold = block + 9 * 4096 + 7;
-    constexpr uint32_t kRecheck = matchrun::WrittenPages::kHotRecheck;
+    constexpr uint32_t kQuiet = matchrun::WrittenPages::kLongestWait;
     for (const matchrun::MarkBytes& marks : {matchrun::MarkBytes{}, matchrun::MarkBytes{0xA5, 0x5A}}) {
         uint64_t last = Hash(marks);
-        for (uint32_t pass = 0; pass < 3 * kRecheck; ++pass) {
+        for (uint32_t pass = 0; pass < 6 * matchrun::WrittenPages::kOpenGap; ++pass) {
             Store8(hot, static_cast<uint8_t>(pass + 1));
             const uint64_t h = Hash(marks);
             EXPECT_NE(h, last) << pass;
             last = h;
         }
-        for (uint32_t pass = 0; pass < kRecheck + 2; ++pass) EXPECT_EQ(Hash(marks), last) << pass;
+        for (uint32_t pass = 0; pass < 8; ++pass) EXPECT_EQ(Hash(marks), last) << pass;
         Store8(hot, 0xEE);
         EXPECT_NE(Hash(marks), last);
         last = Hash(marks);
+        // The same byte written pass after pass, past the longest wait.
+        for (uint32_t pass = 0; pass < kQuiet + 8; ++pass) {
+            Store8(hot, 0xEE);
+            EXPECT_EQ(Hash(marks), last) << pass;
+        }
+        Store8(hot, 0xEF);
+        EXPECT_NE(Hash(marks), last);
+        last = Hash(marks);
+        // A new value every third pass.
+        for (uint32_t pass = 0; pass < 4 * matchrun::WrittenPages::kOpenGap; ++pass) {
+            if (pass % 3 == 0) Store8(hot, static_cast<uint8_t>(0x10 + pass));
+            const uint64_t h = Hash(marks);
+            if (pass % 3 == 0) EXPECT_NE(h, last) << pass;
+            else EXPECT_EQ(h, last) << pass;
+            last = h;
+        }
         Store8(cold, 0x33);
         EXPECT_NE(Hash(marks), last);
         Store8(cold, 0);

@@ -31,6 +31,16 @@ def compile_errors(body):
         return run.stderr if run.returncode else ""
 
 
+# What each compiler says of a name it does not know (GCC's words, then clang's).
+NOT_DECLARED = ("not declared", "undeclared identifier")
+
+
+def assert_says(test, messages, errors):
+    """Passes when the errors hold one of `messages` (a text, or one text per compiler)."""
+    messages = (messages,) if isinstance(messages, str) else messages
+    test.assertTrue(any(m in errors for m in messages), f"none of {messages} in:\n{errors}")
+
+
 class PendingSignatureTest(unittest.TestCase):
     def test_pending_lines_that_match_their_declarations_compile(self):
         self.assertEqual(compile_errors("""namespace game::area {
@@ -42,12 +52,13 @@ GUEST_PENDING(Nothing, ());
     CASES = [
         ("a parameter of another type", "GUEST_PENDING(Reach, (GuestPtr<uint32_t> a, uint32_t b), a, b);", "overloaded"),
         ("a parameter too many", "GUEST_PENDING(Nothing, (int32_t a), a);", "overloaded"),
-        ("a routine nobody declared", "GUEST_PENDING(Other, (int32_t a), a);", "not declared"),
+        ("a routine nobody declared", "GUEST_PENDING(Other, (int32_t a), a);", NOT_DECLARED),
         ("an argument that is no parameter", "GUEST_PENDING(Reach, (GuestPtr<uint32_t> a, int32_t b), a, c);",
-         "not declared"),
-        ("an argument left out", "GUEST_PENDING(Reach, (GuestPtr<uint32_t> a, int32_t b), a);", "no matching"),
+         NOT_DECLARED),
+        ("an argument left out", "GUEST_PENDING(Reach, (GuestPtr<uint32_t> a, int32_t b), a);",
+         ("no matching", "too few arguments")),
         ("arguments in another order", "GUEST_PENDING(Reach, (GuestPtr<uint32_t> a, int32_t b), b, a);",
-         "cannot convert"),
+         ("cannot convert", "no viable conversion")),
         ("a misaligned console address", "GUEST_PENDING_AT(0x82100002, Weigh, (float w), w);", "code word"),
     ]
 
@@ -55,7 +66,7 @@ GUEST_PENDING(Nothing, ());
         for label, line, message in self.CASES:
             with self.subTest(label):
                 errors = compile_errors("namespace game::area {\n" + line + "\n}")
-                self.assertIn(message, errors)
+                assert_says(self, message, errors)
 
     def test_a_pending_line_outside_its_routines_namespace_does_not_compile(self):
         errors = compile_errors("namespace game::area::inner {\n"

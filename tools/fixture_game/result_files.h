@@ -38,8 +38,8 @@ static_assert(kResultValuesFloatsOffset + sizeof(ResultValues) <= kResultPalette
 // palette colours). False when the image holds no result values.
 inline bool ApplyResultValues() {
     if (guest::Load32(kResultValuesAddress) != kResultValuesMagic) return false;
-    const uint32_t at = kResultValuesAddress + kResultValuesFloatsOffset;
-    const auto f = [at](size_t offset) { return guest::LoadFloat(at + static_cast<uint32_t>(offset)); };
+    constexpr uint32_t at = kResultValuesAddress + kResultValuesFloatsOffset;
+    const auto f = [](size_t offset) { return guest::LoadFloat(at + static_cast<uint32_t>(offset)); };
     game::frontend::g_resultDrawImageData.bandDepth = f(offsetof(ResultValues, titleBandDepth));
     game::frontend::TwoFighterResultImageData& icons = game::frontend::g_twoFighterResultImageData;
     icons.x[0] = f(offsetof(ResultValues, iconX));

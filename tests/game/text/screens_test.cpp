@@ -30,7 +30,7 @@ protected:
         node_ = GuestPtr<PictureSprite>(Alloc(sizeof(framework::TaskNode)));
         std::memset(HostPtr(node_.Address()), 0, sizeof(framework::TaskNode));
     }
-    void SetUp(uint32_t flags) {
+    void SetUpSprite(uint32_t flags) {
         SetUpPictureSprite(node_, Alloc(16), 0, 3, PlaceVec(100, 50, 0.25f, 0.75f),
                            GuestPtr<PictureSize>(Place(PictureSize{64.0f, 32.0f})),
                            GuestPtr<PictureSize>(Place(PictureSize{1.5f, 2.0f})), flags);
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(PictureSpriteTest, SetUpFillsTheQuadAndItsEntry) {
-    SetUp(0);
+    SetUpSprite(0);
     GuestPtr<framework::TaskNode> task(node_.Address());
     EXPECT_EQ(task->descriptor.Address(), 0x82AA0000u);
     EXPECT_EQ(uint32_t(task->wordC), 1u);
@@ -74,7 +74,7 @@ TEST_F(PictureSpriteTest, FlagsChooseThePanFrameAndFlagsByte) {
         uint8_t pan, frame, modeBits;
     } cases[] = {{0, 1, 1, 0x44}, {7, 0, 0, 0x04}, {1, 0, 1, 0x44}, {2, 1, 1, 0x04}, {4, 1, 0, 0x44}};
     for (const Case& c : cases) {
-        SetUp(c.flags);
+        SetUpSprite(c.flags);
         EXPECT_EQ(node_->pan, c.pan) << c.flags;
         EXPECT_EQ(node_->frame, c.frame) << c.flags;
         EXPECT_EQ(node_->entry.modeBits, c.modeBits) << c.flags;
@@ -82,7 +82,7 @@ TEST_F(PictureSpriteTest, FlagsChooseThePanFrameAndFlagsByte) {
 }
 
 TEST_F(PictureSpriteTest, TheEndRoutineReleasesTheSetOnce) {
-    SetUp(0);
+    SetUpSprite(0);
     node_->ownedTextures = MakeSingleTextureHolder(0);
     EndPictureSprite(node_);
     EXPECT_FALSE(node_->ownedTextures);
@@ -239,7 +239,7 @@ protected:
             [this](GuestAddress format, uint64_t x, uint64_t y, int32_t value, GuestAddress style, uint64_t, uint64_t) {
                 prints_.push_back({Text(format), AsDouble(x), AsDouble(y), value, style});
             });
-        extent_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress format, GuestAddress name) {
+        extent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress format, GuestAddress name) {
             EXPECT_EQ(Text(format), "%s");
             EXPECT_EQ(Text(name), "Name");
             StoreFloat(w, 40.0f);

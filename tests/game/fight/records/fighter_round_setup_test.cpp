@@ -103,7 +103,8 @@ TEST_F(PlacementTest, FloatSlotReset) {
     f0->byteVariables[7] = 1;
     f0->slotWords[0] = 9;
     f0->float33C = 9.0f;
-    f0->slotWords340[2] = 9;
+    f0->slotWords340[1] = 9;
+    f0->chainTimeTotal = 9.0f;
     f0->word1604 = 4;
     ResetFighterFloatSlots(f0.Address());
     for (int k = 0; k < kFloatPairCount; ++k) {
@@ -113,7 +114,8 @@ TEST_F(PlacementTest, FloatSlotReset) {
     EXPECT_EQ(f0->byteVariables[7], 0);
     EXPECT_EQ(f0->slotWords[0], 0u);
     EXPECT_FLOAT_EQ(f0->float33C, 0.0f);
-    EXPECT_EQ(f0->slotWords340[2], 0u);
+    EXPECT_EQ(f0->slotWords340[1], 0u);
+    EXPECT_FLOAT_EQ(f0->chainTimeTotal, 0.0f);
     EXPECT_EQ(f0->word1604, -1);
     // The fighter's slot table word (its index byte 0) is cleared to -1, the other's kept.
     EXPECT_EQ(Load32(kFighterSlotTableAddress), 0xFFFFFFFFu);

@@ -270,7 +270,7 @@ TEST_F(ApplySceneTest, KindsTwoAndThreeLoadTheOpponentsPartDataAsCharacterNinete
     for (int32_t kind : {2, 3}) {
         f1->colourA = 8;
         f1->partData = 0x1234;
-        part_.Invokes([this](GuestPtr<FighterRecord> f, GuestAddress, int32_t, int32_t, GuestAddress) {
+        part_.Invokes([](GuestPtr<FighterRecord> f, GuestAddress, int32_t, int32_t, GuestAddress) {
             EXPECT_EQ(f->colourA, 19);
             f->partData = 0x9999;
         });

@@ -152,7 +152,7 @@ TEST_F(SearchRowTest, MissingElementsAndAMissingHostAreSkipped) {
 class SearchListTest : public SearchRowTest {
 protected:
     SearchListTest() {
-        arrows.Invokes([this](GuestAddress node, GuestAddress, GuestAddress, int32_t) { return node; });
+        arrows.Invokes([](GuestAddress node, GuestAddress, GuestAddress, int32_t) { return node; });
         visible.Invokes([this](GuestAddress arrow, uint32_t v) { shownArrows[arrow] = v; });
         second.Invokes([this](GuestPtr<SpriteGroup> arrow) { shownArrows[arrow.Address()] = 2; });
         first.Invokes([this](GuestPtr<SpriteGroup> arrow) { shownArrows[arrow.Address()] = 1; });

@@ -145,8 +145,8 @@ TEST_F(NameEntryTest, TeamModeSubmitsTheMembersAndOtherModesHaveNoTable) {
     f_->progressTotal = 2;
     f_->teamMembers[0].character = 11, f_->teamMembers[0].entry = 1;
     f_->teamMembers[1].character = 12, f_->teamMembers[1].entry = 0;
-    team_.Invokes([this](GuestAddress, int32_t, int32_t kind, int32_t n, GuestAddress codes, GuestAddress bytes,
-                         GuestAddress, int32_t, int32_t, int32_t) {
+    team_.Invokes([](GuestAddress, int32_t, int32_t kind, int32_t n, GuestAddress codes, GuestAddress bytes,
+                     GuestAddress, int32_t, int32_t, int32_t) {
         EXPECT_EQ(Load8(codes), 11);
         EXPECT_EQ(Load8(codes + 1), 12);
         EXPECT_EQ(Load8(bytes), 1);

@@ -40,8 +40,8 @@ protected:
             Store32(slot, field_);
             return field_;
         });
-        keyboardState_.Invokes([this](GuestAddress p, uint32_t s) { Store32(p, s); });
-        fieldState_.Invokes([this](GuestAddress p, uint32_t s) { Store32(p, s); });
+        keyboardState_.Invokes([](GuestAddress p, uint32_t s) { Store32(p, s); });
+        fieldState_.Invokes([](GuestAddress p, uint32_t s) { Store32(p, s); });
     }
     ~TextEntryTest() override { g_textEntryImageData = {}; }
 

@@ -79,7 +79,9 @@ protected:
     ~DeviceSetupTest() override { xapi::ResetVideoMode(); }
 
     uint32_t Pp(uint32_t field) const { return Load32(w().Address() + 20 + field); }
-    uint32_t Setup(uint32_t mode = 1, uint32_t size = 0x300000) { return SetupGraphicsDevice(w(), 0, 3, mode, size); }
+    uint32_t SetUpGraphics(uint32_t mode = 1, uint32_t size = 0x300000) {
+        return SetupGraphicsDevice(w(), 0, 3, mode, size);
+    }
 };
 
 struct ScalerCase {
@@ -108,7 +110,7 @@ TEST_F(DeviceSetupTest, ScalerFieldsFollowTheDisplayAndTheMode) {
         xmem::ResetAllocations();
         ConstructDeviceWrapper(w());
         xapi::SetVideoMode(c.width, c.height, c.widescreen);
-        ASSERT_EQ(Setup(c.mode), 1u) << c.label;
+        ASSERT_EQ(SetUpGraphics(c.mode), 1u) << c.label;
         EXPECT_EQ(w()->widescreen, c.widescreen ? 1 : 0) << c.label;
         EXPECT_EQ(w()->displayWidth, c.width) << c.label;
         EXPECT_EQ(w()->displayHeight, c.height) << c.label;
@@ -123,12 +125,12 @@ TEST_F(DeviceSetupTest, ScalerFieldsFollowTheDisplayAndTheMode) {
 TEST_F(DeviceSetupTest, ScaledOutputTruncatesTowardZero) {
     StoreFloat(kScalerWidthFactorAddress, 2.99f);
     xapi::SetVideoMode(640, 480, false);
-    ASSERT_EQ(Setup(2), 1u);
+    ASSERT_EQ(SetUpGraphics(2), 1u);
     EXPECT_EQ(Pp(112), 717u);  // 240 x 2.99 = 717.6
 }
 
 TEST_F(DeviceSetupTest, FixedPresentParameters) {
-    ASSERT_EQ(Setup(), 1u);
+    ASSERT_EQ(SetUpGraphics(), 1u);
     const std::pair<uint32_t, uint32_t> fields[] = {
         {0, 1280}, {4, 720},         {8, 0x18280186}, {12, 1},          {16, 0}, {20, 0}, {24, 1},
         {28, 0},   {32, 0},          {36, 1},         {40, 0x1A220197}, {48, 0}, {52, 1}, {56, 0},
@@ -144,7 +146,7 @@ TEST_F(DeviceSetupTest, FixedPresentParameters) {
 
 TEST_F(DeviceSetupTest, PresentationIntervalIsTheWrappers) {
     w()->presentInterval = 2;
-    ASSERT_EQ(Setup(), 1u);
+    ASSERT_EQ(SetUpGraphics(), 1u);
     EXPECT_EQ(Pp(52), 2u);
 }
 
@@ -163,7 +165,7 @@ TEST_F(DeviceSetupTest, CommandBufferSizeAndAttributes) {
         d3d::Reset();
         xmem::ResetAllocations();
         ConstructDeviceWrapper(w());
-        ASSERT_EQ(Setup(1, c.requested), 1u) << std::hex << c.requested;
+        ASSERT_EQ(SetUpGraphics(1, c.requested), 1u) << std::hex << c.requested;
         ASSERT_EQ(xmem::AllocLog().size(), 1u);
         EXPECT_EQ(xmem::AllocLog()[0].size, c.size) << std::hex << c.requested;
         EXPECT_EQ(xmem::AllocLog()[0].attributes, c.attributes) << std::hex << c.requested;
@@ -175,7 +177,7 @@ TEST_F(DeviceSetupTest, CommandBufferSizeAndAttributes) {
 
 TEST_F(DeviceSetupTest, FailedDeviceCreationStopsBeforeTheCommandBuffer) {
     d3d::FailNextCreateDevice();
-    EXPECT_EQ(Setup(), 0u);
+    EXPECT_EQ(SetUpGraphics(), 0u);
     EXPECT_TRUE(xmem::AllocLog().empty());
     EXPECT_EQ(w()->device, 0u);
     EXPECT_EQ(w()->commandBuffer, 0u);
@@ -185,7 +187,7 @@ TEST_F(DeviceSetupTest, FailedDeviceCreationStopsBeforeTheCommandBuffer) {
 
 TEST_F(DeviceSetupTest, FailedCommandBufferAllocationFailsTheSetup) {
     xmem::FailNextAlloc();
-    EXPECT_EQ(Setup(), 0u);
+    EXPECT_EQ(SetUpGraphics(), 0u);
     EXPECT_EQ(w()->commandBuffer, 0u);
     EXPECT_TRUE(d3d::CallsNamed("D3DSetRingBufferParameters").empty());
     EXPECT_TRUE(d3d::CallsNamed("D3DSetCallbackB").empty());
@@ -194,7 +196,7 @@ TEST_F(DeviceSetupTest, FailedCommandBufferAllocationFailsTheSetup) {
 
 TEST_F(DeviceSetupTest, FailedInstallationKeepsTheBlockForTheDestructor) {
     d3d::FailNextSetRingBufferParameters();
-    EXPECT_EQ(Setup(), 0u);
+    EXPECT_EQ(SetUpGraphics(), 0u);
     ASSERT_EQ(xmem::AllocLog().size(), 1u);
     EXPECT_EQ(w()->commandBuffer, xmem::AllocLog()[0].address);
     EXPECT_EQ(w()->backBufferWidth, 0);
@@ -206,7 +208,7 @@ TEST_F(DeviceSetupTest, FailedInstallationKeepsTheBlockForTheDestructor) {
 }
 
 TEST_F(DeviceSetupTest, SetupFillsTheCachesButSendsNoState) {
-    ASSERT_EQ(Setup(), 1u);
+    ASSERT_EQ(SetUpGraphics(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"D3DCreateDevice", "D3DSetRingBufferParameters", "D3DSetCallbackA",
                                                  "D3DSetCallbackB"}));
     EXPECT_EQ(d3d::State().callbackA, kEmptyDeviceCallbackAddress);
@@ -269,7 +271,7 @@ TEST_F(DeviceSetupTest, SetupFillsTheCachesButSendsNoState) {
 }
 
 TEST_F(DeviceSetupTest, DeviceCallbackForwardsOnlyToAnInstalledRoutine) {
-    ASSERT_EQ(Setup(), 1u);
+    ASSERT_EQ(SetUpGraphics(), 1u);
     GuestAddress routine = 0x82FF0100;
     FakeRoutine<uint32_t(GuestAddress)> target(routine);
     target.Returns(77);
@@ -295,7 +297,7 @@ protected:
         Store32(kTextureResourceManagerWordAddress, 0);
         GetTextureResourceManager();
         manager_ = Load32(kTextureResourceManagerWordAddress);
-        EXPECT_EQ(Setup(), 1u);
+        EXPECT_EQ(SetUpGraphics(), 1u);
         d3d::ClearLog();
     }
 
@@ -672,7 +674,7 @@ protected:
 };
 
 TEST_F(WholeFrameTest, TwoFramesDrawIntoTheFrameTargetAndPresentAlternately) {
-    ASSERT_EQ(Setup(), 1u);
+    ASSERT_EQ(SetUpGraphics(), 1u);
     std::vector<GuestAddress> swapped;
     GuestAddress key = 0;
     GuestAddress picture = 0;

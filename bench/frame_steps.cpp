@@ -89,9 +89,10 @@ double FrameSteps::TotalSeconds() const {
     return total;
 }
 
-void StepMeter::Begin(bool count) {
+void StepMeter::Begin(bool count, bool loading) {
     begun_ = true;
     counting_ = count;
+    fileLoading_ = loading;
     if (counting_) {
         loading_ = game::sound::SoundLoads()->inFlight > 0;
         blocks_ = crt::HeapAllocationCount();
@@ -111,6 +112,12 @@ void FrameSteps::Count(long hostCalls, long blocks, bool loading, uint32_t frame
     }
 }
 
+void FrameSteps::CountLoading(long hostCalls, long blocks) {
+    ++loadingFrames;
+    loadingHost += hostCalls;
+    loadingGuest += blocks;
+}
+
 void StepMeter::End(FrameSteps& into, uint32_t frame, int32_t state, FrameSteps* also) {
     if (!begun_) return;
     const double took = ThreadSeconds() - start_;
@@ -120,6 +127,11 @@ void StepMeter::End(FrameSteps& into, uint32_t frame, int32_t state, FrameSteps*
     if (!counting_) return;
     const long host = guest::testing::StopCountingHostAllocations();
     const long blocks = static_cast<long>(crt::HeapAllocationCount() - blocks_);
+    if (fileLoading_) {
+        into.CountLoading(host, blocks);
+        if (also) also->CountLoading(host, blocks);
+        return;
+    }
     into.Count(host, blocks, loading_, frame, state);
     if (also) also->Count(host, blocks, loading_, frame, state);
 }
@@ -137,6 +149,10 @@ void ReportFrameSteps(FrameSteps& steps, benchmark::State& state) {
     state.counters["guest allocations per frame"] = static_cast<double>(steps.guest) / counted;
     state.counters["allocations per frame"] = static_cast<double>(steps.host + steps.guest) / counted;
     state.counters["guest blocks of sound loads"] = static_cast<double>(steps.loadBlocks);
+    const double loading = steps.loadingFrames > 0 ? static_cast<double>(steps.loadingFrames) : 1.0;
+    state.counters["loading frames"] = static_cast<double>(steps.loadingFrames);
+    state.counters["host allocations per loading frame"] = static_cast<double>(steps.loadingHost) / loading;
+    state.counters["guest allocations per loading frame"] = static_cast<double>(steps.loadingGuest) / loading;
     state.counters["allocating frames"] = static_cast<double>(steps.allocatingFrames);
     state.counters["first allocating frame"] = static_cast<double>(steps.firstAllocatingFrame);
     state.counters["its state"] = static_cast<double>(steps.firstAllocatingState);
@@ -158,6 +174,13 @@ FrameGoalsRegistrar::FrameGoalsRegistrar(const char* benchmark) {
     CountGoals().push_back({name, "allocations per frame", 0});
     CountGoals().push_back({name, "host allocations per frame", 0});
     CountGoals().push_back({name, "guest allocations per frame", 0});
+}
+
+LoadingFramesRegistrar::LoadingFramesRegistrar(const char* benchmark) {
+    const std::string name = BenchmarkName(benchmark);
+    CountGoals().push_back({name, "loading frames", kNoCountGoal});
+    CountGoals().push_back({name, "host allocations per loading frame", kNoCountGoal});
+    CountGoals().push_back({name, "guest allocations per loading frame", kNoCountGoal});
 }
 
 pid_t ForkForResult() {

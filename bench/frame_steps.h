@@ -16,7 +16,11 @@
 // (the characters' sound sets arrive as the game goes, and the game's own
 // bank registration allocates them; those blocks are reported on their own).
 // The first frame that allocates is named by its frame and a state of the
-// benchmark's choosing.
+// benchmark's choosing. A frame in which the game's loader is busy (it reads
+// a file or builds models and textures from one: its own blocks, on the
+// guest heap by design) is a loading frame, counted apart from the steady
+// frames with what it allocates; the steady frames are held to no
+// allocation.
 #pragma once
 
 #include <unistd.h>
@@ -60,10 +64,12 @@ struct FrameSteps {
     static constexpr uint32_t kMostFrames = 10'000;
     uint32_t frames = 0;  // the frames timed (the first kMostFrames kept)
     double times[kMostFrames];
-    uint32_t counted = 0;  // the frames whose allocations were counted
-    long host = 0;         // the host's operator new calls
-    long guest = 0;        // the guest heap's blocks, but in the frames a sound load was under way
-    long loadBlocks = 0;   // the guest heap's blocks in those frames
+    uint32_t counted = 0;        // the frames whose allocations were counted
+    long host = 0;               // the host's operator new calls
+    long guest = 0;              // the guest heap's blocks, but in the frames a sound load was under way
+    long loadBlocks = 0;         // the guest heap's blocks in those frames
+    uint32_t loadingFrames = 0;  // the counted frames the game's loader was busy in, apart from the rest
+    long loadingHost = 0, loadingGuest = 0;
     uint32_t allocatingFrames = 0;
     uint32_t firstAllocatingFrame = 0;  // its frame number (0: none)
     int32_t firstAllocatingState = -1;
@@ -75,6 +81,8 @@ struct FrameSteps {
     // A counted frame's allocations: its host allocations and guest blocks,
     // the blocks set apart when a sound load was under way.
     void Count(long hostCalls, long blocks, bool loading, uint32_t frame, int32_t state);
+    // A counted loading frame's allocations.
+    void CountLoading(long hostCalls, long blocks);
     uint32_t kept() const { return frames < kMostFrames ? frames : kMostFrames; }
     double TotalSeconds() const;
 };
@@ -86,8 +94,10 @@ static_assert(std::is_trivially_copyable_v<FrameSteps>);
 // runs beside the step is counted with it).
 class StepMeter {
 public:
-    // `count`: the frame's allocations are counted.
-    void Begin(bool count);
+    // `count`: the frame's allocations are counted; `loading`: the game's
+    // loader is busy as the frame begins (MarkLoading: it was in the frame).
+    void Begin(bool count, bool loading = false);
+    void MarkLoading() { fileLoading_ = true; }
     // Notes the frame in `into` and, when given, in `also` as well (nothing
     // without a Begin before it); `frame` and `state` name it when it is the
     // first of a record that allocates.
@@ -97,16 +107,17 @@ public:
     bool begun() const { return begun_; }
 
 private:
-    bool begun_ = false, counting_ = false, loading_ = false;
+    bool begun_ = false, counting_ = false, loading_ = false, fileLoading_ = false;
     uint64_t blocks_ = 0;
     double start_ = 0;
 };
 
 // The frame counters of a benchmark: the frames, the counted frames, the
 // allocations per counted frame (host, guest, both), the sound loads'
-// blocks, the allocating frames and the first of them with its state, the
-// median and 99th percentile of the frames' times and their shares of the
-// frame. Reorders the kept times.
+// blocks, the loading frames and their allocations per loading frame, the
+// allocating frames and the first of them with its state, the median and
+// 99th percentile of the frames' times and their shares of the frame.
+// Reorders the kept times.
 void ReportFrameSteps(FrameSteps& steps, benchmark::State& state);
 
 // The goals every frame benchmark is held to: the mean step as its share of
@@ -118,6 +129,12 @@ struct FrameGoalsRegistrar {
 
 // The pieces of RunInChildProcess: fork with the streams flushed; the whole
 // of `bytes` through a descriptor; the child's end (true: it exited with 0).
+// A frame benchmark with loading frames reports them in the summary: how
+// many, and their allocations per loading frame (for reading).
+struct LoadingFramesRegistrar {
+    explicit LoadingFramesRegistrar(const char* benchmark);
+};
+
 pid_t ForkForResult();
 bool WriteWhole(int fd, const void* data, size_t bytes);
 bool ReadWhole(int fd, void* data, size_t bytes);
@@ -152,3 +169,5 @@ bool RunInChildProcess(Routine routine, Result& result) {
 
 #define ZUK_BENCH_FRAME_GOALS(benchmark) \
     static ::zuk::bench::FrameGoalsRegistrar ZUK_BENCH_CONCAT(frame_goals_, __LINE__)(#benchmark)
+#define ZUK_BENCH_LOADING_FRAMES(benchmark) \
+    static ::zuk::bench::LoadingFramesRegistrar ZUK_BENCH_CONCAT(loading_frames_, __LINE__)(#benchmark)

@@ -156,6 +156,31 @@ BENCHMARK(BM_GuestTransformPoint);
     *out = native::FromLanes(sum + native::RowLanes(*m, 3) * native::ToLanes(*v));
 }
 
+// TransformPoint's own work at its least on guest records: the four rows and
+// the point read and swapped from their records, the three fused steps and
+// the translation, the result swapped into its record; no test of where the
+// records lie (the routine tests that before its work).
+[[gnu::noinline]] MATH_HOT_ROUTINE void GuestTransformPointFloor(GuestPtr<Float4> out, GuestPtr<Matrix44> m,
+                                                                 GuestPtr<Float4> v) {
+    using native::Lanes;
+    using native::Splat;
+    const Matrix44& rm = native::LowRecord(m);
+    const Lanes p = native::LoadLanes(&native::LowRecord(v).x);
+    Lanes r = Splat(p[0]) * native::LoadLanes(rm.m[0]);
+    r = native::FmaddLanes(Splat(p[1]), native::LoadLanes(rm.m[1]), r);
+    r = native::FmaddLanes(Splat(p[2]), native::LoadLanes(rm.m[2]), r);
+    native::StoreLanes(&native::LowRecord(out).x, r + native::LoadLanes(rm.m[3]));
+}
+
+void BM_GuestTransformPointFloor(benchmark::State& state) {
+    World& w = GetWorld();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) GuestTransformPointFloor(w.results + i, w.a, w.vectors + i);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GuestTransformPointFloor);
+
 void BM_NativeRecordsFloor(benchmark::State& state) {
     Native& n = GetNative();
     for (auto _ : state) {
@@ -243,6 +268,11 @@ BENCHMARK(BM_GuestQuatSlerp);
 
 ZUK_BENCH_RATIO(BM_GuestMat44Multiply, BM_NativeMat44Multiply, 1.5);
 ZUK_BENCH_RATIO(BM_GuestTransformPoint, BM_NativeTransformPoint, 1.5);
+// For information (no goal): TransformPoint's work at its least on guest
+// records, against the same baseline (the summary's floor of the pair).
+ZUK_BENCH_RATIO(BM_GuestTransformPointFloor, BM_NativeTransformPoint, 0.0);
+// What the routine adds to that floor (its tests before the work).
+ZUK_BENCH_RATIO(BM_GuestTransformPoint, BM_GuestTransformPointFloor, 0.0);
 // For information (no goal): the floor that the guest pointers and byte order
 // set for a routine of TransformPoint's shape, and TransformPoint against it.
 ZUK_BENCH_RATIO(BM_GuestRecordsFloor, BM_NativeRecordsFloor, 0.0);

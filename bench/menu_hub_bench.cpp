@@ -169,6 +169,13 @@ BENCHMARK(BM_MenuHubFrame);
 
 // ---- host-native: the same text and polygon calls ---------------------------------
 
+// A panel row's label and its suffix in the label buffer, as the hub's draw
+// writes them. Out of line: inlined, the compiler takes the buffer and the
+// texts (all views into guest memory) for one object that may overlap.
+[[gnu::noinline]] void ComposeLabel(char* out, const char* label, const char* suffix) {
+    std::snprintf(out, 256, "%s%s", label, suffix);
+}
+
 struct NativeRow {
     GuestAddress label;
     int16_t action;
@@ -227,7 +234,7 @@ void BM_NativeMenuHubFrame(benchmark::State& state) {
             const char* label = reinterpret_cast<const char*>(HostPtr(row.label));
             const char* suffix =
                 reinterpret_cast<const char*>(HostPtr(row.action < 13 ? kSuffixSubList : kSuffixOther));
-            std::snprintf(reinterpret_cast<char*>(HostPtr(buffer)), 256, "%s%s", label, row.action < 13 ? suffix : "");
+            ComposeLabel(reinterpret_cast<char*>(HostPtr(buffer)), label, row.action < 13 ? suffix : "");
             print(kPanelRowFormat, 260.0f, y, 0xC0C0C0FFu, 1.0f, buffer);
             y += 24.0f;
         }

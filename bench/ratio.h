@@ -46,8 +46,10 @@ std::vector<RatioPair>& RatioPairs();
 struct CountGoal {
     std::string benchmark;
     std::string counter;  // one of the benchmark's counters (state.counters[counter])
-    double most;          // the goal: the counter stays at or below it (0 is a goal here)
+    double most;          // the goal: the counter stays at or below it (0 is a goal here); kNoCountGoal: none
 };
+// The goal of a count recorded for reading only.
+inline constexpr double kNoCountGoal = -1;
 
 std::vector<CountGoal>& CountGoals();
 

@@ -154,8 +154,8 @@ double Median(std::vector<double> r) {
 
 // One line per pair and per count, tab-separated, its kind first: "ratio",
 // candidate, baseline, goal (0: none), then each round's ratio in the order
-// the rounds ran; "count", benchmark, counter, goal (the most it may be), then
-// each round's value (tools/bench_summary.py reads them).
+// the rounds ran; "count", benchmark, counter, goal (the most it may be; -1:
+// none), then each round's value (tools/bench_summary.py reads them).
 bool WriteRecord(const std::string& path, const std::vector<RatioPair>& pairs,
                  const std::vector<std::vector<double>>& ratios, const std::vector<CountGoal>& counts,
                  const std::vector<std::vector<double>>& values) {
@@ -266,6 +266,11 @@ int main(int argc, char** argv) {
             continue;
         }
         const double most = *std::max_element(values[k].begin(), values[k].end());
+        if (count.most == kNoCountGoal) {
+            std::printf("count %s: %s = %g (the most of %zu rounds; no goal)\n", count.benchmark.c_str(),
+                        count.counter.c_str(), most, values[k].size());
+            continue;
+        }
         std::printf("count %s: %s = %g (the most of %zu rounds; goal <= %g)%s\n", count.benchmark.c_str(),
                     count.counter.c_str(), most, values[k].size(), count.most,
                     most <= count.most ? "" : "  above goal");

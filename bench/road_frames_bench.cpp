@@ -15,6 +15,14 @@
 // counted). The first frame of a stretch that allocates is named by its
 // road frame and the screen's state.
 //
+// The selection screen loads as it goes: a side's fighter is read from its
+// file and its models built when the side's choice changes, and the stage
+// carousel's textures are built from the resident data file when it opens.
+// Those are the loading frames (frame_steps.h): the frames the game's read
+// queue had a read queued or in flight, either fighter's character or part
+// load was under way, or the carousel's preview was built. They are counted
+// apart, with what they allocate, from the steady frames.
+//
 // A road runs once in a process (its main guest thread stays parked in its
 // last frame), so each round runs it in a child process of its own.
 #include <cstdint>
@@ -23,9 +31,11 @@
 #include "bench/frame_steps.h"
 #include "bench/ratio.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/platform/files/file_read.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/progress/hub/menu_hub.h"
+#include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/pad_time.h"
 #include "host/game_steps.h"
@@ -44,6 +54,8 @@ constexpr uint32_t kRoadFrames = 845;
 constexpr uint32_t kModeStartFrames = 10;
 // The hub's state while it shows a list and waits for the player.
 constexpr int32_t kHubListState = 2;
+// A fighter's load state once its load failed.
+constexpr int32_t kLoadFailed = 6;
 
 // The stretches of the road measured.
 enum Stretch { kTitle, kHub, kSelection, kSelectionPresses, kStretches };
@@ -63,6 +75,24 @@ bool PadHeld() {
     return false;
 }
 
+// Whether the game's loader is busy: a read queued or in flight, or either
+// fighter's character or part load begun and not yet ready (or failed).
+bool LoaderBusy() {
+    if (platform::IsArchiveReadBusy() != 0) return true;
+    for (int32_t side = 0; side < 2; ++side) {
+        const GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
+        for (const int32_t load : {int32_t(f->loadState1), int32_t(f->loadState2)})
+            if (load != 0 && load != fight::kLoadStateReady && load != kLoadFailed) return true;
+    }
+    return false;
+}
+
+// The selection screen's stage preview task, or 0.
+GuestAddress StagePreview() {
+    const GuestPtr<frontend::SelectionScreenTask> screen{zuk::FindSelectionScreen()};
+    return screen ? GuestAddress(screen->stagePreview) : 0u;
+}
+
 void RunOneRoad(RoadSteps& out) {
     matchrun::RunOptions run;
     run.road = true;
@@ -74,6 +104,7 @@ void RunOneRoad(RoadSteps& out) {
     uint32_t inMode = 0;       // the frames begun in the current mode
     int32_t screenState = -1;  // the hub's or the selection screen's state as the frame began
     bool bothJoined = false;   // the selection screen had both sides joined as the frame began
+    GuestAddress preview = 0;  // the selection's stage preview as the frame began
     run.aroundStep = [&](uint32_t frame, bool after) {
         if (!after) {
             const flow::ModeControl& control = *flow::GetModeControl();
@@ -96,10 +127,13 @@ void RunOneRoad(RoadSteps& out) {
                     screenState = screen->state;
                     bothJoined = screen->sideJoined[0] != 0 && screen->sideJoined[1] != 0;
                 }
-            meter.Begin(inMode > kModeStartFrames);
+            preview = mode == flow::kFlowModeSelection ? StagePreview() : 0u;
+            meter.Begin(inMode > kModeStartFrames, LoaderBusy());
             return;
         }
         if (!meter.begun()) return;
+        if (LoaderBusy() || (mode == flow::kFlowModeSelection && StagePreview() != preview && preview == 0))
+            meter.MarkLoading();
         // A frame in which the mode changes is the next mode's start.
         const flow::ModeControl& control = *flow::GetModeControl();
         const bool sameMode = control.modeTask.Address() == modeTask && control.currentMode == mode;
@@ -154,3 +188,7 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadTitleFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadHubFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionPressFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadTitleFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadHubFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadSelectionFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadSelectionPressFrame / iterations : 1 / manual_time);

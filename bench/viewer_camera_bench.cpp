@@ -4,12 +4,14 @@
 // look-at floor and limits, and the timers.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "bench/ratio.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
+#include "game/camera/mounted_cameras.h"
 #include "game/camera/viewer_cameras.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
@@ -113,6 +115,26 @@ void BM_TrackingCameraPhaseTwoFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TrackingCameraPhaseTwoFrame);
+
+// The rates and the pad nudge of a node, on its guest record.
+void Rates(CameraNode& n, float v) { n.auxRate = v, n.angleRate = v, n.followRate = v; }
+void FloorNudge(CameraNode& n, uint32_t bits, const ViewerCameraImageData& k) {
+    n.distanceLimits.speed = float(double(float(n.distanceLimits.speed)) * k.decay);
+    float s = n.yawLimits.speed;
+    if ((bits & 0xC00u) == 0) {
+        n.yawLimits.speed = 0.0f;
+    } else {
+        if (bits & 0x400u) s = std::min(std::max(s, 0.0f) + k.yaw1, k.speedMax), n.yawLimits.speed = s;
+        if (bits & 0x800u) s = std::max(std::min(s, 0.0f) - k.yaw1, k.speedMin), n.yawLimits.speed = s;
+    }
+    float q = n.pitchLimits.speed;
+    if ((bits & 0x3000u) == 0) {
+        n.pitchLimits.speed = q * 0.5f;
+    } else {
+        if (bits & 0x1000u) q = std::max(std::min(q, 0.0f) - k.yaw1, k.speedMin), n.pitchLimits.speed = q;
+        if (bits & 0x2000u) q = std::min(std::max(q, 0.0f) + k.yaw1, k.speedMax), n.pitchLimits.speed = q;
+    }
+}
 
 // ---- the same frames on host floats ----
 
@@ -297,7 +319,107 @@ void BM_TrackingCameraPhaseTwoFrameNative(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackingCameraPhaseTwoFrameNative);
 
+// ---- the tracking frame at its least on the guest records ----
+
+// The host frame's work on the guest records the task reads and writes (its
+// work record, the state words, the fighter, the pad, the child nodes and
+// their input words), each field read and written in guest byte order through
+// its host view, inline, with no call, no look-up of what a slot holds and no
+// test of where a record lies: the least a frame doing the task's work on its
+// records can cost.
+void BM_TrackingCameraPhaseTwoFloor(benchmark::State& state) {
+    World& world = GetWorld();
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
+    auto view = [](auto ptr) -> auto& {
+        return *reinterpret_cast<std::remove_reference_t<decltype(*ptr)>*>(HostPtr(ptr.Address()));
+    };
+    // Set apart from the benchmark's own world, so that its frames run as before.
+    TrackingCameraWork& w = view(TrackingCameraWorkOf(world.trackingTask));
+    const TrackingCameraWork saved = w;
+    CameraTaskStateWords& t = GetCameraStateWords()->tracking;
+    const CameraTaskStateWords savedWords = t;
+    const CameraBlendSet& set = view(MainCameraController()->blendSet);
+    auto node = [&set](uint32_t slot) -> CameraNode& {
+        return *reinterpret_cast<CameraNode*>(HostPtr(set.children[slot].Address()));
+    };
+    CameraNode& seven = node(7);
+    CameraNode& five = node(5);
+    const CameraNode savedSeven = seven, savedFive = five;
+    const game::fight::FighterRecord* controlling =
+        reinterpret_cast<const game::fight::FighterRecord*>(HostPtr(game::flow::GetGameState()->controllingPlayer));
+    const game::input::PadInputRecord* pads[2] = {nullptr, &view(game::input::BlockPadRecord(1))};
+    benchmark::DoNotOptimize(&controlling);
+    benchmark::DoNotOptimize(&pads);
+    const be<int32_t>& command = *CameraCommandId();
+    for (auto _ : state) {
+        if (command == kTrackingCameraCommand && t.requestedPhase == t.appliedPhase) {
+            const game::fight::FighterRecord* f = controlling;
+            const bool tall = f && f->characterId == 24;
+            float focus[3] = {0.0f, k.reach, 0.0f};
+            if (f)
+                for (int a = 0; a < 3; ++a) focus[a] = f->position[a];
+            for (int a = 0; a < 3; ++a) {
+                const float d = focus[a] - w.look[a];
+                if (std::fabs(d) > k.trackPitch) w.look[a] = std::fma(d, k.follow, float(w.look[a]));
+            }
+            CameraNode& s = seven;
+            CameraNode& n = five;
+            s.targetPitch = std::min(std::max(float(s.targetPitch), k.pitchMin), k.pitchTop);
+            float y = std::max(float(w.look[1]), k.lookYMin);
+            if (!tall) y = std::min(y, k.lookYMax);
+            w.look[1] = y;
+            const float sd = s.targetDistance;
+            s.distanceLimits.min = std::min(sd, 0.5f);
+            s.distanceLimits.max = std::max(sd, k.farFloor);
+            s.targetLookAt.x = w.look[0], s.targetLookAt.y = w.look[1], s.targetLookAt.z = w.look[2];
+            s.targetLookAt.w = 1.0f;
+            if (game::fight::GameHoldWord() == 0) {
+                // The child-5 shot.
+                const int32_t pitchPick = w.pitchPick, yawPick = w.yawPick;
+                if (pitchPick == 0) Rates(n, k.rampCap), n.targetPitch = k.pitch0;
+                else if (pitchPick == 1) Rates(n, k.rampCap), n.targetPitch = k.trackPitch1;
+                if (yawPick == 1) n.targetYaw = n.targetYaw + k.trackYaw1;
+                else if (yawPick == 2) n.targetYaw = n.targetYaw + k.trackYaw2;
+                n.targetDistance = k.lookYMax;
+                n.targetLookAt.x = focus[0], n.targetLookAt.y = focus[1], n.targetLookAt.z = focus[2];
+                n.targetLookAt.w = 1.0f;
+                const int32_t age = w.ratesTimer;
+                if (age < 60) Rates(n, 1.0f);
+                // The free child 7.
+                FloorNudge(s, pads[1] ? uint32_t(pads[1]->held) : 0u, k);
+                for (const GuestPtr<CameraNode>& child : set.children)
+                    if (child) {
+                        CameraNode& c = *reinterpret_cast<CameraNode*>(HostPtr(child.Address()));
+                        if (c.classId == 1) reinterpret_cast<game::camera::PadCamera&>(c).inputRecord = 0;
+                    }
+                const float rates = std::min(float(t.rates) + k.rateStep, 1.0f);
+                t.rates = rates;
+                Rates(s, rates);
+                if (age <= 59) Rates(s, 1.0f);
+                if (!tall) s.targetLookAt.y = std::max(float(s.targetLookAt.y), k.lookFloor);
+                s.distanceLimits.max = k.freeFar;
+                s.distanceLimits.min = k.reach;
+                s.pitchLimits.max = k.pitchMax;
+                s.pitchLimits.min = k.rateStep;
+                w.pitchTimer = w.pitchTimer + 1, w.yawTimer = w.yawTimer + 1;
+            }
+        }
+        w.ratesTimer = w.ratesTimer + 1;
+        benchmark::ClobberMemory();
+    }
+    w = saved;
+    t = savedWords;
+    seven = savedSeven;
+    five = savedFive;
+}
+BENCHMARK(BM_TrackingCameraPhaseTwoFloor);
+
 ZUK_BENCH_RATIO(BM_ViewerCameraPhaseTwoFrame, BM_ViewerCameraPhaseTwoFrameNative, 3.0);
 ZUK_BENCH_RATIO(BM_TrackingCameraPhaseTwoFrame, BM_TrackingCameraPhaseTwoFrameNative, 3.0);
+// For information (no goal): the tracking frame's work at its least on the
+// guest records, against the same host frame (the summary's floor of the pair),
+// and what the task adds to it.
+ZUK_BENCH_RATIO(BM_TrackingCameraPhaseTwoFloor, BM_TrackingCameraPhaseTwoFrameNative, 0.0);
+ZUK_BENCH_RATIO(BM_TrackingCameraPhaseTwoFrame, BM_TrackingCameraPhaseTwoFloor, 0.0);
 
 }  // namespace viewer_camera_bench

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,8 +33,10 @@ std::atomic<guest::GuestAddress> g_reportedCache[kReportedCacheSlots];
 std::atomic<guest::GuestAddress>& ReportedCacheSlot(guest::GuestAddress target) {
     return g_reportedCache[((target >> 2) * 0x9E3779B1u) >> 24];
 }
-// The pending routines that calls reached, by address (under g_coldMutex).
-std::map<guest::GuestAddress, const char*> g_pendingReached;
+// Which of the pending routines calls reached, one flag per entry of the
+// pending list (under g_coldMutex). Made with the first table installed, so
+// that a routine first reached in a frame adds nothing to the heap.
+std::vector<uint8_t> g_pendingReached;
 // The placeholder slots written since the last install (its entries and
 // ReplaceRoutine's), under g_coldMutex: the next install clears just these.
 // Clearing the whole table instead (it spans 2 GiB of address space) would
@@ -43,14 +44,21 @@ std::map<guest::GuestAddress, const char*> g_pendingReached;
 // of pages on every install (each test installs the table twice).
 std::vector<uint32_t> g_placeholderSlotsWritten;
 
-// The generated pending list's entry for `target`, or nullptr.
-const guest::PendingRoutine* FindPending(guest::GuestAddress target) {
+size_t PendingCount() {
     static const size_t count = [] {
         size_t n = 0;
         while (kGuestPendingRoutines[n].name != nullptr) ++n;
         return n;
     }();
-    const guest::PendingRoutine* end = kGuestPendingRoutines + count;
+    return count;
+}
+
+// The reached flags, all clear, one per pending routine (under g_coldMutex).
+void ClearPendingReached() { g_pendingReached.assign(PendingCount(), 0); }
+
+// The generated pending list's entry for `target`, or nullptr.
+const guest::PendingRoutine* FindPending(guest::GuestAddress target) {
+    const guest::PendingRoutine* end = kGuestPendingRoutines + PendingCount();
     const guest::PendingRoutine* it =
         std::lower_bound(kGuestPendingRoutines, end, target,
                          [](const guest::PendingRoutine& p, uint64_t address) { return p.guest < address; });
@@ -126,7 +134,7 @@ void InstallFunctionTable(const guest::FunctionTableEntry* table) {
         g_overrides.clear();
         g_haveOverrides.store(false);
         g_reported.clear();
-        g_pendingReached.clear();
+        ClearPendingReached();
         for (auto& slot : g_reportedCache) slot.store(0, std::memory_order_relaxed);
     }
     g_tableSize.store(count);
@@ -178,9 +186,16 @@ void UnresolvedRoutine(guest::GuestContext& context, uint8_t* /*base*/) {
     std::atomic<guest::GuestAddress>& cached = ReportedCacheSlot(target);
     if (target == 0 || cached.load(std::memory_order_relaxed) != target) {
         std::lock_guard lock(g_coldMutex);
-        first = g_reported.insert(target).second;
-        if (first) pending = FindPending(target);
-        if (pending) g_pendingReached.emplace(target, pending->name);
+        pending = FindPending(target);
+        if (pending) {
+            // (No table installed yet: the flags are made now.)
+            if (g_pendingReached.size() != PendingCount()) ClearPendingReached();
+            uint8_t& reached = g_pendingReached[size_t(pending - kGuestPendingRoutines)];
+            first = reached == 0;
+            reached = 1;
+        } else {
+            first = g_reported.insert(target).second;
+        }
         cached.store(target, std::memory_order_relaxed);
     }
     if (first) {
@@ -199,8 +214,11 @@ void UnresolvedRoutine(guest::GuestContext& context, uint8_t* /*base*/) {
 std::vector<PendingRoutineReached> PendingRoutinesReached() {
     std::lock_guard lock(g_coldMutex);
     std::vector<PendingRoutineReached> reached;
-    reached.reserve(g_pendingReached.size());
-    for (const auto& [address, name] : g_pendingReached) reached.push_back({address, name});
+    // The pending list is in address order.
+    for (size_t i = 0; i < g_pendingReached.size(); ++i)
+        if (g_pendingReached[i] != 0)
+            reached.push_back(
+                {static_cast<guest::GuestAddress>(kGuestPendingRoutines[i].guest), kGuestPendingRoutines[i].name});
     return reached;
 }
 

@@ -108,6 +108,13 @@ FLOORS = {
         "value and each target of the 0-ended list in guest byte order, the change routine's word) already take "
         "about 3x the native move",
     ),
+    ("bench_math", "BM_GuestTransformPoint", "BM_NativeTransformPoint"): (
+        "BM_GuestTransformPointFloor",
+        "BM_NativeTransformPoint",
+        "the transform's arithmetic on the guest records with nothing else (the four rows and the point swapped from "
+        "guest byte order, the result swapped back: six byte shuffles a call the host routine does not have) is "
+        "already about 1.5x to 1.7x the host routine; the routine's two tests before its work add nothing measurable",
+    ),
     ("bench_ground", "BM_GetGroundPlaneMisses", "BM_PlainLookUpMisses"): (
         "BM_GuestMissFloor",
         "BM_PlainLookUpMisses",
@@ -124,6 +131,8 @@ def number(value):
 
 def verdict(kind, value, goal):
     if kind == "count":
+        if goal < 0:
+            return "no goal"
         return "within" if value <= goal else "above"
     if goal <= 0:
         return "no goal"
@@ -164,7 +173,8 @@ def table(rows):
                 ]
         value = result(kind, values)
         if kind == "count":
-            name, shown, goal_text = f"{candidate}: {baseline}", f"most {value:g}", f"<= {goal:g}"
+            name, shown = f"{candidate}: {baseline}", f"most {value:g}"
+            goal_text = f"<= {goal:g}" if goal >= 0 else "-"
             rounds = " ".join(f"{v:g}" for v in values)
         else:
             name, shown = f"{candidate} / {baseline}", number(value)
@@ -189,7 +199,11 @@ def table(rows):
     )
     if count_lines:
         counted = sum(1 for r in count_lines if r[5] == "within")
-        out.append(f"{len(count_lines)} counts: {counted} within their goals, {len(count_lines) - counted} above")
+        over = sum(1 for r in count_lines if r[5] == "above")
+        line = f"{len(count_lines)} counts: {counted} within their goals, {over} above"
+        if counted + over < len(count_lines):
+            line += f", {len(count_lines) - counted - over} without a goal"
+        out.append(line)
     return "\n".join(out) + "\n"
 
 
@@ -200,6 +214,18 @@ FRAME_COUNTS = (("median frame share", "median"), ("p99 frame share", "p99"), ("
 # allocates on the host and on the guest heap.
 FRAME_ALLOCATIONS = (("host allocations per frame", "host allocations"),
                      ("guest allocations per frame", "guest allocations"))
+# Counts shown on a frame line, for reading, when the benchmark sets its
+# loading frames apart (frames in which the game's loader is busy).
+LOADING_FRAMES = (("loading frames", "loading frames"),
+                  ("host allocations per loading frame", "host per loading frame"),
+                  ("guest allocations per loading frame", "guest per loading frame"))
+# Why the loading frames allocate, printed beneath the frame lines that show them.
+LOADING_WHY = (
+    "the loading frames are those the game's loader is busy in (a file read queued or in flight, a fighter's "
+    "models built from its file, a texture set built from loaded data): the loader takes its blocks from the "
+    "guest heap by design, and the host checks a model file's layout before it is built; the steady frames are "
+    "held to no allocation"
+)
 
 
 def frame_lines(rows):
@@ -212,12 +238,13 @@ def frame_lines(rows):
         for counter, label in FRAME_COUNTS:
             if baseline == counter:
                 found.setdefault((program, candidate), {})[label] = (result(kind, values), goal)
-        for counter, label in FRAME_ALLOCATIONS:
+        for counter, label in FRAME_ALLOCATIONS + LOADING_FRAMES:
             if baseline == counter:
                 allocations.setdefault((program, candidate), {})[label] = (result(kind, values), goal)
     if not found:
         return ""
     out = ["", "Frame steps (CPU time per frame as a share of a 16.7 ms frame, the most of the rounds):"]
+    loading_shown = False
     for (program, candidate), counts in found.items():
         counts = {**counts, **allocations.get((program, candidate), {})}
         parts = []
@@ -225,7 +252,14 @@ def frame_lines(rows):
             if label in counts:
                 value, goal = counts[label]
                 parts.append(f"{label} {number(value)} (<= {number(goal)}, {verdict('count', value, goal)})")
+        loading = [(label, counts[label][0]) for _, label in LOADING_FRAMES if label in counts]
+        if loading and loading[0][1] > 0:
+            loading_shown = True
+            parts.append(f"{loading[0][0]} {loading[0][1]:g}: "
+                         + ", ".join(f"{label} {number(value)}" for label, value in loading[1:]))
         out.append(f"  {program}: {candidate}: " + ", ".join(parts))
+    if loading_shown:
+        out.append(f"  (why the loading frames allocate: {LOADING_WHY})")
     return "\n".join(out) + "\n"
 
 

@@ -54,6 +54,7 @@ protected:
     void flush_() override {}
 
 private:
+    spdlog::memory_buf_t formatted_;  // the line being captured (under the sink's lock)
     std::array<Entry, kCapacity> ring_;
     uint64_t next_ = 0;
     uint64_t count_ = 0;

@@ -171,6 +171,10 @@ uint32_t XamInputSetState(uint32_t userIndex, uint32_t /*flags*/, guest::GuestAd
 
 // ---- the scripted source ------------------------------------------------------
 
+ScriptedSource::ScriptedSource() {
+    for (auto& v : vibrations_) v.reserve(kVibrationsReserved);
+}
+
 void ScriptedSource::Connect(uint32_t userIndex, bool connected) {
     if (userIndex >= kUserCount) return;
     std::lock_guard lock(mutex_);

@@ -108,6 +108,11 @@ uint32_t XamInputSetState(uint32_t userIndex, uint32_t flags, guest::GuestAddres
 // and inspect the vibration sent to each user index.
 class ScriptedSource : public InputSource {
 public:
+    // Room for this many vibrations per user index is taken up front, so that
+    // a game's frames that vibrate do not grow the record.
+    static constexpr size_t kVibrationsReserved = 1024;
+    ScriptedSource();
+
     void Connect(uint32_t userIndex, bool connected = true);
     void Disconnect(uint32_t userIndex) { Connect(userIndex, false); }
     // Connects the controller too.

@@ -61,6 +61,13 @@ class BenchSummaryTest(unittest.TestCase):
                 f.write("count\tBM_Title\tp99 frame share\t0.12\t0.01\t0.02\n")
                 f.write("count\tBM_Title\thost allocations per frame\t0\t0.05\t0\n")
                 f.write("count\tBM_Title\tguest allocations per frame\t0\t0\t0\n")
+                f.write("count\tBM_Title\tloading frames\t-1\t0\t0\n")
+                f.write("count\tBM_Pick\tmedian frame share\t0.06\t0.004\n")
+                f.write("count\tBM_Pick\thost allocations per frame\t0\t0\n")
+                f.write("count\tBM_Pick\tguest allocations per frame\t0\t0\n")
+                f.write("count\tBM_Pick\tloading frames\t-1\t96\n")
+                f.write("count\tBM_Pick\thost allocations per loading frame\t-1\t0.333333\n")
+                f.write("count\tBM_Pick\tguest allocations per loading frame\t-1\t0.583333\n")
             result = run(folder)
             self.assertEqual(result.returncode, 0, result.stderr)
             lines = result.stdout.splitlines()
@@ -76,8 +83,21 @@ class BenchSummaryTest(unittest.TestCase):
                 "  bench_road_frames: BM_Title: median 0.003 (<= 0.06, within), p99 0.02 (<= 0.12, within), "
                 "host allocations 0.05 (<= 0, above), guest allocations 0 (<= 0, within)",
             )
-            self.assertTrue(lines[at + 4].startswith("summary: "), lines[at + 4])
+            # A benchmark that sets its loading frames apart shows them after its allocations, with why beneath.
+            self.assertEqual(
+                lines[at + 4],
+                "  bench_road_frames: BM_Pick: median 0.004 (<= 0.06, within), "
+                "host allocations 0 (<= 0, within), guest allocations 0 (<= 0, within), "
+                "loading frames 96: host per loading frame 0.33, guest per loading frame 0.58",
+            )
+            self.assertTrue(lines[at + 5].startswith("  (why the loading frames allocate: "), lines[at + 5])
+            self.assertTrue(lines[at + 6].startswith("summary: "), lines[at + 6])
             self.assertNotIn("BM_Other:", "\n".join(lines[at:]))
+            # Counts kept for reading have no goal in the table.
+            table = lines[:at]
+            row = next(line for line in table if "BM_Pick: loading frames" in line)
+            self.assertRegex(row, r"most 96\s+-\s+no goal$")
+            self.assertTrue(any(", 4 without a goal" in line for line in table))
             with open(os.path.join(folder, "summary.txt")) as f:
                 self.assertIn(lines[at + 1], f.read())
         # Without frame counts there is no such part.

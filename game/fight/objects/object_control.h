@@ -270,6 +270,7 @@ inline constexpr int kColourSelectorCount = 64;
 struct ObjectImageData {
     uint8_t cycleLimitsA[33] = {};
     uint8_t cycleLimitsB[33] = {};
+    uint8_t cycleLimitsPad[2] = {};  // the bytes before the float, named so that a copy of the record is defined
     float renderPairK = 0.0f;
     // anchors
     GuestAddress pointVariantTable = 0;  // 32-byte entries (their address is what the point source keeps)

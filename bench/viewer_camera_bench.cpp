@@ -118,7 +118,10 @@ BENCHMARK(BM_TrackingCameraPhaseTwoFrame);
 
 // The rates and the pad nudge of a node, on its guest record.
 void Rates(CameraNode& n, float v) { n.auxRate = v, n.angleRate = v, n.followRate = v; }
-void FloorNudge(CameraNode& n, uint32_t bits, const ViewerCameraImageData& k) {
+// The pad nudge of a node, on its guest record or on host floats: the same
+// steps for both sides of the pairs.
+template <class Node>
+void NudgeNode(Node& n, uint32_t bits, const ViewerCameraImageData& k) {
     n.distanceLimits.speed = float(double(float(n.distanceLimits.speed)) * k.decay);
     float s = n.yawLimits.speed;
     if ((bits & 0xC00u) == 0) {
@@ -166,25 +169,6 @@ struct NativeCameras {
     }
 };
 
-// The pad nudge of the free node.
-void Nudge(NativeNode& n, uint32_t bits, const ViewerCameraImageData& k) {
-    n.distanceLimits.speed = float(double(n.distanceLimits.speed) * k.decay);
-    float s = n.yawLimits.speed;
-    if ((bits & 0xC00u) == 0) {
-        n.yawLimits.speed = 0.0f;
-    } else {
-        if (bits & 0x400u) s = std::min(std::max(s, 0.0f) + k.yaw1, k.speedMax), n.yawLimits.speed = s;
-        if (bits & 0x800u) s = std::max(std::min(s, 0.0f) - k.yaw1, k.speedMin), n.yawLimits.speed = s;
-    }
-    float q = n.pitchLimits.speed;
-    if ((bits & 0x3000u) == 0) {
-        n.pitchLimits.speed = q * 0.5f;
-    } else {
-        if (bits & 0x1000u) q = std::max(std::min(q, 0.0f) - k.yaw1, k.speedMin), n.pitchLimits.speed = q;
-        if (bits & 0x2000u) q = std::min(std::max(q, 0.0f) + k.yaw1, k.speedMax), n.pitchLimits.speed = q;
-    }
-}
-
 void BM_ViewerCameraPhaseTwoFrameNative(benchmark::State& state) {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
     NativeCameras c;
@@ -230,7 +214,7 @@ void BM_ViewerCameraPhaseTwoFrameNative(benchmark::State& state) {
             c.rates = std::min(c.rates + k.rateStep, 1.0f);
             s.Rates(c.rates);
             if (c.age <= 59) s.Rates(1.0f);
-            Nudge(s, c.bits, k);
+            NudgeNode(s, c.bits, k);
             c.UnbindChildren();
             s.look[1] = std::max(s.look[1], 1.0f);
             s.distanceLimits.max = c.fight.distance + k.distanceMargin;
@@ -299,7 +283,7 @@ void BM_TrackingCameraPhaseTwoFrameNative(benchmark::State& state) {
                 n.look[3] = 1.0f;
                 if (c.age < 60) n.Rates(1.0f);
                 // The free child 7.
-                Nudge(s, pads[1] ? pads[1]->held : 0u, k);
+                NudgeNode(s, pads[1] ? pads[1]->held : 0u, k);
                 c.UnbindChildren();
                 c.rates = std::min(c.rates + k.rateStep, 1.0f);
                 s.Rates(c.rates);
@@ -386,7 +370,7 @@ void BM_TrackingCameraPhaseTwoFloor(benchmark::State& state) {
                 const int32_t age = w.ratesTimer;
                 if (age < 60) Rates(n, 1.0f);
                 // The free child 7.
-                FloorNudge(s, pads[1] ? uint32_t(pads[1]->held) : 0u, k);
+                NudgeNode(s, pads[1] ? uint32_t(pads[1]->held) : 0u, k);
                 for (const GuestPtr<CameraNode>& child : set.children)
                     if (child) {
                         CameraNode& c = *reinterpret_cast<CameraNode*>(HostPtr(child.Address()));

@@ -1347,14 +1347,7 @@ public:
         Entry& e = entries_[i];
         if (!e.valid || e.begin != r.begin || e.end != r.end || e.key != key) return false;
         if (!written_->UnchangedThisPass(r.begin, r.end)) return false;
-        if (!inPlace_ || e.first != at_) {
-            LeavePlace();
-            Put(last_.data() + e.first, e.size);
-        }
-        e.first = at_;
-        at_ += e.size;
-        ++count_;
-        return true;
+        return PutAsLast(e);
     }
     // The same where the list is the last pass's (Begin): true where range
     // `i` went into the stream as it went last; its entry alone is read.
@@ -1362,14 +1355,7 @@ public:
         if (!sameList_ || !written_ || i >= lastCount_) return false;
         Entry& e = entries_[i];
         if (!e.valid || !written_->UnchangedThisPass(e.begin, e.end)) return false;
-        if (!inPlace_ || e.first != at_) {
-            LeavePlace();
-            Put(last_.data() + e.first, e.size);
-        }
-        e.first = at_;
-        at_ += e.size;
-        ++count_;
-        return true;
+        return PutAsLast(e);
     }
     bool SameList() const { return sameList_; }
     // Range `i` (the next one) put `bytes` into the stream.
@@ -1397,6 +1383,18 @@ private:
         size_t first, size;  // its bytes in the stream
         bool valid;
     };
+    // Puts a range's bytes of the last pass into the stream again (where
+    // they do not already stand there) and moves its entry to them.
+    bool PutAsLast(Entry& e) {
+        if (!inPlace_ || e.first != at_) {
+            LeavePlace();
+            Put(last_.data() + e.first, e.size);
+        }
+        e.first = at_;
+        at_ += e.size;
+        ++count_;
+        return true;
+    }
     // The bytes from here on no longer lie where the last pass's lay: what
     // is left of the last stream is read from a copy of it.
     void LeavePlace() {

@@ -16,6 +16,7 @@
 #include "zuk/runtime.h"
 #include "zuk/runtime_flags.h"
 #include "zuk/ui/windowed_app_context.h"
+#include "standins/graphics/d3d.h"
 #include "standins/graphics/display_clock.h"
 #include "standins/xapi/content.h"
 
@@ -88,6 +89,10 @@ void Vostremalin2App::OnImageLoaded() {
 void Vostremalin2App::OnBeforeLaunch() {
     swaps_at_launch_ = d3d::PacedPresents();
     d3d::StartDisplayClock(60);
+    // The resolves of a one-colour frame into rows that nobody wrote since
+    // ask the kernel's watch of written pages instead of reading the rows
+    // again (the game resolves its cleared frame every frame).
+    if (d3d::WriteWatch* watch = d3d::PageWriteWatch()) d3d::SetWriteWatch(watch);
     if (runtime()) {
         // The state before the game starts is read here: its first state is then seen whenever
         // the watch's first look comes.

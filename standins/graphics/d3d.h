@@ -458,9 +458,29 @@ public:
     // False only where no byte of [begin, end) can have been written since
     // `mark` was given.
     virtual bool WrittenSince(GuestAddress begin, GuestAddress end, uint64_t mark) = 0;
+    // Asked before a resolve reads the rows [begin, end) that it may keep a
+    // mark of: a watch that must begin to watch them before they are read
+    // does so and gives the mark (the resolve keeps it only where it then
+    // wrote none of the rows itself); 0 (the default): the resolve asks
+    // Mark once the rows are filled.
+    virtual uint64_t MarkBeforeReading(GuestAddress begin, GuestAddress end) {
+        (void)begin;
+        (void)end;
+        return 0;
+    }
 };
 // Sets the watch the resolves ask (nullptr: none); it outlives its use.
 void SetWriteWatch(WriteWatch* watch);
+
+// A watch of this process's guest pages through the kernel's protection of
+// pages against writes (the write-protecting fault descriptor in its
+// asynchronous mode, where a write just clears the page's protection, and
+// the page map's scan for pages written): MarkBeforeReading protects the
+// pages of the rows, WrittenSince asks the kernel whether one of them was
+// written (or is no longer in memory) since. Rows of at most a few places
+// are watched at once (the latest ones asked about). Null where the kernel
+// offers none of this. One thread (the one that resolves) uses it.
+WriteWatch* PageWriteWatch();
 
 // ---- pixels ------------------------------------------------------------------------------
 

@@ -298,6 +298,7 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
         const GuestAddress first = l.address + dy * l.rowPitch + 4 * dx;
         WriteWatch* watch = R().writeWatch;
         Recorder::KnownFill* known = nullptr;
+        uint64_t markBefore = 0;
         if (watch && rows > 0) {
             for (Recorder::KnownFill& fill : R().knownFills)
                 if (fill.mark != 0 && fill.first == first && fill.rowPitch == l.rowPitch && fill.rowBytes == bytes &&
@@ -305,20 +306,28 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
                     known = &fill;
             const GuestAddress end = first + (rows - 1) * l.rowPitch + static_cast<uint32_t>(bytes);
             if (known && known->texel == texel && !watch->WrittenSince(first, end, known->mark)) return;
+            markBefore = watch->MarkBeforeReading(first, end);
         }
         std::vector<uint8_t>& row = R().resolveRow;
         if (row.size() < bytes) row.resize(bytes);
         for (uint32_t i = 0; i < columns; ++i) std::memcpy(row.data() + 4 * i, &texel, 4);
+        bool wrote = false;
         for (uint32_t y = 0; y < rows; ++y) {
             uint8_t* to = HostPtr(l.address + (dy + y) * l.rowPitch + 4 * dx);
-            if (std::memcmp(to, row.data(), bytes) != 0) std::memcpy(to, row.data(), bytes);
+            if (std::memcmp(to, row.data(), bytes) != 0) {
+                std::memcpy(to, row.data(), bytes);
+                wrote = true;
+            }
         }
         if (watch && rows > 0) {
-            if (!known) {
+            // A mark given before the rows were read stands only where this
+            // wrote none of them (its own writes look like anyone's).
+            const uint64_t mark = markBefore != 0 ? (wrote ? 0 : markBefore) : watch->Mark();
+            if (!known && mark != 0) {
                 known = &R().knownFills[R().nextKnownFill];
                 R().nextKnownFill = (R().nextKnownFill + 1) % Recorder::kKnownFills;
             }
-            *known = {first, l.rowPitch, static_cast<uint32_t>(bytes), rows, texel, watch->Mark()};
+            if (known) *known = {first, l.rowPitch, static_cast<uint32_t>(bytes), rows, texel, mark};
         }
         return;
     }

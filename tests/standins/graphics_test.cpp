@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xgraphics.h"
@@ -474,6 +476,96 @@ TEST_F(GraphicsStandinTest, AOneColourResolveLeavesRowsItFilledUnreadWhileTheWri
         }
         d3d::SetWriteWatch(nullptr);
     }
+}
+
+// The kernel's watch of written pages, as the resolves use it.
+TEST_F(GraphicsStandinTest, ThePageWatchSeesEveryWriteToTheRowsItProtectedAndOnlyAnswersItsOwnMark) {
+    d3d::WriteWatch* watch = d3d::PageWriteWatch();
+    if (!watch) GTEST_SKIP() << "the kernel offers no asynchronous write protection here";
+    // Rows over three whole pages, from within the first to within the third.
+    const GuestAddress area = (Alloc(6 * 4096) + 4095) & ~4095u;
+    const GuestAddress begin = area + 100, end = area + 2 * 4096 + 8;
+    struct Case {
+        const char* what;
+        GuestAddress at;  // 0: nothing written
+        bool written;
+    };
+    const Case cases[] = {
+        {"untouched", 0, false},
+        {"a word in the first row", begin, true},
+        {"a word in the last page", end - 4, true},
+        {"a word in a page between", area + 4096 + 12, true},
+        {"a word outside the rows' pages", area + 3 * 4096 + 16, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t mark = watch->MarkBeforeReading(begin, end);
+        ASSERT_NE(mark, 0u) << c.what;
+        if (c.at != 0) Store32(c.at, 0x01020304);
+        EXPECT_EQ(watch->WrittenSince(begin, end, mark), c.written) << c.what;
+        // Another moment's mark, and other rows, are never vouched for.
+        EXPECT_TRUE(watch->WrittenSince(begin, end, mark + 1)) << c.what;
+        EXPECT_TRUE(watch->WrittenSince(begin, end - 4096, mark)) << c.what;
+        EXPECT_TRUE(watch->WrittenSince(begin, end, 0)) << c.what;
+    }
+    // Pages given back read as zeros: not what was protected, so written.
+    const uint64_t mark = watch->MarkBeforeReading(begin, end);
+    madvise(HostPtr(area + 4096), 4096, MADV_DONTNEED);
+    EXPECT_TRUE(watch->WrittenSince(begin, end, mark));
+}
+
+// A watch that passes the questions on to the page watch, counting them.
+class CountingPageWatch : public d3d::WriteWatch {
+public:
+    explicit CountingPageWatch(d3d::WriteWatch& pages) : pages_(pages) {}
+    int untouched = 0, protections = 0;
+    uint64_t Mark() override { return pages_.Mark(); }
+    uint64_t MarkBeforeReading(GuestAddress begin, GuestAddress end) override {
+        ++protections;
+        return pages_.MarkBeforeReading(begin, end);
+    }
+    bool WrittenSince(GuestAddress begin, GuestAddress end, uint64_t mark) override {
+        const bool written = pages_.WrittenSince(begin, end, mark);
+        if (!written) ++untouched;
+        return written;
+    }
+
+private:
+    d3d::WriteWatch& pages_;
+};
+
+TEST_F(GraphicsStandinTest, WithThePageWatchAOneColourResolveSkipsRowsNobodyWroteAndMendsOnesTheGuestWrote) {
+    d3d::WriteWatch* pages = d3d::PageWriteWatch();
+    if (!pages) GTEST_SKIP() << "the kernel offers no asynchronous write protection here";
+    CountingPageWatch watch(*pages);
+    d3d::SetWriteWatch(&watch);
+    GuestAddress surface = d3d::D3DCreateSurface(1024, 8, 6, 0, 0);
+    d3d::D3DSetRenderTarget(device_, 0, surface);
+    d3d::D3DClear(device_, 0, 0, 1, 0xFF102030, 1.0f, 0, 0);
+    GuestAddress t = Texture(1024, 8, 1, 6);
+    const xg::LevelLayout l = xg::LevelOf(t, 0);
+    const std::vector<uint32_t> filled(1024 * 8, 0xFF102030);
+    // The first resolve writes the rows (no mark kept), the second finds
+    // them filled and keeps the mark it protected them with.
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    EXPECT_EQ(watch.protections, 2);
+    EXPECT_EQ(watch.untouched, 0);
+    EXPECT_EQ(TexelsOf(t), filled);
+    // Nobody writes: the next resolves leave the rows unread.
+    for (int i = 0; i < 3; ++i) d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    EXPECT_EQ(watch.untouched, 3);
+    EXPECT_EQ(watch.protections, 2);
+    // The guest writes a texel: the watch sees it and the resolve mends it.
+    Store32(l.address + 5 * l.rowPitch + 4 * 700, 0x12345678);
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    EXPECT_EQ(TexelsOf(t), filled);
+    EXPECT_EQ(watch.untouched, 3);
+    // Mended, the rows are compared once more and then left unread again.
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    EXPECT_EQ(watch.untouched, 4);
+    EXPECT_EQ(TexelsOf(t), filled);
+    d3d::SetWriteWatch(nullptr);
 }
 
 TEST_F(GraphicsStandinTest, QueriesAnswerTheProgrammedCountOrNotReady) {

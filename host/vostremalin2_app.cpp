@@ -105,6 +105,10 @@ void Vostremalin2App::OnBeforeLaunch() {
                 HOST_LOG_INFO("Scene state {} starts", state);
             }
             for (const std::string& step : steps.Look()) HOST_LOG_INFO("{}", step);
+            // The device's records of the calls, draws and resolves are for tests and the
+            // headless runs; the program reads none of them. Emptied at each swap (their
+            // memory kept), they hold one frame's instead of growing to their limits.
+            d3d::ClearRecords();
         });
         // Without a frame limit there is nothing to watch for: no thread wakes to look.
         if (title_flags::frame_limit > 0) {

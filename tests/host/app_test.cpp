@@ -1159,6 +1159,8 @@ TEST_F(OverlayTest, TheDisplayClockCountsTheFramesTheStatisticsCount) {
     ASSERT_TRUE(app.OnInitialize());
     ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
     ASSERT_EQ(ReadFrameStats().frame_count, kPresentedFrames);
+    // Each frame's records are emptied at its swap: none are left after the last.
+    EXPECT_TRUE(d3d::Log().empty());
     try {
         static_cast<ZuKApp&>(app).OnClosing();
     } catch (const ExitCalled&) {}

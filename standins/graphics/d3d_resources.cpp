@@ -301,12 +301,15 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
         uint64_t markBefore = 0;
         if (watch && rows > 0) {
             for (Recorder::KnownFill& fill : R().knownFills)
-                if (fill.mark != 0 && fill.first == first && fill.rowPitch == l.rowPitch && fill.rowBytes == bytes &&
-                    fill.rows == rows)
+                if (fill.first == first && fill.rowPitch == l.rowPitch && fill.rowBytes == bytes && fill.rows == rows)
                     known = &fill;
             const GuestAddress end = first + (rows - 1) * l.rowPitch + static_cast<uint32_t>(bytes);
-            if (known && known->texel == texel && !watch->WrittenSince(first, end, known->mark)) return;
-            markBefore = watch->MarkBeforeReading(first, end);
+            const bool sameFill = known && known->texel == texel;
+            if (sameFill && known->mark != 0 && !watch->WrittenSince(first, end, known->mark)) return;
+            // Only rows the same fill found holding it last time are watched
+            // from before they are read: a colour that changes from frame to
+            // frame (a fade) would make the watch cost more than it spares.
+            if (sameFill && known->steady) markBefore = watch->MarkBeforeReading(first, end);
         }
         std::vector<uint8_t>& row = R().resolveRow;
         if (row.size() < bytes) row.resize(bytes);
@@ -323,11 +326,11 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
             // A mark given before the rows were read stands only where this
             // wrote none of them (its own writes look like anyone's).
             const uint64_t mark = markBefore != 0 ? (wrote ? 0 : markBefore) : watch->Mark();
-            if (!known && mark != 0) {
+            if (!known) {
                 known = &R().knownFills[R().nextKnownFill];
                 R().nextKnownFill = (R().nextKnownFill + 1) % Recorder::kKnownFills;
             }
-            if (known) *known = {first, l.rowPitch, static_cast<uint32_t>(bytes), rows, texel, mark};
+            *known = {first, l.rowPitch, static_cast<uint32_t>(bytes), rows, texel, mark, !wrote};
         }
         return;
     }

@@ -65,6 +65,9 @@ struct Recorder {
         uint32_t rowPitch = 0, rowBytes = 0, rows = 0;
         uint32_t texel = 0;  // as it lies in guest memory
         uint64_t mark = 0;   // 0: none
+        // The last resolve into the rows found them holding the colour (it
+        // wrote none of them): a fill that repeats, worth watching.
+        bool steady = false;
     };
     static constexpr size_t kKnownFills = 4;
     KnownFill knownFills[kKnownFills] = {};

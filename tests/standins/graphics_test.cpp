@@ -544,27 +544,41 @@ TEST_F(GraphicsStandinTest, WithThePageWatchAOneColourResolveSkipsRowsNobodyWrot
     GuestAddress t = Texture(1024, 8, 1, 6);
     const xg::LevelLayout l = xg::LevelOf(t, 0);
     const std::vector<uint32_t> filled(1024 * 8, 0xFF102030);
-    // The first resolve writes the rows (no mark kept), the second finds
-    // them filled and keeps the mark it protected them with.
-    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
-    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
-    EXPECT_EQ(watch.protections, 2);
+    auto resolve = [&] { d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0); };
+    // The first resolve writes the rows, the second finds them filled, and
+    // the third (the fill repeating) protects them before it reads them.
+    resolve();
+    resolve();
+    EXPECT_EQ(watch.protections, 0);
+    resolve();
+    EXPECT_EQ(watch.protections, 1);
     EXPECT_EQ(watch.untouched, 0);
     EXPECT_EQ(TexelsOf(t), filled);
     // Nobody writes: the next resolves leave the rows unread.
-    for (int i = 0; i < 3; ++i) d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    for (int i = 0; i < 3; ++i) resolve();
     EXPECT_EQ(watch.untouched, 3);
-    EXPECT_EQ(watch.protections, 2);
+    EXPECT_EQ(watch.protections, 1);
     // The guest writes a texel: the watch sees it and the resolve mends it.
     Store32(l.address + 5 * l.rowPitch + 4 * 700, 0x12345678);
-    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    resolve();
     EXPECT_EQ(TexelsOf(t), filled);
     EXPECT_EQ(watch.untouched, 3);
-    // Mended, the rows are compared once more and then left unread again.
-    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
-    d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+    // Mended, the rows are compared twice more (the second time watched)
+    // and then left unread again.
+    resolve();
+    resolve();
+    EXPECT_EQ(watch.untouched, 3);
+    resolve();
     EXPECT_EQ(watch.untouched, 4);
     EXPECT_EQ(TexelsOf(t), filled);
+    // A colour that changes at every resolve (a fade) is never watched.
+    const int protections = watch.protections;
+    for (uint32_t i = 0; i < 4; ++i) {
+        d3d::D3DClear(device_, 0, 0, 1, 0xFF000000 + i, 1.0f, 0, 0);
+        resolve();
+        EXPECT_EQ(TexelsOf(t), std::vector<uint32_t>(1024 * 8, 0xFF000000 + i)) << i;
+    }
+    EXPECT_EQ(watch.protections, protections);
     d3d::SetWriteWatch(nullptr);
 }
 

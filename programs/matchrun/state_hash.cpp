@@ -137,11 +137,16 @@ struct Rewrite {
 };
 
 // The rewrites of the normal form of [begin, end) appended to `out`, in
-// address order.
-void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written);
+// address order; with `consulted`, the pools whose nodes' tables they were
+// made from (a bit each, by their place in TaskPools()).
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written,
+                    uint32_t* consulted = nullptr);
 
-// A hash of everything the rewrites of [begin, end) are made from.
-uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written);
+// A hash of everything the rewrites of [begin, end) are made from, where
+// they were made from the nodes' tables of the pools in `consulted` (and
+// from those of the pools [begin, end) holds): the same data read in the
+// same order makes the same rewrites.
+uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written, uint32_t consulted);
 
 // Lays the rewrites [first, last) over `bytes`, the bytes of [begin, end).
 void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes);
@@ -202,21 +207,34 @@ struct NormalImage {
         if (prepared) return;
         // What the rewrites are made from, as it stands: where it is as it
         // was when they were last made, they stand.
-        const uint64_t from = NormalInputs(base, end, written);
+        const uint64_t from = NormalInputs(base, end, written, consulted);
         if (!listed || from != inputs) {
+            // Made anew; where they come out as they were (a task spawned
+            // or ended elsewhere, links among live nodes changed), the keys
+            // worked out from them stand.
             ReserveAhead(rewrites, rewrites.size());
+            ReserveAhead(before, rewrites.size());
+            before.swap(rewrites);
             rewrites.clear();
-            keys.Clear();
-            NormalRewrites(base, end, rewrites, written);
-            inputs = from;
+            const uint32_t made = consulted;
+            consulted = 0;
+            NormalRewrites(base, end, rewrites, written, &consulted);
+            const bool same = listed && before.size() == rewrites.size() &&
+                              (rewrites.empty() ||
+                               std::memcmp(before.data(), rewrites.data(), rewrites.size() * sizeof(Rewrite)) == 0);
+            if (!same) keys.Clear();
+            // Inputs worked out again from the pools these were made from.
+            inputs = consulted == made ? from : NormalInputs(base, end, written, consulted);
             listed = true;
         }
         prepared = true;
     }
     mutable std::vector<Rewrite> rewrites;  // in address order
+    mutable std::vector<Rewrite> before;    // the last list, kept for its storage
     mutable bool prepared = false;
     mutable bool listed = false;  // `rewrites` made from `inputs`
     mutable uint64_t inputs = 0;
+    mutable uint32_t consulted = 0;  // the pools `rewrites` were made from
     // What the hash of the `n` bytes at `a` depends on besides the guest's
     // bytes: `key` and the rewrites within them (kept while they stand).
     uint64_t KeyOf(GuestAddress a, GuestAddress n, uint64_t key) const {
@@ -521,17 +539,34 @@ public:
           passed_(scratch_.passed) {
         // What the nodes hold, read in address order (the nodes nobody ran
         // this frame are seldom cached, and a walk along their links would
-        // wait on each); the walks along free nodes, each taken once.
+        // wait on each); the walks along free nodes, each taken once (their
+        // tables set up when a pool's first walk is taken).
         for (size_t k = 0; k < pools_.size(); ++k) {
             const PoolView& pool = pools_[k];
             tables_[k] = &TablesOf(pool, written);
-            walks_[k][0].assign(pool.count, 0);
-            walks_[k][1].assign(pool.count, 0);
             ReserveAhead(passed_, pool.count);
         }
     }
 
+    // The pools whose tables the rewrites were made from, a bit each.
+    uint32_t Consulted() const { return consulted_; }
+
     void Run() {
+        using game::framework::SchedulerContext;
+        const GuestAddress context = game::framework::kSchedulerContextAddress;
+        // The scheduler's words where they lie within (else they make no rewrite).
+        if (context < end_ && context + sizeof(SchedulerContext) > begin_) Context();
+        for (size_t k = 0; k < pools_.size(); ++k) {
+            const PoolView& pool = pools_[k];
+            if (pool.manager >= end_ || pool.nodes + pool.count * kNodeBytes <= begin_) continue;
+            consulted_ |= 1u << k;
+            Manager(static_cast<int>(k));
+            for (uint32_t i = 0; i < pool.count; ++i) Node(static_cast<int>(k), i);
+        }
+    }
+
+private:
+    void Context() {
         using game::framework::SchedulerContext;
         const GuestAddress context = game::framework::kSchedulerContextAddress;
         const GuestAddress current = guest::Load32(context + offsetof(SchedulerContext, current));
@@ -540,15 +575,8 @@ public:
         Link(context + offsetof(SchedulerContext, currentNext), offsetof(TaskHeader, next));
         const GuestAddress work = guest::Load32(context + offsetof(SchedulerContext, currentWork));
         Put32(context + offsetof(SchedulerContext, currentWork), InFreeNode(work) ? 1 : work);
-        for (size_t k = 0; k < pools_.size(); ++k) {
-            const PoolView& pool = pools_[k];
-            if (pool.manager >= end_ || pool.nodes + pool.count * kNodeBytes <= begin_) continue;
-            Manager(static_cast<int>(k));
-            for (uint32_t i = 0; i < pool.count; ++i) Node(static_cast<int>(k), i);
-        }
     }
 
-private:
     bool Inside(GuestAddress at, uint32_t n) const { return at >= begin_ && at < end_ && end_ - at >= n; }
     void Put32(GuestAddress at, uint32_t v) {
         if (Inside(at, 4)) out_.push_back({at, 4, v, Rewrite::kPut});
@@ -564,10 +592,11 @@ private:
             if (pools_[k].Holds(a)) return static_cast<int>(k);
         return -1;
     }
-    bool IsFree(int pool, GuestAddress node) const {
+    bool IsFree(int pool, GuestAddress node) {
+        consulted_ |= 1u << pool;
         return tables_[pool]->free[(node - pools_[pool].nodes) / kNodeBytes] != 0;
     }
-    bool InFreeNode(GuestAddress a) const {
+    bool InFreeNode(GuestAddress a) {
         const int p = PoolOf(a);
         return p >= 0 && IsFree(p, pools_[p].NodeOf(a));
     }
@@ -587,6 +616,12 @@ private:
     uint32_t Walk(int p, GuestAddress start, size_t step) {
         const PoolView& pool = pools_[p];
         const int along = step == offsetof(TaskHeader, next) ? 0 : 1;
+        consulted_ |= 1u << p;
+        if (!walksReady_[p]) {
+            walks_[p][0].assign(pool.count, 0);
+            walks_[p][1].assign(pool.count, 0);
+            walksReady_[p] = true;
+        }
         std::vector<uint32_t>& known = walks_[p][along];
         const std::vector<GuestAddress>& links = tables_[p]->link[along];
         constexpr uint32_t kOnTheWay = 2;  // results have bit 0 set
@@ -640,7 +675,8 @@ private:
     }
 
     // The live node of the pool whose serial is `serial`; 0xFFFFFFFE: none.
-    GuestAddress HolderOf(int p, uint32_t serial) const {
+    GuestAddress HolderOf(int p, uint32_t serial) {
+        consulted_ |= 1u << p;
         const NodeTables& t = *tables_[p];
         for (uint32_t i = 0; i < t.count; ++i)
             if (!t.free[i] && t.serial[i] == serial) return t.nodes + i * kNodeBytes;
@@ -684,6 +720,8 @@ private:
     std::vector<Rewrite>& out_;
     PoolList pools_;
     NodeTables* tables_[PoolList::kMost] = {};
+    bool walksReady_[PoolList::kMost] = {};
+    uint32_t consulted_ = 0;
     Scratch& scratch_;
     // per pool, along next and prev: where each free node's walk ends (0: not yet)
     std::array<std::array<std::vector<uint32_t>, 2>, PoolList::kMost>& walks_;
@@ -747,18 +785,29 @@ std::string RoutineName(GuestAddress a) {
 
 namespace {
 
-uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written) {
-    // The block, the scheduler's words, and per pool its place, its
-    // manager's record and its nodes' tables.
+uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written, uint32_t consulted) {
+    // The block, the scheduler's words where it holds them, and per pool its
+    // place; per pool it holds, its manager's record; per pool it holds or
+    // the rewrites were made from, its nodes' tables (kept up to date for
+    // every pool, read once a pass).
+    using game::framework::SchedulerContext;
+    const GuestAddress context = game::framework::kSchedulerContextAddress;
+    const bool holdsContext = context < end && context + sizeof(SchedulerContext) > begin;
     uint32_t words[6] = {begin, end};
-    for (uint32_t k = 0; k < 4; ++k) words[2 + k] = guest::Load32(game::framework::kSchedulerContextAddress + 4 * k);
+    if (holdsContext)
+        for (uint32_t k = 0; k < 4; ++k) words[2 + k] = guest::Load32(context + 4 * k);
     thread_local StreamHash hash;
     hash.Clear();
     hash.Update(words, sizeof words);
-    for (const PoolView& pool : TaskPools()) {
+    const PoolList pools = TaskPools();
+    for (size_t k = 0; k < pools.size(); ++k) {
+        const PoolView& pool = pools[k];
         const NodeTables& t = TablesOf(pool, written);
-        const uint64_t place[3] = {uint64_t{pool.manager} << 32 | pool.nodes, pool.count, t.generation};
+        const bool holds = !(pool.manager >= end || pool.nodes + pool.count * kNodeBytes <= begin);
+        const bool read = holds || (consulted >> k & 1) != 0;
+        const uint64_t place[3] = {uint64_t{pool.manager} << 32 | pool.nodes, pool.count, read ? t.generation : 0};
         hash.Update(place, sizeof place);
+        if (!holds) continue;
         // The manager's words the normal form reads: its links and levels.
         const GuestAddress from = pool.manager + offsetof(TaskManager, firstActive);
         hash.Update(guest::HostPtr(from), offsetof(TaskManager, nodes) - offsetof(TaskManager, firstActive));
@@ -767,9 +816,12 @@ uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* writte
     return hash.Digest();
 }
 
-void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written) {
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written,
+                    uint32_t* consulted) {
     const size_t from = out.size();
-    BookkeepingNormaliser(begin, end, out, written).Run();
+    BookkeepingNormaliser normaliser(begin, end, out, written);
+    normaliser.Run();
+    if (consulted) *consulted = normaliser.Consulted();
     // Made in address order field by field, pool by pool; pools laid out
     // otherwise are put in order.
     const auto byAddress = [](const Rewrite& a, const Rewrite& b) { return a.at < b.at; };

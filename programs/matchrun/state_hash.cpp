@@ -4,6 +4,10 @@
 #if __has_include(<xxh_x86dispatch.h>)
 #include <xxh_x86dispatch.h>
 #endif
+// The library's code again, inline (its names moved aside), for short inputs.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+#undef XXH_INLINE_ALL
 
 #include <algorithm>
 #include <deque>
@@ -76,10 +80,16 @@ const bool kWideMarks = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // The library's XXH3 with the widest vector unit the processor has (the
-// same values as the plain entry points give).
+// same values as the plain entry points give); inputs of at most 240 bytes
+// (a range's group of a few pieces, the rewrites of a few fields), whose
+// hash takes no vector unit, inline: the call into the library would cost
+// about as much as their hash.
+constexpr size_t kShortInput = 240;
 #if __has_include(<xxh_x86dispatch.h>)
-uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits_dispatch(p, n); }
-uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed_dispatch(p, n, seed); }
+uint64_t Hash64(const void* p, size_t n) { return n <= kShortInput ? XXH3_64bits(p, n) : XXH3_64bits_dispatch(p, n); }
+uint64_t Hash64(const void* p, size_t n, uint64_t seed) {
+    return n <= kShortInput ? XXH3_64bits_withSeed(p, n, seed) : XXH3_64bits_withSeed_dispatch(p, n, seed);
+}
 #else
 uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }

@@ -191,6 +191,9 @@ private:
     std::vector<uint64_t> forgottenBits_;
     std::vector<uint32_t> forgottenWords_;
     bool forgottenOverflow_ = false;
+    // A bit for each word of forgottenBits_ that has a bit set.
+    static constexpr size_t kForgottenBitWords = (uint64_t{1} << 32) / kPage / 64;
+    uint64_t forgottenSummary_[kForgottenBitWords / 64] = {};
     uint64_t trackedChunks_[kChunks / 64] = {};
     double kernelSeconds_ = 0;
     uint64_t kernelCalls_ = 0;

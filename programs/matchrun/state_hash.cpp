@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -1391,6 +1392,7 @@ public:
         lastMarks_ = marks;
         lastSize_ = at_;
         lastCount_ = count_;
+        if (!sameList_) indexed_ = false;
         at_ = 0;
         count_ = 0;
         inPlace_ = true;
@@ -1420,6 +1422,35 @@ public:
         return PutAsLast(e);
     }
     bool SameList() const { return sameList_; }
+    // Where the list is the last pass's: per range, whether none of its
+    // pages was found written (nor forgotten) this pass, each tracked (what
+    // UnchangedThisPass tells of it), worked out from the pages forgotten
+    // rather than range by range (a few hundred ranges, a few dozen pages);
+    // null where the tracker keeps no list of them.
+    const uint8_t* CleanRanges(const std::vector<HashRange>& ranges) {
+        if (!sameList_ || !written_) return nullptr;
+        if (!indexed_ || indexVersion_ != written_->TrackingVersion() || tracked_.size() != ranges.size())
+            Index(ranges);
+        clean_.assign(tracked_.begin(), tracked_.end());
+        const bool listed = written_->ForEachForgotten([this](GuestAddress page) {
+            const uint64_t pageEnd = uint64_t{page} + WrittenPages::kPage;
+            // From the first range in address order that reaches past the page's start.
+            auto k = static_cast<size_t>(
+                std::partition_point(reach_.begin(), reach_.end(), [page](GuestAddress e) { return e <= page; }) -
+                reach_.begin());
+            for (; k < order_.size() && begins_[k] < pageEnd; ++k)
+                if (ends_[k] > page) clean_[order_[k]] = 0;
+        });
+        return listed ? clean_.data() : nullptr;
+    }
+    // Range `i` (the next one), unchanged this pass (CleanRanges): true where
+    // it went into the stream as it went last.
+    bool ReuseClean(size_t i) {
+        if (!sameList_ || !written_ || i >= lastCount_) return false;
+        Entry& e = entries_[i];
+        if (!e.valid) return false;
+        return PutAsLast(e);
+    }
     // Range `i` (the next one) put `bytes` into the stream.
     void Keep(size_t i, const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
         if (inPlace_ && (i >= lastCount_ || entries_[i].first != at_ || entries_[i].size != size)) LeavePlace();
@@ -1445,6 +1476,34 @@ private:
         size_t first, size;  // its bytes in the stream
         bool valid;
     };
+    // The ranges in address order (their places in the list, their bounds,
+    // the furthest end up to each) and whether each lies in tracked chunks.
+    void Index(const std::vector<HashRange>& ranges) {
+        const size_t n = ranges.size();
+        for (auto* v : {&order_, &begins_, &ends_, &reach_}) ReserveAhead(*v, n);
+        ReserveAhead(tracked_, n);
+        ReserveAhead(clean_, n);
+        order_.resize(n);
+        std::iota(order_.begin(), order_.end(), 0u);
+        std::sort(order_.begin(), order_.end(), [&ranges](uint32_t a, uint32_t b) {
+            return ranges[a].begin != ranges[b].begin ? ranges[a].begin < ranges[b].begin : a < b;
+        });
+        begins_.resize(n);
+        ends_.resize(n);
+        reach_.resize(n);
+        tracked_.resize(n);
+        GuestAddress reach = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const HashRange& r = ranges[order_[k]];
+            begins_[k] = r.begin;
+            ends_[k] = r.end;
+            reach = std::max(reach, r.end);
+            reach_[k] = reach;
+        }
+        for (size_t i = 0; i < n; ++i) tracked_[i] = written_->Tracked(ranges[i].begin, ranges[i].end) ? 1 : 0;
+        indexed_ = true;
+        indexVersion_ = written_->TrackingVersion();
+    }
     // Puts a range's bytes of the last pass into the stream again (where
     // they do not already stand there) and moves its entry to them.
     bool PutAsLast(Entry& e) {
@@ -1478,6 +1537,13 @@ private:
     size_t at_ = 0, count_ = 0;            // this pass's bytes and ranges so far
     size_t lastSize_ = 0, lastCount_ = 0;  // the last pass's
     bool inPlace_ = true;
+    // The index CleanRanges reads (see Index), made for the list while it
+    // stays the same and no chunk is tracked anew.
+    bool indexed_ = false;
+    uint64_t indexVersion_ = 0;
+    std::vector<uint32_t> order_;
+    std::vector<GuestAddress> begins_, ends_, reach_;
+    std::vector<uint8_t> tracked_, clean_;
 };
 
 uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& marks, const bool* same) {
@@ -1488,8 +1554,9 @@ uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& mar
     KeptRanges& kept = KeptRanges::Instance();
     kept.Begin(pages.written, same, hasher.MarksKey());
     const bool sameList = kept.SameList();
+    const uint8_t* clean = kept.CleanRanges(ranges);
     for (size_t i = 0; i < ranges.size(); ++i) {
-        if (sameList && kept.ReuseSame(i)) continue;
+        if (sameList && (clean ? clean[i] != 0 && kept.ReuseClean(i) : kept.ReuseSame(i))) continue;
         const HashRange& r = ranges[i];
         const uint64_t key = hasher.KeyOf(r);
         if (!sameList && kept.Reuse(i, r, key)) continue;

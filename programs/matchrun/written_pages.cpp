@@ -176,6 +176,7 @@ void WrittenPages::Reset() {
     registered_.clear();
     std::fill(std::begin(trackedChunks_), std::end(trackedChunks_), 0);
     lastPages_.clear();
+    ++trackingVersion_;
     base_ = guest::HostPtr(0);
     generation_ = ProcessGeneration();
 }
@@ -375,6 +376,7 @@ bool WrittenPages::Protects(Page& page) {
 
 void WrittenPages::Track(uint32_t chunk) {
     Chunk& c = *chunks_[chunk];
+    ++trackingVersion_;
     // Registered and protected: from here on each first write of a page is
     // seen. A chunk the kernel refuses is read every pass.
     const uint64_t begin = HostAddress(ChunkBegin(chunk, kChunkPages, kPage));
@@ -414,11 +416,17 @@ WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t*
     return &c.pages[i];
 }
 
-bool WrittenPages::UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const {
-    if (!passOpen_ || end <= begin) return false;
-    const uint32_t first = begin / kPage, last = (end - 1) / kPage;
-    for (uint32_t chunk = first / kChunkPages; chunk <= last / kChunkPages; ++chunk)
+bool WrittenPages::Tracked(guest::GuestAddress begin, guest::GuestAddress end) const {
+    if (end <= begin) return false;
+    const uint32_t first = begin / kPage / kChunkPages, last = (end - 1) / kPage / kChunkPages;
+    for (uint32_t chunk = first; chunk <= last; ++chunk)
         if (!(trackedChunks_[chunk / 64] >> (chunk % 64) & 1)) return false;
+    return true;
+}
+
+bool WrittenPages::UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const {
+    if (!passOpen_ || !Tracked(begin, end)) return false;
+    const uint32_t first = begin / kPage, last = (end - 1) / kPage;
     for (uint32_t word = first / 64; word <= last / 64; ++word) {
         // Most words have no page forgotten, which the summary (a bit a
         // word, small enough to stay cached) tells without a look at them.

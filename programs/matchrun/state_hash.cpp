@@ -1432,13 +1432,23 @@ public:
         if (!indexed_ || indexVersion_ != written_->TrackingVersion() || tracked_.size() != ranges.size())
             Index(ranges);
         clean_.assign(tracked_.begin(), tracked_.end());
-        const bool listed = written_->ForEachForgotten([this](GuestAddress page) {
+        // The pages come word by word, in address order within a word: the
+        // place found for one is where the search for the next starts.
+        size_t from = 0;
+        GuestAddress before = 0;
+        const bool listed = written_->ForEachForgotten([this, &from, &before](GuestAddress page) {
             const uint64_t pageEnd = uint64_t{page} + WrittenPages::kPage;
+            const auto reaches = [page](GuestAddress e) { return e <= page; };
             // From the first range in address order that reaches past the page's start.
-            auto k = static_cast<size_t>(
-                std::partition_point(reach_.begin(), reach_.end(), [page](GuestAddress e) { return e <= page; }) -
-                reach_.begin());
-            for (; k < order_.size() && begins_[k] < pageEnd; ++k)
+            if (page < before) from = 0;
+            size_t steps = 0;
+            while (from < reach_.size() && reach_[from] <= page && steps++ < 4) ++from;
+            if (from < reach_.size() && reach_[from] <= page)
+                from = static_cast<size_t>(
+                    std::partition_point(reach_.begin() + static_cast<std::ptrdiff_t>(from), reach_.end(), reaches) -
+                    reach_.begin());
+            before = page;
+            for (size_t k = from; k < order_.size() && begins_[k] < pageEnd; ++k)
                 if (ends_[k] > page) clean_[order_[k]] = 0;
         });
         return listed ? clean_.data() : nullptr;

@@ -121,6 +121,13 @@ FLOORS = {
         "a miss must read the stage flags and the grid's header through guest records and store both probe points "
         "in guest byte order; those alone are above 2x the plain miss",
     ),
+    ("bench_kit", "BM_PlaceholderCall", "BM_IndirectTableCall"): (
+        "BM_PlaceholderCallFloor",
+        "BM_IndirectTableCall",
+        "for room well below it: the placeholder call at its least (its table entry read and called with no test, "
+        "the host table's address the one load beside the table call's) already costs about the table call, and "
+        "the call adds to it only the table's and the entry's two tests",
+    ),
 }
 
 

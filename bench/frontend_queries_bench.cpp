@@ -113,9 +113,7 @@ void BM_FrontEndQueries(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontEndQueries);
 
-// The same four answers, with the same checks, from host-native data. Each
-// answer finds what it reads for itself, as each of the four routines does:
-// the mark and the level each look up the cursor cell.
+// The same four answers, with the same checks, from host-native data.
 const NativeCell* NativeCursorCell(const NativeFixture& f) {
     if (f.pageIndex < 0 || f.pageIndex > 1 || f.mapRow < 0 || f.mapRow >= 10 || f.mapColumn < 0 || f.mapColumn >= 6)
         return nullptr;
@@ -134,11 +132,10 @@ void BM_NativeReads(benchmark::State& state) {
         // place and nothing is read.
         const uint32_t object = *static_cast<const volatile uint32_t*>(&f->currentObject);
         benchmark::DoNotOptimize(object);
-        const NativeCell* marked = NativeCursorCell(*f);
-        benchmark::DoNotOptimize(marked && (marked->flags & 0x40) != 0 ? 1u : 0u);
+        const NativeCell* cell = NativeCursorCell(*f);
+        benchmark::DoNotOptimize(cell && (cell->flags & 0x40) != 0 ? 1u : 0u);
         const int16_t p = *f->progressIndex;
         benchmark::DoNotOptimize(p >= 0 && p <= 7 && f->progressSlots[p] == -48 ? 1u : 0u);
-        const NativeCell* cell = f->gameMode == 14 ? NativeCursorCell(*f) : nullptr;
         float v = f->gameMode == 14 ? static_cast<float>(cell ? cell->level : 0) * f->scale : 0.0f;
         v = !(v >= 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
         benchmark::DoNotOptimize(v);

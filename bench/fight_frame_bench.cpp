@@ -153,8 +153,8 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     state.counters["HUD pieces"] = seen.hudPieces();
     state.counters["camera moved"] = seen.cameraTravel();
 }
-// The rounds together stay within the first round of the bout (60 s of play
-// after the warm-up), so every frame measured is a fight frame.
+// The game goes on from round to round: the rounds of the benchmark take in
+// the fight's own rounds, their ends and the next bout's start.
 BENCHMARK(BM_FixtureFightFrame)->Iterations(kFramesPerRound);
 
 // A frame of the fight, then the state hash of it: the pass is timed, with
@@ -211,6 +211,11 @@ void BM_FixtureFightStateHash(benchmark::State& state) {
     state.counters["fault us"] = fault * 1e6;
     state.counters["frame faults us"] = static_cast<double>(faults) * fault / iterations * 1e6;
     state.counters["tracked frame us"] = frames / iterations * 1e6;
+    // The step of the frames hashed, a frame's worth in seconds, for the
+    // pass to be read against: the faults charged to the pass are taken out
+    // of the frames' time.
+    const double charged = static_cast<double>(faults) * fault;
+    state.counters["step of the same frames"] = frames > charged ? (frames - charged) / iterations : 0;
 }
 BENCHMARK(BM_FixtureFightStateHash)->Iterations(kFramesPerRound)->UseManualTime();
 
@@ -227,9 +232,14 @@ ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame us", 1000);
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "median frame share", 0.06);
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame share", 0.12);
 // The state hash of a frame (its pass and the faults it makes the next frame
-// take) costs at most the frame and allocates nothing; the share of the pass
-// the page tracking spends in the kernel is reported.
+// take) costs at most the step of the frames it hashes, in every round, and
+// allocates nothing; the share of the pass the page tracking spends in the
+// kernel is reported. The pair of the two benchmarks is for reading: their
+// rounds run one after the other, so each side of it covers another stretch
+// of the fight (one a round's end or a bout's start, the other play), and its
+// rounds' ratios spread for that reason alone.
 ZUK_BENCH_RATIO(BM_FixtureFightStateHash / iterations : 600 / manual_time, BM_FixtureFightFrame / iterations : 600,
-                1.0);
+                0.0);
+ZUK_BENCH_RATIO_TO_COUNTER(BM_FixtureFightStateHash / iterations : 600 / manual_time, "step of the same frames", 1.0);
 ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600 / manual_time, "host allocations per pass", 0);
 ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600 / manual_time, "pass kernel share", 1);

@@ -39,6 +39,10 @@ struct RatioPair {
     std::string baseline;        // a benchmark's name, or what the fixed time is (baselineSeconds > 0)
     double goal;                 // the ratio the candidate should stay within; 0: reported for information only
     double baselineSeconds = 0;  // > 0: the baseline is this fixed time rather than a benchmark
+    // The baseline is the candidate's own counter named `baseline`, in
+    // seconds per iteration: the time of other work the candidate's loop
+    // measured beside its own (ZUK_BENCH_RATIO_TO_COUNTER).
+    bool baselineIsCounter = false;
 };
 
 std::vector<RatioPair>& RatioPairs();
@@ -65,6 +69,10 @@ struct RatioRegistrar {
     RatioRegistrar(const char* candidate, const char* baseline, double goal, double baselineSeconds) {
         RatioPairs().push_back({BenchmarkName(candidate), baseline, goal, baselineSeconds});
     }
+    struct OwnCounter {};
+    RatioRegistrar(const char* candidate, const char* counter, double goal, OwnCounter) {
+        RatioPairs().push_back({BenchmarkName(candidate), counter, goal, 0, true});
+    }
 };
 
 struct CountRegistrar {
@@ -82,5 +90,11 @@ struct CountRegistrar {
 #define ZUK_BENCH_FRAME_SHARE(candidate, goal)                                                                         \
     static ::zuk::bench::RatioRegistrar ZUK_BENCH_CONCAT(ratio_, __LINE__)(#candidate, ::zuk::bench::kFrameName, goal, \
                                                                            ::zuk::bench::kFrameSeconds)
+// The candidate's time against a counter of its own holding, in seconds per
+// iteration, the time of the work it is to be compared with, measured in the
+// same loop (the same frames of a game, say).
+#define ZUK_BENCH_RATIO_TO_COUNTER(candidate, counter, goal)                                          \
+    static ::zuk::bench::RatioRegistrar ZUK_BENCH_CONCAT(ratio_, __LINE__)(#candidate, counter, goal, \
+                                                                           ::zuk::bench::RatioRegistrar::OwnCounter{})
 #define ZUK_BENCH_COUNT(benchmark, counter, most) \
     static ::zuk::bench::CountRegistrar ZUK_BENCH_CONCAT(count_, __LINE__)(#benchmark, counter, most)

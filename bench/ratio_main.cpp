@@ -211,7 +211,13 @@ int main(int argc, char** argv) {
             auto c = reporter.times.find(pairs[p].candidate);
             if (c == reporter.times.end()) continue;
             double baseline = pairs[p].baselineSeconds;
-            if (baseline <= 0) {
+            if (pairs[p].baselineIsCounter) {
+                auto own = reporter.counters.find(pairs[p].candidate);
+                if (own == reporter.counters.end()) continue;
+                auto v = own->second.find(pairs[p].baseline);
+                if (v == own->second.end()) continue;
+                baseline = v->second;
+            } else if (baseline <= 0) {
                 auto b = reporter.times.find(pairs[p].baseline);
                 if (b == reporter.times.end()) continue;
                 baseline = b->second;
@@ -235,7 +241,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> errors;
     for (size_t p = 0; p < pairs.size(); ++p) {
         const auto& pair = pairs[p];
-        const bool fixed = pair.baselineSeconds > 0;
+        const bool fixed = pair.baselineSeconds > 0 || pair.baselineIsCounter;
         if (ratios[p].empty()) {
             // A pair the filter left out (wholly or in part) is not measured, and not an error.
             if (!selection.Selects(pair.candidate) || (!fixed && !selection.Selects(pair.baseline))) continue;
@@ -243,6 +249,9 @@ int main(int argc, char** argv) {
                 if (name && ran.count(*name) == 0 && failures.count(*name) == 0)
                     errors.push_back("pair " + pair.candidate + " / " + pair.baseline + ": no benchmark named " +
                                      *name + " ran");
+            if (pair.baselineIsCounter && ran.count(pair.candidate) != 0)
+                errors.push_back("pair " + pair.candidate + " / " + pair.baseline + ": the benchmark sets no counter " +
+                                 pair.baseline);
             continue;
         }
         const std::vector<double>& r = ratios[p];

@@ -2,7 +2,8 @@
 // runs them one case at a time): a pair whose benchmark does not exist, one
 // that fails, a count above its goal and one whose counter is never set, a
 // benchmark on guest memory without the function table, and the pairs that
-// must print (a name written bare with its '/', a frame share).
+// must print (a name written bare with its '/', a frame share, a time against
+// a counter of its own, and one whose counter is never set).
 #include "bench/ratio.h"
 #include "runtime/memory.h"
 
@@ -32,6 +33,13 @@ void BM_Counts(benchmark::State& state) {
 }
 BENCHMARK(BM_Counts);
 
+// Its own baseline: a counter holding a second per iteration.
+void BM_OwnBaseline(benchmark::State& state) {
+    Spin(state, 10);
+    state.counters["a second"] = 1.0;
+}
+BENCHMARK(BM_OwnBaseline);
+
 // Guest memory, and no function table installed in it.
 void BM_NoTable(benchmark::State& state) {
     static zuk::GuestMemory memory;
@@ -47,5 +55,7 @@ ZUK_BENCH_RATIO(BM_Fails, BM_Base, 2.0);
 ZUK_BENCH_RATIO(BM_NoTable, BM_Base, 0.0);
 ZUK_BENCH_COUNT(BM_Counts, "things", 2);
 ZUK_BENCH_COUNT(BM_Counts, "other things", 0);
+ZUK_BENCH_RATIO_TO_COUNTER(BM_OwnBaseline, "a second", 0.5);
+ZUK_BENCH_RATIO_TO_COUNTER(BM_OwnBaseline, "no such time", 0.0);
 
 }  // namespace ratio_main_check

@@ -50,6 +50,15 @@ class BenchMainTest(unittest.TestCase):
         self.assertIn("error: count BM_Counts: other things was not reported", result.stderr)
         self.assertNotIn("things was not reported (", result.stderr.replace("other things", ""))
 
+    def test_a_time_against_its_own_counter_prints_and_a_missing_counter_fails(self):
+        # The baseline is the benchmark's counter in seconds per iteration: a spin of ten steps is far below a
+        # second, within the goal.
+        result = run("^BM_OwnBaseline$")
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout, r"ratio BM_OwnBaseline / a second = \S+ \(median of 2 rounds, .*goal <= 0\.5\)\n")
+        self.assertIn("error: pair BM_OwnBaseline / no such time: the benchmark sets no counter no such time", result.stderr)
+        self.assertNotIn("no benchmark named", result.stderr)
+
     def test_listing_the_benchmarks_runs_none_and_is_no_fault(self):
         result = subprocess.run([PROGRAM, "--benchmark_list_tests"], capture_output=True, text=True, timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr)

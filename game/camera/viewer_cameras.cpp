@@ -2,7 +2,10 @@
 #include "game/camera/viewer_cameras.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_classes.h"
@@ -43,41 +46,135 @@ NodePtr Fight() {
 void BindNone(NodePtr node) {
     if (node) CallVirtual<void>(node.Address(), kSlotBindInput, GuestAddress{0});
 }
+// What the last pass of BindBlendSetNone read on this thread: the active
+// controller, its set, the set's slots as they lie in guest memory, and each
+// child's class table and what the table holds for binding input (as read and
+// in host order). `whole` when the pass walked every slot of `slotsSet` and
+// no child's input word lies over the slots (so that binding a child leaves
+// the slots as they were read).
+struct BindPassGuess {
+    GuestAddress controller = 0, set = 0, slotsSet = 0;
+    bool whole = false;
+    uint32_t present = 0;
+    uint32_t slotWords[kBlendSetChildCount] = {};
+    GuestAddress children[kBlendSetChildCount] = {};
+    uint32_t tableWords[kBlendSetChildCount] = {};
+    GuestAddress tables[kBlendSetChildCount] = {};
+    uint32_t targetWords[kBlendSetChildCount] = {};
+    GuestAddress targets[kBlendSetChildCount] = {};
+};
+thread_local BindPassGuess t_bindPassGuess;
+
+// `actual`, through the copy of it the last pass read when the two are equal
+// (`guess` takes `actual` when not): the reads an address leads to then start
+// at once instead of after the read before them, and still read what a walk
+// of the addresses read. The empty statement keeps the compiler from putting
+// `actual` back in place of the copy.
+[[gnu::always_inline]] inline GuestAddress Guessed(GuestAddress actual, GuestAddress& guess) {
+    GuestAddress known = guess;
+    if (actual != known) [[unlikely]] {
+        guess = actual;
+        return actual;
+    }
+    asm("" : "+r"(known));
+    return known;
+}
+
+// A word of guest memory as it lies there (guest byte order).
+[[gnu::always_inline]] inline uint32_t WordAsStored(const uint8_t* at) {
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
 // BlendSetBindInput with no input, every frame: the children's own
 // operations are called directly while their class tables hold them (an
 // ignoring one not at all); anything else goes through the table. Whether a
 // call of each usual operation's address still reaches it is asked once per
 // pass, and again after a call through the table (which may change what the
-// tables answer).
+// tables answer). Each word of the walk (controller, set, slots, class table,
+// its entry) is read where the walk reads it and compared with what the last
+// pass read there; while they agree, the next address is the one the last
+// pass found, and the set's slots are compared at once (again after a call
+// through a table). At the first word that differs the walk goes on from
+// that slot, reading each word and taking the address it holds.
 void BindBlendSetNone() {
-    ControllerPtr c = Active();
-    if (!c) return;
-    const BlendSetPtr set = c->blendSet;
+    BindPassGuess& guess = t_bindPassGuess;
+    // The controller, its set, the nodes and their class tables lie below
+    // the top range.
+    const auto word = [](const uint8_t* at) -> GuestAddress { return ByteSwap(WordAsStored(at)); };
+    const GuestAddress c = Guessed(Load32(kActiveCameraControllerAddress), guess.controller);
+    if (c == 0) return;
+    const GuestAddress set = Guessed(word(HostPtrLikelyLow(c) + offsetof(CameraController, blendSet)), guess.set);
     // A controller not yet bound to its set has no children to bind.
-    if (!set) return;
+    if (set == 0) return;
     const GuestAddress ignoreAddress = kRegisteredEntry<&CameraIgnoreInput>.address;
     const GuestAddress padAddress = kRegisteredEntry<&PadCameraBindInput>.address;
     bool ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
     bool padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
-    const GuestPtr<CameraNode>* const children = set->children;
-    // The nodes and their class tables lie below the top range.
-    const auto word = [](GuestAddress at) -> GuestAddress {
-        return *reinterpret_cast<const be<GuestAddress>*>(HostPtrLikelyLow(at));
-    };
-    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
-        const GuestAddress child = children[slot].Address();
-        if (child == 0) continue;
-        // VirtualSlotTarget, through the same view.
-        const GuestAddress table = word(child);
-        const GuestAddress target = table != 0 ? word(table + 4 * kSlotBindInput) : 0u;
-        if (ignoreDirect && target == ignoreAddress) continue;
+    const uint8_t* const slots = HostPtrLikelyLow(set) + offsetof(CameraBlendSet, children);
+    const auto slotsAsRead = [&] { return std::memcmp(slots, guess.slotWords, sizeof guess.slotWords) == 0; };
+    // What the child's class table answers: the operation to call, or the
+    // usual ones' answers (true when done).
+    const auto bind = [&](GuestAddress child, GuestAddress target) {
+        if (ignoreDirect && target == ignoreAddress) return true;
         if (padDirect && target == padAddress) {
             PadCameraBindInput(NodePtr(child), 0);
-            continue;
+            return true;
         }
         CallGuest<void>(target, child, GuestAddress{0});
         ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
         padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
+        return false;
+    };
+    uint32_t from = 0;
+    if (guess.whole && guess.slotsSet == set && slotsAsRead()) {
+        uint32_t present = guess.present;
+        while (present != 0) {
+            const uint32_t slot = uint32_t(std::countr_zero(present));
+            present &= present - 1;
+            const GuestAddress child = guess.children[slot];
+            // VirtualSlotTarget, through the same view.
+            const GuestAddress table = guess.tables[slot];
+            if (WordAsStored(HostPtrLikelyLow(child)) != guess.tableWords[slot] ||
+                (table != 0 && WordAsStored(HostPtrLikelyLow(table + 4 * kSlotBindInput)) != guess.targetWords[slot]))
+                [[unlikely]] {
+                from = slot;
+                goto walk;
+            }
+            if (!bind(child, guess.targets[slot]) && !slotsAsRead()) {
+                from = slot + 1;
+                goto walk;
+            }
+        }
+        return;
+    }
+walk:
+    guess.whole = from == 0;
+    guess.slotsSet = set;
+    for (uint32_t slot = from; slot < kBlendSetChildCount; ++slot) {
+        const uint32_t slotWord = WordAsStored(slots + 4 * slot);
+        const GuestAddress child = ByteSwap(slotWord);
+        guess.slotWords[slot] = slotWord;
+        guess.children[slot] = child;
+        if (child == 0) continue;
+        // VirtualSlotTarget, through the same view.
+        const uint32_t tableWord = WordAsStored(HostPtrLikelyLow(child));
+        const GuestAddress table = ByteSwap(tableWord);
+        const uint32_t targetWord = table != 0 ? WordAsStored(HostPtrLikelyLow(table + 4 * kSlotBindInput)) : 0u;
+        const GuestAddress target = ByteSwap(targetWord);
+        guess.tableWords[slot] = tableWord, guess.tables[slot] = table;
+        guess.targetWords[slot] = targetWord, guess.targets[slot] = target;
+        bind(child, target);
+    }
+    const GuestAddress slotsAt = set + offsetof(CameraBlendSet, children);
+    guess.present = 0;
+    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
+        const GuestAddress child = guess.children[slot];
+        if (child == 0) continue;
+        guess.present |= 1u << slot;
+        const GuestAddress written = child + offsetof(PadCamera, inputRecord);
+        if (written - slotsAt + 3u < sizeof(guess.slotWords) + 3u) guess.whole = false;
     }
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {

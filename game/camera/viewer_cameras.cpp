@@ -2,7 +2,6 @@
 #include "game/camera/viewer_cameras.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -47,21 +46,21 @@ void BindNone(NodePtr node) {
     if (node) CallVirtual<void>(node.Address(), kSlotBindInput, GuestAddress{0});
 }
 // What the last pass of BindBlendSetNone read on this thread: the active
-// controller, its set, the set's slots as they lie in guest memory, and each
-// child's class table and what the table holds for binding input (as read and
-// in host order). `whole` when the pass walked every slot of `slotsSet` and
-// no child's input word lies over the slots (so that binding a child leaves
-// the slots as they were read).
+// controller and its set, then the set's slots as they lie in guest memory,
+// the words the pass read after them (each child's class-table word and the
+// table's bind entry, with what they held) and the pad cameras' input words
+// it wrote. `settled` when that pass walked every slot of `slotsSet`, bound
+// no child through its table, and wrote no word it reads (so that reading
+// them all before writing reads what the walk reads); `ignoreAt` and `padAt`
+// are the usual operations' addresses it compared the entries with.
 struct BindPassGuess {
-    GuestAddress controller = 0, set = 0, slotsSet = 0;
-    bool whole = false;
-    uint32_t present = 0;
+    GuestAddress controller = 0, set = 0, slotsSet = 0, ignoreAt = 0, padAt = 0;
+    bool settled = false;
     uint32_t slotWords[kBlendSetChildCount] = {};
-    GuestAddress children[kBlendSetChildCount] = {};
-    uint32_t tableWords[kBlendSetChildCount] = {};
-    GuestAddress tables[kBlendSetChildCount] = {};
-    uint32_t targetWords[kBlendSetChildCount] = {};
-    GuestAddress targets[kBlendSetChildCount] = {};
+    uint32_t readCount = 0, writeCount = 0;
+    GuestAddress readAt[2 * kBlendSetChildCount] = {};
+    uint32_t readWords[2 * kBlendSetChildCount] = {};
+    GuestAddress writeAt[kBlendSetChildCount] = {};
 };
 thread_local BindPassGuess t_bindPassGuess;
 
@@ -87,17 +86,19 @@ thread_local BindPassGuess t_bindPassGuess;
     return word;
 }
 
+// Whether the four bytes from `a` and the `bytes` bytes from `b` meet.
+constexpr bool Meet(GuestAddress a, GuestAddress b, uint32_t bytes) { return a - b + 3u < bytes + 3u; }
+
 // BlendSetBindInput with no input, every frame: the children's own
 // operations are called directly while their class tables hold them (an
 // ignoring one not at all); anything else goes through the table. Whether a
 // call of each usual operation's address still reaches it is asked once per
 // pass, and again after a call through the table (which may change what the
-// tables answer). Each word of the walk (controller, set, slots, class table,
-// its entry) is read where the walk reads it and compared with what the last
-// pass read there; while they agree, the next address is the one the last
-// pass found, and the set's slots are compared at once (again after a call
-// through a table). At the first word that differs the walk goes on from
-// that slot, reading each word and taking the address it holds.
+// tables answer). When the last pass settled and the set's slots, the
+// children's class-table words and the tables' bind entries still hold what
+// it read, and the usual operations are still reached directly, the pass
+// writes the same pad cameras' input words; else it walks the slots, reading
+// each word and taking the address it holds.
 void BindBlendSetNone() {
     BindPassGuess& guess = t_bindPassGuess;
     // The controller, its set, the nodes and their class tables lie below
@@ -113,68 +114,52 @@ void BindBlendSetNone() {
     bool ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
     bool padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
     const uint8_t* const slots = HostPtrLikelyLow(set) + offsetof(CameraBlendSet, children);
-    const auto slotsAsRead = [&] { return std::memcmp(slots, guess.slotWords, sizeof guess.slotWords) == 0; };
-    // What the child's class table answers: the operation to call, or the
-    // usual ones' answers (true when done).
-    const auto bind = [&](GuestAddress child, GuestAddress target) {
-        if (ignoreDirect && target == ignoreAddress) return true;
-        if (padDirect && target == padAddress) {
-            PadCameraBindInput(NodePtr(child), 0);
-            return true;
+    if (guess.settled && guess.slotsSet == set && ignoreDirect && padDirect && guess.ignoreAt == ignoreAddress &&
+        guess.padAt == padAddress && std::memcmp(slots, guess.slotWords, sizeof guess.slotWords) == 0) {
+        uint32_t differ = 0;
+        for (uint32_t i = 0; i < guess.readCount; ++i)
+            differ |= WordAsStored(HostPtrLikelyLow(guess.readAt[i])) ^ guess.readWords[i];
+        if (differ == 0) [[likely]] {
+            for (uint32_t i = 0; i < guess.writeCount; ++i) PadCameraBindInput(NodePtr(guess.writeAt[i]), 0);
+            return;
         }
-        CallGuest<void>(target, child, GuestAddress{0});
-        ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
-        padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
-        return false;
-    };
-    uint32_t from = 0;
-    if (guess.whole && guess.slotsSet == set && slotsAsRead()) {
-        uint32_t present = guess.present;
-        while (present != 0) {
-            const uint32_t slot = uint32_t(std::countr_zero(present));
-            present &= present - 1;
-            const GuestAddress child = guess.children[slot];
-            // VirtualSlotTarget, through the same view.
-            const GuestAddress table = guess.tables[slot];
-            if (WordAsStored(HostPtrLikelyLow(child)) != guess.tableWords[slot] ||
-                (table != 0 && WordAsStored(HostPtrLikelyLow(table + 4 * kSlotBindInput)) != guess.targetWords[slot]))
-                [[unlikely]] {
-                from = slot;
-                goto walk;
-            }
-            if (!bind(child, guess.targets[slot]) && !slotsAsRead()) {
-                from = slot + 1;
-                goto walk;
-            }
-        }
-        return;
     }
-walk:
-    guess.whole = from == 0;
-    guess.slotsSet = set;
-    for (uint32_t slot = from; slot < kBlendSetChildCount; ++slot) {
+    guess.settled = true;
+    guess.slotsSet = set, guess.ignoreAt = ignoreAddress, guess.padAt = padAddress;
+    guess.readCount = 0, guess.writeCount = 0;
+    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
         const uint32_t slotWord = WordAsStored(slots + 4 * slot);
-        const GuestAddress child = ByteSwap(slotWord);
         guess.slotWords[slot] = slotWord;
-        guess.children[slot] = child;
+        const GuestAddress child = ByteSwap(slotWord);
         if (child == 0) continue;
         // VirtualSlotTarget, through the same view.
         const uint32_t tableWord = WordAsStored(HostPtrLikelyLow(child));
+        guess.readAt[guess.readCount] = child, guess.readWords[guess.readCount++] = tableWord;
         const GuestAddress table = ByteSwap(tableWord);
-        const uint32_t targetWord = table != 0 ? WordAsStored(HostPtrLikelyLow(table + 4 * kSlotBindInput)) : 0u;
-        const GuestAddress target = ByteSwap(targetWord);
-        guess.tableWords[slot] = tableWord, guess.tables[slot] = table;
-        guess.targetWords[slot] = targetWord, guess.targets[slot] = target;
-        bind(child, target);
+        GuestAddress target = 0;
+        if (table != 0) {
+            const GuestAddress entry = table + 4 * kSlotBindInput;
+            const uint32_t targetWord = WordAsStored(HostPtrLikelyLow(entry));
+            guess.readAt[guess.readCount] = entry, guess.readWords[guess.readCount++] = targetWord;
+            target = ByteSwap(targetWord);
+        }
+        if (ignoreDirect && target == ignoreAddress) continue;
+        if (padDirect && target == padAddress) {
+            PadCameraBindInput(NodePtr(child), 0);
+            guess.writeAt[guess.writeCount++] = child;
+            continue;
+        }
+        CallGuest<void>(target, child, GuestAddress{0});
+        guess.settled = false;
+        ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
+        padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
     }
     const GuestAddress slotsAt = set + offsetof(CameraBlendSet, children);
-    guess.present = 0;
-    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
-        const GuestAddress child = guess.children[slot];
-        if (child == 0) continue;
-        guess.present |= 1u << slot;
-        const GuestAddress written = child + offsetof(PadCamera, inputRecord);
-        if (written - slotsAt + 3u < sizeof(guess.slotWords) + 3u) guess.whole = false;
+    for (uint32_t w = 0; w < guess.writeCount; ++w) {
+        const GuestAddress written = guess.writeAt[w] + offsetof(PadCamera, inputRecord);
+        if (Meet(written, slotsAt, sizeof guess.slotWords)) guess.settled = false;
+        for (uint32_t r = 0; r < guess.readCount; ++r)
+            if (Meet(written, guess.readAt[r], 4)) guess.settled = false;
     }
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {

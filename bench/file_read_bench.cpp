@@ -114,7 +114,10 @@ void BM_MemberReadThroughQueueAndPump(benchmark::State& state) {
             break;
         }
         while (Load32(kCompletion + 8) == 0) PumpArchiveRequests();
-        benchmark::DoNotOptimize(Load8(kBuffer + kMemberSize - 1));
+        // Widened first: handed to the barrier as it stands, the byte's own
+        // place would be passed and nothing read.
+        const uint32_t last = Load8(kBuffer + kMemberSize - 1);
+        benchmark::DoNotOptimize(last);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kMemberSize);
     (void)w;

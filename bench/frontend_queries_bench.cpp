@@ -127,7 +127,11 @@ void BM_NativeReads(benchmark::State& state) {
     NativeFixture* f = &world.native;
     for (auto _ : state) {
         benchmark::DoNotOptimize(f);
-        benchmark::DoNotOptimize(f->currentObject);
+        // The word read by a load of its own: handed to the barrier as it
+        // stands (or through a plain copy), the barrier is given the word's
+        // place and nothing is read.
+        const uint32_t object = *static_cast<const volatile uint32_t*>(&f->currentObject);
+        benchmark::DoNotOptimize(object);
         const NativeCell* cell = NativeCursorCell(*f);
         benchmark::DoNotOptimize(cell && (cell->flags & 0x40) != 0 ? 1u : 0u);
         const int16_t p = *f->progressIndex;

@@ -113,6 +113,25 @@ BENCHMARK(BM_IndirectTableCall);
 void BM_PlaceholderCall(benchmark::State& state) { CallAddressLoop(state, kPlaceholderRoutine); }
 BENCHMARK(BM_PlaceholderCall);
 
+// A placeholder call at its least: the placeholder table's entry read and
+// called with no test at all. Beside the table call it pays the one further
+// load a host array asks (the table's own address), so it sets the floor the
+// placeholder call cannot go below.
+void BM_PlaceholderCallFloor(benchmark::State& state) {
+    World& w = GetWorld();
+    w.context.r3 = 0;
+    constexpr uint32_t word = (kPlaceholderRoutine - kPlaceholderBase) >> 2;
+    if (g_placeholderRoutines == nullptr || g_placeholderRoutines[word] == nullptr) {
+        state.SkipWithError("no placeholder table entry");
+        return;
+    }
+    for (auto _ : state) {
+        g_placeholderRoutines[word](w.context, g_memoryBase);
+        benchmark::DoNotOptimize(w.context.r3);
+    }
+}
+BENCHMARK(BM_PlaceholderCallFloor);
+
 void BM_DirectMethodCall(benchmark::State& state) {
     int32_t value = 0;
     for (auto _ : state) {
@@ -194,6 +213,9 @@ ZUK_BENCH_RATIO(BM_NativeSwappedLoadStore, BM_NativeLoadStore, 0.0);
 ZUK_BENCH_RATIO(BM_IndirectTableCall, BM_DirectCall, 3.0);
 ZUK_BENCH_RATIO(BM_GuestVirtualCall, BM_DirectMethodCall, 3.0);
 ZUK_BENCH_RATIO(BM_PlaceholderCall, BM_IndirectTableCall, 1.2);
+// For information (no goal): the placeholder call at its least against the
+// same baseline (the summary's floor of the pair).
+ZUK_BENCH_RATIO(BM_PlaceholderCallFloor, BM_IndirectTableCall, 0.0);
 ZUK_BENCH_RATIO(BM_RegisteredAddressLookUp, BM_AddressWordLoad, 3.0);
 // For information (no goal): the search each use would cost without the kept answer.
 ZUK_BENCH_RATIO(BM_RegistrationSearch, BM_AddressWordLoad, 0.0);

@@ -67,7 +67,11 @@ BENCHMARK(BM_RefreshUnchangedModel);
 void BM_SingleByteRead(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Load8(w.flagByte));
+        // The byte held in a variable of its own: passed straight in, the
+        // compiler hands the asm barrier the guest byte's own place and reads
+        // nothing.
+        uint32_t value = Load8(w.flagByte);
+        benchmark::DoNotOptimize(value);
         benchmark::ClobberMemory();
     }
 }

@@ -152,7 +152,10 @@ void BM_OptionPageFloor(benchmark::State& state) {
         }
         const uint32_t screen = GetScreenField4(kOptionPageScreen);
         benchmark::DoNotOptimize(screen);
-        benchmark::DoNotOptimize(Load8(game::progress::kInvitationAcceptedAddress));
+        // Widened first: handed to the barrier as it stands, the byte's own
+        // place would be passed and nothing read.
+        const uint32_t accepted = Load8(game::progress::kInvitationAcceptedAddress);
+        benchmark::DoNotOptimize(accepted);
         const int32_t row = GetTopScreenValue();
         const uint32_t mask = row >= 0 && row < kOptionRecordCount ? OptionRecord(row)->flags.get() : 0u;
         const GuestAddress colours = g_optionPageImageData.helpColours;

@@ -19,7 +19,9 @@ Goals are for reading: the exit code is 0 whenever the records could be read.
 A pair whose goal lies below what its work costs at its least has a floor
 (FLOORS below): the same work at its least against the same baseline, a pair
 its program also records. Beneath such a pair the table prints the floor's
-median and one line saying why the goal is beyond reach.
+median and one line saying why the goal is beyond reach (or, for a pair
+within its goal whose floor is kept for reading, what the work costs at its
+least).
 """
 
 import html
@@ -121,6 +123,13 @@ FLOORS = {
         "a miss must read the stage flags and the grid's header through guest records and store both probe points "
         "in guest byte order; those alone are above 2x the plain miss",
     ),
+    ("bench_kit", "BM_PlaceholderCall", "BM_IndirectTableCall"): (
+        "BM_PlaceholderCallFloor",
+        "BM_IndirectTableCall",
+        "the placeholder call at its least (its table entry read and called with no test, "
+        "the host table's address the one load beside the table call's) already costs about the table call, and "
+        "the call adds to it only the table's and the entry's two tests",
+    ),
 }
 
 
@@ -166,10 +175,12 @@ def table(rows):
             floor = floor_of(rows, program, candidate, baseline)
             if floor is not None:
                 floor_candidate, floor_baseline, floor_values, why = floor
+                # A pair within its goal prints its floor for reading only.
+                within = goal <= 0 or result("ratio", values) <= goal
                 beneath[len(lines)] = [
                     f"    floor {floor_candidate} / {floor_baseline}: {number(result('ratio', floor_values))} "
                     f"({' '.join(number(v) for v in floor_values)})",
-                    f"    why the goal is beyond reach: {why}",
+                    f"    {'the work at its least' if within else 'why the goal is beyond reach'}: {why}",
                 ]
         value = result(kind, values)
         if kind == "count":

@@ -55,6 +55,7 @@ bool MarkerAt(GuestAddress at) {
 // Not a console routine: the check every loaded text table passes.
 const char* CheckTextTable(GuestAddress table, uint32_t size) {
     if (size < kTextTableHeaderSize) return "no room for its header";
+    if (uint64_t{table} + size > 0x100000000ull) return "the block runs past the end of guest memory";
     uint32_t code = LoadLE32(table);
     uint64_t count = LoadLE32(table + 4);
     uint64_t slots = code == kSixLanguageTableCode ? count * 6 : count;
@@ -62,11 +63,14 @@ const char* CheckTextTable(GuestAddress table, uint32_t size) {
     if (strings > size) return "its offset table runs past the block";
     // Every string must end inside the block: a start at or before the last
     // NUL of the string area finds its terminator there.
+    // The block is read through one host pointer when it lies on one side of
+    // the high mirror, else address by address.
     uint64_t lastNul = 0;
     bool anyNul = false;
-    const uint8_t* host = HostPtr(table);
+    const uint8_t* host = HostRunPtr(table, size);
     for (uint64_t at = size; at > strings; --at) {
-        if (host[at - 1] == 0) {
+        const uint32_t at32 = static_cast<uint32_t>(at - 1);
+        if ((host != nullptr ? host[at32] : Load8(table + at32)) == 0) {
             lastNul = at - 1;
             anyNul = true;
             break;
@@ -101,11 +105,10 @@ GUEST_ROUTINE_AT(0x820E6878, GetPackedTableWord);
 namespace {
 
 // The text of entry `index` of a table, or the fallback (cleared) when the
-// table has no such entry in that language. The lookup's hot path: the
-// header's two words and the entry's offset are read through one host base,
-// and a table below the high mirror (every table the game keeps) is read
-// without the per-address mirror adjustment.
-[[gnu::always_inline]] inline GuestAddress TextInTable(int32_t index, GuestAddress table, int32_t language) {
+// table has no such entry in that language: every case, for any index. The
+// header's two words are read through one host base when they lie below the
+// high mirror; each entry's offset goes through the mirror check.
+[[gnu::noinline]] GuestAddress TextInTable(int32_t index, GuestAddress table, int32_t language) {
     uint32_t code, countWord;
     if (table < 0xDFFFFFF8u) [[likely]] {
         const uint8_t* header = g_memoryBase + table;
@@ -139,6 +142,48 @@ namespace {
     return Fallback();
 }
 
+// A table starting below this address keeps its header and the offsets of
+// entries 1..0xFFFF of one language below the high mirror, so that all of
+// them are read through the host base without a mirror check.
+constexpr GuestAddress kTextDirectTableLimit = 0xE0000000u - (kTextTableHeaderSize + 4 * 0x10000u);
+
+// The lookup's common case, with `index` a TextId's 16-bit entry: a table of
+// `language` below kTextDirectTableLimit holding that entry. The count is
+// compared as a signed word, widened so that index 0 (whose index - 1 wraps
+// to 0xFFFFFFFF) matches no count. Every other case (a six-language table,
+// another language, an entry out of range, a table higher up) goes to
+// TextInTable, which answers it in full.
+[[gnu::always_inline]] inline GuestAddress TextOfEntry(const uint8_t* base, uint32_t index, GuestAddress table,
+                                                       int32_t language) {
+    if (table < kTextDirectTableLimit) [[likely]] {
+        const uint8_t* header = base + table;
+        const uint32_t code = LE32At(header);
+        const int32_t count = static_cast<int32_t>(LE32At(header + 4));
+        const uint32_t slot = index - 1;
+        if (code == static_cast<uint32_t>(language) && int64_t{slot} < int64_t{count}) [[likely]] {
+            const GuestAddress strings = table + kTextTableHeaderSize + 4 * static_cast<uint32_t>(count);
+            return strings + LE32At(header + kTextTableHeaderSize + 4 * uint64_t{slot});
+        }
+    }
+    return TextInTable(static_cast<int32_t>(index), table, language);
+}
+
+// The lookup of an id whose kind or language lies outside the grid: the
+// special id's text in any language, else the empty text.
+[[gnu::noinline]] GuestAddress TextOutsideGrid(uint32_t id) {
+    if (id == kSpecialTextId) return Load32(kSpecialTextAddress);
+    return EmptyText();
+}
+
+// The lookup when the language's own slot is empty: the shared row's table
+// of the kind (language 2 reads variant 1 there), else the empty text.
+[[gnu::noinline]] GuestAddress TextOfSharedRow(uint32_t kind, uint32_t index, int32_t language) {
+    const GuestAddress table = TextState()->grid[kSharedTextRow][kind];
+    if (table == 0) return EmptyText();
+    if (language == 2) language = 1;
+    return TextOfEntry(g_memoryBase, index, table, language);
+}
+
 }  // namespace
 
 GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language) {
@@ -147,21 +192,22 @@ GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language) {
 GUEST_ROUTINE(GetTableText);
 
 GuestAddress LookupText(uint32_t id, int32_t language) {
-    if (id == kSpecialTextId) [[unlikely]]
-        return Load32(kSpecialTextAddress);
-    uint32_t kind = id >> 24;
-    int32_t index = static_cast<int32_t>(id & 0xFFFF);
+    const uint32_t kind = id >> 24;
+    // The special id's kind (0xFF) lies outside the grid too, so one test
+    // sends both away from the common path.
     // Departure: unlike the console, a kind past 17 or a language past the grid's rows
     // reads no slot outside the grid: the empty text.
-    if (kind >= kTextKindCount || language < 0 || static_cast<uint32_t>(language) >= kTextRowCount) return EmptyText();
-    const GuestPtr<TextGlobals> t = TextState();
-    GuestAddress table = t->grid[language][kind];
-    if (table != 0) [[likely]]
-        return TextInTable(index, table, language);
-    table = t->grid[kSharedTextRow][kind];
-    if (table == 0) return EmptyText();
-    if (language == 2) language = 1;
-    return TextInTable(index, table, language);
+    if (kind >= kTextKindCount || static_cast<uint32_t>(language) >= kTextRowCount) [[unlikely]]
+        return TextOutsideGrid(id);
+    const uint32_t index = id & 0xFFFF;
+    // The grid is read through the base held in a local, its word tested
+    // for 0 before it is put in host order.
+    const uint8_t* base = g_memoryBase;
+    const auto* grid = reinterpret_cast<const be<uint32_t>*>(base + kTextGlobalsAddress + offsetof(TextGlobals, grid));
+    const be<uint32_t> slot = grid[static_cast<uint32_t>(language) * kTextKindCount + kind];
+    if (slot.raw == 0) [[unlikely]]
+        return TextOfSharedRow(kind, index, language);
+    return TextOfEntry(base, index, slot.get(), language);
 }
 GUEST_ROUTINE_AT(0x820E68B8, LookupText);
 

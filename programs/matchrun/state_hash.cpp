@@ -4,6 +4,10 @@
 #if __has_include(<xxh_x86dispatch.h>)
 #include <xxh_x86dispatch.h>
 #endif
+// The library's code again, inline (its names moved aside), for short inputs.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+#undef XXH_INLINE_ALL
 
 #include <algorithm>
 #include <deque>
@@ -16,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -76,10 +81,16 @@ const bool kWideMarks = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // The library's XXH3 with the widest vector unit the processor has (the
-// same values as the plain entry points give).
+// same values as the plain entry points give); inputs of at most 240 bytes
+// (a range's group of a few pieces, the rewrites of a few fields), whose
+// hash takes no vector unit, inline: the call into the library would cost
+// about as much as their hash.
+constexpr size_t kShortInput = 240;
 #if __has_include(<xxh_x86dispatch.h>)
-uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits_dispatch(p, n); }
-uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed_dispatch(p, n, seed); }
+uint64_t Hash64(const void* p, size_t n) { return n <= kShortInput ? XXH3_64bits(p, n) : XXH3_64bits_dispatch(p, n); }
+uint64_t Hash64(const void* p, size_t n, uint64_t seed) {
+    return n <= kShortInput ? XXH3_64bits_withSeed(p, n, seed) : XXH3_64bits_withSeed_dispatch(p, n, seed);
+}
 #else
 uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }
@@ -137,11 +148,16 @@ struct Rewrite {
 };
 
 // The rewrites of the normal form of [begin, end) appended to `out`, in
-// address order.
-void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written);
+// address order; with `consulted`, the pools whose nodes' tables they were
+// made from (a bit each, by their place in TaskPools()).
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written,
+                    uint32_t* consulted = nullptr);
 
-// A hash of everything the rewrites of [begin, end) are made from.
-uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written);
+// A hash of everything the rewrites of [begin, end) are made from, where
+// they were made from the nodes' tables of the pools in `consulted` (and
+// from those of the pools [begin, end) holds): the same data read in the
+// same order makes the same rewrites.
+uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written, uint32_t consulted);
 
 // Lays the rewrites [first, last) over `bytes`, the bytes of [begin, end).
 void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes);
@@ -202,21 +218,34 @@ struct NormalImage {
         if (prepared) return;
         // What the rewrites are made from, as it stands: where it is as it
         // was when they were last made, they stand.
-        const uint64_t from = NormalInputs(base, end, written);
+        const uint64_t from = NormalInputs(base, end, written, consulted);
         if (!listed || from != inputs) {
+            // Made anew; where they come out as they were (a task spawned
+            // or ended elsewhere, links among live nodes changed), the keys
+            // worked out from them stand.
             ReserveAhead(rewrites, rewrites.size());
+            ReserveAhead(before, rewrites.size());
+            before.swap(rewrites);
             rewrites.clear();
-            keys.Clear();
-            NormalRewrites(base, end, rewrites, written);
-            inputs = from;
+            const uint32_t made = consulted;
+            consulted = 0;
+            NormalRewrites(base, end, rewrites, written, &consulted);
+            const bool same = listed && before.size() == rewrites.size() &&
+                              (rewrites.empty() ||
+                               std::memcmp(before.data(), rewrites.data(), rewrites.size() * sizeof(Rewrite)) == 0);
+            if (!same) keys.Clear();
+            // Inputs worked out again from the pools these were made from.
+            inputs = consulted == made ? from : NormalInputs(base, end, written, consulted);
             listed = true;
         }
         prepared = true;
     }
     mutable std::vector<Rewrite> rewrites;  // in address order
+    mutable std::vector<Rewrite> before;    // the last list, kept for its storage
     mutable bool prepared = false;
     mutable bool listed = false;  // `rewrites` made from `inputs`
     mutable uint64_t inputs = 0;
+    mutable uint32_t consulted = 0;  // the pools `rewrites` were made from
     // What the hash of the `n` bytes at `a` depends on besides the guest's
     // bytes: `key` and the rewrites within them (kept while they stand).
     uint64_t KeyOf(GuestAddress a, GuestAddress n, uint64_t key) const {
@@ -521,17 +550,34 @@ public:
           passed_(scratch_.passed) {
         // What the nodes hold, read in address order (the nodes nobody ran
         // this frame are seldom cached, and a walk along their links would
-        // wait on each); the walks along free nodes, each taken once.
+        // wait on each); the walks along free nodes, each taken once (their
+        // tables set up when a pool's first walk is taken).
         for (size_t k = 0; k < pools_.size(); ++k) {
             const PoolView& pool = pools_[k];
             tables_[k] = &TablesOf(pool, written);
-            walks_[k][0].assign(pool.count, 0);
-            walks_[k][1].assign(pool.count, 0);
             ReserveAhead(passed_, pool.count);
         }
     }
 
+    // The pools whose tables the rewrites were made from, a bit each.
+    uint32_t Consulted() const { return consulted_; }
+
     void Run() {
+        using game::framework::SchedulerContext;
+        const GuestAddress context = game::framework::kSchedulerContextAddress;
+        // The scheduler's words where they lie within (else they make no rewrite).
+        if (context < end_ && context + sizeof(SchedulerContext) > begin_) Context();
+        for (size_t k = 0; k < pools_.size(); ++k) {
+            const PoolView& pool = pools_[k];
+            if (pool.manager >= end_ || pool.nodes + pool.count * kNodeBytes <= begin_) continue;
+            consulted_ |= 1u << k;
+            Manager(static_cast<int>(k));
+            for (uint32_t i = 0; i < pool.count; ++i) Node(static_cast<int>(k), i);
+        }
+    }
+
+private:
+    void Context() {
         using game::framework::SchedulerContext;
         const GuestAddress context = game::framework::kSchedulerContextAddress;
         const GuestAddress current = guest::Load32(context + offsetof(SchedulerContext, current));
@@ -540,15 +586,8 @@ public:
         Link(context + offsetof(SchedulerContext, currentNext), offsetof(TaskHeader, next));
         const GuestAddress work = guest::Load32(context + offsetof(SchedulerContext, currentWork));
         Put32(context + offsetof(SchedulerContext, currentWork), InFreeNode(work) ? 1 : work);
-        for (size_t k = 0; k < pools_.size(); ++k) {
-            const PoolView& pool = pools_[k];
-            if (pool.manager >= end_ || pool.nodes + pool.count * kNodeBytes <= begin_) continue;
-            Manager(static_cast<int>(k));
-            for (uint32_t i = 0; i < pool.count; ++i) Node(static_cast<int>(k), i);
-        }
     }
 
-private:
     bool Inside(GuestAddress at, uint32_t n) const { return at >= begin_ && at < end_ && end_ - at >= n; }
     void Put32(GuestAddress at, uint32_t v) {
         if (Inside(at, 4)) out_.push_back({at, 4, v, Rewrite::kPut});
@@ -564,10 +603,11 @@ private:
             if (pools_[k].Holds(a)) return static_cast<int>(k);
         return -1;
     }
-    bool IsFree(int pool, GuestAddress node) const {
+    bool IsFree(int pool, GuestAddress node) {
+        consulted_ |= 1u << pool;
         return tables_[pool]->free[(node - pools_[pool].nodes) / kNodeBytes] != 0;
     }
-    bool InFreeNode(GuestAddress a) const {
+    bool InFreeNode(GuestAddress a) {
         const int p = PoolOf(a);
         return p >= 0 && IsFree(p, pools_[p].NodeOf(a));
     }
@@ -587,6 +627,12 @@ private:
     uint32_t Walk(int p, GuestAddress start, size_t step) {
         const PoolView& pool = pools_[p];
         const int along = step == offsetof(TaskHeader, next) ? 0 : 1;
+        consulted_ |= 1u << p;
+        if (!walksReady_[p]) {
+            walks_[p][0].assign(pool.count, 0);
+            walks_[p][1].assign(pool.count, 0);
+            walksReady_[p] = true;
+        }
         std::vector<uint32_t>& known = walks_[p][along];
         const std::vector<GuestAddress>& links = tables_[p]->link[along];
         constexpr uint32_t kOnTheWay = 2;  // results have bit 0 set
@@ -640,7 +686,8 @@ private:
     }
 
     // The live node of the pool whose serial is `serial`; 0xFFFFFFFE: none.
-    GuestAddress HolderOf(int p, uint32_t serial) const {
+    GuestAddress HolderOf(int p, uint32_t serial) {
+        consulted_ |= 1u << p;
         const NodeTables& t = *tables_[p];
         for (uint32_t i = 0; i < t.count; ++i)
             if (!t.free[i] && t.serial[i] == serial) return t.nodes + i * kNodeBytes;
@@ -684,6 +731,8 @@ private:
     std::vector<Rewrite>& out_;
     PoolList pools_;
     NodeTables* tables_[PoolList::kMost] = {};
+    bool walksReady_[PoolList::kMost] = {};
+    uint32_t consulted_ = 0;
     Scratch& scratch_;
     // per pool, along next and prev: where each free node's walk ends (0: not yet)
     std::array<std::array<std::vector<uint32_t>, 2>, PoolList::kMost>& walks_;
@@ -747,18 +796,29 @@ std::string RoutineName(GuestAddress a) {
 
 namespace {
 
-uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written) {
-    // The block, the scheduler's words, and per pool its place, its
-    // manager's record and its nodes' tables.
+uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written, uint32_t consulted) {
+    // The block, the scheduler's words where it holds them, and per pool its
+    // place; per pool it holds, its manager's record; per pool it holds or
+    // the rewrites were made from, its nodes' tables (kept up to date for
+    // every pool, read once a pass).
+    using game::framework::SchedulerContext;
+    const GuestAddress context = game::framework::kSchedulerContextAddress;
+    const bool holdsContext = context < end && context + sizeof(SchedulerContext) > begin;
     uint32_t words[6] = {begin, end};
-    for (uint32_t k = 0; k < 4; ++k) words[2 + k] = guest::Load32(game::framework::kSchedulerContextAddress + 4 * k);
+    if (holdsContext)
+        for (uint32_t k = 0; k < 4; ++k) words[2 + k] = guest::Load32(context + 4 * k);
     thread_local StreamHash hash;
     hash.Clear();
     hash.Update(words, sizeof words);
-    for (const PoolView& pool : TaskPools()) {
+    const PoolList pools = TaskPools();
+    for (size_t k = 0; k < pools.size(); ++k) {
+        const PoolView& pool = pools[k];
         const NodeTables& t = TablesOf(pool, written);
-        const uint64_t place[3] = {uint64_t{pool.manager} << 32 | pool.nodes, pool.count, t.generation};
+        const bool holds = !(pool.manager >= end || pool.nodes + pool.count * kNodeBytes <= begin);
+        const bool read = holds || (consulted >> k & 1) != 0;
+        const uint64_t place[3] = {uint64_t{pool.manager} << 32 | pool.nodes, pool.count, read ? t.generation : 0};
         hash.Update(place, sizeof place);
+        if (!holds) continue;
         // The manager's words the normal form reads: its links and levels.
         const GuestAddress from = pool.manager + offsetof(TaskManager, firstActive);
         hash.Update(guest::HostPtr(from), offsetof(TaskManager, nodes) - offsetof(TaskManager, firstActive));
@@ -767,9 +827,12 @@ uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* writte
     return hash.Digest();
 }
 
-void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written) {
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written,
+                    uint32_t* consulted) {
     const size_t from = out.size();
-    BookkeepingNormaliser(begin, end, out, written).Run();
+    BookkeepingNormaliser normaliser(begin, end, out, written);
+    normaliser.Run();
+    if (consulted) *consulted = normaliser.Consulted();
     // Made in address order field by field, pool by pool; pools laid out
     // otherwise are put in order.
     const auto byAddress = [](const Rewrite& a, const Rewrite& b) { return a.at < b.at; };
@@ -1329,6 +1392,7 @@ public:
         lastMarks_ = marks;
         lastSize_ = at_;
         lastCount_ = count_;
+        if (!sameList_) indexed_ = false;
         at_ = 0;
         count_ = 0;
         inPlace_ = true;
@@ -1358,6 +1422,45 @@ public:
         return PutAsLast(e);
     }
     bool SameList() const { return sameList_; }
+    // Where the list is the last pass's: per range, whether none of its
+    // pages was found written (nor forgotten) this pass, each tracked (what
+    // UnchangedThisPass tells of it), worked out from the pages forgotten
+    // rather than range by range (a few hundred ranges, a few dozen pages);
+    // null where the tracker keeps no list of them.
+    const uint8_t* CleanRanges(const std::vector<HashRange>& ranges) {
+        if (!sameList_ || !written_) return nullptr;
+        if (!indexed_ || indexVersion_ != written_->TrackingVersion() || tracked_.size() != ranges.size())
+            Index(ranges);
+        clean_.assign(tracked_.begin(), tracked_.end());
+        // The pages come word by word, in address order within a word: the
+        // place found for one is where the search for the next starts.
+        size_t from = 0;
+        GuestAddress before = 0;
+        const bool listed = written_->ForEachForgotten([this, &from, &before](GuestAddress page) {
+            const uint64_t pageEnd = uint64_t{page} + WrittenPages::kPage;
+            const auto reaches = [page](GuestAddress e) { return e <= page; };
+            // From the first range in address order that reaches past the page's start.
+            if (page < before) from = 0;
+            size_t steps = 0;
+            while (from < reach_.size() && reach_[from] <= page && steps++ < 4) ++from;
+            if (from < reach_.size() && reach_[from] <= page)
+                from = static_cast<size_t>(
+                    std::partition_point(reach_.begin() + static_cast<std::ptrdiff_t>(from), reach_.end(), reaches) -
+                    reach_.begin());
+            before = page;
+            for (size_t k = from; k < order_.size() && begins_[k] < pageEnd; ++k)
+                if (ends_[k] > page) clean_[order_[k]] = 0;
+        });
+        return listed ? clean_.data() : nullptr;
+    }
+    // Range `i` (the next one), unchanged this pass (CleanRanges): true where
+    // it went into the stream as it went last.
+    bool ReuseClean(size_t i) {
+        if (!sameList_ || !written_ || i >= lastCount_) return false;
+        Entry& e = entries_[i];
+        if (!e.valid) return false;
+        return PutAsLast(e);
+    }
     // Range `i` (the next one) put `bytes` into the stream.
     void Keep(size_t i, const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
         if (inPlace_ && (i >= lastCount_ || entries_[i].first != at_ || entries_[i].size != size)) LeavePlace();
@@ -1383,6 +1486,34 @@ private:
         size_t first, size;  // its bytes in the stream
         bool valid;
     };
+    // The ranges in address order (their places in the list, their bounds,
+    // the furthest end up to each) and whether each lies in tracked chunks.
+    void Index(const std::vector<HashRange>& ranges) {
+        const size_t n = ranges.size();
+        for (auto* v : {&order_, &begins_, &ends_, &reach_}) ReserveAhead(*v, n);
+        ReserveAhead(tracked_, n);
+        ReserveAhead(clean_, n);
+        order_.resize(n);
+        std::iota(order_.begin(), order_.end(), 0u);
+        std::sort(order_.begin(), order_.end(), [&ranges](uint32_t a, uint32_t b) {
+            return ranges[a].begin != ranges[b].begin ? ranges[a].begin < ranges[b].begin : a < b;
+        });
+        begins_.resize(n);
+        ends_.resize(n);
+        reach_.resize(n);
+        tracked_.resize(n);
+        GuestAddress reach = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const HashRange& r = ranges[order_[k]];
+            begins_[k] = r.begin;
+            ends_[k] = r.end;
+            reach = std::max(reach, r.end);
+            reach_[k] = reach;
+        }
+        for (size_t i = 0; i < n; ++i) tracked_[i] = written_->Tracked(ranges[i].begin, ranges[i].end) ? 1 : 0;
+        indexed_ = true;
+        indexVersion_ = written_->TrackingVersion();
+    }
     // Puts a range's bytes of the last pass into the stream again (where
     // they do not already stand there) and moves its entry to them.
     bool PutAsLast(Entry& e) {
@@ -1416,6 +1547,13 @@ private:
     size_t at_ = 0, count_ = 0;            // this pass's bytes and ranges so far
     size_t lastSize_ = 0, lastCount_ = 0;  // the last pass's
     bool inPlace_ = true;
+    // The index CleanRanges reads (see Index), made for the list while it
+    // stays the same and no chunk is tracked anew.
+    bool indexed_ = false;
+    uint64_t indexVersion_ = 0;
+    std::vector<uint32_t> order_;
+    std::vector<GuestAddress> begins_, ends_, reach_;
+    std::vector<uint8_t> tracked_, clean_;
 };
 
 uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& marks, const bool* same) {
@@ -1426,8 +1564,9 @@ uint64_t HashRangesOf(const std::vector<HashRange>& ranges, const MarkBytes& mar
     KeptRanges& kept = KeptRanges::Instance();
     kept.Begin(pages.written, same, hasher.MarksKey());
     const bool sameList = kept.SameList();
+    const uint8_t* clean = kept.CleanRanges(ranges);
     for (size_t i = 0; i < ranges.size(); ++i) {
-        if (sameList && kept.ReuseSame(i)) continue;
+        if (sameList && (clean ? clean[i] != 0 && kept.ReuseClean(i) : kept.ReuseSame(i))) continue;
         const HashRange& r = ranges[i];
         const uint64_t key = hasher.KeyOf(r);
         if (!sameList && kept.Reuse(i, r, key)) continue;

@@ -117,14 +117,21 @@ void WrittenPages::Forget(Chunk& c, uint32_t chunk, uint32_t index) {
     if (word == 0) {
         if (forgottenWords_.size() < forgottenWords_.capacity()) forgottenWords_.push_back(page / 64);
         else forgottenOverflow_ = true;
+        forgottenSummary_[page / 64 / 64] |= uint64_t{1} << (page / 64 % 64);
     }
     word |= uint64_t{1} << (page % 64);
 }
 
 void WrittenPages::StartForgetting() {
-    if (forgottenOverflow_) std::fill(forgottenBits_.begin(), forgottenBits_.end(), 0);
-    else
-        for (uint32_t word : forgottenWords_) forgottenBits_[word] = 0;
+    if (forgottenOverflow_) {
+        std::fill(forgottenBits_.begin(), forgottenBits_.end(), 0);
+        std::fill(std::begin(forgottenSummary_), std::end(forgottenSummary_), 0);
+    } else {
+        for (uint32_t word : forgottenWords_) {
+            forgottenBits_[word] = 0;
+            forgottenSummary_[word / 64] = 0;
+        }
+    }
     forgottenWords_.clear();
     forgottenOverflow_ = false;
 }
@@ -169,6 +176,7 @@ void WrittenPages::Reset() {
     registered_.clear();
     std::fill(std::begin(trackedChunks_), std::end(trackedChunks_), 0);
     lastPages_.clear();
+    ++trackingVersion_;
     base_ = guest::HostPtr(0);
     generation_ = ProcessGeneration();
 }
@@ -368,6 +376,7 @@ bool WrittenPages::Protects(Page& page) {
 
 void WrittenPages::Track(uint32_t chunk) {
     Chunk& c = *chunks_[chunk];
+    ++trackingVersion_;
     // Registered and protected: from here on each first write of a page is
     // seen. A chunk the kernel refuses is read every pass.
     const uint64_t begin = HostAddress(ChunkBegin(chunk, kChunkPages, kPage));
@@ -407,12 +416,21 @@ WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t*
     return &c.pages[i];
 }
 
-bool WrittenPages::UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const {
-    if (!passOpen_ || end <= begin) return false;
-    const uint32_t first = begin / kPage, last = (end - 1) / kPage;
-    for (uint32_t chunk = first / kChunkPages; chunk <= last / kChunkPages; ++chunk)
+bool WrittenPages::Tracked(guest::GuestAddress begin, guest::GuestAddress end) const {
+    if (end <= begin) return false;
+    const uint32_t first = begin / kPage / kChunkPages, last = (end - 1) / kPage / kChunkPages;
+    for (uint32_t chunk = first; chunk <= last; ++chunk)
         if (!(trackedChunks_[chunk / 64] >> (chunk % 64) & 1)) return false;
+    return true;
+}
+
+bool WrittenPages::UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const {
+    if (!passOpen_ || !Tracked(begin, end)) return false;
+    const uint32_t first = begin / kPage, last = (end - 1) / kPage;
     for (uint32_t word = first / 64; word <= last / 64; ++word) {
+        // Most words have no page forgotten, which the summary (a bit a
+        // word, small enough to stay cached) tells without a look at them.
+        if (!(forgottenSummary_[word / 64] >> (word % 64) & 1)) continue;
         uint64_t mask = ~uint64_t{0};
         if (word == first / 64) mask &= ~uint64_t{0} << (first % 64);
         if (word == last / 64 && last % 64 != 63) mask &= (uint64_t{1} << (last % 64 + 1)) - 1;

@@ -113,6 +113,24 @@ public:
     // pass is open.
     bool UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const;
 
+    // The same told for many ranges at once: each page forgotten in this
+    // pass so far given to `page` (its guest address), in no order; false
+    // (and none given) where more were forgotten than a list is kept of.
+    // A range none of whose pages is given, all of them in tracked chunks
+    // (Tracked) since the count below last moved, is unchanged this pass.
+    template <typename F>
+    bool ForEachForgotten(F&& page) const {
+        if (!passOpen_ || forgottenOverflow_) return false;
+        for (uint32_t word : forgottenWords_)
+            for (uint64_t bits = forgottenBits_[word]; bits != 0; bits &= bits - 1)
+                page(static_cast<guest::GuestAddress>((uint64_t{word} * 64 + __builtin_ctzll(bits)) * kPage));
+        return true;
+    }
+    // Whether every chunk [begin, end) touches is tracked; and a count that
+    // moves whenever a chunk is tracked or every registration ends.
+    bool Tracked(guest::GuestAddress begin, guest::GuestAddress end) const;
+    uint64_t TrackingVersion() const { return trackingVersion_; }
+
     // Sets the hash of a whole page a caller made in this pass under `key`
     // (its entry from Entries), noting whether it differs from the one it
     // had: what tells an open page that has cooled.
@@ -191,9 +209,13 @@ private:
     std::vector<uint64_t> forgottenBits_;
     std::vector<uint32_t> forgottenWords_;
     bool forgottenOverflow_ = false;
+    // A bit for each word of forgottenBits_ that has a bit set.
+    static constexpr size_t kForgottenBitWords = (uint64_t{1} << 32) / kPage / 64;
+    uint64_t forgottenSummary_[kForgottenBitWords / 64] = {};
     uint64_t trackedChunks_[kChunks / 64] = {};
     double kernelSeconds_ = 0;
     uint64_t kernelCalls_ = 0;
+    uint64_t trackingVersion_ = 0;
 };
 
 }  // namespace matchrun

@@ -2,6 +2,7 @@
 // how never-written heap bytes count, and how a difference is named.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "game/platform/files/decompress.h"
 #include "game/platform/timer.h"
 #include "game/records/fighter_record.h"
+#include "game/render/frame/render_pass.h"
 #include "game/render/frame_globals.h"
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_manager.h"
@@ -663,6 +665,64 @@ TEST_F(TaskPoolHashTest, AKeptPageHashFollowsANodeFreedOnAnotherPage) {
     far->flags = 0;
     EXPECT_EQ(Hash(), live);
     EXPECT_TRUE(agreesWithACopy());
+}
+
+// A pool's normal form reads the other pool's nodes it names: a render task
+// whose parent is a main task reads it as ended once that task's node is
+// free (only the main pool's page written), as the pool's bytes made anew
+// from the guest memory read, and as it was once the task lives again; a
+// task spawned in the main pool alone leaves the render pool's form as it was.
+TEST_F(TaskPoolHashTest, APoolFollowsTheOtherPoolsNodesItNames) {
+    using namespace game::framework;
+    Build(0, false);
+    GuestPtr<TaskManager> main = Scheduler()->manager;
+    constexpr uint32_t kRenderNodes = 8;
+    const uint32_t bytes = sizeof(TaskManager) + kRenderNodes * sizeof(TaskNode);
+    const GuestAddress block = crt::HeapAlloc(bytes + 16);
+    GuestPtr<TaskManager> render = InitTaskManager(block, 0, kRenderNodes);
+    Store32(game::render::kRenderTaskManagerWordAddress, render.Address());
+    Scheduler()->manager = render;
+    GuestPtr<TaskNode> drawn = SpawnTask(GuestPtr<TaskNode>(), 0, 3, 0, 0, 0x82100050u, 0);
+    Scheduler()->manager = main;
+    drawn->parent = childA_;
+    // The render pool's bytes in the snapshot against its normal form made anew.
+    const auto renderAsMadeAnew = [&] {
+        const Snapshot s = TakeSnapshot({});
+        GuestAddress end = block;
+        for (const matchrun::HashRange& r : s.ranges)
+            if (r.block == block) end = std::max(end, r.end);
+        if (end < block + bytes) return false;
+        std::vector<uint8_t> fresh(HostPtr(block), HostPtr(block) + (end - block));
+        matchrun::NormalTaskBookkeeping(block, end, fresh.data());
+        for (size_t i = 0; i < s.ranges.size(); ++i) {
+            const matchrun::HashRange& r = s.ranges[i];
+            if (r.block == block &&
+                std::memcmp(s.bytes[i].data(), fresh.data() + (r.begin - block), r.end - r.begin) != 0)
+                return false;
+        }
+        return true;
+    };
+    const uint64_t linked = Hash();
+    EXPECT_EQ(Hash(), linked);
+    EXPECT_TRUE(renderAsMadeAnew());
+    childA_->flags = uint16_t{kTaskFreeFlags};
+    const uint64_t ended = Hash();
+    EXPECT_NE(ended, linked);
+    EXPECT_TRUE(renderAsMadeAnew());
+    EXPECT_EQ(Hash(), ended);
+    childA_->flags = 0;
+    EXPECT_EQ(Hash(), linked);
+    EXPECT_TRUE(renderAsMadeAnew());
+    const Snapshot before = TakeSnapshot({});
+    SpawnTask(GuestPtr<TaskNode>(), 0, 60, 0, 0, 0, 0);
+    EXPECT_NE(Hash(), linked);
+    EXPECT_TRUE(renderAsMadeAnew());
+    const Snapshot after = TakeSnapshot({});
+    char name[16];
+    std::snprintf(name, sizeof name, "%08X", block);
+    for (const matchrun::FieldDifference& d : matchrun::ListDifferences(before, after))
+        EXPECT_EQ(d.region.find(name), std::string::npos) << d.region;
+    Store32(game::render::kRenderTaskManagerWordAddress, 0);
 }
 
 TEST_F(TaskPoolHashTest, AChangeToALiveTaskChangesTheHash) {

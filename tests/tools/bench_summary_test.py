@@ -125,6 +125,15 @@ class BenchSummaryTest(unittest.TestCase):
             self.assertTrue(lines[at + 3].startswith("bench_task"), lines[at + 3])
             self.assertNotIn("floor BM_GuestRunnerFloor", result.stdout)
             self.assertIn("3 pairs: 0 within their goals, 2 above, 1 without a goal", result.stdout)
+        # A pair within its goal keeps its floor beneath it for reading, saying what the work costs at its least.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_task.ratios.tsv"), "w") as f:
+                f.write("ratio\tBM_RunTaskList\tBM_HostListWalk\t2\t1.5\t1.6\t1.4\n")
+                f.write("ratio\tBM_GuestDispatchWalk\tBM_HostListWalk\t0\t1.2\t1.3\t1.1\n")
+            lines = run(folder).stdout.splitlines()
+            at = next(i for i, line in enumerate(lines) if "BM_RunTaskList / BM_HostListWalk" in line)
+            self.assertRegex(lines[at], r"<= 2\.00\s+within$")
+            self.assertTrue(lines[at + 2].startswith("    the work at its least: the bare walk"), lines[at + 2])
 
     def test_every_floor_names_a_pair_beside_the_same_baseline(self):
         # A floor is read against its pair's median: both divide by the same baseline, and each says why.

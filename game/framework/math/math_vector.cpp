@@ -209,9 +209,40 @@ MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4>
     native::StoreLanes(&native::LowRecord(out).x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
 #endif
 }
+
+#if defined(MATH_FUSED_INLINE)
+// The kernel for a processor with the fused instructions, built for it: the
+// three-operand forms that come with them keep the record and its lanes in
+// registers without copies. Run only once start-up has found them. The
+// square root is the instruction std::sqrt takes for any sum not below
+// zero, and a sum of three squares never is (each square is +0 or more, or
+// NaN, and so is each fused sum of them), so there is no test for the
+// library's case.
+[[gnu::target("avx,fma")]] void Vec3NormalizeFused(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+    if (!native::AllBelowTopRange(out.Address(), in.Address())) [[unlikely]]
+        return Vec3NormalizeAnyPath(out, in);
+    const native::Lanes v = native::LoadLanes(&native::LowRecord(in).x);
+    const float sum = native::FmaddInstruction(v[2], v[2], native::FmaddInstruction(v[1], v[1], v[0] * v[0]));
+    float root;
+    asm("vsqrtss %1, %1, %0" : "=x"(root) : "x"(sum));
+    const native::Lanes scaled = v * native::Splat(1.0f / root);
+#if defined(__clang__)
+    native::StoreLanes(&native::LowRecord(out).x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
+#else
+    using Pick = int32_t __attribute__((vector_size(16)));
+    native::StoreLanes(&native::LowRecord(out).x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
+#endif
+}
+#endif
 }  // namespace
 
-void Vec3Normalize(GuestPtr<Float4> out, GuestPtr<Float4> in) { Vec3NormalizeKernel(out, in); }
+void Vec3Normalize(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+#if defined(MATH_FUSED_INLINE)
+    if (native::HostHasFusedMultiplyAdd()) [[likely]]
+        return Vec3NormalizeFused(out, in);
+#endif
+    Vec3NormalizeKernel(out, in);
+}
 GUEST_ROUTINE_AT(0x820E2290, Vec3Normalize);
 
 namespace {

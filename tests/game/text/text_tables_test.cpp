@@ -89,6 +89,77 @@ TEST_F(TextTablesTest, LookupEdgeCases) {
     }
 }
 
+// Tables anywhere in guest memory, unchecked (as tables of the image are):
+// near the top of the low range, across the start of the high mirror and
+// above it. Each case writes its table's header and the one offset word the
+// lookup needs, address by address through the mirror, and expects the
+// address of that entry's text or the fallback. The host bytes no guest
+// address maps to (the 4 KiB before the mirror's view) hold decoys, so a word
+// read there instead of through the mirror gives a wrong address.
+TEST_F(TextTablesTest, LookupReadsTablesAtEveryAddressThroughTheMirror) {
+    std::memset(g_memoryBase + 0xE0000000ull, 0xA5, 4096);
+    constexpr uint32_t kSix = kSixLanguageTableCode;
+    struct Case {
+        GuestAddress table;
+        uint32_t code, count;
+        uint32_t row, id;
+        int32_t language;
+        int64_t slot;  // the offset slot read, -1 for the fallback
+    } cases[] = {
+        {0x20100000, 1, 4, 1, 0x07000004, 1, 3},
+        {0xDFFBFFF0, 1, 0x10000, 1, 0x0700FFFF, 1, 0xFFFE},  // the last entry's word ends below the mirror
+        {0xDFFBFFF8, 1, 0x10000, 1, 0x0700FFFF, 1, 0xFFFE},
+        {0xDFFBFFFC, 1, 0x10000, 1, 0x0700FFFF, 1, 0xFFFE},
+        {0xDFFC0000, 1, 0x10000, 1, 0x0700FFFF, 1, 0xFFFE},  // its word is the mirror's first
+        {0xDFFC0000, 1, 0x10000, 1, 0x07000001, 1, 0},
+        {0xDFFFFFF0, 1, 4, 1, 0x07000001, 1, 0},
+        {0xDFFFFFF0, 1, 4, 1, 0x07000002, 1, 1},
+        {0xDFFFFFF0, 1, 4, 1, 0x07000003, 1, 2},  // offsets in the mirror, header below it
+        {0xDFFFFFF0, 1, 4, 1, 0x07000004, 1, 3},
+        {0xDFFFFFF0, 1, 4, 1, 0x07000005, 1, -1},
+        {0xDFFFFFF0, 1, 4, 1, 0x07000000, 1, -1},
+        {0xDFFFFFF0, 2, 4, 1, 0x07000001, 1, -1},  // a table of another language
+        {0xDFFFFFFC, 1, 4, 1, 0x07000002, 1, 1},   // the count is the mirror's first word
+        {0xE0000000, 1, 4, 1, 0x07000002, 1, 1},   // all in the mirror
+        {0xF0000000, 1, 4, 1, 0x07000004, 1, 3},
+        {0xF0000000, 1, 0x80000001, 1, 0x07000001, 1, -1},  // a negative count holds nothing
+        {0x20100000, 1, 0x80000001, 1, 0x07000001, 1, -1},
+        {0x20100000, 1, 0xFFFFFFFF, 1, 0x07000001, 1, -1},
+        {0x20100000, 0, 0x7FFFFFFF, 0, 0x0700FFFF, 0, 0xFFFE},
+        {0x20100000, kSix, 2, 3, 0x07000002, 3, 6 + 2},
+        {0xDFFFFFE0, kSix, 2, 6, 0x07000002, 6, 6 + 5},  // six-language, its slot in the mirror
+        {0xDFFFFFE0, kSix, 2, 1, 0x07000001, 1, 0},
+        {0xDFFFFFE0, kSix, 2, 0, 0x07000001, 0, -1},
+        {0xDFFFFFE0, kSix, 2, 7, 0x07000001, 7, -1},
+        {0xE0000010, kSix, 2, 2, 0x07000002, 2, 6 + 1},
+        {0xDFFFFFE0, kSix, 2, kSharedTextRow, 0x07000002, 2, 6 + 0},  // language 2 reads variant 1 there
+        {0xDFFFFFF0, 1, 4, kSharedTextRow, 0x07000003, 1, 2},
+        {0xDFFFFFF0, 2, 4, kSharedTextRow, 0x07000003, 2, -1},  // a single-language table stays of its language
+    };
+    for (const Case& c : cases) {
+        InitTextTables();
+        for (uint32_t i = 0; i < 4; ++i) {
+            Store8(c.table + i, static_cast<uint8_t>(c.code >> (8 * i)));
+            Store8(c.table + 4 + i, static_cast<uint8_t>(c.count >> (8 * i)));
+        }
+        const uint32_t slots = c.code == kSix ? c.count * 6 : c.count;
+        const uint32_t offset = 0x40 + 8 * static_cast<uint32_t>(c.slot);
+        if (c.slot >= 0)
+            for (uint32_t i = 0; i < 4; ++i)
+                Store8(c.table + 8 + 4 * static_cast<uint32_t>(c.slot) + i, static_cast<uint8_t>(offset >> (8 * i)));
+        SetTextTable(7, c.table, c.row, 0);
+        const GuestAddress expected = c.slot < 0 ? FallbackAddress() : c.table + 8 + 4 * slots + offset;
+        Store8(FallbackAddress(), 'x');
+        EXPECT_EQ(LookupText(c.id, c.language), expected)
+            << std::hex << c.table << " id " << c.id << " language " << c.language << " row " << c.row;
+        if (c.slot < 0) EXPECT_EQ(Load8(FallbackAddress()), 0u) << std::hex << c.table << " id " << c.id;
+        if (c.row == kSharedTextRow) continue;
+        // The entry of a table named by its address answers alike.
+        EXPECT_EQ(GetTableText(static_cast<int32_t>(c.id & 0xFFFF), c.table, c.language), expected)
+            << std::hex << c.table << " id " << c.id << " language " << c.language;
+    }
+}
+
 TEST_F(TextTablesTest, LanguageTwoReadsVariantOneOnlyThroughTheSharedRow) {
     std::vector<std::string> six = {"l1", "l2", "l3", "l4", "l5", "l6"};
     GuestAddress table = Install(10, kSharedTextRow, TextTableBytes(16, six));
@@ -177,6 +248,42 @@ TEST_F(TextTablesTest, MalformedTablesAreRefusedAndLogged) {
         EXPECT_EQ(LookupText(0x01000001, 1), EmptyAddress()) << c.name;
         EXPECT_EQ(log.CategoryLines().size(), 1u) << c.name;
     }
+}
+
+// A loaded block may lie across the start of the high mirror: the check reads
+// its texts through the mirror (the host bytes no guest address maps to hold
+// the opposite of what the block holds), and a block running past the top of
+// guest memory is refused.
+TEST_F(TextTablesTest, TheCheckReadsBlocksAcrossTheMirrorAndRefusesOnesPastTheTop) {
+    constexpr GuestAddress kAcross = 0xDFFFFFF0;  // the texts start at the mirror
+    std::vector<uint8_t> good = TextTableBytes(1, {"alpha", "beta"});
+    std::vector<uint8_t> unterminated = good;
+    unterminated.back() = 'x';
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        uint8_t decoy;
+        bool accepted;
+    } cases[] = {
+        {"terminated", good, 0xA5, true},
+        {"unterminated", unterminated, 0x00, false},
+    };
+    for (const Case& c : cases) {
+        std::memset(g_memoryBase + 0xE0000000ull, c.decoy, 4096);
+        for (size_t i = 0; i < c.bytes.size(); ++i) Store8(kAcross + static_cast<uint32_t>(i), c.bytes[i]);
+        guest::testing::LogCapture log("io");
+        SetTextTable(1, kAcross, 1, static_cast<uint32_t>(c.bytes.size()));
+        EXPECT_EQ(uint32_t(TextState()->grid[1][1]), c.accepted ? kAcross : 0u) << c.name;
+        EXPECT_EQ(log.CategoryLines().size(), c.accepted ? 0u : 1u) << c.name;
+        EXPECT_EQ(LookupText(0x01000002, 1), c.accepted ? kAcross + 16 + 6 : EmptyAddress()) << c.name;
+    }
+
+    const GuestAddress top = 0xFFFFFFF0;
+    for (size_t i = 0; i < 16; ++i) Store8(top + static_cast<uint32_t>(i), good[i]);
+    guest::testing::LogCapture log("io");
+    SetTextTable(1, top, 1, 0x20);
+    EXPECT_EQ(uint32_t(TextState()->grid[1][1]), 0u);
+    EXPECT_EQ(log.CategoryLines().size(), 1u);
 }
 
 TEST_F(TextTablesTest, MainTextFileEntriesOutsideTheBlockLeaveTheirSlotsEmpty) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_classes.h"
@@ -43,41 +45,121 @@ NodePtr Fight() {
 void BindNone(NodePtr node) {
     if (node) CallVirtual<void>(node.Address(), kSlotBindInput, GuestAddress{0});
 }
+// What the last pass of BindBlendSetNone read on this thread: the active
+// controller and its set, then the set's slots as they lie in guest memory,
+// the words the pass read after them (each child's class-table word and the
+// table's bind entry, with what they held) and the pad cameras' input words
+// it wrote. `settled` when that pass walked every slot of `slotsSet`, bound
+// no child through its table, and wrote no word it reads (so that reading
+// them all before writing reads what the walk reads); `ignoreAt` and `padAt`
+// are the usual operations' addresses it compared the entries with.
+struct BindPassGuess {
+    GuestAddress controller = 0, set = 0, slotsSet = 0, ignoreAt = 0, padAt = 0;
+    bool settled = false;
+    uint32_t slotWords[kBlendSetChildCount] = {};
+    uint32_t readCount = 0, writeCount = 0;
+    GuestAddress readAt[2 * kBlendSetChildCount] = {};
+    uint32_t readWords[2 * kBlendSetChildCount] = {};
+    GuestAddress writeAt[kBlendSetChildCount] = {};
+};
+thread_local BindPassGuess t_bindPassGuess;
+
+// `actual`, through the copy of it the last pass read when the two are equal
+// (`guess` takes `actual` when not): the reads an address leads to then start
+// at once instead of after the read before them, and still read what a walk
+// of the addresses read. The empty statement keeps the compiler from putting
+// `actual` back in place of the copy.
+[[gnu::always_inline]] inline GuestAddress Guessed(GuestAddress actual, GuestAddress& guess) {
+    GuestAddress known = guess;
+    if (actual != known) [[unlikely]] {
+        guess = actual;
+        return actual;
+    }
+    asm("" : "+r"(known));
+    return known;
+}
+
+// A word of guest memory as it lies there (guest byte order).
+[[gnu::always_inline]] inline uint32_t WordAsStored(const uint8_t* at) {
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether the four bytes from `a` and the `bytes` bytes from `b` meet.
+constexpr bool Meet(GuestAddress a, GuestAddress b, uint32_t bytes) { return a - b + 3u < bytes + 3u; }
+
 // BlendSetBindInput with no input, every frame: the children's own
 // operations are called directly while their class tables hold them (an
 // ignoring one not at all); anything else goes through the table. Whether a
 // call of each usual operation's address still reaches it is asked once per
 // pass, and again after a call through the table (which may change what the
-// tables answer).
+// tables answer). When the last pass settled and the set's slots, the
+// children's class-table words and the tables' bind entries still hold what
+// it read, and the usual operations are still reached directly, the pass
+// writes the same pad cameras' input words; else it walks the slots, reading
+// each word and taking the address it holds.
 void BindBlendSetNone() {
-    ControllerPtr c = Active();
-    if (!c) return;
-    const BlendSetPtr set = c->blendSet;
+    BindPassGuess& guess = t_bindPassGuess;
+    // The controller, its set, the nodes and their class tables lie below
+    // the top range.
+    const auto word = [](const uint8_t* at) -> GuestAddress { return ByteSwap(WordAsStored(at)); };
+    const GuestAddress c = Guessed(Load32(kActiveCameraControllerAddress), guess.controller);
+    if (c == 0) return;
+    const GuestAddress set = Guessed(word(HostPtrLikelyLow(c) + offsetof(CameraController, blendSet)), guess.set);
     // A controller not yet bound to its set has no children to bind.
-    if (!set) return;
+    if (set == 0) return;
     const GuestAddress ignoreAddress = kRegisteredEntry<&CameraIgnoreInput>.address;
     const GuestAddress padAddress = kRegisteredEntry<&PadCameraBindInput>.address;
     bool ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
     bool padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
-    const GuestPtr<CameraNode>* const children = set->children;
-    // The nodes and their class tables lie below the top range.
-    const auto word = [](GuestAddress at) -> GuestAddress {
-        return *reinterpret_cast<const be<GuestAddress>*>(HostPtrLikelyLow(at));
-    };
+    const uint8_t* const slots = HostPtrLikelyLow(set) + offsetof(CameraBlendSet, children);
+    if (guess.settled && guess.slotsSet == set && ignoreDirect && padDirect && guess.ignoreAt == ignoreAddress &&
+        guess.padAt == padAddress && std::memcmp(slots, guess.slotWords, sizeof guess.slotWords) == 0) {
+        uint32_t differ = 0;
+        for (uint32_t i = 0; i < guess.readCount; ++i)
+            differ |= WordAsStored(HostPtrLikelyLow(guess.readAt[i])) ^ guess.readWords[i];
+        if (differ == 0) [[likely]] {
+            for (uint32_t i = 0; i < guess.writeCount; ++i) PadCameraBindInput(NodePtr(guess.writeAt[i]), 0);
+            return;
+        }
+    }
+    guess.settled = true;
+    guess.slotsSet = set, guess.ignoreAt = ignoreAddress, guess.padAt = padAddress;
+    guess.readCount = 0, guess.writeCount = 0;
     for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
-        const GuestAddress child = children[slot].Address();
+        const uint32_t slotWord = WordAsStored(slots + 4 * slot);
+        guess.slotWords[slot] = slotWord;
+        const GuestAddress child = ByteSwap(slotWord);
         if (child == 0) continue;
         // VirtualSlotTarget, through the same view.
-        const GuestAddress table = word(child);
-        const GuestAddress target = table != 0 ? word(table + 4 * kSlotBindInput) : 0u;
+        const uint32_t tableWord = WordAsStored(HostPtrLikelyLow(child));
+        guess.readAt[guess.readCount] = child, guess.readWords[guess.readCount++] = tableWord;
+        const GuestAddress table = ByteSwap(tableWord);
+        GuestAddress target = 0;
+        if (table != 0) {
+            const GuestAddress entry = table + 4 * kSlotBindInput;
+            const uint32_t targetWord = WordAsStored(HostPtrLikelyLow(entry));
+            guess.readAt[guess.readCount] = entry, guess.readWords[guess.readCount++] = targetWord;
+            target = ByteSwap(targetWord);
+        }
         if (ignoreDirect && target == ignoreAddress) continue;
         if (padDirect && target == padAddress) {
             PadCameraBindInput(NodePtr(child), 0);
+            guess.writeAt[guess.writeCount++] = child;
             continue;
         }
         CallGuest<void>(target, child, GuestAddress{0});
+        guess.settled = false;
         ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
         padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
+    }
+    const GuestAddress slotsAt = set + offsetof(CameraBlendSet, children);
+    for (uint32_t w = 0; w < guess.writeCount; ++w) {
+        const GuestAddress written = guess.writeAt[w] + offsetof(PadCamera, inputRecord);
+        if (Meet(written, slotsAt, sizeof guess.slotWords)) guess.settled = false;
+        for (uint32_t r = 0; r < guess.readCount; ++r)
+            if (Meet(written, guess.readAt[r], 4)) guess.settled = false;
     }
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {

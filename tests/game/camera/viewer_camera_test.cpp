@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "game/camera/camera_commands.h"
@@ -228,6 +229,59 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsThePadCamerasDirectlyOrThroughAReplacedB
         EXPECT_EQ(input(pads[i]), 0x1234u) << "the replacement runs instead";
         EXPECT_EQ(std::get<0>(bind.calls()[i]).Address(), pads[i]);
         EXPECT_EQ(std::get<1>(bind.calls()[i]), 0u);
+    }
+}
+
+// Phase 2's unbinding follows the set and the class tables as they stand in
+// each frame, whatever the frames before found there: a slot emptied, a child
+// moved to another slot, a child given another class table, and a class
+// table whose bind entry changed.
+TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandThatFrame) {
+    Command(16);
+    AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
+    Tracking().requestedPhase = 2;
+    Frame();
+    ASSERT_EQ(Tracking().appliedPhase, 2);
+    const BlendSetPtr set = controller_->blendSet;
+    // Child 5, a pad camera the frame itself leaves alone in phase 2 (child 7
+    // must stay in its slot for the phase to run).
+    const NodePtr five = Node(5);
+    ASSERT_TRUE(five);
+    ASSERT_EQ(set->children[5], five);
+    int32_t empty = -1;
+    for (int32_t slot = 0; slot < int32_t(kBlendSetChildCount) && empty < 0; ++slot)
+        if (!set->children[slot]) empty = slot;
+    ASSERT_GE(empty, 0);
+    const GuestAddress padTable = Load32(five.Address());
+    const GuestAddress bindEntry = padTable + 4 * kSlotBindInput;
+    ASSERT_EQ(Load32(bindEntry), GUEST_ADDRESS_OF(PadCameraBindInput));
+    be<uint32_t>& input = GuestPtr<PadCamera>(five.Address())->inputRecord;
+    struct Case {
+        const char* change;
+        std::function<void()> make, undo;
+        bool unbound;
+    };
+    const Case cases[] = {
+        {"slot emptied", [&] { set->children[5] = NodePtr(); }, [&] { set->children[5] = five; }, false},
+        {"moved to an empty slot", [&] { set->children[5] = NodePtr(), set->children[empty] = five; },
+         [&] { set->children[empty] = NodePtr(), set->children[5] = five; }, true},
+        {"another class table", [&] { Store32(five.Address(), CameraNodeClassTable()); },
+         [&] { Store32(five.Address(), padTable); }, false},
+        {"bind entry changed", [&] { Store32(bindEntry, GUEST_ADDRESS_OF(CameraIgnoreInput)); },
+         [&] { Store32(bindEntry, GUEST_ADDRESS_OF(PadCameraBindInput)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        input = 0x1234u;
+        Frame();
+        ASSERT_EQ(input, 0u);
+        input = 0x1234u;
+        c.make();
+        Frame();
+        EXPECT_EQ(input, c.unbound ? 0u : 0x1234u);
+        c.undo();
+        Frame();
+        EXPECT_EQ(input, 0u) << "unbound again once the change is undone";
     }
 }
 

@@ -790,25 +790,32 @@ TEST_F(WindowProgramTest, StartOnTheKeyboardLeavesTheFixtureGamesTitle) {
     auto window = x11_.FindWindow(title);
     ASSERT_TRUE(window) << run.output();
     ASSERT_TRUE(run.WaitForOutput("Mode 5 starts")) << run.output();
+    const auto title_seen = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(500ms);  // the title screen takes its first frames
-    x11_.HoldKey(*window, XK_Return, 300ms);
-    // The mode after the title starts: the first "Mode" line after the title's, within two
-    // seconds of the press (left alone, the title waits several seconds before it moves on).
+    // The mode after the title starts: the first "Mode" line after the title's. The title takes
+    // no press while it fades in, which takes longer on a busy machine, so Start is pressed again
+    // until the next mode starts. Left alone, the title moves on by itself only after about 7.5 s:
+    // a mode that starts within 6.5 s of it came from a press.
     std::string next;
-    const auto limit = std::chrono::steady_clock::now() + 2s;
+    const auto limit = title_seen + 6500ms;
     while (next.empty() && std::chrono::steady_clock::now() < limit) {
-        const std::string output = run.output();
-        const auto title_mode = output.find("Mode 5 starts");
-        const auto after = output.find("] Mode ", title_mode + 1);
-        if (after != std::string::npos) next = output.substr(after + 2, output.find('\n', after) - after - 2);
-        std::this_thread::sleep_for(50ms);
+        x11_.HoldKey(*window, XK_Return, 300ms);
+        for (int look = 0; look < 4 && next.empty(); ++look) {
+            const std::string output = run.output();
+            const auto title_mode = output.find("Mode 5 starts");
+            const auto after = output.find("] Mode ", title_mode + 1);
+            if (after != std::string::npos) next = output.substr(after + 2, output.find('\n', after) - after - 2);
+            if (next.empty()) std::this_thread::sleep_for(50ms);
+        }
     }
+    const auto seen_next = std::chrono::steady_clock::now();
     window = x11_.FindWindow(title);
     ASSERT_TRUE(window);
     x11_.Close(*window);
     EXPECT_EQ(run.Wait(), 0) << run.output();
     ASSERT_FALSE(next.empty()) << run.output();
     EXPECT_NE(next, "Mode 5 starts") << run.output();
+    EXPECT_LT(seen_next, title_seen + 7s) << run.output();
 }
 
 // A player on the keyboard goes the game's own way from the title to the selection screen:

@@ -2,6 +2,7 @@
 
 #include "programs/matchrun/untouched_pages.h"
 #include "standins/graphics/d3d.h"
+#include "standins/graphics/page_protection.h"
 
 #include <fcntl.h>
 #include <linux/userfaultfd.h>
@@ -20,25 +21,14 @@ namespace matchrun {
 
 namespace {
 
-// The kernel interfaces newer than the distribution's headers (Linux 6.7).
-#ifndef UFFD_USER_MODE_ONLY
-#define UFFD_USER_MODE_ONLY 1
-#endif
-constexpr uint64_t kFeatureWpUnpopulated = 1ull << 13;
-constexpr uint64_t kFeatureWpAsync = 1ull << 15;
+using d3d::page_protection::kPageIsWritten;
+using d3d::page_protection::kPageMapScan;
+using d3d::page_protection::kScanCheckAsync;
+using d3d::page_protection::OpenAsyncWriteProtection;
+using d3d::page_protection::PageMapScan;
+using d3d::page_protection::PageRegion;
 constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE (Linux 5.14)
 constexpr int kCollapse = 25;       // MADV_COLLAPSE (Linux 6.1)
-
-struct PageRegion {
-    uint64_t start, end, categories;
-};
-struct PageMapScan {
-    uint64_t size, flags, start, end, walkEnd, vec, vecLength, maxPages, categoryInverted, categoryMask, categoryAnyOf,
-        returnMask;
-};
-constexpr unsigned long kPageMapScan = _IOWR('f', 16, PageMapScan);
-constexpr uint64_t kScanCheckAsync = 1u << 1;  // fail unless the range is tracked asynchronously
-constexpr uint64_t kPageIsWritten = 1u << 1;
 
 uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>(guest::HostPtr(a)); }
 
@@ -153,19 +143,8 @@ WrittenPages& WrittenPages::Instance() {
 
 bool WrittenPages::Open() {
     if (OwnPageMap() < 0) return false;
-    int fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK | UFFD_USER_MODE_ONLY));
-    if (fd < 0 && errno == EINVAL) fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK));
-    if (fd < 0) return false;
-    uffdio_api api{};
-    api.api = UFFD_API;
-    api.features = kFeatureWpAsync | kFeatureWpUnpopulated;
-    if (ioctl(fd, UFFDIO_API, &api) != 0 ||
-        (api.features & (kFeatureWpAsync | kFeatureWpUnpopulated)) != (kFeatureWpAsync | kFeatureWpUnpopulated)) {
-        close(fd);
-        return false;
-    }
-    uffd_ = fd;
-    return true;
+    uffd_ = OpenAsyncWriteProtection();
+    return uffd_ >= 0;
 }
 
 // Forgets every page and every registration (closing the descriptor ends them).

@@ -12,6 +12,7 @@
 
 #include "guest/kit.h"
 #include "standins/graphics/d3d.h"
+#include "standins/graphics/page_protection.h"
 
 namespace d3d {
 
@@ -19,23 +20,13 @@ namespace {
 
 using guest::GuestAddress;
 
-// The kernel interfaces newer than the distribution's headers (Linux 6.7).
-#ifndef UFFD_USER_MODE_ONLY
-#define UFFD_USER_MODE_ONLY 1
-#endif
-constexpr uint64_t kFeatureWpAsync = 1ull << 15;
-constexpr uint64_t kFeatureWpUnpopulated = 1ull << 13;
-struct PageRegion {
-    uint64_t start, end, categories;
-};
-struct PageMapScan {
-    uint64_t size, flags, start, end, walkEnd, vec, vecLength, maxPages, categoryInverted, categoryMask, categoryAnyOf,
-        returnMask;
-};
-constexpr unsigned long kPageMapScan = _IOWR('f', 16, PageMapScan);
-constexpr uint64_t kScanCheckAsync = 1u << 1;  // fail unless the range is watched asynchronously
-constexpr uint64_t kPageIsWritten = 1u << 1;
-constexpr uint64_t kPageIsPresent = 1u << 3;
+using page_protection::kPageIsPresent;
+using page_protection::kPageIsWritten;
+using page_protection::kPageMapScan;
+using page_protection::kScanCheckAsync;
+using page_protection::OpenAsyncWriteProtection;
+using page_protection::PageMapScan;
+using page_protection::PageRegion;
 constexpr uint64_t kPage = 4096;
 
 class KernelPageWatch : public WriteWatch {
@@ -112,19 +103,8 @@ private:
     bool Open() {
         pageMap_ = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
         if (pageMap_ < 0 || sysconf(_SC_PAGESIZE) != static_cast<long>(kPage)) return false;
-        int fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK | UFFD_USER_MODE_ONLY));
-        if (fd < 0 && errno == EINVAL) fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK));
-        if (fd < 0) return false;
-        uffdio_api api{};
-        api.api = UFFD_API;
-        api.features = kFeatureWpAsync | kFeatureWpUnpopulated;
-        if (ioctl(fd, UFFDIO_API, &api) != 0 ||
-            (api.features & (kFeatureWpAsync | kFeatureWpUnpopulated)) != (kFeatureWpAsync | kFeatureWpUnpopulated)) {
-            close(fd);
-            return false;
-        }
-        uffd_ = fd;
-        return true;
+        uffd_ = OpenAsyncWriteProtection();
+        return uffd_ >= 0;
     }
 
     const Place* Find(uint64_t from, uint64_t to) const {
@@ -163,6 +143,30 @@ private:
 };
 
 }  // namespace
+
+namespace page_protection {
+
+// The user-mode-only flag is newer than the distribution's headers (Linux 5.11).
+#ifndef UFFD_USER_MODE_ONLY
+#define UFFD_USER_MODE_ONLY 1
+#endif
+
+int OpenAsyncWriteProtection() {
+    int fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK | UFFD_USER_MODE_ONLY));
+    if (fd < 0 && errno == EINVAL) fd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK));
+    if (fd < 0) return -1;
+    uffdio_api api{};
+    api.api = UFFD_API;
+    api.features = kFeatureWpAsync | kFeatureWpUnpopulated;
+    if (ioctl(fd, UFFDIO_API, &api) != 0 ||
+        (api.features & (kFeatureWpAsync | kFeatureWpUnpopulated)) != (kFeatureWpAsync | kFeatureWpUnpopulated)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace page_protection
 
 WriteWatch* PageWriteWatch() {
     static KernelPageWatch watch;

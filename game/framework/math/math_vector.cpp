@@ -6,9 +6,6 @@
 #include "game/framework/math/math_vector.h"
 
 #include <cmath>
-#if defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
 
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
@@ -180,28 +177,8 @@ namespace {
     native::Store(*out, native::Normalize3(native::Load(*in)));
 }
 
-// Normalize3 with the record kept in one register: the three products by
-// 1 / length are one lane-wise multiply (lane by lane the same roundings),
-// and w goes back unchanged. Without the fused instruction, for a record
-// above 0xE0000000, or for a sum the square root would have to hand to the
-// library (below zero, which a sum of squares never is), the whole of it is
-// Vec3NormalizeAnyPath: the kernel then keeps nothing across a call.
-MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4> in) {
-#if defined(MATH_FUSED_INLINE)
-    if (!native::HostHasFusedMultiplyAdd()) return Vec3NormalizeAnyPath(out, in);
-#endif
-    if (!native::AllBelowTopRange(out.Address(), in.Address())) [[unlikely]]
-        return Vec3NormalizeAnyPath(out, in);
-    const native::Lanes v = native::LoadLanes(&native::LowRecord(in).x);
-    const float sum = native::FmaddInstruction(v[2], v[2], native::FmaddInstruction(v[1], v[1], v[0] * v[0]));
-    if (sum < 0.0f) return Vec3NormalizeAnyPath(out, in);
-#if defined(MATH_FUSED_INLINE)
-    // The instruction std::sqrt takes for any sum not below zero.
-    const float r = 1.0f / _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(sum)));
-#else
-    const float r = 1.0f / std::sqrt(sum);
-#endif
-    const native::Lanes scaled = v * native::Splat(r);
+// The three lanes of `scaled` and the w of `v` into the record.
+[[gnu::always_inline]] inline void StoreScaledKeepingW(GuestPtr<Float4> out, native::Lanes scaled, native::Lanes v) {
 #if defined(__clang__)
     native::StoreLanes(&native::LowRecord(out).x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
 #else
@@ -211,13 +188,15 @@ MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4>
 }
 
 #if defined(MATH_FUSED_INLINE)
-// The kernel for a processor with the fused instructions, built for it: the
+// Normalize3 with the record kept in one register, built for a processor
+// with the fused instructions (run only once start-up has found them): the
 // three-operand forms that come with them keep the record and its lanes in
-// registers without copies. Run only once start-up has found them. The
-// square root is the instruction std::sqrt takes for any sum not below
-// zero, and a sum of three squares never is (each square is +0 or more, or
-// NaN, and so is each fused sum of them), so there is no test for the
-// library's case.
+// registers without copies. The three products by 1 / length are one
+// lane-wise multiply (lane by lane the same roundings), and w goes back
+// unchanged. The square root is the instruction std::sqrt takes for any sum
+// not below zero, and a sum of three squares never is (each square is +0 or
+// more, or NaN, and so is each fused sum of them), so there is no test for
+// the library's case. A record above 0xE0000000 is Vec3NormalizeAnyPath's.
 [[gnu::target("avx,fma")]] void Vec3NormalizeFused(GuestPtr<Float4> out, GuestPtr<Float4> in) {
     if (!native::AllBelowTopRange(out.Address(), in.Address())) [[unlikely]]
         return Vec3NormalizeAnyPath(out, in);
@@ -225,23 +204,35 @@ MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4>
     const float sum = native::FmaddInstruction(v[2], v[2], native::FmaddInstruction(v[1], v[1], v[0] * v[0]));
     float root;
     asm("vsqrtss %1, %1, %0" : "=x"(root) : "x"(sum));
-    const native::Lanes scaled = v * native::Splat(1.0f / root);
-#if defined(__clang__)
-    native::StoreLanes(&native::LowRecord(out).x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
+    StoreScaledKeepingW(out, v * native::Splat(1.0f / root), v);
+}
 #else
-    using Pick = int32_t __attribute__((vector_size(16)));
-    native::StoreLanes(&native::LowRecord(out).x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
-#endif
+// Normalize3 with the record kept in one register, as above, where the
+// fused operations are the compiler's own. For a record above 0xE0000000, or
+// for a sum the square root would have to hand to the library (below zero,
+// which a sum of squares never is), the whole of it is Vec3NormalizeAnyPath:
+// the kernel then keeps nothing across a call.
+MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+    if (!native::AllBelowTopRange(out.Address(), in.Address())) [[unlikely]]
+        return Vec3NormalizeAnyPath(out, in);
+    const native::Lanes v = native::LoadLanes(&native::LowRecord(in).x);
+    const float sum = native::FmaddInstruction(v[2], v[2], native::FmaddInstruction(v[1], v[1], v[0] * v[0]));
+    if (sum < 0.0f) return Vec3NormalizeAnyPath(out, in);
+    StoreScaledKeepingW(out, v * native::Splat(1.0f / std::sqrt(sum)), v);
 }
 #endif
 }  // namespace
 
 void Vec3Normalize(GuestPtr<Float4> out, GuestPtr<Float4> in) {
 #if defined(MATH_FUSED_INLINE)
+    // Without the fused instruction, the whole of it is the path that
+    // computes them in software.
     if (native::HostHasFusedMultiplyAdd()) [[likely]]
         return Vec3NormalizeFused(out, in);
-#endif
+    Vec3NormalizeAnyPath(out, in);
+#else
     Vec3NormalizeKernel(out, in);
+#endif
 }
 GUEST_ROUTINE_AT(0x820E2290, Vec3Normalize);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/stage_contacts.h"
@@ -269,8 +270,19 @@ TEST(FixtureStageValues, TheBlockReadsBackIntoTheRecordsAndAForeignOneIsRefused)
     const fixture_stage::Bytes good = fixture_stage::StageValuesBlock();
     fixture_stage::StageHostValues read;
     ASSERT_FALSE(fixture_stage::ReadStageValuesBlock(good.data(), good.size(), read));
-    const fixture_stage::StageHostValues made = fixture_stage::MakeStageHostValues();
-    EXPECT_EQ(std::memcmp(&read.ground, &made.ground, sizeof made.ground), 0);
+    fixture_stage::StageHostValues made = fixture_stage::MakeStageHostValues();
+    // Every value's bits, in the block's order: the records' padding bytes
+    // hold whatever the stack held and are not compared.
+    auto bits = [](fixture_stage::StageHostValues& v) {
+        std::vector<uint32_t> out;
+        fixture_stage::VisitStageHostValues(v, [&out](auto& value) {
+            uint32_t word = 0;
+            std::memcpy(&word, &value, sizeof value);
+            out.push_back(word);
+        });
+        return out;
+    };
+    EXPECT_EQ(bits(read), bits(made));
     EXPECT_EQ(read.stage.stageNameFormat, made.stage.stageNameFormat);
     EXPECT_EQ(read.files.stageFileBaseTable, fixture_stage::kStageValuesAddress + fixture_stage::kFileBaseTableOffset);
     EXPECT_FLOAT_EQ(read.environment.strengthScale, made.environment.strengthScale);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 
 #include "game/fight/objects/object_spawns.h"
 #include "game/fight/records/fighter_constants.h"
@@ -95,32 +94,6 @@ Matrix44& Bone(GuestPtr<FighterRecord> f, int b) { return *FighterBone(f, b); }
 
 int32_t SectorIndex(float angle, float offset) {
     return ConvertToS32Saturating(static_cast<float>((angle + offset) * LoadFloat(kSectorScale)));
-}
-
-// Whether every id of the four part lists names one of the fighter's 40
-// parts and none of those parts has an effect kind: then no list walk
-// spawns anything. The lists lie back to back, 20 bytes apart, in one
-// 80-byte run of the image; the byte after each list is no id.
-bool NoListedPartHasEffect(const FighterRecord& f) {
-    static_assert(kPartLists[1] - kPartLists[0] == 20 && kPartLists[2] - kPartLists[0] == 40 &&
-                  kPartLists[3] - kPartLists[0] == 60 && kPartListLength == 19 && sizeof f.partEffectKinds == 40);
-    const uint8_t* const kinds = f.partEffectKinds;
-    const __m128i anyKind = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds)),
-                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + 16))),
-                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kinds + 32)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(anyKind, _mm_setzero_si128())) != 0xFFFF) return false;
-    // An id outside 0..39 (a negative one reads as 128 and more) as a set bit.
-    const uint8_t* const ids = HostPtr(kPartLists[0]);
-    const __m128i lastPart = _mm_set1_epi8(static_cast<char>(sizeof f.partEffectKinds - 1));
-    auto outside = [&](int chunk) -> uint64_t {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + 16 * chunk));
-        return ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, lastPart), lastPart))) & 0xFFFFu;
-    };
-    // Bytes 19, 39 and 59 of the run, and its last four, are no ids.
-    constexpr uint64_t kIdsLow = ~((1ull << 19) | (1ull << 39) | (1ull << 59));
-    constexpr uint64_t kIdsHigh = 0x0FFFu;
-    const uint64_t low = outside(0) | outside(1) << 16 | outside(2) << 32 | outside(3) << 48;
-    return (low & kIdsLow) == 0 && (outside(4) & kIdsHigh) == 0;
 }
 
 }  // namespace
@@ -307,10 +280,6 @@ GUEST_ROUTINE_AT(0x821C3A88, ComputeContactValue);
 void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> params) {
     (void)params;  // the spawn groups read only the fighter and the part
     const FighterRecord& f = *fighter;
-    // A fighter none of whose listed parts has an effect kind spawns nothing
-    // whichever list the view picks: the choice (the view's side of the
-    // fighters' line, the mark count) only reads, so it is left out then.
-    if (NoListedPartHasEffect(f)) return;
     const float q = ReturnZeroFloat();
     const int marks = q >= 1.0f ? 1 : q >= LoadFloat(kMarkThresholdA) ? 2 : q >= LoadFloat(kMarkThresholdB) ? 3 : 4;
     GuestAddress list = kPartLists[0];
@@ -320,23 +289,13 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
         if (Load16(f.contactRecord + 52) & 0x0008u) list = same ? kPartLists[0] : kPartLists[3];
         else list = same ? kPartLists[2] : kPartLists[1];
     }
-    // The part ids are signed bytes: a part's kind lies within 128 bytes on
-    // either side of the kind table. When that span is one piece of host
-    // memory the walk reads it through a host pointer; otherwise each kind is
-    // read at its guest address.
-    const GuestAddress kindBase = fighter.Address() + offsetof(FighterRecord, partEffectKinds);
-    const uint8_t* const parts = HostPtr(list);
-    const uint8_t* const span = HostRunPtr(kindBase - 128u, 256);
-    const uint8_t* const kinds = span != nullptr ? span + 128 : nullptr;
-    auto kindOf = [&](int32_t part) {
-        return kinds != nullptr ? kinds[part] : Load8(kindBase + static_cast<uint32_t>(part));
-    };
     const bool practice = flow::GetGameState()->gameMode == flow::kGameModePractice;
     int spawned = 0;
     bool markerShown = false;
     for (int i = 0; i < kPartListLength; ++i) {
-        const int32_t part = static_cast<int8_t>(parts[i]);
-        const uint8_t kind = kindOf(part);
+        const int32_t part = static_cast<int8_t>(Load8(list + static_cast<uint32_t>(i)));
+        const uint8_t kind =
+            Load8(fighter.Address() + offsetof(FighterRecord, partEffectKinds) + static_cast<uint32_t>(part));
         switch (kind) {
             case 1:
                 if (spawned < marks) {

@@ -334,7 +334,12 @@ void BM_TrackingCameraPhaseTwoFloor(benchmark::State& state) {
     const game::input::PadInputRecord* pads[2] = {nullptr, &view(game::input::BlockPadRecord(1))};
     benchmark::DoNotOptimize(&controlling);
     benchmark::DoNotOptimize(&pads);
-    const be<int32_t>& command = *CameraCommandId();
+    // The command word the tracking frame sets, so that the floor also does
+    // its work when run on its own.
+    be<int32_t>& command = *CameraCommandId();
+    const int32_t savedCommand = command;
+    command = kTrackingCameraCommand;
+    benchmark::ClobberMemory();
     for (auto _ : state) {
         if (command == kTrackingCameraCommand && t.requestedPhase == t.appliedPhase) {
             const game::fight::FighterRecord* f = controlling;
@@ -395,6 +400,7 @@ void BM_TrackingCameraPhaseTwoFloor(benchmark::State& state) {
     t = savedWords;
     seven = savedSeven;
     five = savedFive;
+    command = savedCommand;
 }
 BENCHMARK(BM_TrackingCameraPhaseTwoFloor);
 

@@ -693,6 +693,42 @@ TEST_F(ContactEffectsTest, EveryKindItsGroup) {
     EXPECT_EQ(marker.callCount(), 0u);
 }
 
+// Lists that name only the fighter's own parts (ids 0..18 here): a kind on
+// one of them spawns, a kind elsewhere does not, and an id outside the kind
+// table still reaches the byte it names. The byte after a list is no id.
+TEST_F(ContactEffectsTest, OwnPartListsSpawnOnlyTheKindsTheyName) {
+    struct Case {
+        const char* name;
+        int index;  // of list 0 given `id`, or -1
+        int id;
+        int part;  // given `kind`, or no part
+        uint8_t kind;
+        size_t spawned;
+    };
+    const Case cases[] = {
+        {"NoKinds", -1, 0, 0, 0, 0},
+        {"NamedPart", -1, 0, 12, 7, 1},
+        {"UnnamedPart", -1, 0, 30, 7, 0},
+        {"LastNamedPart", -1, 0, 18, 7, 1},
+        {"IdBeforeTheKinds", 3, -2, -2, 7, 1},
+        {"IdAfterTheKinds", 3, 41, 41, 7, 1},
+        {"ByteAfterTheList", 19, -56, -56, 7, 0},
+    };
+    f0->contactRecord = 0u;  // list 0
+    for (const Case& c : cases) {
+        for (int list = 0; list < 4; ++list)
+            for (int i = 0; i < 19; ++i) Store8(kLists[list] + i, static_cast<uint8_t>(i));
+        for (int list = 0; list < 3; ++list) Store8(kLists[list] + 19, 0);
+        if (c.index >= 0) Store8(kLists[0] + static_cast<uint32_t>(c.index), static_cast<uint8_t>(c.id));
+        Kind(c.part, c.kind);
+        const size_t before = groups.Count(R::kA);
+        SpawnContactEffects(f0, Params());
+        EXPECT_EQ(groups.Count(R::kA) - before, c.spawned) << c.name;
+        if (c.spawned != 0) EXPECT_EQ(groups.LastValue(R::kA), c.part) << c.name;
+        Kind(c.part, 0);
+    }
+}
+
 // ---- the post step -------------------------------------------------------------------------------------
 
 class PostStepTest : public BodyTest {

@@ -357,7 +357,7 @@ uint32_t CheckAchievementCondition(GuestAddress condition, GuestAddress argument
 GUEST_ROUTINE(CheckAchievementCondition);
 
 int32_t TryAwardAchievement(GuestAddress condition, GuestAddress argument) {
-    bool ok = CallVirtual<uint32_t>(condition, 1, argument) != 0;
+    bool ok = CallVirtualDirect<&CheckAchievementCondition>(condition, 1, argument) != 0;
     int32_t id = GuestPtr<AchievementCondition>(condition)->id;
     if (!ok || id < 0 || id > 30 || AwardStateOf(id) != kNotAwarded) return 0;
     AwardAchievement(condition);

@@ -256,60 +256,76 @@ GUEST_ROUTINE(CopyFightCameraToSlotSeven);
 
 namespace {
 
-// The viewer's shot on the nodes its task looked up this frame.
-void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
+// A fighter record through its host view (fighter records lie below the top
+// range).
+const FighterRecord& FighterView(int32_t index) {
+    return *reinterpret_cast<const FighterRecord*>(HostPtrLikelyLow(fight::GetFighterRecord(index).Address()));
+}
+
+// The viewer's shot on the nodes its task looked up this frame, its work
+// record read and written through its host view (task nodes lie below the top
+// range). The eased look point is handed to the node as it was computed and
+// stored, rather than read back at once from the words just written.
+void ViewerShot(ViewerCameraWork& w, NodePtr fight, NodePtr node) {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
     // Departure: without the child-5 node there is no shot to compose (the console used
     // the node untested).
     if (!node) return;
     CameraNode& n = NodeView(node);
     Rates(n, 0.5f);
-    const int32_t p = w->pitchTimer;
-    if (w->pitchTimer >= kPitchPickFrames)
-        w->pitchTimer = 0, w->pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
-    if (w->followTimer >= kFollowPickFrames)
-        w->followTimer = 0, w->followPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
-    if (w->yawTimer >= kYawPickFrames) {
+    const int32_t p = w.pitchTimer;
+    if (w.pitchTimer >= kPitchPickFrames)
+        w.pitchTimer = 0, w.pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
+    if (w.followTimer >= kFollowPickFrames)
+        w.followTimer = 0, w.followPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
+    if (w.yawTimer >= kYawPickFrames) {
         const int32_t v = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
-        w->yawPick = v;
-        w->yawTimer = v == 0 ? kViewerYawRest : 0;
+        w.yawPick = v;
+        w.yawTimer = v == 0 ? kViewerYawRest : 0;
     }
-    GuestPtr<FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
-    if (f0->byteVariables[50] != 0 && w->followPick == 1) w->followPick = 3;
-    else if (f1->byteVariables[50] != 0 && w->followPick == 2) w->followPick = 3;
-    if (w->pitchPick == 0 || w->pitchPick == 1) {
+    const FighterRecord& f0 = FighterView(0);
+    const FighterRecord& f1 = FighterView(1);
+    if (f0.byteVariables[50] != 0 && w.followPick == 1) w.followPick = 3;
+    else if (f1.byteVariables[50] != 0 && w.followPick == 2) w.followPick = 3;
+    if (w.pitchPick == 0 || w.pitchPick == 1) {
         if (p < kPitchPickFrames) {
-            w->ramp = Min(w->ramp + k.rampStep, k.rampCap);
-            n.angleRate = float(w->ramp);
+            const float ramp = Min(w.ramp + k.rampStep, k.rampCap);
+            w.ramp = ramp;
+            n.angleRate = ramp;
         } else {
             Rates(n, k.pickRates);
-            w->ramp = 0.0f;
+            w.ramp = 0.0f;
         }
-        n.targetPitch = w->pitchPick == 0 ? k.pitch0 : k.pitch1;
+        n.targetPitch = w.pitchPick == 0 ? k.pitch0 : k.pitch1;
     }
-    const int32_t follow = w->followPick;
+    const int32_t follow = w.followPick;
     if (follow >= 0 && follow <= 2) {
         float target[3];
         for (int a = 0; a < 3; ++a) {
-            const float x0 = f0->position[a], x1 = f1->position[a];
+            const float x0 = f0.position[a], x1 = f1.position[a];
             target[a] = follow == 0 ? (x0 + x1) * 0.5f : follow == 1 ? x0 : x1;
         }
+        float look[3];
         for (int a = 0; a < 3; ++a) {
-            const float d = target[a] - w->look[a];
-            if (std::fabs(d) > k.rampCap) w->look[a] = std::fma(d, k.follow, float(w->look[a]));
+            look[a] = w.look[a];
+            const float d = target[a] - look[a];
+            if (std::fabs(d) > k.rampCap) look[a] = std::fma(d, k.follow, look[a]), w.look[a] = look[a];
         }
         const float lo = follow == 0 ? k.lookYMin : 1.0f;
-        w->look[1] = std::clamp<float>(w->look[1], lo, k.lookYMax);
-        const float framing = f0->framingExtent;
+        look[1] = std::clamp<float>(look[1], lo, k.lookYMax);
+        w.look[1] = look[1];
+        const float framing = f0.framingExtent;
         const float h = follow == 0 ? framing * 0.5f + k.reach : 0.5f + framing;
         const float dist = n.targetDistance;
         n.distanceLimits.min = Min(dist, h);
         n.distanceLimits.max = Max(dist, k.distanceFloor);
+        SetLookAt(node, look[0], look[1], look[2]);
+    } else if (follow == 3) {
+        SetLookAt(node, w.look[0], w.look[1], w.look[2]);
     }
-    if (follow >= 0 && follow <= 3) SetLookAt(node, w->look[0], w->look[1], w->look[2]);
-    if (w->yawPick == 1) n.targetYaw = n.targetYaw + k.yaw1;
-    else if (w->yawPick == 2) n.targetYaw = n.targetYaw + k.yaw2;
-    if (fight) n.targetDistance = fight->targetDistance + k.lookYMin;
+    if (w.yawPick == 1) n.targetYaw = n.targetYaw + k.yaw1;
+    else if (w.yawPick == 2) n.targetYaw = n.targetYaw + k.yaw2;
+    if (fight) n.targetDistance = NodeView(fight).targetDistance + k.lookYMin;
 }
 
 // The tracking shot on the child-5 node its task looked up this frame.
@@ -337,7 +353,9 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
 
 }  // namespace
 
-void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) { ViewerShot(w, Fight(), Node(5)); }
+void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) {
+    ViewerShot(*reinterpret_cast<ViewerCameraWork*>(HostPtrLikelyLow(w.Address())), Fight(), Node(5));
+}
 GUEST_ROUTINE(UpdateViewerCameraShot);
 
 void AimTrackingCamerasAtFighter(GuestAddress) {
@@ -411,7 +429,9 @@ GUEST_ROUTINE_AT(0x820EF228, StartViewerCameraTask);
 
 void UpdateViewerCameraTask() {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
-    GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(framework::Scheduler()->current);
+    // The work record through its host view (task nodes lie below the top range).
+    ViewerCameraWork& w = *reinterpret_cast<ViewerCameraWork*>(
+        HostPtrLikelyLow(ViewerCameraWorkOf(framework::Scheduler()->current).Address()));
     const TaskNodes nodes = FindTaskNodes();
     const NodePtr child0 = nodes.fight, node5 = nodes.five, node7 = nodes.seven;
     if (*CameraCommandId() != kViewerCameraCommand) return;
@@ -454,22 +474,22 @@ void UpdateViewerCameraTask() {
             CameraNode& n = NodeView(node7);
             v.rates = Min(v.rates + k.rateStep, 1.0f);
             Rates(n, v.rates);
-            if (w->age <= kFullRatesFrames - 1) Rates(n, 1.0f);
-            const GuestAddress bits = PadBits(w->pad);
+            if (w.age <= kFullRatesFrames - 1) Rates(n, 1.0f);
+            const GuestAddress bits = PadBits(w.pad);
             NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();
             n.targetLookAt.y = Max(n.targetLookAt.y, 1.0f);
             if (child0) {
-                const float d = child0->targetDistance;
+                const float d = NodeView(child0).targetDistance;
                 n.distanceLimits.max = d + k.distanceMargin;
                 n.distanceLimits.min = d - 0.5f;
             }
             n.pitchLimits.max = k.pitchMax;
             n.pitchLimits.min = k.pitchMin;
         }
-        w->pitchTimer = w->pitchTimer + 1, w->followTimer = w->followTimer + 1, w->yawTimer = w->yawTimer + 1;
+        w.pitchTimer = w.pitchTimer + 1, w.followTimer = w.followTimer + 1, w.yawTimer = w.yawTimer + 1;
     }
-    w->age = w->age + 1;
+    w.age = w.age + 1;
 }
 GUEST_ROUTINE(UpdateViewerCameraTask);
 

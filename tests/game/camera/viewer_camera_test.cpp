@@ -162,6 +162,42 @@ TEST_F(ViewerCameraTest, TheViewerShotsPicks) {
     EXPECT_EQ(w->followPick, 1) << "only fighter 0's byte stops a follow of fighter 0";
 }
 
+// Whatever the follow pick, the child-5 node looks at the point the frame
+// left in the work record: eased on some axes, within the dead zone on
+// others, its height clamped, or held still.
+TEST_F(ViewerCameraTest, TheShotsNodeLooksAtTheLookPointTheFrameStored) {
+    Command(17);
+    AsParent([&] { StartViewerCameraTask(f0_.Address()); });
+    Viewer().requestedPhase = 2;
+    Frame();
+    GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(Task(GUEST_ADDRESS_OF(UpdateViewerCameraTask)));
+    const NodePtr five = Node(5);
+    ASSERT_TRUE(five);
+    struct Case {
+        int32_t follow;
+        float look[3];
+        bool moves[3];
+    };
+    // Fighter 0 at (4, 1, 2), fighter 1 at (-4, 1, 6), their midpoint (0, 1, 4).
+    const Case cases[] = {
+        {0, {0.01f, 30.0f, 1.0f}, {false, true, true}},    // x within the dead zone, y above the ceiling
+        {1, {4.0f, 0.2f, -3.0f}, {false, true, true}},     // y below the floor
+        {2, {-1.0f, 1.01f, 6.02f}, {true, false, false}},  // y and z within the dead zone
+        {3, {7.0f, -2.0f, 9.0f}, {false, false, false}},   // held still
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.follow);
+        w->followPick = c.follow;
+        for (int a = 0; a < 3; ++a) w->look[a] = c.look[a];
+        Frame();
+        ASSERT_EQ(w->followPick, c.follow);
+        EXPECT_EQ(float(five->targetLookAt.x), float(w->look[0]));
+        EXPECT_EQ(float(five->targetLookAt.y), float(w->look[1]));
+        EXPECT_EQ(float(five->targetLookAt.z), float(w->look[2]));
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(float(w->look[a]) != c.look[a], c.moves[a]) << "axis " << a;
+    }
+}
+
 TEST_F(ViewerCameraTest, TheTrackingTaskEasesTowardTheFocusAndEndsUnderAnotherCommand) {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
     Command(16);

@@ -61,6 +61,15 @@ struct BindPassGuess {
     GuestAddress readAt[2 * kBlendSetChildCount] = {};
     uint32_t readWords[2 * kBlendSetChildCount] = {};
     GuestAddress writeAt[kBlendSetChildCount] = {};
+    // The settled pass's controller and set, and the host views (under the
+    // guest base `base`) of the controller's set word, the set's slots, the
+    // words read after them and the input words written.
+    GuestAddress keptController = 0, keptSet = 0;
+    const uint8_t* base = nullptr;
+    const uint8_t* setWordView = nullptr;
+    const uint8_t* slotsView = nullptr;
+    const uint8_t* readView[2 * kBlendSetChildCount] = {};
+    uint8_t* writeView[kBlendSetChildCount] = {};
 };
 thread_local BindPassGuess t_bindPassGuess;
 
@@ -86,6 +95,20 @@ thread_local BindPassGuess t_bindPassGuess;
     return word;
 }
 
+// Whether the set's slots as they lie in guest memory hold `words`: eight
+// bytes at a time, inline.
+[[gnu::always_inline]] inline bool SameWords(const uint8_t* slots, const uint32_t (&words)[kBlendSetChildCount]) {
+    static_assert(sizeof words % sizeof(uint64_t) == 0);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < sizeof words; i += sizeof(uint64_t)) {
+        uint64_t stored, kept;
+        std::memcpy(&stored, slots + i, sizeof stored);
+        std::memcpy(&kept, reinterpret_cast<const uint8_t*>(words) + i, sizeof kept);
+        differ |= stored ^ kept;
+    }
+    return differ == 0;
+}
+
 // Whether the four bytes from `a` and the `bytes` bytes from `b` meet.
 constexpr bool Meet(GuestAddress a, GuestAddress b, uint32_t bytes) { return a - b + 3u < bytes + 3u; }
 
@@ -99,7 +122,7 @@ constexpr bool Meet(GuestAddress a, GuestAddress b, uint32_t bytes) { return a -
 // it read, and the usual operations are still reached directly, the pass
 // writes the same pad cameras' input words; else it walks the slots, reading
 // each word and taking the address it holds.
-void BindBlendSetNone() {
+[[gnu::noinline]] void BindBlendSetNoneWalk() {
     BindPassGuess& guess = t_bindPassGuess;
     // The controller, its set, the nodes and their class tables lie below
     // the top range.
@@ -126,6 +149,9 @@ void BindBlendSetNone() {
     }
     guess.settled = true;
     guess.slotsSet = set, guess.ignoreAt = ignoreAddress, guess.padAt = padAddress;
+    guess.keptController = c, guess.keptSet = set, guess.base = g_memoryBase;
+    guess.setWordView = HostPtrLikelyLow(c) + offsetof(CameraController, blendSet);
+    guess.slotsView = slots;
     guess.readCount = 0, guess.writeCount = 0;
     for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
         const uint32_t slotWord = WordAsStored(slots + 4 * slot);
@@ -133,19 +159,24 @@ void BindBlendSetNone() {
         const GuestAddress child = ByteSwap(slotWord);
         if (child == 0) continue;
         // VirtualSlotTarget, through the same view.
-        const uint32_t tableWord = WordAsStored(HostPtrLikelyLow(child));
-        guess.readAt[guess.readCount] = child, guess.readWords[guess.readCount++] = tableWord;
+        const uint8_t* const childView = HostPtrLikelyLow(child);
+        const uint32_t tableWord = WordAsStored(childView);
+        guess.readAt[guess.readCount] = child, guess.readView[guess.readCount] = childView;
+        guess.readWords[guess.readCount++] = tableWord;
         const GuestAddress table = ByteSwap(tableWord);
         GuestAddress target = 0;
         if (table != 0) {
             const GuestAddress entry = table + 4 * kSlotBindInput;
-            const uint32_t targetWord = WordAsStored(HostPtrLikelyLow(entry));
-            guess.readAt[guess.readCount] = entry, guess.readWords[guess.readCount++] = targetWord;
+            const uint8_t* const entryView = HostPtrLikelyLow(entry);
+            const uint32_t targetWord = WordAsStored(entryView);
+            guess.readAt[guess.readCount] = entry, guess.readView[guess.readCount] = entryView;
+            guess.readWords[guess.readCount++] = targetWord;
             target = ByteSwap(targetWord);
         }
         if (ignoreDirect && target == ignoreAddress) continue;
         if (padDirect && target == padAddress) {
             PadCameraBindInput(NodePtr(child), 0);
+            guess.writeView[guess.writeCount] = HostPtr(child) + offsetof(PadCamera, inputRecord);
             guess.writeAt[guess.writeCount++] = child;
             continue;
         }
@@ -161,6 +192,35 @@ void BindBlendSetNone() {
         for (uint32_t r = 0; r < guess.readCount; ++r)
             if (Meet(written, guess.readAt[r], 4)) guess.settled = false;
     }
+}
+// The pass as the last settled one did it, through the host views it kept:
+// while the active controller and its set are that pass's, the usual
+// operations are still reached directly at the addresses it compared the
+// entries with, and the set's slots and every word it read after them hold
+// what it read, the walk would read the same words and write the same input
+// words, so they are written at once. False (nothing done) when anything
+// differs.
+[[gnu::always_inline]] inline bool BindBlendSetNoneAsKept(BindPassGuess& guess) {
+    if (!guess.settled || guess.base != g_memoryBase) return false;
+    if (Load32(kActiveCameraControllerAddress) != guess.keptController) return false;
+    if (ByteSwap(WordAsStored(guess.setWordView)) != guess.keptSet) return false;
+    if (!CallReachesDirectly<&CameraIgnoreInput>(guess.ignoreAt) ||
+        !CallReachesDirectly<&PadCameraBindInput>(guess.padAt))
+        return false;
+    if (!SameWords(guess.slotsView, guess.slotWords)) return false;
+    uint32_t differ = 0;
+    for (uint32_t i = 0; i < guess.readCount; ++i) differ |= WordAsStored(guess.readView[i]) ^ guess.readWords[i];
+    if (differ != 0) return false;
+    // What PadCameraBindInput stores: no input record.
+    for (uint32_t i = 0; i < guess.writeCount; ++i) std::memset(guess.writeView[i], 0, sizeof(GuestAddress));
+    return true;
+}
+// BlendSetBindInput with no input, every frame: the kept pass when it
+// stands, else the walk.
+[[gnu::always_inline]] inline void BindBlendSetNone() {
+    if (BindBlendSetNoneAsKept(t_bindPassGuess)) [[likely]]
+        return;
+    BindBlendSetNoneWalk();
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {
     if (node) CallVirtualDirect<&CameraSetTargetLookAt>(node.Address(), kSlotSetTargetLookAt, x, y, z);

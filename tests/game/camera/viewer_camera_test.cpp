@@ -321,6 +321,63 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandTh
     }
 }
 
+// Held phase-2 frames unbind the children of the set of the controller
+// active that frame, whatever controller and set the frames before it had.
+TEST_F(ViewerCameraTest, HeldPhaseTwoUnbindsTheChildrenOfTheControllerActiveThatFrame) {
+    Command(16);
+    AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
+    Tracking().requestedPhase = 2;
+    Frame();
+    ASSERT_EQ(Tracking().appliedPhase, 2);
+    Hold(1);
+    const BlendSetPtr set = controller_->blendSet;
+    // Only children that ignore the call or are pad cameras: the pass binds
+    // none through its table, so that the frames after the first may do as
+    // the last one did.
+    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
+        const NodePtr child = set->children[slot];
+        if (!child) continue;
+        const GuestAddress bind = VirtualSlotTarget(child.Address(), kSlotBindInput);
+        if (bind != GUEST_ADDRESS_OF(CameraIgnoreInput) && bind != GUEST_ADDRESS_OF(PadCameraBindInput))
+            set->children[slot] = NodePtr();
+    }
+    const NodePtr five = Node(5);
+    ASSERT_TRUE(five);
+    be<uint32_t>& input = GuestPtr<PadCamera>(five.Address())->inputRecord;
+    const ControllerPtr other = CameraControllerAt(1);
+    ASSERT_NE(other, controller_);
+    struct Case {
+        const char* change;
+        std::function<void()> make, undo;
+        bool unbound;
+    };
+    const Case cases[] = {
+        {"a controller without a set active",
+         [&] { other->blendSet = BlendSetPtr(), Store32(kActiveCameraControllerAddress, other.Address()); },
+         [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, false},
+        {"another controller with the same set active",
+         [&] { other->blendSet = set, Store32(kActiveCameraControllerAddress, other.Address()); },
+         [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, true},
+        {"the controller's set word emptied", [&] { controller_->blendSet = BlendSetPtr(); },
+         [&] { controller_->blendSet = set; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        for (int i = 0; i < 2; ++i) {
+            input = 0x1234u;
+            Frame();
+            ASSERT_EQ(input, 0u);
+        }
+        input = 0x1234u;
+        c.make();
+        Frame();
+        EXPECT_EQ(input, c.unbound ? 0u : 0x1234u);
+        c.undo();
+        Frame();
+        EXPECT_EQ(input, 0u) << "unbound again once the change is undone";
+    }
+}
+
 TEST_F(ViewerCameraTest, WithoutAControllingFighterTheTrackingNodesLookAtTheFallback) {
     Command(16);
     flow::GetGameState()->controllingPlayer = 0;

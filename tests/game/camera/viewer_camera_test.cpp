@@ -272,6 +272,19 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsThePadCamerasDirectlyOrThroughAReplacedB
 // each frame, whatever the frames before found there: a slot emptied, a child
 // moved to another slot, a child given another class table, and a class
 // table whose bind entry changed.
+// Empties the set's slots whose children neither ignore the bind call nor are
+// pad cameras: the unbinding pass then binds none through its table, so that
+// the frames after the first may do as the last one did.
+void KeepOnlyUsualChildren(BlendSetPtr set) {
+    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
+        const NodePtr child = set->children[slot];
+        if (!child) continue;
+        const GuestAddress bind = VirtualSlotTarget(child.Address(), kSlotBindInput);
+        if (bind != GUEST_ADDRESS_OF(CameraIgnoreInput) && bind != GUEST_ADDRESS_OF(PadCameraBindInput))
+            set->children[slot] = NodePtr();
+    }
+}
+
 TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandThatFrame) {
     Command(16);
     AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
@@ -279,6 +292,7 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandTh
     Frame();
     ASSERT_EQ(Tracking().appliedPhase, 2);
     const BlendSetPtr set = controller_->blendSet;
+    KeepOnlyUsualChildren(set);
     // Child 5, a pad camera the frame itself leaves alone in phase 2 (child 7
     // must stay in its slot for the phase to run).
     const NodePtr five = Node(5);
@@ -331,16 +345,7 @@ TEST_F(ViewerCameraTest, HeldPhaseTwoUnbindsTheChildrenOfTheControllerActiveThat
     ASSERT_EQ(Tracking().appliedPhase, 2);
     Hold(1);
     const BlendSetPtr set = controller_->blendSet;
-    // Only children that ignore the call or are pad cameras: the pass binds
-    // none through its table, so that the frames after the first may do as
-    // the last one did.
-    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
-        const NodePtr child = set->children[slot];
-        if (!child) continue;
-        const GuestAddress bind = VirtualSlotTarget(child.Address(), kSlotBindInput);
-        if (bind != GUEST_ADDRESS_OF(CameraIgnoreInput) && bind != GUEST_ADDRESS_OF(PadCameraBindInput))
-            set->children[slot] = NodePtr();
-    }
+    KeepOnlyUsualChildren(set);
     const NodePtr five = Node(5);
     ASSERT_TRUE(five);
     be<uint32_t>& input = GuestPtr<PadCamera>(five.Address())->inputRecord;

@@ -484,8 +484,17 @@ struct NodeTables {
     uint64_t generation = 0;  // moves whenever a value changes
     std::vector<uint8_t> free;
     std::vector<GuestAddress> link[2];  // next, prev
+    // Per link, the node of the pool it names by its place (kNoNode: none,
+    // or an address other than a node's first byte): what a walk along the
+    // links steps by, each step without a division.
+    static constexpr uint32_t kNoNode = UINT32_MAX;
+    std::vector<uint32_t> linked[2];
     std::vector<GuestAddress> parent, serial;
 
+    uint32_t PlaceOf(GuestAddress a) const {
+        if (a < nodes || a - nodes >= count * kNodeBytes || (a - nodes) % kNodeBytes != 0) return kNoNode;
+        return (a - nodes) / kNodeBytes;
+    }
     void Read(uint32_t first, uint32_t last) {
         bool changed = false;
         const auto set = [&changed](auto& slot, auto value) {
@@ -496,8 +505,12 @@ struct NodeTables {
             const GuestAddress node = nodes + i * kNodeBytes;
             set(free[i], static_cast<uint8_t>(guest::Load16(node + offsetof(TaskHeader, flags)) ==
                                               game::framework::kTaskFreeFlags));
-            set(link[0][i], guest::Load32(node + offsetof(TaskHeader, next)));
-            set(link[1][i], guest::Load32(node + offsetof(TaskHeader, prev)));
+            for (int along = 0; along < 2; ++along) {
+                const GuestAddress to =
+                    guest::Load32(node + (along == 0 ? offsetof(TaskHeader, next) : offsetof(TaskHeader, prev)));
+                if (to != link[along][i]) linked[along][i] = PlaceOf(to);
+                set(link[along][i], to);
+            }
             set(parent[i], guest::Load32(node + offsetof(TaskHeader, parent)));
             set(serial[i], guest::Load32(node + offsetof(TaskHeader, serial)));
         }
@@ -518,6 +531,7 @@ NodeTables& TablesOf(const PoolView& pool, WrittenPages* written) {
         t->count = pool.count;
         t->free.resize(pool.count);
         for (auto* v : {&t->link[0], &t->link[1], &t->parent, &t->serial}) v->resize(pool.count);
+        for (auto& v : t->linked) v.assign(pool.count, t->PlaceOf(0));
         ++t->generation;
     }
     const uint32_t pass = written ? written->Pass() : 0;
@@ -634,13 +648,13 @@ private:
             walksReady_[p] = true;
         }
         std::vector<uint32_t>& known = walks_[p][along];
-        const std::vector<GuestAddress>& links = tables_[p]->link[along];
+        const NodeTables& t = *tables_[p];
+        const std::vector<GuestAddress>& links = t.link[along];
+        const std::vector<uint32_t>& linked = t.linked[along];
         constexpr uint32_t kOnTheWay = 2;  // results have bit 0 set
         passed_.clear();
         uint32_t result = 1;
-        GuestAddress at = start;
-        for (;;) {
-            const uint32_t i = (at - pool.nodes) / kNodeBytes;
+        for (uint32_t i = (start - pool.nodes) / kNodeBytes;;) {
             if (known[i] == kOnTheWay) break;  // round among free nodes
             if (known[i] != 0) {
                 result = known[i];
@@ -648,12 +662,14 @@ private:
             }
             known[i] = kOnTheWay;
             passed_.push_back(i);
-            at = links[i];
-            if (at == 0) break;
-            if (!pool.Holds(at) || pool.NodeOf(at) != at || !IsFree(p, at)) {
-                result = at | 1;
+            // On to the node the link names while it is a free node of the
+            // pool; a link to anything else ends the walk there (0: the end).
+            const uint32_t next = linked[i];
+            if (next == NodeTables::kNoNode || !t.free[next]) {
+                if (links[i] != 0) result = links[i] | 1;
                 break;
             }
+            i = next;
         }
         for (uint32_t i : passed_) known[i] = result;
         return result;

@@ -667,6 +667,64 @@ TEST_F(TaskPoolHashTest, AKeptPageHashFollowsANodeFreedOnAnotherPage) {
     EXPECT_TRUE(agreesWithACopy());
 }
 
+// A live task's link to a free node reads as where the walk along free nodes
+// ends: the first live node, or the first address that is not a free node's
+// (inside a node, outside the pool), with bit 0 set; 1 where the links end or
+// go round among free nodes. So the pool's bytes made anew read, and so the
+// live hash reads them with only the free nodes' links changed since the
+// pass before.
+TEST_F(TaskPoolHashTest, ALinkToAFreeNodeReadsAsWhereTheWalkAlongFreeNodesEnds) {
+    using namespace game::framework;
+    constexpr uint32_t kFew = 8;
+    const uint32_t bytes = sizeof(TaskManager) + kFew * sizeof(TaskNode);
+    const GuestAddress block = crt::HeapAlloc(bytes + 16);
+    GuestPtr<TaskManager> m = InitTaskManager(block, 0, kFew);
+    Store32(kMainTaskManagerWord, m.Address());
+    Scheduler()->manager = m;
+    const auto node = [&](uint32_t i) { return GuestPtr<TaskNode>(m->nodes.Address() + i * sizeof(TaskNode)); };
+    const GuestPtr<TaskNode> live = node(0), free = node(1), other = node(2), target = node(3);
+    live->flags = 0;
+    target->flags = 0;
+    free->flags = uint16_t{kTaskFreeFlags};
+    other->flags = uint16_t{kTaskFreeFlags};
+    live->next = free;
+    const auto agreesWithACopy = [&] {
+        const matchrun::FrameRegions hashed = matchrun::HashRegions(1, {});
+        Snapshot s = TakeSnapshot({});
+        s.frame = 1;
+        const matchrun::FrameRegions copy = matchrun::HashRegions(s);
+        if (copy.regions.size() != hashed.regions.size()) return false;
+        for (size_t i = 0; i < hashed.regions.size(); ++i)
+            if (copy.regions[i].hash != hashed.regions[i].hash) return false;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        GuestAddress freeNext, otherNext;
+        uint32_t reads;
+    };
+    const GuestAddress t = target.Address();
+    const Case cases[] = {
+        {"a live node", t, 0, t | 1},
+        {"a free node, then a live node", other.Address(), t, t | 1},
+        {"an address inside a node", other.Address(), t + 4, (t + 4) | 1},
+        {"an address outside the pool", 0x82100000u, 0, 0x82100001u},
+        {"the links' end", other.Address(), 0, 1},
+        {"a round among free nodes", other.Address(), free.Address(), 1},
+    };
+    Hash();
+    for (const Case& c : cases) {
+        Store32(free.Address() + offsetof(TaskHeader, next), c.freeNext);
+        Store32(other.Address() + offsetof(TaskHeader, next), c.otherNext);
+        std::vector<uint8_t> fresh(HostPtr(block), HostPtr(block) + bytes);
+        matchrun::NormalTaskBookkeeping(block, block + bytes, fresh.data());
+        const uint8_t* word = fresh.data() + (live.Address() - block) + offsetof(TaskHeader, next);
+        EXPECT_EQ(uint32_t{word[0]} << 24 | uint32_t{word[1]} << 16 | uint32_t{word[2]} << 8 | word[3], c.reads)
+            << c.what;
+        EXPECT_TRUE(agreesWithACopy()) << c.what;
+    }
+}
+
 // A pool's normal form reads the other pool's nodes it names: a render task
 // whose parent is a main task reads it as ended once that task's node is
 // free (only the main pool's page written), as the pool's bytes made anew

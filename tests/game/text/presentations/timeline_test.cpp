@@ -1,5 +1,7 @@
 // The presentation timeline through the task runner: the timing rule, the
 // record kinds and the slots and lines outside their tables.
+#include <bit>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -257,6 +259,148 @@ TEST_F(TimelineTest, CaptionsTakeTheirLineAndMode) {
     EXPECT_EQ(int32_t{first.fadeFrames}, 4);
     EXPECT_EQ(captions[0]->parent.Address(), node_.Address());
     EXPECT_EQ(CaptionTaskOf(captions[1])->modeByte, 0);
+}
+
+// The records run on a frame are those whose converted time is the counter,
+// for times and counters at the ends of the range, where many times share a
+// float, on every side of a truncation, and at factors whose frames are not
+// non-decreasing in the time (infinite, NaN, negative). Each record starts a
+// fade naming its index, so the fades say which ran and in what order.
+TEST_F(TimelineTest, TheRecordsOfAFrameAreThoseWhoseConvertedTimeIsTheCounter) {
+    const float steps[] = {1.0f,
+                           0.5f,
+                           0.4f,
+                           2.0f / 3.0f,
+                           3.0f,
+                           0.3f,
+                           1.0e-3f,
+                           1.0e3f,
+                           1.0e-30f,
+                           1.0e30f,
+                           -0.5f,
+                           0.0f,
+                           std::numeric_limits<float>::quiet_NaN()};
+    const int32_t times[] = {INT32_MIN,   INT32_MIN + 1,
+                             -1073741825, -1073741824,
+                             -16777217,   -100,
+                             -3,          -2,
+                             -1,          0,
+                             1,           2,
+                             3,           4,
+                             5,           7,
+                             100,         16777215,
+                             16777216,    16777217,
+                             16777219,    1073741823,
+                             1073741824,  2147483520,
+                             INT32_MAX};
+    std::vector<Rec> records;
+    for (size_t i = 0; i < std::size(times); ++i) records.push_back({4, times[i], static_cast<int32_t>(i), 1});
+    FakeRoutine fade(&framework::FadeStart);
+    for (float step : steps) {
+        input::PadTime()->frameStepFactor = step;
+        const float factor = 1.0f / step;
+        const auto frames = [&](int32_t time) {
+            return guest::ConvertToS32Saturating(static_cast<double>(factor * static_cast<float>(time)));
+        };
+        std::vector<int32_t> counters = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
+        for (int32_t time : times)
+            for (int64_t c : {int64_t{frames(time)} - 1, int64_t{frames(time)}, int64_t{frames(time)} + 1})
+                if (c >= INT32_MIN && c <= INT32_MAX) counters.push_back(static_cast<int32_t>(c));
+        Start(records);
+        for (int32_t counter : counters) {
+            std::vector<int32_t> expected;
+            for (size_t i = 0; i < std::size(times); ++i)
+                if (frames(times[i]) == counter) expected.push_back(static_cast<int32_t>(i));
+            const size_t before = fade.callCount();
+            node_->word44 = static_cast<uint32_t>(counter);
+            RunPresentationTimeline(node_);
+            std::vector<int32_t> ran;
+            const auto calls = fade.calls();
+            for (size_t k = before; k < calls.size(); ++k) ran.push_back(std::get<0>(calls[k]));
+            EXPECT_EQ(ran, expected) << "step " << step << ", counter " << counter;
+            EXPECT_EQ(Counter(), static_cast<uint32_t>(counter) + 1u);
+        }
+    }
+}
+
+// A wait steps the counter back for the records after it in the same frame:
+// those of the frame before run, and a second wait steps it back again.
+TEST_F(TimelineTest, AWaitMovesTheLaterRecordsOfItsFrameToTheFrameBefore) {
+    input::PadTime()->frameStepFactor = 1.0f;
+    FakeRoutine fade(&framework::FadeStart);
+    Start({{4, 4, 0, 1}, {4, 5, 1, 1}, {10, 5, 2}, {4, 5, 2, 1}, {4, 4, 3, 1}, {10, 4, 2}, {4, 4, 4, 1}, {4, 3, 5, 1}});
+    Store32(counters_ + 8, 0);
+    node_->word44 = 5u;
+    RunPresentationTimeline(node_);
+    std::vector<int32_t> ran;
+    for (const auto& call : fade.calls()) ran.push_back(std::get<0>(call));
+    EXPECT_EQ(ran, (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(Counter(), 4u) << "two frames back, then counted";
+}
+
+// Scripts at the ends of the address space: one whose records cross into the
+// top range (read at their guest addresses, each word on its own side), one
+// that ends exactly at the top of the space without an end record, and one
+// whose last record would run past the top, which ends the list.
+TEST_F(TimelineTest, ScriptsAcrossTheTopRangeAndAtTheTopOfTheSpace) {
+    input::PadTime()->frameStepFactor = 1.0f;
+    constexpr uint32_t kSize = sizeof(TimelineRecord);
+    // Each word of a record at its own guest address.
+    const auto put = [](GuestAddress at, uint32_t kind, int32_t time, int32_t word1, int32_t word2) {
+        const uint32_t words[] = {kind, static_cast<uint32_t>(time), static_cast<uint32_t>(word1),
+                                  static_cast<uint32_t>(word2)};
+        for (uint32_t k = 0; k < 4; ++k) Store32(at + 4 * k, words[k]);
+        for (uint32_t k = 4; k < kSize / 4; ++k) Store32(at + 4 * k, 0);
+    };
+    struct Case {
+        GuestAddress script;
+        uint32_t records;  // written from the script on
+        bool endRecord;    // an end record after them
+        std::vector<int32_t> ran;
+    };
+    const Case cases[] = {
+        // The third record holds 0xE0000000 in its word 1 (8 bytes in).
+        {0xE0000000u - 2 * kSize - 8, 5, true, {0, 1, 2, 3, 4}},
+        {0xE0000000u - 2 * kSize - 24, 4, true, {0, 1, 2, 3}},  // across it in the floats
+        {0xE0000000u - 3 * kSize, 4, true, {0, 1, 2, 3}},       // the top range from a record's start
+        {0u - 3 * kSize, 3, false, {0, 1, 2}},                  // the last record ends at the top
+        {0u - 3 * kSize - 20, 3, false, {0, 1, 2}},             // the next would run past it
+    };
+    FakeRoutine fade(&framework::FadeStart);
+    for (const Case& c : cases) {
+        for (uint32_t i = 0; i < c.records; ++i) put(c.script + i * kSize, 4, 7, static_cast<int32_t>(i), 1);
+        if (c.endRecord) put(c.script + c.records * kSize, kTimelineEndKind, 0, 0, 0);
+        if (c.script + c.records * kSize == 0u - 20) {  // a matching kind and time in what fits
+            Store32(0u - 20, 4);
+            Store32(0u - 16, 7);
+        }
+        Start({});
+        TimelineOf(node_)->script = GuestPtr<TimelineRecord>(c.script);
+        const size_t before = fade.callCount();
+        node_->word44 = 7u;
+        RunPresentationTimeline(node_);
+        std::vector<int32_t> ran;
+        const auto calls = fade.calls();
+        for (size_t k = before; k < calls.size(); ++k) ran.push_back(std::get<0>(calls[k]));
+        EXPECT_EQ(ran, c.ran) << std::hex << c.script;
+        EXPECT_EQ(Counter(), 8u);
+    }
+}
+
+// A picture from a record across the top range takes its fields from their
+// guest addresses.
+TEST_F(TimelineTest, APictureFromARecordAcrossTheTopRangeReadsItsGuestWords) {
+    input::PadTime()->frameStepFactor = 1.0f;
+    const GuestAddress at = 0xE0000000u - 12;  // word 3 and the floats in the top range
+    const uint32_t words[11] = {0, 0, 6, 0, 9, std::bit_cast<uint32_t>(100.0f), std::bit_cast<uint32_t>(50.0f)};
+    for (uint32_t k = 0; k < 11; ++k) Store32(at + 4 * k, words[k]);
+    Store32(at + sizeof(TimelineRecord), kTimelineEndKind);
+    Start({});
+    TimelineOf(node_)->script = GuestPtr<TimelineRecord>(at);
+    Frame();
+    GuestPtr<PresentationSprite> s = Object(6);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(int32_t{s->lifetimeFrames}, 8) << "word 3, 9 frames, less its first update";
 }
 
 // Mended: word 1 indexed the 512 object slots and the 100 lines unchecked; a

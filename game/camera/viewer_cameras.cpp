@@ -61,6 +61,15 @@ struct BindPassGuess {
     GuestAddress readAt[2 * kBlendSetChildCount] = {};
     uint32_t readWords[2 * kBlendSetChildCount] = {};
     GuestAddress writeAt[kBlendSetChildCount] = {};
+    // The settled pass's controller and set, and the host views (under the
+    // guest base `base`) of the controller's set word, the set's slots, the
+    // words read after them and the input words written.
+    GuestAddress keptController = 0, keptSet = 0;
+    const uint8_t* base = nullptr;
+    const uint8_t* setWordView = nullptr;
+    const uint8_t* slotsView = nullptr;
+    const uint8_t* readView[2 * kBlendSetChildCount] = {};
+    uint8_t* writeView[kBlendSetChildCount] = {};
 };
 thread_local BindPassGuess t_bindPassGuess;
 
@@ -86,6 +95,20 @@ thread_local BindPassGuess t_bindPassGuess;
     return word;
 }
 
+// Whether the set's slots as they lie in guest memory hold `words`: eight
+// bytes at a time, inline.
+[[gnu::always_inline]] inline bool SameWords(const uint8_t* slots, const uint32_t (&words)[kBlendSetChildCount]) {
+    static_assert(sizeof words % sizeof(uint64_t) == 0);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < sizeof words; i += sizeof(uint64_t)) {
+        uint64_t stored, kept;
+        std::memcpy(&stored, slots + i, sizeof stored);
+        std::memcpy(&kept, reinterpret_cast<const uint8_t*>(words) + i, sizeof kept);
+        differ |= stored ^ kept;
+    }
+    return differ == 0;
+}
+
 // Whether the four bytes from `a` and the `bytes` bytes from `b` meet.
 constexpr bool Meet(GuestAddress a, GuestAddress b, uint32_t bytes) { return a - b + 3u < bytes + 3u; }
 
@@ -99,7 +122,7 @@ constexpr bool Meet(GuestAddress a, GuestAddress b, uint32_t bytes) { return a -
 // it read, and the usual operations are still reached directly, the pass
 // writes the same pad cameras' input words; else it walks the slots, reading
 // each word and taking the address it holds.
-void BindBlendSetNone() {
+[[gnu::noinline]] void BindBlendSetNoneWalk() {
     BindPassGuess& guess = t_bindPassGuess;
     // The controller, its set, the nodes and their class tables lie below
     // the top range.
@@ -126,6 +149,9 @@ void BindBlendSetNone() {
     }
     guess.settled = true;
     guess.slotsSet = set, guess.ignoreAt = ignoreAddress, guess.padAt = padAddress;
+    guess.keptController = c, guess.keptSet = set, guess.base = g_memoryBase;
+    guess.setWordView = HostPtrLikelyLow(c) + offsetof(CameraController, blendSet);
+    guess.slotsView = slots;
     guess.readCount = 0, guess.writeCount = 0;
     for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
         const uint32_t slotWord = WordAsStored(slots + 4 * slot);
@@ -133,19 +159,24 @@ void BindBlendSetNone() {
         const GuestAddress child = ByteSwap(slotWord);
         if (child == 0) continue;
         // VirtualSlotTarget, through the same view.
-        const uint32_t tableWord = WordAsStored(HostPtrLikelyLow(child));
-        guess.readAt[guess.readCount] = child, guess.readWords[guess.readCount++] = tableWord;
+        const uint8_t* const childView = HostPtrLikelyLow(child);
+        const uint32_t tableWord = WordAsStored(childView);
+        guess.readAt[guess.readCount] = child, guess.readView[guess.readCount] = childView;
+        guess.readWords[guess.readCount++] = tableWord;
         const GuestAddress table = ByteSwap(tableWord);
         GuestAddress target = 0;
         if (table != 0) {
             const GuestAddress entry = table + 4 * kSlotBindInput;
-            const uint32_t targetWord = WordAsStored(HostPtrLikelyLow(entry));
-            guess.readAt[guess.readCount] = entry, guess.readWords[guess.readCount++] = targetWord;
+            const uint8_t* const entryView = HostPtrLikelyLow(entry);
+            const uint32_t targetWord = WordAsStored(entryView);
+            guess.readAt[guess.readCount] = entry, guess.readView[guess.readCount] = entryView;
+            guess.readWords[guess.readCount++] = targetWord;
             target = ByteSwap(targetWord);
         }
         if (ignoreDirect && target == ignoreAddress) continue;
         if (padDirect && target == padAddress) {
             PadCameraBindInput(NodePtr(child), 0);
+            guess.writeView[guess.writeCount] = HostPtr(child) + offsetof(PadCamera, inputRecord);
             guess.writeAt[guess.writeCount++] = child;
             continue;
         }
@@ -161,6 +192,35 @@ void BindBlendSetNone() {
         for (uint32_t r = 0; r < guess.readCount; ++r)
             if (Meet(written, guess.readAt[r], 4)) guess.settled = false;
     }
+}
+// The pass as the last settled one did it, through the host views it kept:
+// while the active controller and its set are that pass's, the usual
+// operations are still reached directly at the addresses it compared the
+// entries with, and the set's slots and every word it read after them hold
+// what it read, the walk would read the same words and write the same input
+// words, so they are written at once. False (nothing done) when anything
+// differs.
+[[gnu::always_inline]] inline bool BindBlendSetNoneAsKept(BindPassGuess& guess) {
+    if (!guess.settled || guess.base != g_memoryBase) return false;
+    if (Load32(kActiveCameraControllerAddress) != guess.keptController) return false;
+    if (ByteSwap(WordAsStored(guess.setWordView)) != guess.keptSet) return false;
+    if (!CallReachesDirectly<&CameraIgnoreInput>(guess.ignoreAt) ||
+        !CallReachesDirectly<&PadCameraBindInput>(guess.padAt))
+        return false;
+    if (!SameWords(guess.slotsView, guess.slotWords)) return false;
+    uint32_t differ = 0;
+    for (uint32_t i = 0; i < guess.readCount; ++i) differ |= WordAsStored(guess.readView[i]) ^ guess.readWords[i];
+    if (differ != 0) return false;
+    // What PadCameraBindInput stores: no input record.
+    for (uint32_t i = 0; i < guess.writeCount; ++i) std::memset(guess.writeView[i], 0, sizeof(GuestAddress));
+    return true;
+}
+// BlendSetBindInput with no input, every frame: the kept pass when it
+// stands, else the walk.
+[[gnu::always_inline]] inline void BindBlendSetNone() {
+    if (BindBlendSetNoneAsKept(t_bindPassGuess)) [[likely]]
+        return;
+    BindBlendSetNoneWalk();
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {
     if (node) CallVirtualDirect<&CameraSetTargetLookAt>(node.Address(), kSlotSetTargetLookAt, x, y, z);
@@ -256,60 +316,76 @@ GUEST_ROUTINE(CopyFightCameraToSlotSeven);
 
 namespace {
 
-// The viewer's shot on the nodes its task looked up this frame.
-void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
+// A fighter record through its host view (fighter records lie below the top
+// range).
+const FighterRecord& FighterView(int32_t index) {
+    return *reinterpret_cast<const FighterRecord*>(HostPtrLikelyLow(fight::GetFighterRecord(index).Address()));
+}
+
+// The viewer's shot on the nodes its task looked up this frame, its work
+// record read and written through its host view (task nodes lie below the top
+// range). The eased look point is handed to the node as it was computed and
+// stored, rather than read back at once from the words just written.
+void ViewerShot(ViewerCameraWork& w, NodePtr fight, NodePtr node) {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
     // Departure: without the child-5 node there is no shot to compose (the console used
     // the node untested).
     if (!node) return;
     CameraNode& n = NodeView(node);
     Rates(n, 0.5f);
-    const int32_t p = w->pitchTimer;
-    if (w->pitchTimer >= kPitchPickFrames)
-        w->pitchTimer = 0, w->pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
-    if (w->followTimer >= kFollowPickFrames)
-        w->followTimer = 0, w->followPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
-    if (w->yawTimer >= kYawPickFrames) {
+    const int32_t p = w.pitchTimer;
+    if (w.pitchTimer >= kPitchPickFrames)
+        w.pitchTimer = 0, w.pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
+    if (w.followTimer >= kFollowPickFrames)
+        w.followTimer = 0, w.followPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
+    if (w.yawTimer >= kYawPickFrames) {
         const int32_t v = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{3});
-        w->yawPick = v;
-        w->yawTimer = v == 0 ? kViewerYawRest : 0;
+        w.yawPick = v;
+        w.yawTimer = v == 0 ? kViewerYawRest : 0;
     }
-    GuestPtr<FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
-    if (f0->byteVariables[50] != 0 && w->followPick == 1) w->followPick = 3;
-    else if (f1->byteVariables[50] != 0 && w->followPick == 2) w->followPick = 3;
-    if (w->pitchPick == 0 || w->pitchPick == 1) {
+    const FighterRecord& f0 = FighterView(0);
+    const FighterRecord& f1 = FighterView(1);
+    if (f0.byteVariables[50] != 0 && w.followPick == 1) w.followPick = 3;
+    else if (f1.byteVariables[50] != 0 && w.followPick == 2) w.followPick = 3;
+    if (w.pitchPick == 0 || w.pitchPick == 1) {
         if (p < kPitchPickFrames) {
-            w->ramp = Min(w->ramp + k.rampStep, k.rampCap);
-            n.angleRate = float(w->ramp);
+            const float ramp = Min(w.ramp + k.rampStep, k.rampCap);
+            w.ramp = ramp;
+            n.angleRate = ramp;
         } else {
             Rates(n, k.pickRates);
-            w->ramp = 0.0f;
+            w.ramp = 0.0f;
         }
-        n.targetPitch = w->pitchPick == 0 ? k.pitch0 : k.pitch1;
+        n.targetPitch = w.pitchPick == 0 ? k.pitch0 : k.pitch1;
     }
-    const int32_t follow = w->followPick;
+    const int32_t follow = w.followPick;
     if (follow >= 0 && follow <= 2) {
         float target[3];
         for (int a = 0; a < 3; ++a) {
-            const float x0 = f0->position[a], x1 = f1->position[a];
+            const float x0 = f0.position[a], x1 = f1.position[a];
             target[a] = follow == 0 ? (x0 + x1) * 0.5f : follow == 1 ? x0 : x1;
         }
+        float look[3];
         for (int a = 0; a < 3; ++a) {
-            const float d = target[a] - w->look[a];
-            if (std::fabs(d) > k.rampCap) w->look[a] = std::fma(d, k.follow, float(w->look[a]));
+            look[a] = w.look[a];
+            const float d = target[a] - look[a];
+            if (std::fabs(d) > k.rampCap) look[a] = std::fma(d, k.follow, look[a]), w.look[a] = look[a];
         }
         const float lo = follow == 0 ? k.lookYMin : 1.0f;
-        w->look[1] = std::clamp<float>(w->look[1], lo, k.lookYMax);
-        const float framing = f0->framingExtent;
+        look[1] = std::clamp<float>(look[1], lo, k.lookYMax);
+        w.look[1] = look[1];
+        const float framing = f0.framingExtent;
         const float h = follow == 0 ? framing * 0.5f + k.reach : 0.5f + framing;
         const float dist = n.targetDistance;
         n.distanceLimits.min = Min(dist, h);
         n.distanceLimits.max = Max(dist, k.distanceFloor);
+        SetLookAt(node, look[0], look[1], look[2]);
+    } else if (follow == 3) {
+        SetLookAt(node, w.look[0], w.look[1], w.look[2]);
     }
-    if (follow >= 0 && follow <= 3) SetLookAt(node, w->look[0], w->look[1], w->look[2]);
-    if (w->yawPick == 1) n.targetYaw = n.targetYaw + k.yaw1;
-    else if (w->yawPick == 2) n.targetYaw = n.targetYaw + k.yaw2;
-    if (fight) n.targetDistance = fight->targetDistance + k.lookYMin;
+    if (w.yawPick == 1) n.targetYaw = n.targetYaw + k.yaw1;
+    else if (w.yawPick == 2) n.targetYaw = n.targetYaw + k.yaw2;
+    if (fight) n.targetDistance = NodeView(fight).targetDistance + k.lookYMin;
 }
 
 // The tracking shot on the child-5 node its task looked up this frame.
@@ -337,7 +413,9 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
 
 }  // namespace
 
-void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) { ViewerShot(w, Fight(), Node(5)); }
+void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) {
+    ViewerShot(*reinterpret_cast<ViewerCameraWork*>(HostPtrLikelyLow(w.Address())), Fight(), Node(5));
+}
 GUEST_ROUTINE(UpdateViewerCameraShot);
 
 void AimTrackingCamerasAtFighter(GuestAddress) {
@@ -411,7 +489,9 @@ GUEST_ROUTINE_AT(0x820EF228, StartViewerCameraTask);
 
 void UpdateViewerCameraTask() {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
-    GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(framework::Scheduler()->current);
+    // The work record through its host view (task nodes lie below the top range).
+    ViewerCameraWork& w = *reinterpret_cast<ViewerCameraWork*>(
+        HostPtrLikelyLow(ViewerCameraWorkOf(framework::Scheduler()->current).Address()));
     const TaskNodes nodes = FindTaskNodes();
     const NodePtr child0 = nodes.fight, node5 = nodes.five, node7 = nodes.seven;
     if (*CameraCommandId() != kViewerCameraCommand) return;
@@ -454,22 +534,22 @@ void UpdateViewerCameraTask() {
             CameraNode& n = NodeView(node7);
             v.rates = Min(v.rates + k.rateStep, 1.0f);
             Rates(n, v.rates);
-            if (w->age <= kFullRatesFrames - 1) Rates(n, 1.0f);
-            const GuestAddress bits = PadBits(w->pad);
+            if (w.age <= kFullRatesFrames - 1) Rates(n, 1.0f);
+            const GuestAddress bits = PadBits(w.pad);
             NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();
             n.targetLookAt.y = Max(n.targetLookAt.y, 1.0f);
             if (child0) {
-                const float d = child0->targetDistance;
+                const float d = NodeView(child0).targetDistance;
                 n.distanceLimits.max = d + k.distanceMargin;
                 n.distanceLimits.min = d - 0.5f;
             }
             n.pitchLimits.max = k.pitchMax;
             n.pitchLimits.min = k.pitchMin;
         }
-        w->pitchTimer = w->pitchTimer + 1, w->followTimer = w->followTimer + 1, w->yawTimer = w->yawTimer + 1;
+        w.pitchTimer = w.pitchTimer + 1, w.followTimer = w.followTimer + 1, w.yawTimer = w.yawTimer + 1;
     }
-    w->age = w->age + 1;
+    w.age = w.age + 1;
 }
 GUEST_ROUTINE(UpdateViewerCameraTask);
 

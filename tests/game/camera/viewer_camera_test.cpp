@@ -162,6 +162,42 @@ TEST_F(ViewerCameraTest, TheViewerShotsPicks) {
     EXPECT_EQ(w->followPick, 1) << "only fighter 0's byte stops a follow of fighter 0";
 }
 
+// Whatever the follow pick, the child-5 node looks at the point the frame
+// left in the work record: eased on some axes, within the dead zone on
+// others, its height clamped, or held still.
+TEST_F(ViewerCameraTest, TheShotsNodeLooksAtTheLookPointTheFrameStored) {
+    Command(17);
+    AsParent([&] { StartViewerCameraTask(f0_.Address()); });
+    Viewer().requestedPhase = 2;
+    Frame();
+    GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(Task(GUEST_ADDRESS_OF(UpdateViewerCameraTask)));
+    const NodePtr five = Node(5);
+    ASSERT_TRUE(five);
+    struct Case {
+        int32_t follow;
+        float look[3];
+        bool moves[3];
+    };
+    // Fighter 0 at (4, 1, 2), fighter 1 at (-4, 1, 6), their midpoint (0, 1, 4).
+    const Case cases[] = {
+        {0, {0.01f, 30.0f, 1.0f}, {false, true, true}},    // x within the dead zone, y above the ceiling
+        {1, {4.0f, 0.2f, -3.0f}, {false, true, true}},     // y below the floor
+        {2, {-1.0f, 1.01f, 6.02f}, {true, false, false}},  // y and z within the dead zone
+        {3, {7.0f, -2.0f, 9.0f}, {false, false, false}},   // held still
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.follow);
+        w->followPick = c.follow;
+        for (int a = 0; a < 3; ++a) w->look[a] = c.look[a];
+        Frame();
+        ASSERT_EQ(w->followPick, c.follow);
+        EXPECT_EQ(float(five->targetLookAt.x), float(w->look[0]));
+        EXPECT_EQ(float(five->targetLookAt.y), float(w->look[1]));
+        EXPECT_EQ(float(five->targetLookAt.z), float(w->look[2]));
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(float(w->look[a]) != c.look[a], c.moves[a]) << "axis " << a;
+    }
+}
+
 TEST_F(ViewerCameraTest, TheTrackingTaskEasesTowardTheFocusAndEndsUnderAnotherCommand) {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
     Command(16);
@@ -236,6 +272,19 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsThePadCamerasDirectlyOrThroughAReplacedB
 // each frame, whatever the frames before found there: a slot emptied, a child
 // moved to another slot, a child given another class table, and a class
 // table whose bind entry changed.
+// Empties the set's slots whose children neither ignore the bind call nor are
+// pad cameras: the unbinding pass then binds none through its table, so that
+// the frames after the first may do as the last one did.
+void KeepOnlyUsualChildren(BlendSetPtr set) {
+    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
+        const NodePtr child = set->children[slot];
+        if (!child) continue;
+        const GuestAddress bind = VirtualSlotTarget(child.Address(), kSlotBindInput);
+        if (bind != GUEST_ADDRESS_OF(CameraIgnoreInput) && bind != GUEST_ADDRESS_OF(PadCameraBindInput))
+            set->children[slot] = NodePtr();
+    }
+}
+
 TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandThatFrame) {
     Command(16);
     AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
@@ -243,6 +292,7 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandTh
     Frame();
     ASSERT_EQ(Tracking().appliedPhase, 2);
     const BlendSetPtr set = controller_->blendSet;
+    KeepOnlyUsualChildren(set);
     // Child 5, a pad camera the frame itself leaves alone in phase 2 (child 7
     // must stay in its slot for the phase to run).
     const NodePtr five = Node(5);
@@ -275,6 +325,54 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandTh
         input = 0x1234u;
         Frame();
         ASSERT_EQ(input, 0u);
+        input = 0x1234u;
+        c.make();
+        Frame();
+        EXPECT_EQ(input, c.unbound ? 0u : 0x1234u);
+        c.undo();
+        Frame();
+        EXPECT_EQ(input, 0u) << "unbound again once the change is undone";
+    }
+}
+
+// Held phase-2 frames unbind the children of the set of the controller
+// active that frame, whatever controller and set the frames before it had.
+TEST_F(ViewerCameraTest, HeldPhaseTwoUnbindsTheChildrenOfTheControllerActiveThatFrame) {
+    Command(16);
+    AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
+    Tracking().requestedPhase = 2;
+    Frame();
+    ASSERT_EQ(Tracking().appliedPhase, 2);
+    Hold(1);
+    const BlendSetPtr set = controller_->blendSet;
+    KeepOnlyUsualChildren(set);
+    const NodePtr five = Node(5);
+    ASSERT_TRUE(five);
+    be<uint32_t>& input = GuestPtr<PadCamera>(five.Address())->inputRecord;
+    const ControllerPtr other = CameraControllerAt(1);
+    ASSERT_NE(other, controller_);
+    struct Case {
+        const char* change;
+        std::function<void()> make, undo;
+        bool unbound;
+    };
+    const Case cases[] = {
+        {"a controller without a set active",
+         [&] { other->blendSet = BlendSetPtr(), Store32(kActiveCameraControllerAddress, other.Address()); },
+         [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, false},
+        {"another controller with the same set active",
+         [&] { other->blendSet = set, Store32(kActiveCameraControllerAddress, other.Address()); },
+         [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, true},
+        {"the controller's set word emptied", [&] { controller_->blendSet = BlendSetPtr(); },
+         [&] { controller_->blendSet = set; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        for (int i = 0; i < 2; ++i) {
+            input = 0x1234u;
+            Frame();
+            ASSERT_EQ(input, 0u);
+        }
         input = 0x1234u;
         c.make();
         Frame();

@@ -45,11 +45,11 @@ GUEST_ROUTINE(CountingAllocationHook);
 namespace {
 
 constexpr GuestAddress kText = 0x20F30000;
-constexpr GuestAddress kWindow = 0x20F30100;
+constexpr GuestAddress kFramesWindow = 0x20F30100;
 
 void Ignore(GuestContext&, uint8_t*) {}
 void AnswerText(GuestContext& context, uint8_t*) { context.r3 = kText; }
-void AnswerWindow(GuestContext& context, uint8_t*) { context.r3 = kWindow; }
+void AnswerWindow(GuestContext& context, uint8_t*) { context.r3 = kFramesWindow; }
 
 class ScreenFramesTest : public PlayerCardsTest {
 protected:

@@ -595,6 +595,18 @@ public:
         Scheduler()->currentWork = (endBackwards ? d : e).Address() + kTaskWorkOffset;
     }
 
+    // Whether the live memory's region hashes are those of a snapshot of it.
+    static bool LiveHashAgreesWithACopy() {
+        const matchrun::FrameRegions live = matchrun::HashRegions(1, {});
+        Snapshot s = TakeSnapshot({});
+        s.frame = 1;
+        const matchrun::FrameRegions copy = matchrun::HashRegions(s);
+        if (copy.regions.size() != live.regions.size()) return false;
+        for (size_t i = 0; i < live.regions.size(); ++i)
+            if (copy.regions[i].hash != live.regions[i].hash) return false;
+        return true;
+    }
+
     GuestAddress block_ = 0;
     GuestPtr<TaskNode> root_, childA_, childB_;
 };
@@ -645,26 +657,16 @@ TEST_F(TaskPoolHashTest, AKeptPageHashFollowsANodeFreedOnAnotherPage) {
     near->flags = 0;
     far->flags = 0;
     near->next = far;
-    const auto agreesWithACopy = [&] {
-        const matchrun::FrameRegions live = matchrun::HashRegions(1, {});
-        Snapshot s = TakeSnapshot({});
-        s.frame = 1;
-        const matchrun::FrameRegions copy = matchrun::HashRegions(s);
-        if (copy.regions.size() != live.regions.size()) return false;
-        for (size_t i = 0; i < live.regions.size(); ++i)
-            if (copy.regions[i].hash != live.regions[i].hash) return false;
-        return true;
-    };
     const uint64_t live = Hash();
     EXPECT_EQ(Hash(), live);
     far->flags = uint16_t{kTaskFreeFlags};
     const uint64_t freed = Hash();
     EXPECT_NE(freed, live);
-    EXPECT_TRUE(agreesWithACopy());
+    EXPECT_TRUE(LiveHashAgreesWithACopy());
     EXPECT_EQ(Hash(), freed);
     far->flags = 0;
     EXPECT_EQ(Hash(), live);
-    EXPECT_TRUE(agreesWithACopy());
+    EXPECT_TRUE(LiveHashAgreesWithACopy());
 }
 
 // A live task's link to a free node reads as where the walk along free nodes
@@ -688,16 +690,6 @@ TEST_F(TaskPoolHashTest, ALinkToAFreeNodeReadsAsWhereTheWalkAlongFreeNodesEnds) 
     free->flags = uint16_t{kTaskFreeFlags};
     other->flags = uint16_t{kTaskFreeFlags};
     live->next = free;
-    const auto agreesWithACopy = [&] {
-        const matchrun::FrameRegions hashed = matchrun::HashRegions(1, {});
-        Snapshot s = TakeSnapshot({});
-        s.frame = 1;
-        const matchrun::FrameRegions copy = matchrun::HashRegions(s);
-        if (copy.regions.size() != hashed.regions.size()) return false;
-        for (size_t i = 0; i < hashed.regions.size(); ++i)
-            if (copy.regions[i].hash != hashed.regions[i].hash) return false;
-        return true;
-    };
     struct Case {
         const char* what;
         GuestAddress freeNext, otherNext;
@@ -721,7 +713,7 @@ TEST_F(TaskPoolHashTest, ALinkToAFreeNodeReadsAsWhereTheWalkAlongFreeNodesEnds) 
         const uint8_t* word = fresh.data() + (live.Address() - block) + offsetof(TaskHeader, next);
         EXPECT_EQ(uint32_t{word[0]} << 24 | uint32_t{word[1]} << 16 | uint32_t{word[2]} << 8 | word[3], c.reads)
             << c.what;
-        EXPECT_TRUE(agreesWithACopy()) << c.what;
+        EXPECT_TRUE(LiveHashAgreesWithACopy()) << c.what;
     }
 }
 

@@ -28,6 +28,52 @@ protected:
     ViewerCameraTest() { random_.Returns(0); }
     void Command(int32_t id) { RunCameraCommand(f0_.Address(), id, 0, 0, 0); }
     void Hold(uint32_t on) { Store32(flow::kSceneKindWordAddress + 32, on); }
+    // Starts the tracking task in phase 2 and empties the set's slots whose
+    // children neither ignore the bind call nor are pad cameras: the
+    // unbinding pass then binds none through its table, so that the frames
+    // after the first may do as the last one did. Answers the set.
+    BlendSetPtr StartPhaseTwoWithUsualChildren() {
+        Command(16);
+        AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
+        Tracking().requestedPhase = 2;
+        Frame();
+        EXPECT_EQ(Tracking().appliedPhase, 2);
+        const BlendSetPtr set = controller_->blendSet;
+        for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
+            const NodePtr child = set->children[slot];
+            if (!child) continue;
+            const GuestAddress bind = VirtualSlotTarget(child.Address(), kSlotBindInput);
+            if (bind != GUEST_ADDRESS_OF(CameraIgnoreInput) && bind != GUEST_ADDRESS_OF(PadCameraBindInput))
+                set->children[slot] = NodePtr();
+        }
+        return set;
+    }
+    // A change to what phase 2's unbinding reads; `unbound`: whether a pad
+    // camera's input is still unbound in the frame it is made.
+    struct UnbindChange {
+        const char* change;
+        std::function<void()> make, undo;
+        bool unbound;
+    };
+    // For each change: `settled` frames that unbind `input`, a frame with the
+    // change made, and a frame after it is undone, which unbinds it again.
+    void ExpectUnbindingFollows(be<uint32_t>& input, const std::vector<UnbindChange>& changes, int settled) {
+        for (const UnbindChange& c : changes) {
+            SCOPED_TRACE(c.change);
+            for (int i = 0; i < settled; ++i) {
+                input = 0x1234u;
+                Frame();
+                ASSERT_EQ(input, 0u);
+            }
+            input = 0x1234u;
+            c.make();
+            Frame();
+            EXPECT_EQ(input, c.unbound ? 0u : 0x1234u);
+            c.undo();
+            Frame();
+            EXPECT_EQ(input, 0u) << "unbound again once the change is undone";
+        }
+    }
     FakeRoutine<decltype(opponent::RandomIntRoundRobin)> random_{&opponent::RandomIntRoundRobin};
 };
 
@@ -272,27 +318,9 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsThePadCamerasDirectlyOrThroughAReplacedB
 // each frame, whatever the frames before found there: a slot emptied, a child
 // moved to another slot, a child given another class table, and a class
 // table whose bind entry changed.
-// Empties the set's slots whose children neither ignore the bind call nor are
-// pad cameras: the unbinding pass then binds none through its table, so that
-// the frames after the first may do as the last one did.
-void KeepOnlyUsualChildren(BlendSetPtr set) {
-    for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
-        const NodePtr child = set->children[slot];
-        if (!child) continue;
-        const GuestAddress bind = VirtualSlotTarget(child.Address(), kSlotBindInput);
-        if (bind != GUEST_ADDRESS_OF(CameraIgnoreInput) && bind != GUEST_ADDRESS_OF(PadCameraBindInput))
-            set->children[slot] = NodePtr();
-    }
-}
-
 TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandThatFrame) {
-    Command(16);
-    AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
-    Tracking().requestedPhase = 2;
-    Frame();
+    const BlendSetPtr set = StartPhaseTwoWithUsualChildren();
     ASSERT_EQ(Tracking().appliedPhase, 2);
-    const BlendSetPtr set = controller_->blendSet;
-    KeepOnlyUsualChildren(set);
     // Child 5, a pad camera the frame itself leaves alone in phase 2 (child 7
     // must stay in its slot for the phase to run).
     const NodePtr five = Node(5);
@@ -306,81 +334,44 @@ TEST_F(ViewerCameraTest, PhaseTwoUnbindsTheChildrenAsTheSetAndTheirTablesStandTh
     const GuestAddress bindEntry = padTable + 4 * kSlotBindInput;
     ASSERT_EQ(Load32(bindEntry), GUEST_ADDRESS_OF(PadCameraBindInput));
     be<uint32_t>& input = GuestPtr<PadCamera>(five.Address())->inputRecord;
-    struct Case {
-        const char* change;
-        std::function<void()> make, undo;
-        bool unbound;
-    };
-    const Case cases[] = {
-        {"slot emptied", [&] { set->children[5] = NodePtr(); }, [&] { set->children[5] = five; }, false},
-        {"moved to an empty slot", [&] { set->children[5] = NodePtr(), set->children[empty] = five; },
-         [&] { set->children[empty] = NodePtr(), set->children[5] = five; }, true},
-        {"another class table", [&] { Store32(five.Address(), CameraNodeClassTable()); },
-         [&] { Store32(five.Address(), padTable); }, false},
-        {"bind entry changed", [&] { Store32(bindEntry, GUEST_ADDRESS_OF(CameraIgnoreInput)); },
-         [&] { Store32(bindEntry, GUEST_ADDRESS_OF(PadCameraBindInput)); }, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        input = 0x1234u;
-        Frame();
-        ASSERT_EQ(input, 0u);
-        input = 0x1234u;
-        c.make();
-        Frame();
-        EXPECT_EQ(input, c.unbound ? 0u : 0x1234u);
-        c.undo();
-        Frame();
-        EXPECT_EQ(input, 0u) << "unbound again once the change is undone";
-    }
+    ExpectUnbindingFollows(
+        input,
+        {
+            {"slot emptied", [&] { set->children[5] = NodePtr(); }, [&] { set->children[5] = five; }, false},
+            {"moved to an empty slot", [&] { set->children[5] = NodePtr(), set->children[empty] = five; },
+             [&] { set->children[empty] = NodePtr(), set->children[5] = five; }, true},
+            {"another class table", [&] { Store32(five.Address(), CameraNodeClassTable()); },
+             [&] { Store32(five.Address(), padTable); }, false},
+            {"bind entry changed", [&] { Store32(bindEntry, GUEST_ADDRESS_OF(CameraIgnoreInput)); },
+             [&] { Store32(bindEntry, GUEST_ADDRESS_OF(PadCameraBindInput)); }, false},
+        },
+        1);
 }
 
 // Held phase-2 frames unbind the children of the set of the controller
 // active that frame, whatever controller and set the frames before it had.
 TEST_F(ViewerCameraTest, HeldPhaseTwoUnbindsTheChildrenOfTheControllerActiveThatFrame) {
-    Command(16);
-    AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
-    Tracking().requestedPhase = 2;
-    Frame();
+    const BlendSetPtr set = StartPhaseTwoWithUsualChildren();
     ASSERT_EQ(Tracking().appliedPhase, 2);
     Hold(1);
-    const BlendSetPtr set = controller_->blendSet;
-    KeepOnlyUsualChildren(set);
     const NodePtr five = Node(5);
     ASSERT_TRUE(five);
     be<uint32_t>& input = GuestPtr<PadCamera>(five.Address())->inputRecord;
     const ControllerPtr other = CameraControllerAt(1);
     ASSERT_NE(other, controller_);
-    struct Case {
-        const char* change;
-        std::function<void()> make, undo;
-        bool unbound;
-    };
-    const Case cases[] = {
-        {"a controller without a set active",
-         [&] { other->blendSet = BlendSetPtr(), Store32(kActiveCameraControllerAddress, other.Address()); },
-         [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, false},
-        {"another controller with the same set active",
-         [&] { other->blendSet = set, Store32(kActiveCameraControllerAddress, other.Address()); },
-         [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, true},
-        {"the controller's set word emptied", [&] { controller_->blendSet = BlendSetPtr(); },
-         [&] { controller_->blendSet = set; }, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        for (int i = 0; i < 2; ++i) {
-            input = 0x1234u;
-            Frame();
-            ASSERT_EQ(input, 0u);
-        }
-        input = 0x1234u;
-        c.make();
-        Frame();
-        EXPECT_EQ(input, c.unbound ? 0u : 0x1234u);
-        c.undo();
-        Frame();
-        EXPECT_EQ(input, 0u) << "unbound again once the change is undone";
-    }
+    ExpectUnbindingFollows(
+        input,
+        {
+            {"a controller without a set active",
+             [&] { other->blendSet = BlendSetPtr(), Store32(kActiveCameraControllerAddress, other.Address()); },
+             [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, false},
+            {"another controller with the same set active",
+             [&] { other->blendSet = set, Store32(kActiveCameraControllerAddress, other.Address()); },
+             [&] { Store32(kActiveCameraControllerAddress, controller_.Address()); }, true},
+            {"the controller's set word emptied", [&] { controller_->blendSet = BlendSetPtr(); },
+             [&] { controller_->blendSet = set; }, false},
+        },
+        2);
 }
 
 TEST_F(ViewerCameraTest, WithoutAControllingFighterTheTrackingNodesLookAtTheFallback) {

@@ -18,9 +18,10 @@ endfunction()
 # zuk_scan_cache(DIRS...): reads the sources every executable shares (DIRS)
 # once into <build>/generated/scan_cache.pickle, from which each function table
 # takes what is unchanged (tools/gen_function_table.py --warm-cache, --cache).
-# The same step checks the game's data names once for every table
-# (--data-names): a second name for a data address of the image, or a constant
-# inside a declared record, stops the build before any table is generated.
+# The same step holds the game's sources to their rules once for every table
+# (--game-rules): a routine outside its folder's namespace, a second name for a
+# data address of the image, or a constant inside a declared record, stops the
+# build before any table is generated.
 function(zuk_scan_cache)
   set(all_sources)
   foreach(dir ${ARGN})
@@ -30,7 +31,7 @@ function(zuk_scan_cache)
   set(cache ${CMAKE_BINARY_DIR}/generated/scan_cache.pickle)
   add_custom_command(
     OUTPUT ${cache}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py --warm-cache --data-names ${cache}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py --warm-cache --game-rules ${cache}
             ${ARGN}
     DEPENDS ${all_sources} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
     COMMENT "Reading the registrations the executables share"
@@ -44,7 +45,7 @@ endfunction()
 # TARGET_symbols.txt) from the registrations found in the sources of DIRS, and
 # adds the table to TARGET. The headers of DIRS are read too: for where pending
 # routines are declared, and for alias declarations, which stop the build; the
-# game's data names are checked by the shared scan (zuk_scan_cache) or, without
+# game's rules are checked by the shared scan (zuk_scan_cache) or, without
 # one, by each table. For
 # the main program (the target named after the project) the generator also
 # writes <build>/pending_routines.txt and prints how many routines are pending.
@@ -62,14 +63,15 @@ function(zuk_function_table target)
   set(out ${CMAKE_BINARY_DIR}/generated/${target}_function_table.cpp)
   set(symbols ${CMAKE_BINARY_DIR}/generated/${target}_symbols.txt)
   set(outputs ${out} ${symbols})
-  set(options --root ${CMAKE_SOURCE_DIR} --symbols ${symbols})
+  set(pins ${CMAKE_SOURCE_DIR}/tools/placeholder_pins.inc)
+  set(options --root ${CMAKE_SOURCE_DIR} --symbols ${symbols} --pins ${pins})
   get_property(cache GLOBAL PROPERTY ZUK_SCAN_CACHE)
   if(cache)
     list(APPEND options --cache ${cache})
     add_dependencies(${target} zuk_scan_cache)
   else()
-    # No shared scan to check the data names once: this table checks them.
-    list(APPEND options --data-names)
+    # No shared scan to hold the game's rules once: this table checks them.
+    list(APPEND options --game-rules)
   endif()
   if(target STREQUAL PROJECT_NAME)
     list(APPEND outputs ${CMAKE_BINARY_DIR}/pending_routines.txt)
@@ -78,7 +80,7 @@ function(zuk_function_table target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py ${options} ${out} ${all_sources}
-    DEPENDS ${all_sources} ${cache} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
+    DEPENDS ${all_sources} ${cache} ${pins} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
     COMMENT "Generating the function table of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})

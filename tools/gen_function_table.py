@@ -3,7 +3,7 @@
 its sources, and the symbol list that goes with it.
 
 usage: gen_function_table.py [--root DIR] [--symbols FILE] [--pending-list FILE]
-                             OUTPUT.cpp DIR_OR_FILE...
+                             [--pins FILE] [--game-rules] OUTPUT.cpp DIR_OR_FILE...
 
 Registrations:
   GUEST_ROUTINE_AT(address, Name)   GUEST_ROUTINE(Name)          a written routine
@@ -15,15 +15,21 @@ The table is sorted by guest address and ended by {0, 0}; it holds the written
 routines. The list of routine targets (what GUEST_ADDRESS_OF answers) holds
 pending routines too, and the pending list (kGuestPendingRoutines, by address)
 names the pending ones for the runtime. A routine registered without an address gets a
-placeholder address that is a pure function of its qualified name, the same
-whether it is pending or written. The build stops on a registration it cannot
+placeholder address, the same whether it is pending or written: the hash of the
+qualified name it was first registered under. A routine that has since moved to
+another namespace or taken another name keeps its address through a pin
+(tools/placeholder_pins.inc, or --pins FILE: `ZUK_PLACEHOLDER_PIN("qualified::Name",
+0x9.......)` lines), so a move changes no address. The build stops on a registration it cannot
 read, on two registrations of one address or one name (a placeholder collision
-included), on a pending routine its area's headers do not declare, on an
-alias declaration of a routine (a second name for it), and, with --data-names,
-in the game's own sources (a `game/` folder), on a second name for a guest data address of the
-image (two `constexpr GuestAddress kName = 0x...` declarations of one address)
-and on such a constant that points inside a record another declaration places
-there (a `GuestPtr<Record>(kName)` accessor with `static_assert(sizeof(Record) == N)`).
+included), on a pin that names no placeholder routine or that its hash gives
+anyway, on a pending routine its area's headers do not declare, on an
+alias declaration of a routine (a second name for it), and, with --game-rules,
+in the game's own sources (a `game/` folder): on a routine registered outside its
+folder's namespace (a file of game/<area>/ registers in `game::<area>`), on a second
+name for a guest data address of the image (two `constexpr GuestAddress kName = 0x...`
+declarations of one address) and on such a constant that points inside a record another
+declaration places there (a `GuestPtr<Record>(kName)` accessor with
+`static_assert(sizeof(Record) == N)`).
 
 The symbol list (default: next to OUTPUT.cpp, ending in _symbols.txt) has one
 line per routine: guest address, qualified name, pending or written, where it
@@ -35,8 +41,8 @@ literals, its registrations, the functions it declares) depends on the file
 alone: --warm-cache FILE reads the inputs once and keeps that in FILE, and
 --cache FILE takes it from there for every input whose content is unchanged,
 so the many executables of a build, which share most of their sources, do
-not each read the whole tree again. --warm-cache --data-names checks the data
-names of what the executables share once, before the cache is written.
+not each read the whole tree again. --warm-cache --game-rules checks the game's
+rules on what the executables share once, before the cache is written.
 """
 import argparse
 import functools
@@ -146,9 +152,44 @@ def fnv1a(text):
     return h
 
 
-def placeholder(qualified):
-    """The placeholder address of a routine whose console address is unknown."""
+def hashed_placeholder(qualified):
+    """The placeholder address the qualified name itself gives."""
     return PLACEHOLDER_BASE + 4 * (fnv1a(qualified) % PLACEHOLDER_SLOTS)
+
+
+# qualified name -> (pinned placeholder address, where the pin stands)
+PINS = {}
+DEFAULT_PINS = os.path.join(os.path.dirname(os.path.realpath(__file__)), "placeholder_pins.inc")
+PIN = re.compile(r'^[ \t]*ZUK_PLACEHOLDER_PIN\(\s*"(?P<name>[\w:]+)"\s*,\s*(?P<address>0[xX][0-9A-Fa-f]{8})\s*\)', re.M)
+
+
+def load_pins(path):
+    """Reads the pins of `path` into PINS; stops on a line it cannot read or a name pinned twice."""
+    PINS.clear()
+    if not path:
+        return
+    text = read(path)
+    for number, line in enumerate(text.splitlines(), 1):
+        bare = line.split("//", 1)[0].strip()
+        if not bare:
+            continue
+        m = PIN.match(line)
+        if not m:
+            raise BuildStop(f"{path}:{number}: a pin is written ZUK_PLACEHOLDER_PIN(\"qualified::Name\", 0x9.......): "
+                            f"{bare}")
+        name, address = m.group("name"), int(m.group("address"), 16)
+        if name in PINS:
+            raise BuildStop(f"{path}:{number}: {name} is pinned twice (also at {PINS[name][1]})")
+        if not (PLACEHOLDER_BASE <= address < PLACEHOLDER_END) or address & 3:
+            raise BuildStop(f"{path}:{number}: {address:#010x} is not a placeholder address")
+        PINS[name] = (address, f"{path}:{number}")
+
+
+def placeholder(qualified):
+    """The placeholder address of a routine whose console address is unknown:
+    its pin, or the hash of its qualified name."""
+    pinned = PINS.get(qualified)
+    return pinned[0] if pinned else hashed_placeholder(qualified)
 
 
 @functools.lru_cache(maxsize=None)
@@ -333,6 +374,16 @@ def check_addresses(routines):
         by_name[r.qualified] = r
         if r.address and (r.address & 3 or PLACEHOLDER_BASE <= r.address < PLACEHOLDER_END):
             raise BuildStop(f"{r.where}: {r.address:#010x} cannot be a routine's guest address")
+    for name, (address, where) in sorted(PINS.items()):
+        r = by_name.get(name)
+        if not r:
+            raise BuildStop(f"{where}: the pin of {name} names no registered routine; a pin follows its routine "
+                            "to its new name or goes with it")
+        if r.address:
+            raise BuildStop(f"{where}: {name} is registered at its console address ({r.where}); only a "
+                            "placeholder is pinned")
+        if address == hashed_placeholder(name):
+            raise BuildStop(f"{where}: {name} is pinned to the address its name gives anyway; the pin goes")
     for r in sorted(routines, key=lambda r: r.qualified):
         other = by_address.get(r.guest)
         if other:
@@ -403,14 +454,14 @@ def declared_names(path):
     return {m.group("name") for m in FUNCTION_DECLARATION.finditer(stripped(path))}
 
 
-def warm_cache(inputs, cache_path, data_names=False):
+def warm_cache(inputs, cache_path, game_rules=False):
     """Reads every file of `inputs` and writes what it found to `cache_path`.
-    With `data_names`, the data names of the inputs are checked first (once
-    for every table that shares them), and nothing is written when they stop
-    the build, so the next build reads and checks them again."""
+    With `game_rules`, the game's rules are checked first (once for every
+    table that shares the inputs), and nothing is written when they stop the
+    build, so the next build reads and checks them again."""
     paths = sorted(set(sources(inputs)))
-    if data_names:
-        check_data_names(paths)
+    if game_rules:
+        check_game_rules(paths)
     entries = {}
     for path in paths:
         try:
@@ -539,14 +590,48 @@ def check_data_names(paths):
                         "inside a declared record is reached through the record:\n" + "\n".join(faults))
 
 
-def scan(inputs, data_names=False):
+def area_namespace(path):
+    """`game::<area>` for a file of the game's own sources under game/<area>/, else None."""
+    if not game_source(path):
+        return None
+    folders = os.path.normpath(path).split(os.sep)[:-1]
+    last = len(folders) - 1 - folders[::-1].index("game")
+    return f"game::{folders[last + 1]}" if last + 1 < len(folders) else None
+
+
+def check_namespaces(paths):
+    """Stops on a routine of the game's sources registered outside its folder's namespace."""
+    faults = []
+    for path in paths:
+        expected = area_namespace(path)
+        if not expected or not path.endswith(SOURCE_SUFFIXES):
+            continue
+        try:
+            found = registrations(path)
+        except BuildStop:
+            continue  # the table's own scan says why
+        for r in found:
+            if r.namespace != expected:
+                faults.append(f"  {r.where}: {r.qualified} is registered in {r.namespace or 'no namespace'}")
+    if faults:
+        raise BuildStop("a routine of game/<area>/ lives in namespace game::<area>; move the file to the folder "
+                        "of its namespace or give it its folder's:\n" + "\n".join(faults))
+
+
+def check_game_rules(paths):
+    """The rules the game's own sources keep: each routine in its folder's
+    namespace, one name per data address, no constant inside a record."""
+    check_data_names(paths)
+
+
+def scan(inputs, game_rules=False):
     """Reads every registration in `inputs` (files or folders), checks them,
     and finds each pending routine's declaration. Returns (routines, by_address)."""
     paths = sorted(set(sources(inputs)))
     routines = collect(paths)
     by_address = check_addresses(routines)
-    if data_names:
-        check_data_names(paths)
+    if game_rules:
+        check_game_rules(paths)
     aliases = find_aliases(paths, routines)
     if aliases:
         listing = "\n".join(f"  {where}: {text}" for where, text in aliases)
@@ -636,9 +721,11 @@ def main(argv=None):
     parser.add_argument("--root", help="paths in the lists are written relative to this folder")
     parser.add_argument("--symbols", help="the symbol list (default: next to OUTPUT, ending in _symbols.txt)")
     parser.add_argument("--pending-list", help="also list the pending routines here and print how many there are")
-    parser.add_argument("--data-names", action="store_true",
-                        help="also stop on a second name for a data address of the image and on a constant "
-                             "that points inside a declared record (the game's own sources)")
+    parser.add_argument("--pins", help="the pinned placeholder addresses (tools/placeholder_pins.inc)")
+    parser.add_argument("--game-rules", action="store_true",
+                        help="also hold the game's own sources to their rules: each routine in its folder's "
+                             "namespace, one name per data address of the image, no constant inside a "
+                             "declared record")
     parser.add_argument("--cache", help="take what is known of unchanged inputs from this file (--warm-cache's)")
     parser.add_argument("--warm-cache", action="store_true",
                         help="only read the inputs and write what was found to OUTPUT, for --cache")
@@ -647,7 +734,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
     if args.warm_cache:
         try:
-            warm_cache(args.inputs, args.output, args.data_names)
+            warm_cache(args.inputs, args.output, args.game_rules)
         except BuildStop as stop:
             sys.exit(str(stop))
         return
@@ -655,7 +742,8 @@ def main(argv=None):
         with open(args.cache, "rb") as fh:
             CACHE.update(pickle.load(fh))
     try:
-        routines, by_address = scan(args.inputs, args.data_names)
+        load_pins(args.pins)
+        routines, by_address = scan(args.inputs, args.game_rules)
     except BuildStop as stop:
         sys.exit(str(stop))
 

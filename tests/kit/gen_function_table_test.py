@@ -2,9 +2,10 @@
 """Checks that the function-table generator finds every registration, in the
 right namespace, whatever literals, comments and directives surround it; that
 it stops on registrations it cannot read or that conflict, and on alias
-declarations of routines, and on a second name for a data address or a
-constant inside a declared record; and that it lists every routine, pending ones with
-where they are declared."""
+declarations of routines, on a routine of the game outside its folder's
+namespace, and on a second name for a data address or a constant inside a
+declared record; that a pinned routine keeps its first placeholder address;
+and that it lists every routine, pending ones with where they are declared."""
 import os
 import re
 import subprocess
@@ -353,7 +354,7 @@ class DataNameTest(unittest.TestCase):
     def test_a_second_name_or_a_constant_inside_a_record_stops_the_build(self):
         for label, extra, expected in self.STOPS:
             with self.subTest(label):
-                r = generate(self.ROUTINES, self.files(extra), ["--data-names"])
+                r = generate(self.ROUTINES, self.files(extra), ["--game-rules"])
                 self.assertNotEqual(r.code, 0)
                 self.assertIn("a guest data address has one name", r.err)
                 for text in expected:
@@ -362,13 +363,58 @@ class DataNameTest(unittest.TestCase):
     def test_one_name_per_data_address_builds(self):
         for label, extra in self.PASSES:
             with self.subTest(label):
-                r = generate(self.ROUTINES, self.files(extra), ["--data-names"])
+                r = generate(self.ROUTINES, self.files(extra), ["--game-rules"])
                 self.assertEqual(r.code, 0, r.err)
 
     def test_without_the_option_data_names_are_not_checked(self):
         label, extra, _ = self.STOPS[0]
         r = generate(self.ROUTINES, self.files(extra))
         self.assertEqual(r.code, 0, r.err)
+
+
+class PinTest(unittest.TestCase):
+    """A pinned routine keeps the placeholder its first name gave it."""
+
+    def generate_with_pins(self, source, pins):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "pins.inc")
+            with open(path, "w", encoding="utf-8") as fh:
+                fh.write(pins)
+            return generate(source, None, ["--pins", path])
+
+    def test_a_moved_routine_keeps_its_first_address(self):
+        first = gen_function_table.placeholder("a::Old")
+        pins = f'// moved\nZUK_PLACEHOLDER_PIN("b::New", 0x{first:08X})  // first registered as a::Old\n'
+        r = self.generate_with_pins("namespace b { GUEST_ROUTINE(New); GUEST_ROUTINE(Other); }", pins)
+        self.assertEqual(r.code, 0, r.err)
+        self.assertEqual(r.table["b::New"], first)
+        self.assertEqual(r.table["b::Other"], gen_function_table.placeholder("b::Other"))
+        self.assertIn([f"0x{first:08X}", "b::New", "written", "routines.cpp:1"], r.symbols)
+
+    def test_pins_that_cannot_hold_stop_the_build(self):
+        stale = gen_function_table.placeholder("a::Gone")
+        own = gen_function_table.placeholder("b::New")
+        other = gen_function_table.placeholder("b::Other")
+        cases = [
+            ("a pin of no routine", f'ZUK_PLACEHOLDER_PIN("a::Gone", 0x{stale:08X})', "names no registered routine"),
+            ("a pin the name gives anyway", f'ZUK_PLACEHOLDER_PIN("b::New", 0x{own:08X})', "gives anyway"),
+            ("a pin of a routine with its console address",
+             f'ZUK_PLACEHOLDER_PIN("b::Fixed", 0x{stale:08X})', "console address"),
+            ("a pin onto another routine's placeholder",
+             f'ZUK_PLACEHOLDER_PIN("b::New", 0x{other:08X})', "rename one of them"),
+            ("a name pinned twice",
+             f'ZUK_PLACEHOLDER_PIN("b::New", 0x{stale:08X})\nZUK_PLACEHOLDER_PIN("b::New", 0x{stale:08X})',
+             "pinned twice"),
+            ("an address outside the placeholders", 'ZUK_PLACEHOLDER_PIN("b::New", 0x82100000)',
+             "not a placeholder address"),
+            ("a line that is no pin", "PIN(b::New, 1)", "a pin is written"),
+        ]
+        source = "namespace b { GUEST_ROUTINE(New); GUEST_ROUTINE(Other); GUEST_ROUTINE_AT(0x82100000, Fixed); }"
+        for label, pins, message in cases:
+            with self.subTest(label):
+                r = self.generate_with_pins(source, pins + "\n")
+                self.assertNotEqual(r.code, 0)
+                self.assertIn(message, r.err)
 
 
 class ScanCacheTest(unittest.TestCase):

@@ -22,10 +22,27 @@ namespace fixture {
 
 class FixtureGame;
 
+// The placeholder addresses pinned to routines that moved or took another
+// name since they were first registered (the build's generator reads the
+// same list), ended by an empty entry.
+struct PinnedPlaceholder {
+    std::string_view qualified;
+    uint32_t address;
+};
+inline constexpr PinnedPlaceholder kPinnedPlaceholders[] = {
+#define ZUK_PLACEHOLDER_PIN(qualified, address) {qualified, address},
+#include "tools/placeholder_pins.inc"
+#undef ZUK_PLACEHOLDER_PIN
+    {{}, 0},
+};
+
 // The address a routine registered without a console address is reached at:
-// its placeholder, a pure function of its qualified name (the build's
-// function table gives it the same one; a test holds the two together).
+// its pinned placeholder, else a pure function of its qualified name (the
+// build's function table gives it the same one; a test holds the two
+// together).
 constexpr uint32_t PlaceholderAddress(std::string_view qualified) {
+    for (const PinnedPlaceholder& pin : kPinnedPlaceholders)
+        if (pin.address && pin.qualified == qualified) return pin.address;
     uint32_t h = 0x811C9DC5u;
     for (char c : qualified) h = (h ^ static_cast<uint8_t>(c)) * 0x01000193u;
     constexpr uint32_t kBase = 0x90000000u, kSlots = (0xA0000000u - 0x90000000u) / 4;

@@ -54,6 +54,9 @@ phase setup tools/setup.sh
 # Every C++ file is kept in the project's format: a file that differs fails the run
 # before anything is built (tools/format.sh formats it).
 phase format tools/format.sh --check
+# Every include keeps to the floors of docs/architecture.md ("Layering"): one that climbs
+# fails the run before anything is built (tools/layering.py --arrows lists those that do).
+phase layering python3 tools/layering.py
 # Both sanitizer builds use clang (tools/setup.sh installs it): it compiles the
 # tests in well under half of GCC's time, with the same checks.
 compilers=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)

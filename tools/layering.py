@@ -14,7 +14,8 @@ floor, and on a line of the exceptions (tools/layering_exceptions.txt: the inclu
 the include as it is written, one pair a line) whose include is gone: the list only shrinks.
 
 --arrows prints the pairs of rooms whose includes run back up, with the files behind each
-(listed exceptions or not), and the game files' outside includes the rule does not allow."""
+(listed exceptions or not), and the game files' outside includes the rule does not allow.
+--strike strikes the exceptions no longer needed from the list (and a comment left heading none)."""
 import argparse
 import collections
 import fnmatch
@@ -138,6 +139,29 @@ def read_exceptions(path):
     return found
 
 
+def strike(path, numbers):
+    """Rewrites the exceptions file at `path` without the lines `numbers`, and without a comment
+    that then heads no exception (a comment block followed by a blank line or the end)."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    kept = [line for number, line in enumerate(lines, 1) if number not in numbers]
+    out, block = [], []
+    for line in kept + [""]:
+        if line.startswith("#"):
+            block.append(line)
+            continue
+        if line.strip() or not block or not out:
+            out.extend(block)
+        block = []
+        out.append(line)
+    while out and not out[-1].strip():
+        out.pop()
+    text = "\n".join(out) + "\n"
+    text = re.sub(r"\n{3,}", "\n\n", text)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def scan(root, rule):
     """(faults, arrows, outside): folders on no floor, the includes that climb by (from room,
     to room) with their (file, include) pairs, and the game files' refused outside includes."""
@@ -184,6 +208,7 @@ def main(argv=None):
     parser.add_argument("--exceptions", help="default: tools/layering_exceptions.txt of the root")
     parser.add_argument("--arrows", action="store_true", help="list the arrows that run back up and the refused "
                         "outside includes instead of checking")
+    parser.add_argument("--strike", action="store_true", help="strike the exceptions no longer needed, then check")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
     rule = read_rule(args.rule or os.path.join(root, "docs", "architecture.md"))
@@ -219,6 +244,11 @@ def main(argv=None):
         else:
             faults.append(f"{path}: includes {spelled}, an outside header game code may not include")
     rel = os.path.relpath(exceptions_path, root)
+    stale = {number for pair, number in exceptions.items() if pair not in used}
+    if args.strike and stale:
+        strike(exceptions_path, stale)
+        print(f"layering: struck {len(stale)} exceptions no longer needed from {rel}")
+        exceptions = {pair: number for pair, number in exceptions.items() if number not in stale}
     for pair, number in sorted(exceptions.items(), key=lambda x: x[1]):
         if pair not in used:
             faults.append(f"{rel}:{number}: {pair[0]} no longer includes {pair[1]} against the rule: "

@@ -143,6 +143,18 @@ class LayeringTest(unittest.TestCase):
         self.exceptions()
         self.assertEqual(run(self.root).returncode, 0)
 
+    def test_strike_takes_the_lines_no_longer_needed_and_the_comments_left_heading_none(self):
+        write(self.root, {"game/low/up.cpp": ['"game/high/sub/high.h"']})
+        path = os.path.join(self.root, "tools", "layering_exceptions.txt")
+        with open(path, "w") as f:
+            f.write("# the list\n\n# low -> high: calls up\ngame/low/up.cpp game/high/sub/high.h\n"
+                    "game/low/low.cpp game/high/sub/high.h\n\n# low -> side: gone\ngame/low/low.cpp game/side/side.cpp\n")
+        result = run(self.root, "--strike")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("struck 2 exceptions", result.stdout)
+        with open(path) as f:
+            self.assertEqual(f.read(), "# the list\n\n# low -> high: calls up\ngame/low/up.cpp game/high/sub/high.h\n")
+
     def test_the_arrows_are_listed_by_pair_with_their_files(self):
         write(self.root, {"game/low/up.cpp": ['"game/high/sub/high.h"'], "game/low/up2.cpp": ['"game/side/side.cpp"'],
                           "game/low/up3.cpp": ['"game/high/sub/high.h"', '"runtime/x.h"'], "runtime/x.h": []})

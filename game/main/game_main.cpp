@@ -33,6 +33,7 @@
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
 #include "game/sound/sound_manager.h"
+#include "standins/crt/startup.h"
 #include "standins/xapi/online.h"
 #include "game/sound/sound_frontend.h"
 
@@ -219,6 +220,7 @@ int32_t GameMain() {
     return 0;
 }
 GUEST_ROUTINE(GameMain);
+CRT_MAIN_ROUTINE(GameMain);
 
 GuestAddress DestroyViewRecord(GuestPtr<render::ViewRecord> view, uint32_t flags) {
     const GameMainImageData& image = g_gameMainImageData;

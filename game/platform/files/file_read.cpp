@@ -6,8 +6,7 @@
 
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/skeleton/spline_basis.h"
-#include "game/framework/math/math_routines.h"
-#include "game/framework/math/math_scalar.h"
+#include "game/doors/framework.h"
 #include "game/platform/files/decompress.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_slots.h"

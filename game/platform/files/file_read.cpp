@@ -128,7 +128,7 @@ GuestPtr<OrderedPool> FileRecordPool() { return GuestPtr<OrderedPool>(kFileRecor
 GuestAddress MakeFileRecord(GuestAddress part1, GuestAddress part2, GuestAddress name, uint32_t recordFlags) {
     GuestStackFrame frame(8);
     GuestPtr<be<uint32_t>> out = frame.Alloc<be<uint32_t>>();
-    AllocOrderedNode(FileRecordPool(), out, 0, fight::kTieAfterEquals);
+    AllocOrderedNode(FileRecordPool(), out, 0, kTieAfterEquals);
     GuestPtr<FileRecord> record(static_cast<uint32_t>(*out));
     if (!record) return 0;
     record->part1 = part1;

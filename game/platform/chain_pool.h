@@ -9,7 +9,7 @@
 
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::platform {
 
 struct ChainNode {
     GuestPtr<ChainNode> prev;  // +0x00  0 for the chain's first node
@@ -48,4 +48,4 @@ int32_t TakeChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> out, int
 // so that a walk over the used nodes can release the node it stands on.
 void ReleaseChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> ref);
 
-}  // namespace game::fight
+}  // namespace game::platform

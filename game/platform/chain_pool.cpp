@@ -1,6 +1,6 @@
-#include "game/fight/skeleton/chain_pool.h"
+#include "game/platform/chain_pool.h"
 
-namespace game::fight {
+namespace game::platform {
 
 void InitNodeChain(GuestPtr<NodeChain> chain, uint32_t count, uint32_t stride) {
     GuestAddress base = chain->nodeArray;
@@ -100,4 +100,4 @@ void ReleaseChainNode(GuestPtr<NodeChain> chain, GuestPtr<be<uint32_t>> ref) {
 }
 GUEST_ROUTINE(ReleaseChainNode);
 
-}  // namespace game::fight
+}  // namespace game::platform

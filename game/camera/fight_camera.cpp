@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/ground/ground.h"
-#include "game/fight/ground/ground_contact.h"
+#include "game/doors/fight.h"
+#include "game/records/ground_contacts.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/fighter_setters.h"
+#include "game/doors/fight.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/cell_queries.h"

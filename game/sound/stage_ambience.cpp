@@ -5,8 +5,8 @@
 
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/stage/stage_effects.h"
-#include "game/fight/ground/ground_contact.h"
-#include "game/fight/records/fighter_damage.h"
+#include "game/doors/fight.h"
+#include "game/records/ground_contacts.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "game/fight/records/cycle_counters.h"
-#include "game/fight/skeleton/spline_basis.h"
+#include "game/doors/fight.h"
 #include "game/doors/framework.h"
 #include "game/platform/files/decompress.h"
 #include "game/platform/files/file_read_data.h"

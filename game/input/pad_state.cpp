@@ -4,7 +4,7 @@
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/system_state.h"
 #include "game/input/pad_input.h"
-#include "game/render/frame/render_startup.h"
+#include "game/doors/render.h"
 #include "standins/xapi/input.h"
 
 namespace game::input {

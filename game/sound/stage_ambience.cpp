@@ -17,7 +17,7 @@
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
-#include "game/text/hud_popup.h"
+#include "game/doors/text.h"
 
 namespace game::sound {
 

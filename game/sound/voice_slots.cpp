@@ -9,7 +9,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_packs.h"
-#include "game/text/text_tables.h"
+#include "game/doors/text.h"
 #include "zuk/log.h"
 
 namespace game::sound {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/effects/stage/stage_effects.h"
+#include "game/doors/effects.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"

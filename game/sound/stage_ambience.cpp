@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/fighters/fighter_points.h"
-#include "game/effects/stage/stage_effects.h"
+#include "game/doors/effects.h"
 #include "game/doors/fight.h"
 #include "game/records/ground_contacts.h"
 #include "game/framework/math/math_routines.h"

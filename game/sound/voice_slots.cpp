@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/effects/fighters/fighter_captions.h"
+#include "game/doors/effects.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

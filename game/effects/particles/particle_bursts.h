@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/records/task_header.h"
@@ -201,15 +202,10 @@ inline constexpr GuestAddress kSurfaceSparkParentWord = 0x82577D3C;
 void ResetCharacterEffects();  // 0x82121F70
 // Ends the kind's task (0..12) and spawns its replacement.
 void RestartEffectKindTask(int32_t kind);  // 0x82122090
-// Surface particles of effect kind 0 at the point. Also called
-// "EmitSurfaceEffect".
-void EmitSurfaceParticles(GuestPtr<framework::Float4> point, int32_t kind, int32_t variant,
-                          float intensity);  // 0x82122180
 // One burst task at the point.
 void SpawnParticleBurst(GuestPtr<framework::Float4> point, int32_t kind, int32_t count, float intensity,
                         int32_t templateIndex, float spread);  // 0x821224a8
-// `count` flutter particles of effect kind 4 at the point. Also called
-// "SpawnSurfaceEffectAt".
-void EmitFreeSlotParticles(GuestPtr<framework::Float4> point, int32_t count);  // 0x82122c88
+// EmitFreeSlotParticles, EmitSurfaceParticles: in the effects door (game/doors/effects.h), which lower rooms call them
+// through.
 
 }  // namespace game::effects

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/effects/fighters/ground_effects.h"
+#include "game/doors/effects.h"
+#include "game/records/deferred_events.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/tasks/fighter_events.h"

@@ -11,7 +11,7 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_work.h"
-#include "game/effects/fighters/ground_effects.h"
+#include "game/doors/effects.h"
 #include "game/fight/collision/throw_reaction.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/motion/fighter_handlers.h"

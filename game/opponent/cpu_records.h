@@ -352,10 +352,7 @@ struct CpuImageData {
     // kCpuActionStyles' order; 0 while not known. Style 25's is known (the
     // random walk) and so are the Start routines: PlaceCpuActionClassTables.
     uint32_t actionUpdateRoutines[kCpuActionObjectCount] = {};
-    // The fighter extent: the margin below the lowest and above the highest
-    // bone, and the floor under the stored root height.
-    float bodyMargin = 0.0f;
-    float rootHeightFloor = 0.0f;
+    // (The fighter extent's margin and root floor: camera::g_viewSidesImageData.)
     // The stage-edge probe: the radius of the ring (also the edge query's
     // margin and the attack roll's close range), the angle between two probe
     // directions (game angle units) and the bar of the at-the-edge test.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 
 namespace game::opponent {
 

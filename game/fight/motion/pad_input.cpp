@@ -6,7 +6,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/input/controller.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/text/screens/button_assignments.h"
@@ -46,12 +46,12 @@ void ReadPadWords(GuestPtr<FighterRecord> f) {
 int32_t TurnCount(GuestPtr<FighterRecord> f, bool fromPad) {
     int32_t turns;
     if (!fromPad) {
-        f->sideFlag = static_cast<uint8_t>(opponent::IsLeftOfLineFromView(f->opponent.Address(), f.Address()));
+        f->sideFlag = static_cast<uint8_t>(camera::IsLeftOfLineFromView(f->opponent.Address(), f.Address()));
         turns = 2;
     } else {
         const int32_t i = f->fighterIndex;
         if (FighterShared()->sideFixed[i & 1] == 0)
-            f->sideFlag = opponent::ViewSideOfFighterLine() == static_cast<uint32_t>(i) ? 1 : 0;
+            f->sideFlag = camera::ViewSideOfFighterLine() == static_cast<uint32_t>(i) ? 1 : 0;
         turns = f->sideFlag != 0 ? 2 : 6;
     }
     const uint8_t reversal = f->byteVariables[48] != 0 ? f->byteVariables[47] : f->byteVariables[10];

@@ -22,7 +22,7 @@
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -233,8 +233,7 @@ void SpawnDamagePopup(GuestAddress practiceState, float amount, float factor) {
     const GuestAddress n = node.Address();
     Store32(n + 80, uint32_t(RoundPracticeValue(amount)));
     Store32(n + 84, uint32_t(RoundPracticeValue(factor * LoadFloat(kFactorScale))));
-    const int32_t left =
-        CallRegistered<&opponent::IsLeftOfLineFromView>(kFighterRecord0Address, kFighterRecord1Address);
+    const int32_t left = CallRegistered<&camera::IsLeftOfLineFromView>(kFighterRecord0Address, kFighterRecord1Address);
     if (left == p->fighterIndex)
         StoreFloat(n + 100, LoadFloat(kPopupLeftX)), StoreFloat(n + 96, LoadFloat(kPopupLeftDirection));
     else StoreFloat(n + 100, LoadFloat(kPopupRightX)), StoreFloat(n + 96, 1.0f);
@@ -366,8 +365,7 @@ void SpawnHitCountPopup(GuestAddress practiceState, GuestAddress) {
     Store32(h, 0);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), w, h, kCountMeasureFormat,
                     Load64(kCountMeasureDouble), Load64(kCountMeasureDouble));
-    const int32_t left =
-        CallRegistered<&opponent::IsLeftOfLineFromView>(kFighterRecord0Address, kFighterRecord1Address);
+    const int32_t left = CallRegistered<&camera::IsLeftOfLineFromView>(kFighterRecord0Address, kFighterRecord1Address);
     if (left == Fighter(s->watchedFighter)->fighterIndex)
         StoreFloat(n + 96, LoadFloat(kCountPopupLeftX)), StoreFloat(n + 92, LoadFloat(kPopupLeftDirection));
     else StoreFloat(n + 96, -LoadFloat(w)), StoreFloat(n + 92, 1.0f);

@@ -38,7 +38,7 @@
 #include "game/framework/math/math_vector.h"
 #include "game/opponent/cpu_step.h"
 #include "game/render/frame/timing_markers.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
@@ -284,7 +284,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
     const int marks = q >= 1.0f ? 1 : q >= LoadFloat(kMarkThresholdA) ? 2 : q >= LoadFloat(kMarkThresholdB) ? 3 : 4;
     GuestAddress list = kPartLists[0];
     if (f.contactRecord != 0u) {
-        const int32_t side = static_cast<int32_t>(opponent::ViewSideOfFighterLine());
+        const int32_t side = static_cast<int32_t>(camera::ViewSideOfFighterLine());
         const bool same = side == f.fighterIndex;
         if (Load16(f.contactRecord + 52) & 0x0008u) list = same ? kPartLists[0] : kPartLists[3];
         else list = same ? kPartLists[2] : kPartLists[1];

@@ -34,7 +34,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -72,7 +72,7 @@ protected:
                                GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
                                GUEST_ADDRESS_OF(flow::PositionFightersForStage),
                                GUEST_ADDRESS_OF(flow::RunModeSevenHook),
-                               GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView),
+                               GUEST_ADDRESS_OF(camera::IsLeftOfLineFromView),
                                GUEST_ADDRESS_OF(opponent::SetCpuLevel),
                                GUEST_ADDRESS_OF(opponent::SelectCpuBehaviourSet),
                                GUEST_ADDRESS_OF(opponent::LoadCpuPresetsA),

@@ -25,7 +25,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/panels.h"
@@ -102,7 +102,7 @@ protected:
     GuestPtr<TaskNode> root_;
     GuestPtr<PracticeModeState> s_ = GetPracticeModeState();
     GuestPtr<FighterRecord> p_ = GetFighterRecord(0), q_ = GetFighterRecord(1);
-    FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> left_{&opponent::IsLeftOfLineFromView};
+    FakeRoutine<decltype(camera::IsLeftOfLineFromView)> left_{&camera::IsLeftOfLineFromView};
     FakeRoutine<decltype(frontend::SetOpponentControlMode)> controlMode_{&frontend::SetOpponentControlMode};
     FakeRoutine<decltype(flow::SetSceneKindForMode)> sceneKind_{&flow::SetSceneKindForMode};
     FakeRoutine<decltype(progress::UpdateUserPresenceContexts)> presence_{&progress::UpdateUserPresenceContexts};

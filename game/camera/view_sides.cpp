@@ -1,7 +1,7 @@
-// Geometry helpers of the computer opponent: the fighter's vertical extent,
-// its root position, the side of the fighters' line the view looks from, and
-// the fractional part of a float. None keeps state of its own.
-#include "game/opponent/side_test.h"
+// The fighters as the view sees them: the fighter's vertical extent, its root
+// position, the side of the fighters' line the view looks from. None keeps
+// state of its own.
+#include "game/camera/view_sides.h"
 
 #include <cmath>
 #include <cstddef>
@@ -9,11 +9,10 @@
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/framework/math/math_native.h"
-#include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 
-namespace game::opponent {
+namespace game::camera {
 
 namespace {
 
@@ -45,9 +44,9 @@ int32_t IsLeftOfLineFromView(GuestAddress a, GuestAddress b) {
     // Departure: before the camera system has
     // an active controller with a blend set there is no view to look from,
     // and the answer is 0 instead of a read through a null reference.
-    GuestPtr<camera::CameraController> controller = camera::ActiveCameraController();
+    GuestPtr<CameraController> controller = ActiveCameraController();
     if (!controller) return 0;
-    GuestPtr<camera::CameraBlendSet> view = controller->blendSet;
+    GuestPtr<CameraBlendSet> view = controller->blendSet;
     if (!view) return 0;
     const float vx = view->eyePosition.x;
     const float vz = view->eyePosition.z;
@@ -64,7 +63,7 @@ float MeasureFighterBodyBottom(GuestAddress fighter) {
         const float h = BoneHeight(f, bone);
         if (h < m) m = h;
     }
-    const float bottom = m - g_cpuImageData.bodyMargin;
+    const float bottom = m - g_viewSidesImageData.bodyMargin;
     f->bodyBottom = bottom;
     return bottom;
 }
@@ -77,7 +76,7 @@ float MeasureFighterBodyTop(GuestAddress fighter) {
         const float h = BoneHeight(f, bone);
         if (h > m) m = h;
     }
-    const float top = m + g_cpuImageData.bodyMargin;
+    const float top = m + g_viewSidesImageData.bodyMargin;
     f->bodyTop = top;
     return top;
 }
@@ -89,37 +88,19 @@ void StoreFighterRootPosition(GuestAddress fighter) {
     const float x = LoadFloat(t);
     const float y = LoadFloat(t + 4);
     const float z = LoadFloat(t + 8);
-    const float floor = g_cpuImageData.rootHeightFloor;
+    const float floor = g_viewSidesImageData.rootHeightFloor;
     f->position[0] = x;
     f->position[1] = y > floor ? y : floor;
     f->position[2] = z;
 }
 GUEST_ROUTINE(StoreFighterRootPosition);
 
-float FracF(float x) {
-    // Truncation toward zero that saturates, not-a-number giving the lowest
-    // integer, as the console's conversion does.
-    int32_t i;
-    if (std::isnan(x)) {
-        i = INT32_MIN;
-    } else if (x >= 2147483647.0f) {
-        i = INT32_MAX;
-    } else if (x < -2147483648.0f) {
-        i = INT32_MIN;
-    } else {
-        i = static_cast<int32_t>(x);
-    }
-    return x - static_cast<float>(i);
-}
-GUEST_ROUTINE(FracF);
-
 uint32_t ViewSideOfFighterLine() {
     GuestAddress view = Load32(render::kCurrentViewAddress);
-    int32_t kind = camera::BlendSetGetDominantChildClass(view + render::kViewCameraBlendSetOffset);
+    int32_t kind = BlendSetGetDominantChildClass(view + render::kViewCameraBlendSetOffset);
     if (kind == 2 || kind == 3) return 0;
-    return static_cast<uint32_t>(
-        opponent::IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address));
+    return static_cast<uint32_t>(IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address));
 }
 GUEST_ROUTINE_AT(0x821AFE80, ViewSideOfFighterLine);
 
-}  // namespace game::opponent
+}  // namespace game::camera

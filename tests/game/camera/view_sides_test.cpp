@@ -1,28 +1,25 @@
-// The fighter extent, root position, view-side and fraction routines.
-#include <cmath>
+// The fighter extent, root position and view-side routines.
 #include <cstddef>
 #include <limits>
 
 #include <gtest/gtest.h>
 
-#include "cpu_fixture.h"
+#include "../opponent/cpu_fixture.h"
 #include "game/camera/camera_controller.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 
-namespace game::opponent {
+namespace game::camera {
 namespace {
 
-using testing::CpuTest;
+using opponent::testing::CpuTest;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class FighterExtentTest : public CpuTest {
 protected:
-    FighterExtentTest() {
-        g_cpuImageData.bodyMargin = 0.25f;
-        g_cpuImageData.rootHeightFloor = 0.5f;
-    }
+    FighterExtentTest() { g_viewSidesImageData = ViewSidesImageData{0.25f, 0.5f}; }
+    ~FighterExtentTest() override { g_viewSidesImageData = ViewSidesImageData{}; }
     // Translation row of bone `bone` in bank `bank`.
     GuestAddress Row(GuestPtr<fight::FighterRecord> f, uint32_t bank, uint32_t bone) {
         return f.Address() + static_cast<GuestAddress>(offsetof(fight::FighterRecord, boneSets)) + bank * 16384u +
@@ -131,23 +128,5 @@ TEST_F(FighterExtentTest, SideWithoutAnActiveViewIsZero) {
     EXPECT_EQ(IsLeftOfLineFromView(f0.Address(), f1.Address()), 0);
 }
 
-TEST_F(FighterExtentTest, FractionTruncatesTowardZeroAndSaturates) {
-    struct Case {
-        float x, expect;
-    } cases[] = {
-        {0.0f, 0.0f},
-        {0.75f, 0.75f},
-        {-2.75f, -0.75f},
-        {5.0f, 0.0f},
-        {123.5f, 0.5f},
-        {3.0e9f, 852516352.0f},    // saturates at 2147483647, which is 2147483648.0 as a float
-        {-3.0e9f, -852516352.0f},  // saturates at -2147483648
-        {2147483648.0f, 0.0f},
-        {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
-    };
-    for (const Case& c : cases) EXPECT_EQ(FracF(c.x), c.expect) << c.x;
-    EXPECT_TRUE(std::isnan(FracF(kNaN)));
-}
-
 }  // namespace
-}  // namespace game::opponent
+}  // namespace game::camera

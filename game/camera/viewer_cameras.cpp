@@ -16,7 +16,7 @@
 #include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
-#include "game/opponent/cpu_session.h"
+#include "game/doors/opponent.h"
 
 namespace game::camera {
 

@@ -11,11 +11,12 @@
 # and program, a forked child's counts added to its parent's file), which are
 # merged and read against the function table's symbol list by
 # tools/coverage_report.py. The report goes to standard output and to
-# build/coverage/report/coverage.txt (every routine also as rows of
-# routines.tsv); the runs' logs are in build/coverage/report/. ZUK_JOBS sets
-# how many files compile and how many tests and runs go at once (default: one
-# per core). Exits with 1 when a test or run failed or the report's two counts
-# disagree, after printing the report.
+# build/coverage/report/coverage.txt (coverage-joined.txt for --joined-only;
+# every routine also as rows of routines.tsv, routines-joined.tsv); the runs'
+# logs are in build/coverage/report/. ZUK_JOBS sets how many files compile and
+# how many tests and runs go at once (default: one per core). Exits with 1 when
+# a test or run failed or the report's two counts disagree, after printing the
+# report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,7 +25,7 @@ for arg in "$@"; do
   case $arg in
   --joined-only) joined_only=1 ;;
   -h | --help)
-    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+    awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
     exit 0
     ;;
   *)
@@ -50,14 +51,15 @@ done
 
 # The libraries at the sanitizer builds' optimisation (ZUK_SANITIZE_LIB_OPT), the
 # test files as they are, no sanitizer; the compiler cache as in the other builds.
+# Everything but the report goes to standard error.
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
   -DZUK_COVERAGE=ON >/dev/null
 if ((joined_only)); then
   say "building matchrun ($jobs at once)"
-  cmake --build $build -j "$jobs" --target matchrun
+  cmake --build $build -j "$jobs" --target matchrun >&2
 else
   say "building the game, the programs and the tests ($jobs at once)"
-  cmake --build $build -j "$jobs"
+  cmake --build $build -j "$jobs" >&2
 fi
 say "built in $((SECONDS - started)) s"
 
@@ -153,12 +155,13 @@ done
 say "merged and exported in $((SECONDS - step)) s ($(wc -l <"$profiles/${sets[0]}.list") profiles of ${sets[0]})"
 
 title="Coverage of the written game routines: ${sets[*]} ($(git rev-parse --short HEAD 2>/dev/null || echo tree))"
+suffix=
+((joined_only)) && suffix=-joined
 status=0
 python3 tools/coverage_report.py --symbols $build/generated/matchrun_symbols.txt --root "$root" --build $build \
-  --title "$title" \
-  --tsv "$report/routines.tsv" "${report_args[@]}" >"$report/coverage.txt" || status=$?
-cat "$report/coverage.txt"
-say "finished in $((SECONDS - started)) s; the report is in $report/coverage.txt"
+  --title "$title" --tsv "$report/routines$suffix.tsv" "${report_args[@]}" >"$report/coverage$suffix.txt" || status=$?
+cat "$report/coverage$suffix.txt"
+say "finished in $((SECONDS - started)) s; the report is in $report/coverage$suffix.txt"
 for f in "${failed[@]}"; do
   say "failed: $f"
   status=1

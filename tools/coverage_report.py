@@ -178,12 +178,20 @@ ANONYMOUS = "(anonymous namespace)"
 
 
 def qualified(demangled):
-    """game::fight::Name out of `game::fight::Name(int, float)`."""
+    """game::fight::Name out of `game::fight::Name(int, float)`; None for what is defined inside a function (a
+    lambda's call operator, `game::fight::Name(int)::$_0::operator()(int) const`), which is not the function."""
     text = demangled.replace(ANONYMOUS, "\0")
     cut = text.find("(")
-    if cut >= 0:
-        text = text[:cut]
-    return text.replace("\0", ANONYMOUS).strip()
+    if cut < 0:
+        return text.replace("\0", ANONYMOUS).strip()
+    depth = 0
+    for end in range(cut, len(text)):
+        depth += {"(": 1, ")": -1}.get(text[end], 0)
+        if depth == 0:
+            break
+    if "::" in text[end + 1:]:
+        return None
+    return text[:cut].replace("\0", ANONYMOUS).strip()
 
 
 def percent(part, whole):
@@ -223,12 +231,15 @@ def main():
         run_lines[name] = lines
         in_file = collections.defaultdict(dict)  # qualified name -> {file: entry count}
         for (file, mangled_name), count in functions.items():
-            files = in_file[qualified(plain.get(mangled_name, mangled_name))]
-            files[file] = max(files.get(file, 0), count)
+            q = qualified(plain.get(mangled_name, mangled_name))
+            if q is not None:
+                files = in_file[q]
+                files[file] = max(files.get(file, 0), count)
         by_name = collections.defaultdict(int)
         for mangled_name, count in counts.items():
             q = qualified(plain.get(mangled_name, mangled_name))
-            by_name[q] = max(by_name[q], count)
+            if q is not None:
+                by_name[q] = max(by_name[q], count)
         for r in routines:
             files = in_file.get(r.name, {})
             if r.path in files:

@@ -51,6 +51,8 @@ MISS = "_ZN4game5fight4MissEi"
 SPAWN = "_ZN4game7effects5SpawnEv"
 DRAW = "_ZN4game6render4DrawEv"
 HELPER = "_ZN4game5fight12_GLOBAL__N_16HelperEv"
+# A lambda inside Miss: executed in the joined runs while Miss itself is not, which must not count for Miss.
+MISS_LAMBDA = "_ZZN4game5fight4MissEiENKUliE_clEi"
 
 
 class CoverageReportTest(unittest.TestCase):
@@ -99,10 +101,10 @@ class CoverageReportTest(unittest.TestCase):
              [(HIT, 3, [1]), (MISS, 1, []), ("game/fight/hits/hit.cpp:" + HELPER, 2, []), (SPAWN, 1, [0]),
               (DRAW, 0, [0]), ("_ZN4xapi6ExportEv", 5, [])])
     JOINED = ("joined",
-              [("/src/game/fight/hits/hit.cpp", [(HIT, 7), (MISS, 0), (HELPER, 0)], 10, 3),
+              [("/src/game/fight/hits/hit.cpp", [(HIT, 7), (MISS, 0), (HELPER, 0), (MISS_LAMBDA, 2)], 10, 3),
                ("/src/game/effects/spawn.cpp", [(SPAWN, 0)], 4, 0),
                ("/src/game/render/draw/deep/draw.cpp", [(DRAW, 0)], 6, 0)],
-              [(HIT, 7, []), (MISS, 0, []), (SPAWN, 0, []), (DRAW, 0, [])])
+              [(HIT, 7, []), (MISS, 0, []), (MISS_LAMBDA, 2, []), (SPAWN, 0, []), (DRAW, 0, [])])
 
     def test_routines_totals_rooms_and_the_unexecuted(self):
         r = self.report([self.CTEST, self.JOINED])

@@ -16,12 +16,13 @@ TREE = {
     "game/files/par_file.h": "namespace game::files {\nint LoadParFile(int id);\nvoid RequestFileLoadEnd(int task);\n"
                              "void Helper();\n// Ends the queue. Also called DrainQueue and\n// FlushQueue.\n"
                              "void EndQueue(int queue,\n              int flags);  // also known as StopQueue\n"
-                             "void Other();  // not also called anything\n}\n",
+                             "void Other();  // not also called anything\n"
+                             "// Also called Shape::Prepare and PrepareShape: the scratch.\nvoid Prepare();\n}\n",
     "game/files/par_file.cpp": "namespace game::files {\nint LoadParFile(int id) { return id; }\n"
                                "GUEST_ROUTINE_AT(0x822C8198, LoadParFile);\n"
                                "GUEST_PENDING_AT(0x821F7908, RequestFileLoadEnd, (int task), task);\n"
                                "GUEST_PENDING(Helper, ());\nGUEST_ROUTINE_AT(0x822C8400, EndQueue);\n"
-                               "GUEST_ROUTINE_AT(0x822C8500, Other);\n}\n",
+                               "GUEST_ROUTINE_AT(0x822C8500, Other);\nGUEST_ROUTINE_AT(0x822C8600, Prepare);\n}\n",
     "stand_ins/xapi/files.cpp": "namespace xapi { void ReadFile(); GUEST_ROUTINE_AT(0x82209BF0, ReadFile); }\n",
     "tests/files/par_test.cpp": "namespace t { void TestOnly(); GUEST_ROUTINE_AT(0x82100000, TestOnly); }\n",
     "build/me/generated/copy.cpp": "namespace t { void Built(); GUEST_ROUTINE_AT(0x82100004, Built); }\n",
@@ -79,8 +80,16 @@ class GuestSymTest(unittest.TestCase):
                 self.assertEqual((code, lines), (0, [line]), err)
                 if query != "EndQueue":
                     self.assertIn(f"is another name of game::files::EndQueue", err)
-        code, lines, _ = self.ask("anything")
-        self.assertEqual((code, lines), (1, []))
+        line = ["0x822C8600", "game::files::Prepare", "written", "game/files/par_file.cpp:8", "declared",
+                "game/files/par_file.h:11"]
+        for query in ("Shape::Prepare", "PrepareShape"):
+            with self.subTest(query):
+                code, lines, err = self.ask(query)
+                self.assertEqual((code, lines), (0, [line]), err)
+        for query in ("anything", "PrepareShape:"):
+            with self.subTest(query):
+                code, lines, _ = self.ask(query)
+                self.assertEqual((code, lines), (1, []))
 
     def test_build_and_test_folders_are_not_sources(self):
         for query in ("0x82100000", "TestOnly", "0x82100004", "Built"):

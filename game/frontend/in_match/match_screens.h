@@ -34,13 +34,13 @@ void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player)
 // The notice line of 61 frames: the spawner's argument in work word +80.
 void UpdateTimedNoticeTask(GuestPtr<framework::TaskNode> node);  // guest 0x821D7170
 // Two opaque bars at the top and the bottom of the screen.
-void DrawLetterboxBars();  // guest 0x821D8648
+void DrawLetterboxBars();  // guest 0x821D8648 (also called DrawDebugPoints)
 // The front-end host task, under which the menu flow task runs.
 void StartMenuHostTask(GuestPtr<framework::TaskNode> node);   // guest 0x821D91D8
 void UpdateMenuHostTask(GuestPtr<framework::TaskNode> node);  // guest 0x821D9210
 void EndMenuHostTask(GuestPtr<framework::TaskNode> node);     // guest 0x821D9270
 // The game mode's title and sub-title, the fighters' name plates and the
 // per-fighter values read from the opponent's bone buffer, every frame.
-void DrawMatchCaption();  // guest 0x821DA008
+void DrawMatchCaption();  // guest 0x821DA008 (also called PrepareBoutStep)
 
 }  // namespace game::fight

@@ -17,6 +17,24 @@ struct FighterRecord;
 
 namespace game::effects {
 
+// ---- effect-kind tasks, emitters and the burst spawner ------------------------------------
+
+// Clears the effect-kind state as a scene is prepared. Also called
+// InitEffectGlobalsB.
+void ResetCharacterEffects();  // 0x82121F70
+// Ends the kind's task (0..12) and spawns its replacement.
+void RestartEffectKindTask(int32_t kind);  // 0x82122090
+// Surface particles of effect kind 0 at the point. Also called
+// EmitSurfaceEffect.
+void EmitSurfaceParticles(GuestPtr<framework::Float4> point, int32_t kind, int32_t variant,
+                          float intensity);  // 0x82122180
+// One burst task at the point.
+void SpawnParticleBurst(GuestPtr<framework::Float4> point, int32_t kind, int32_t count, float intensity,
+                        int32_t templateIndex, float spread);  // 0x821224a8
+// `count` flutter particles of effect kind 4 at the point. Also called
+// SpawnSurfaceEffectAt.
+void EmitFreeSlotParticles(GuestPtr<framework::Float4> point, int32_t count);  // 0x82122c88
+
 // ---- dust commands, point tests and the script effect --------------------------------------
 
 // 1 unless the ground under the fighter's point is of surface kind 12 (also

@@ -4,7 +4,7 @@
 #include "game/effects/effect_draw_layers.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighters/fighter_script.h"
-#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_pair.h"

@@ -6,7 +6,7 @@
 #include "game/effects/fighters/fighter_script.h"
 #include "game/effects/fighters/character_effects.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/tasks/match_support.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/modes/attract_modes.h"
 #include "game/flow/modes/game_reset.h"

@@ -1,6 +1,6 @@
 // Screens around the match: the pause control and the controller-disconnect
 // notice, the timed notice line, the front-end host task and the letterbox
-// bars. (UpdatePauseControl itself is declared in match_support.h.)
+// bars.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,12 @@ struct FighterRecord;
 inline constexpr uint32_t kPauseButton = 0x8000;
 inline constexpr uint32_t kPadRecordSize = 136;
 inline constexpr uint32_t kPauseTextId = 0x100000C2;
+
+// The pause control of every frame: the players' pause states, the
+// controller-disconnect notices, the fighters' held bytes and the hold word,
+// from the pause fields the scene-kind word at `block` starts. Also called
+// StepSceneKind.
+void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
 
 // The address of pad `pad`'s input record; 0 for a pad outside 0..3.
 GuestAddress PausePadRecord(int32_t pad);

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks that the symbol tool answers from the sources: by address and by
-name, for written and pending routines, outside the build and test folders."""
+name, for written and pending routines, outside the build and test folders;
+and that it finds the project's routines by the other names their
+declarations give them."""
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
 
-TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+TOOLS = os.path.join(ROOT, "tools")
 GUESTSYM = os.path.join(TOOLS, "guestsym")
 sys.path.insert(0, TOOLS)
 import gen_function_table  # noqa: E402
@@ -119,6 +122,52 @@ class GuestSymTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 2 if not args else 0, run.stderr)
                 self.assertTrue(text.startswith("usage: guestsym [--root DIR] QUERY...\n"), text)
                 self.assertEqual(text.count("usage:"), 1, text)
+
+
+# Routines of the project by another name than the code's, and their console
+# addresses: names the game's other code knows them by, names given with a
+# class (Class::Method), and names that a note quoted, ended with a colon or
+# gave a sibling before.
+OTHER_NAMES = [
+    ("MakeJobTask", 0x820E4FE0),
+    ("DrawTimedSpriteTask", 0x82179148),
+    ("ConvertPadButtons", 0x821C3138),
+    ("GetLeftFighterIndex", 0x821AFE80),
+    ("GetBlendChildWeight", 0x822021A0),
+    ("CameraSetFocusY", 0x82200700),
+    ("CameraGetOffsetZ", 0x82200A18),
+    ("SetupStageEffects", 0x8211E6C0),
+    ("SphereShape::UpdateWorld", 0x8215C080),
+    ("CollisionShape::Destroy", 0x8215C2C0),
+    ("GetGroundGridColumn", 0x82128648),
+    ("TestFighterAgainstStage", 0x82127D30),
+    ("InitEffectGlobalsB", 0x82121F70),
+    ("RunOnlineManagerFrame", 0x82188990),
+    ("UdpSocketSendTo", 0x822CB948),
+    ("StartFrontEndPageA", 0x82141230),
+    ("StartFrontEndPageB", 0x82141218),
+    ("ShowFighterStatsB", 0x821C7248),
+    ("InitGraphicsDevice", 0x821F23B8),
+    ("StepSceneKind", 0x821D6C38),
+    ("UnpackRecordTables", 0x82174CA0),
+    ("SetCharacterObjectSubtitle", 0x82170260),
+    ("CombinedShiftRegisterRandom", 0x821FEEC8),
+    ("LehmerRandom", 0x821FEE08),
+    ("ConstructAchievementCondition3", 0x821E1CA0),
+    ("InitAchievementCondition3", 0x821E1CA0),
+]
+
+
+class ProjectOtherNamesTest(unittest.TestCase):
+    def test_routines_are_found_by_their_other_names(self):
+        queries = [name for name, _ in OTHER_NAMES]
+        run = subprocess.run([sys.executable, GUESTSYM, "--root", ROOT, *queries], capture_output=True, text=True)
+        answers = [line.split()[0] for line in run.stdout.splitlines()]
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(len(answers), len(queries), run.stdout + run.stderr)
+        for (name, address), answer in zip(OTHER_NAMES, answers):
+            with self.subTest(name):
+                self.assertEqual(answer, f"0x{address:08X}")
 
 
 if __name__ == "__main__":

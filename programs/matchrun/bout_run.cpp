@@ -2,7 +2,6 @@
 #include "programs/matchrun/bout_run.h"
 
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"

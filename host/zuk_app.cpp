@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "host/game_data_check.h"
 #include "host/host_log.h"
 #include "host/title_flags.h"
 #include "runtime/function_table.h"
@@ -78,7 +79,7 @@ bool ZuKApp::OnInitialize() {
     }
     // The game data folder is checked before the window opens: a start that cannot go on says
     // why without a window flashing up and going again.
-    if (config && !CheckGameDataRoot(*config)) return false;
+    if (config && !CheckGameDataFolder(*config)) return false;
     if (!SetupPresentation()) return false;
     presentation_ready_ = true;
     // A title that answered through the callback while the paths were resolved goes on now.
@@ -403,9 +404,34 @@ bool ZuKApp::CheckGameDataRoot(const PathConfig& config) {
     return true;
 }
 
-bool ZuKApp::ConstructRuntime(const PathConfig& config) {
+std::string ZuKApp::EntryPath() {
+    std::string entry_path = "game:\\default.xex";
+    OnResolveEntryPath(entry_path);
+    return entry_path;
+}
+
+bool ZuKApp::CheckGameDataFolder(const PathConfig& config) {
     if (!CheckGameDataRoot(config)) return false;
-    std::error_code ec;
+    // A title that resumes with the folder checked before the window opened is not checked again.
+    if (checked_game_data_root_ && *checked_game_data_root_ == config.game_data_root) return true;
+    std::string relative = EntryPath();
+    if (relative.size() >= 6 && string::utf8_equal_case(relative.substr(0, 6), "game:\\")) {
+        relative.erase(0, 6);
+    } else if (relative.size() >= 3 && string::utf8_equal_case(relative.substr(0, 3), "d:\\")) {
+        relative.erase(0, 3);
+    }
+    const GameDataCheck check = zuk::CheckGameDataFolder(config.game_data_root, relative, image_info_);
+    for (const auto& note : check.notes) HOST_LOG_DEBUG("Game data check: {}", note);
+    if (check.fault) {
+        ReportFailure(check.fault->what, check.fault->what_to_do);
+        return false;
+    }
+    checked_game_data_root_ = config.game_data_root;
+    return true;
+}
+
+bool ZuKApp::ConstructRuntime(const PathConfig& config) {
+    if (!CheckGameDataFolder(config)) return false;
     game_data_root_ = config.game_data_root;
     user_data_root_ = config.user_data_root;
     update_data_root_ = config.update_data_root;
@@ -442,64 +468,14 @@ bool ZuKApp::ConstructRuntime(const PathConfig& config) {
         runtime_->input_system()->SetActiveCallback([this] { return IsGameInputActive(); });
     }
 
-    std::string entry_path = "game:\\default.xex";
-    OnResolveEntryPath(entry_path);
-    std::string relative = entry_path;
-    if (relative.size() >= 6 && relative.compare(0, 6, "game:\\") == 0) {
-        relative.erase(0, 6);
-    } else if (relative.size() >= 3 && relative.compare(0, 3, "d:\\") == 0) {
-        relative.erase(0, 3);
-    }
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    const std::filesystem::path candidate = game_data_root_ / std::filesystem::u8path(relative);
-    bool found = std::filesystem::is_regular_file(candidate, ec);
-    if (!found) {
-        const auto parent = candidate.parent_path();
-        const std::string wanted = path_to_utf8(candidate.filename());
-        if (std::filesystem::is_directory(parent, ec)) {
-            for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
-                std::error_code type_ec;
-                const auto type = entry.symlink_status(type_ec).type();
-                bool is_file = type == std::filesystem::file_type::regular;
-                if (type == std::filesystem::file_type::symlink || type == std::filesystem::file_type::none ||
-                    type == std::filesystem::file_type::unknown) {
-                    is_file = entry.is_regular_file(type_ec);
-                }
-                if (is_file && string::utf8_equal_case(path_to_utf8(entry.path().filename()), wanted)) {
-                    found = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (!found) {
-        ReportFailure(fmt::format("The game image is missing: there is no {} (in any letter case) in {}",
-                                  path_to_utf8(candidate.filename()), path_to_utf8(candidate.parent_path())),
-                      fmt::format("Give --game_data_root the folder of your copy of the game: the folder that "
-                                  "holds {}.",
-                                  path_to_utf8(candidate.filename())));
-        return false;
-    }
+    const std::string entry_path = EntryPath();
     std::string reason;
     const uint32_t load_status = runtime_->LoadXexImage(entry_path, &reason);
     if (system::StatusFailed(load_status)) {
-        const std::string image = path_to_utf8(runtime_->ResolveGuestPath(entry_path).value_or(candidate));
-        std::string what_to_do;
-        switch (load_status) {
-            case system::kStatusNotSupported:
-                what_to_do =
-                    "This program loads only plain game images, neither encrypted nor compressed: make a "
-                    "plain copy of the image first.";
-                break;
-            case system::kStatusInvalidImageFormat:
-                what_to_do =
-                    "The file is damaged, cut short or not this game's image: copy it again from your copy "
-                    "of the game.";
-                break;
-            default:
-                what_to_do = "Check that the file can be read by the user who starts the program.";
-                break;
-        }
+        // The folder was checked before: the image changed since, or the runtime refused it.
+        const std::string image =
+            path_to_utf8(runtime_->ResolveGuestPath(entry_path).value_or(std::filesystem::u8path(entry_path)));
+        const std::string what_to_do = ImageFaultAdvice(load_status);
         ReportFailure(fmt::format("The game image {} cannot be loaded: {} (status {:08X})", image, reason, load_status),
                       what_to_do);
         return false;

@@ -148,6 +148,11 @@ private:
     // Whether the configuration's game data folder is there (a failure is reported as one a
     // player can fix).
     bool CheckGameDataRoot(const PathConfig& config);
+    // The same, then the game image and the archives its mount table names (CheckGameDataFolder,
+    // host/game_data_check.h): a fault is reported as one a player can fix. Once per folder.
+    bool CheckGameDataFolder(const PathConfig& config);
+    // The guest path of the game image ("game:\\default.xex" unless the title moves it).
+    std::string EntryPath();
     void RunLaunch();
     void MonitorModule(system::object_ref<system::XThread> main_thread);
     // The end of the launched title's run (its main routine returned, or the window closed):
@@ -188,6 +193,8 @@ private:
     // The window and overlays are up; before that a resume is kept for OnInitialize.
     bool presentation_ready_ = false;
     std::optional<PathConfig> early_resume_;
+    // The game data folder whose image and archives were checked.
+    std::optional<std::filesystem::path> checked_game_data_root_;
     // Start-up warned (flags, configuration file, folders): the console opens once to show it.
     bool startup_warned_ = false;
     bool startup_console_shown_ = false;

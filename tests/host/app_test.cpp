@@ -554,8 +554,9 @@ TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
         const std::string what = fmt::format("The game image {} cannot be loaded: {} (status {:08X})",
                                              (root_ / "game" / "default.xex").string(), c.reason, c.status);
         EXPECT_EQ(boxes_[0], FailureBox(what, c.what_to_do));
-        EXPECT_TRUE(Logged(capture, std::string("Image game:\\default.xex cannot be loaded: ") + c.reason));
+        // The folder's check finds it before the runtime is made, with the loader's own reading.
         EXPECT_TRUE(Logged(capture, what));
+        EXPECT_EQ(app.runtime(), nullptr);
         app.OnDestroy();
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/wait_until.h"
@@ -43,6 +45,15 @@ std::string ReadAll(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The line of `text` that holds `part` (empty when none does).
+std::string LineOf(const std::string& text, const std::string& part) {
+    const auto at = text.find(part);
+    if (at == std::string::npos) return {};
+    const auto start = text.rfind('\n', at);
+    const auto end = text.find('\n', at);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? end : end - start - 1);
 }
 
 // How a test starts the program.
@@ -214,8 +225,11 @@ TEST_F(ProgramTest, TruncatedImageExitsWithOne) {
                                 "data at offset 0x60, but the file holds 100 bytes (status C000007B)"),
               std::string::npos)
         << run.output();
-    EXPECT_NE(Log().find("Image game:\\default.xex cannot be loaded: image is truncated: its header declares 4096 "
-                         "bytes of image data at offset 0x60, but the file holds 100 bytes"),
+    // The folder's check before the window opens found it: the log's line is the box's.
+    EXPECT_NE(LineOf(Log(), "The game image " + image.string() +
+                                " cannot be loaded: image is truncated: its header declares 4096 bytes of image data "
+                                "at offset 0x60, but the file holds 100 bytes (status C000007B)")
+                  .find("[core] [error]"),
               std::string::npos)
         << Log();
     EXPECT_EQ(Log().find("Demonstration entry routine ran"), std::string::npos);
@@ -512,6 +526,151 @@ TEST_F(MessageBoxProgramTest, WithoutASignalTheBoxIsWaitedFor) {
     Answer();
     EXPECT_EQ(run.Wait(), 1) << run.output();
     EXPECT_TRUE(BoxGone());
+}
+
+// ---- a broken game data folder ------------------------------------------------------
+
+uint32_t Le32At(const std::string& bytes, size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The fixture game's folder copied and broken in one way a player's copy can be: the program
+// says in its start-up box which file is wrong and how, logs the same, and ends with 1 before
+// its window opens. The desktop's dialog program stands in here: it writes down the box's text
+// and is answered at once.
+TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
+    namespace fs = std::filesystem;
+    const fs::path fixture = ZUK_FIXTURE_GAME_FOLDER;
+    const std::string archive = ReadAll(fixture / "data" / "main.arc");
+    ASSERT_GT(archive.size(), 4096u);
+    // The main archive's data start, and where its member 2 (archive 3 of the game) and member 1 lie.
+    const uint32_t data_base = Le32At(archive, 16);
+    const uint32_t member2 = data_base + Le32At(archive, 32 + 16 * 2);
+    ASSERT_LT(member2 + 8, archive.size());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& game)> damage;
+        std::function<std::string(const fs::path& game)> told;
+    };
+    auto main_arc = [](const fs::path& game) { return (game / "data" / "main.arc").string(); };
+    const std::vector<Case> cases = {
+        {"cut short", [](const fs::path& game) { fs::resize_file(game / "data" / "main.arc", 200000); },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is cut short: its table of contents declares " +
+                    std::to_string(archive.size()) + " bytes, but the file holds 200000 bytes";
+         }},
+        {"missing", [](const fs::path& game) { fs::remove(game / "data" / "main.arc"); },
+         [](const fs::path& game) {
+             return "The game's archive data/main.arc is missing: the game image names it, and there is no such file "
+                    "(in any letter case) in " +
+                    game.string();
+         }},
+        {"a folder",
+         [](const fs::path& game) {
+             fs::remove(game / "data" / "main.arc");
+             fs::create_directory(game / "data" / "main.arc");
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is not a regular file: it is a folder";
+         }},
+        {"a named pipe",
+         [](const fs::path& game) {
+             fs::remove(game / "data" / "main.arc");
+             ASSERT_EQ(mkfifo((game / "data" / "main.arc").c_str(), 0600), 0);
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is not a regular file: it is a named pipe";
+         }},
+        {"empty", [](const fs::path& game) { WriteAll(game / "data" / "main.arc", ""); },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is not an archive: the file is empty";
+         }},
+        {"no archive",
+         [&](const fs::path& game) {
+             std::string bytes = archive;
+             bytes[4] = 'X';
+             WriteAll(game / "data" / "main.arc", bytes);
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) +
+                    " is not an archive: it does not begin with an archive's header";
+         }},
+        {"an inner archive damaged",
+         [&](const fs::path& game) {
+             std::string bytes = archive;
+             bytes[member2 + 4] = 'X';
+             WriteAll(game / "data" / "main.arc", bytes);
+         },
+         [&](const fs::path& game) {
+             return fmt::format(
+                 "Archive 3 of the game (member 2 of {}, at {:#x}) is not an archive: it does not "
+                 "begin with an archive's header",
+                 main_arc(game), member2);
+         }},
+        {"a member off its sector",
+         [&](const fs::path& game) {
+             std::string bytes = archive;
+             bytes[32 + 16 * 1] = char(uint8_t(bytes[32 + 16 * 1]) + 16);
+             WriteAll(game / "data" / "main.arc", bytes);
+         },
+         [&](const fs::path& game) {
+             return fmt::format(
+                 "The game's archive {} has a damaged table of contents: member 1 starts at {:#x}, not "
+                 "on a 2048-byte sector",
+                 main_arc(game), Le32At(archive, 32 + 16 * 1) + 16);
+         }},
+        {"a link out of the folder",
+         [&](const fs::path& game) {
+             fs::rename(game / "data" / "main.arc", game.parent_path() / "elsewhere.arc");
+             fs::create_symlink(game.parent_path() / "elsewhere.arc", game / "data" / "main.arc");
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " lies outside the game data folder " + game.string();
+         }},
+        {"no image", [](const fs::path& game) { fs::remove(game / "default.xex"); },
+         [](const fs::path& game) {
+             return "The game image is missing: there is no default.xex (in any letter case) in " + game.string();
+         }},
+        {"the image cut short", [](const fs::path& game) { fs::resize_file(game / "default.xex", 100000); },
+         [](const fs::path& game) {
+             return "The game image " + (game / "default.xex").string() + " cannot be loaded: image is truncated: ";
+         }},
+    };
+    std::filesystem::create_directories(dir_ / "bin");
+    const auto box = dir_ / "box.txt";
+    {
+        std::ofstream out(dir_ / "bin" / "zenity");
+        out << "#!/bin/sh\nprintf '%s\\n' \"$@\" >>'" << box.string() << "'\nexit 0\n";
+    }
+    fs::permissions(dir_ / "bin" / "zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const RunOptions with_boxes{{{"PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt},
+                                 {"SDL_VIDEODRIVER", "offscreen"}},
+                                true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path game = dir_ / "broken" / "game";
+        fs::remove_all(dir_ / "broken");
+        fs::create_directories(game);
+        fs::copy(fixture, game, fs::copy_options::recursive);
+        c.damage(game);
+        fs::remove(box);
+        ProgramRun run(dir_, {"--game_data_root", game.string()}, with_boxes);
+        EXPECT_EQ(run.Wait(), 1) << run.output();
+        const std::string want = c.told(game);
+        EXPECT_NE(ReadAll(box).find(want), std::string::npos) << want << "\nthe box:\n" << ReadAll(box);
+        EXPECT_NE(LineOf(Log(), want).find("[core] [error]"), std::string::npos) << want << "\n" << Log();
+        // Nothing of the game ran: the window never opened.
+        EXPECT_EQ(Log().find("Mode 0 starts"), std::string::npos) << Log();
+    }
 }
 
 // ---- in a real X window ----------------------------------------------------------

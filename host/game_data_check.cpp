@@ -148,10 +148,10 @@ constexpr const char* kIncomplete =
 
 // One archive of the mount: where it lies and how it is named in the messages.
 struct ArchivePlace {
-    std::string label;     // "The game's archive /path/data/main.arc" or "Archive 3 of the game (...)"
-    uint64_t base = 0;     // where it starts in its file
-    uint64_t limit = 0;    // where its room ends: the file's end, or its member's
-    bool nested = false;   // inside a member of the main archive
+    std::string label;    // "The game's archive /path/data/main.arc" or "Archive 3 of the game (...)"
+    uint64_t base = 0;    // where it starts in its file
+    uint64_t limit = 0;   // where its room ends: the file's end, or its member's
+    bool nested = false;  // inside a member of the main archive
     uint64_t fileSize = 0;
 };
 
@@ -250,9 +250,10 @@ private:
                                      place.label, declaredEnd - place.base, place.limit - place.base),
                          kCopyAgain);
         }
-        return Fault(fmt::format("{} is cut short: its table of contents declares {} bytes, but the file holds {} bytes",
-                                 place.label, declaredEnd, place.fileSize),
-                     kIncomplete);
+        return Fault(
+            fmt::format("{} is cut short: its table of contents declares {} bytes, but the file holds {} bytes",
+                        place.label, declaredEnd, place.fileSize),
+            kIncomplete);
     }
     bool Fault(std::string what, std::string what_to_do) {
         result_.fault = GameDataFault{std::move(what), std::move(what_to_do)};
@@ -331,12 +332,12 @@ void CheckArchives(const std::filesystem::path& root, const ImageData& image, Ga
         if (!marks || *marks == 0) break;
         const uint32_t member = row - 1;
         if (member >= main.members.size() || main.members[member].second == 0) {
-            Fault(result,
-                  fmt::format("{} has no member {} (it has {} members{}), and the game image's mount table names an "
-                              "archive there",
-                              label, member, main.members.size(),
-                              member < main.members.size() ? ", that one empty" : ""),
-                  kCopyAgain);
+            Fault(
+                result,
+                fmt::format("{} has no member {} (it has {} members{}), and the game image's mount table names an "
+                            "archive there",
+                            label, member, main.members.size(), member < main.members.size() ? ", that one empty" : ""),
+                kCopyAgain);
             return;
         }
         if (archives == platform::kMaxArchives) {

@@ -80,6 +80,7 @@ bool ZuKApp::OnInitialize() {
     // The game data folder is checked before the window opens: a start that cannot go on says
     // why without a window flashing up and going again.
     if (config && !CheckGameDataFolder(*config)) return false;
+    if (config) PrepareUserDataFolder(config->user_data_root);
     if (!SetupPresentation()) return false;
     presentation_ready_ = true;
     // A title that answered through the callback while the paths were resolved goes on now.
@@ -187,7 +188,8 @@ bool ZuKApp::SetupEnvironment() {
         log_config.app_name = GetName();
         log_config.log_folder = path_to_utf8(executable_folder / "logs");
     }
-    InitLogging(log_config);
+    std::string log_problem;
+    InitLogging(log_config, &log_problem);
     RegisterLogLevelCallback();
 
     log_capture_sink_ = std::make_shared<LogCaptureSink>();
@@ -197,6 +199,8 @@ bool ZuKApp::SetupEnvironment() {
     // Faults in the command line, the environment and the file are the player's to fix: they go
     // to the log and the console overlay, which opens by itself to show them.
     std::vector<std::string> warnings = cvar::TakeStartupMessages();
+    // A log that cannot be written is said once, on standard error and in the console.
+    if (!log_problem.empty()) warnings.push_back(log_problem);
     warnings.insert(warnings.end(), config_result.errors.begin(), config_result.errors.end());
     warnings.insert(warnings.end(), level_problems.begin(), level_problems.end());
     for (const auto& [folder, what] : {std::pair{&user_data_root_, "User data"}, std::pair{&cache_root_, "Cache"}}) {
@@ -215,6 +219,20 @@ bool ZuKApp::SetupEnvironment() {
     HOST_LOG_DEBUG("  Cache root:     {}", path_to_utf8(cache_root_));
     if (!metadata_root_.empty()) HOST_LOG_DEBUG("  Metadata root:  {}", path_to_utf8(metadata_root_));
     return true;
+}
+
+void ZuKApp::PrepareUserDataFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::exists(folder, ec)) return;  // a file there was warned about
+    if (std::filesystem::create_directories(folder, ec)) {
+        HOST_LOG_INFO("User data folder {} made", path_to_utf8(folder));
+        return;
+    }
+    HOST_LOG_WARN(
+        "User data folder {} cannot be made ({}): saves, achievements and the online service's files are "
+        "not kept",
+        path_to_utf8(folder), ec ? ec.message() : std::string("it is not there"));
+    startup_warned_ = true;
 }
 
 // ---- presentation -------------------------------------------------------------------

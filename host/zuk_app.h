@@ -151,6 +151,9 @@ private:
     // The same, then the game image and the archives its mount table names (CheckGameDataFolder,
     // host/game_data_check.h): a fault is reported as one a player can fix. Once per folder.
     bool CheckGameDataFolder(const PathConfig& config);
+    // Makes the user data folder when it is not there; one that cannot be made is warned about
+    // (the console opens to show it).
+    void PrepareUserDataFolder(const std::filesystem::path& folder);
     // The guest path of the game image ("game:\\default.xex" unless the title moves it).
     std::string EntryPath();
     void RunLaunch();

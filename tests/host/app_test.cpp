@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -366,6 +368,82 @@ TEST_F(AppTest, PathsThatAreTheWrongKindGetOneWarningEach) {
             << want;
     }
     for (const auto& line : lines) EXPECT_EQ(line.text.rfind("Loaded config", 0), std::string::npos);
+}
+
+// A configuration file that is no file to read (a link to /dev/zero, which never ends) is refused
+// with the reason at once, as the warnings of the start-up are: the program reads none of it.
+TEST_F(AppTest, AConfigurationFileThatIsADeviceIsRefused) {
+    std::filesystem::create_symlink("/dev/zero", root_ / "apptest.toml");
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = root_ / "apptest.toml";
+    ASSERT_TRUE(app.SetupEnvironment());
+    EXPECT_TRUE(Logged(capture, "Configuration file " + (root_ / "apptest.toml").string() +
+                                    " is a character device, not a regular file: no flags were read from it"));
+}
+
+// A log file that cannot keep the log (a named pipe nobody reads, /dev/full) is told once, on
+// standard error and in the console overlay's lines, and the program goes on without it.
+TEST_F(AppTest, ALogFileThatCannotBeWrittenIsToldOnce) {
+    ASSERT_EQ(mkfifo((root_ / "pipe.log").c_str(), 0600), 0);
+    for (const auto& [file, why] :
+         {std::pair{root_ / "pipe.log", std::string("it is a named pipe")},
+          std::pair{std::filesystem::path("/dev/full"), std::string("it is a character device")}}) {
+        SCOPED_TRACE(file.string());
+        SetFlag("log_file", file.string());
+        guest::testing::LogCapture capture("core");
+        RecordingApp app(context_);
+        ASSERT_TRUE(app.SetupEnvironment());
+        const std::string want = "Could not open log file " + file.string() + ": " + why +
+                                 ", not a regular file: this run's log goes to standard error and the console only";
+        const auto lines = capture.Lines();
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const auto& line) { return line.text == want && line.level == spdlog::level::warn; }),
+            1)
+            << want;
+        int in_console = 0;
+        app.log_capture_sink()->ForRange(0, app.log_capture_sink()->entry_count(),
+                                         [&](uint64_t, const LogCaptureSink::Entry& entry) {
+                                             if (entry.message.find(want) != std::string::npos) ++in_console;
+                                         });
+        EXPECT_EQ(in_console, 1);
+        EXPECT_TRUE(CurrentLogFile().empty());
+        app.OnDestroy();
+    }
+}
+
+// A user data folder that is not there is made before the window opens; one that cannot be made
+// is warned about, and the console opens to show it.
+TEST_F(AppTest, TheUserDataFolderIsMadeOrTheReasonTold) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    { std::ofstream(root_ / "a-file") << "x"; }
+    struct Case {
+        std::filesystem::path folder;
+        bool made;
+    };
+    for (const Case& c : {Case{root_ / "not" / "there" / "yet", true}, Case{root_ / "a-file" / "below", false}}) {
+        SCOPED_TRACE(c.folder.string());
+        SetFlag("user_data_root", c.folder.string());
+        SetFlag("game_data_root", (root_ / "game").string());
+        SetFlag("gpu_plugin", "sdl");  // the overlays, the console among them
+        guest::testing::LogCapture capture("core");
+        RecordingApp app(context_);
+        EXPECT_TRUE(app.OnInitialize());
+        EXPECT_EQ(std::filesystem::is_directory(c.folder), c.made);
+        if (c.made) {
+            EXPECT_TRUE(Logged(capture, "User data folder " + c.folder.string() + " made"));
+            EXPECT_EQ(app.console_dialog(), nullptr);
+        } else {
+            EXPECT_TRUE(Logged(capture, "User data folder " + c.folder.string() +
+                                            " cannot be made (Not a directory): saves, achievements and the "
+                                            "online service's files are not kept"));
+            EXPECT_NE(app.console_dialog(), nullptr);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+        context_.ExecutePendingFunctionsFromUIThread(false);
+        app.OnDestroy();
+    }
 }
 
 TEST_F(AppTest, AStartupFailureBeforeTheLogIsOpenStillReachesIt) {

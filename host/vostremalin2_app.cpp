@@ -167,6 +167,7 @@ void Vostremalin2App::OnClosing() {
     xapi::SetAchievementsUiHook(nullptr);
     xapi::SetMessageBoxPresenter(nullptr);
     system_message_box_.reset();
+    TearDownOnlineService();
     HOST_LOG_INFO("{}", DisplayClockReport(ReadFrameStats().frame_count, d3d::PacedPresents(),
                                            d3d::TicksSinceFirstPresent(), d3d::DisplayTicks()));
     ZuKApp::OnClosing();

@@ -314,6 +314,7 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     imgui_drawer_->SetImmediateDrawer(immediate_drawer);
     if (flags::show_debug_overlay) {
         debug_overlay_ = std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(), frame_stats_provider_);
+        debug_overlay_->SetStatusProvider(game_status_provider_);
     }
     // A toggle clears the member before the dialog goes, so nothing sees a half-destroyed one.
     auto toggle = [](auto& member, auto make) {
@@ -328,8 +329,10 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     ui::RegisterBind(overlay_binds::kDebugOverlay.name, overlay_binds::kDebugOverlay.default_key,
                      overlay_binds::kDebugOverlay.description, [this, toggle] {
                          toggle(debug_overlay_, [this] {
-                             return std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(),
-                                                                             frame_stats_provider_);
+                             auto overlay =
+                                 std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(), frame_stats_provider_);
+                             overlay->SetStatusProvider(game_status_provider_);
+                             return overlay;
                          });
                      });
     ui::RegisterBind(overlay_binds::kConsole.name, overlay_binds::kConsole.default_key,
@@ -370,6 +373,11 @@ std::map<std::string, std::string> ZuKApp::FlagsInEffect() const {
 void ZuKApp::SetFrameStatsProvider(ui::FrameStatsProvider provider) {
     frame_stats_provider_ = std::move(provider);
     if (debug_overlay_) debug_overlay_->SetProvider(frame_stats_provider_);
+}
+
+void ZuKApp::SetGameStatusProvider(ui::GameStatusProvider provider) {
+    game_status_provider_ = std::move(provider);
+    if (debug_overlay_) debug_overlay_->SetStatusProvider(game_status_provider_);
 }
 
 void ZuKApp::ShowAchievementsOverlay() {

@@ -109,6 +109,8 @@ public:
     // What the debug statistics show of the game's frames: by default the frames the graphics
     // device presented since the launch (zuk::ReadFrameStats).
     void SetFrameStatsProvider(ui::FrameStatsProvider provider);
+    // The rows the debug statistics show of where the game is (none by default).
+    void SetGameStatusProvider(ui::GameStatusProvider provider);
     void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
     // What the program uses for flags left empty (the folders it made up, the window's title,
     // the log file), for the settings overlay to show.
@@ -190,6 +192,7 @@ private:
     std::shared_ptr<ui::AchievementNotificationDialog> achievement_toast_;
     uint64_t achievement_registration_ = 0;
     ui::FrameStatsProvider frame_stats_provider_;
+    ui::GameStatusProvider game_status_provider_;
     std::filesystem::path config_file_path_;
     uint64_t fullscreen_callback_ = 0;
     bool launched_ = false;

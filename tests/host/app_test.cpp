@@ -309,6 +309,53 @@ TEST_F(AppTest, TheSettingsOverlaySavesNoFolders) {
     EXPECT_TRUE(Logged(capture, dialog->status()));
 }
 
+// The pads' keys are moved in the settings overlay by the same rules as on the command line: a
+// key another control or an overlay has is refused, with the reason on the overlay's status line,
+// a bad name is refused with the names taken, and Save keeps the keys moved.
+TEST_F(AppTest, ThePadsKeysAreMovedInTheSettingsOverlay) {
+    const auto path = root_ / "keys.toml";
+    ui::SettingsDialog settings(nullptr, path);
+    struct Case {
+        const char* flag;
+        const char* key;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"pad2_a", "Keypad8",
+         "Value 'Keypad8' for flag --pad2_a (settings) refused: Keypad8 is already the key of --pad2_up; it stays "
+         "'Keypad1'"},
+        {"pad2_a", "F4",
+         "Value 'F4' for flag --pad2_a (settings) refused: F4 is already the key of --bind_settings; it stays "
+         "'Keypad1'"},
+        {"pad1_start", "Return?", ""},
+        {"pad2_a", "Space", ""},
+        {"pad1_stick_up", "None", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.key);
+        settings.Change(c.flag, c.key);
+        if (std::string(c.key) == "Return?") {
+            EXPECT_EQ(settings.status().rfind("Invalid value 'Return?' for flag --pad1_start (settings): expected a "
+                                              "key name: F1 to F12, ",
+                                              0),
+                      0u)
+                << settings.status();
+            EXPECT_NE(settings.status().find(", or None for no key"), std::string::npos);
+        } else {
+            EXPECT_EQ(settings.status(), c.status);
+        }
+    }
+    EXPECT_EQ(cvar::GetFlagText("pad2_a"), "Space");
+    ASSERT_TRUE(settings.Save()) << settings.status();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[Keys]\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("pad2_a = 'Space'"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("pad1_stick_up = 'None'"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("pad1_start"), std::string::npos) << text.str();
+}
+
 TEST_F(AppTest, ProblemsFoundBeforeLoggingReachTheLog) {
     // Left for it by the reading of the command line and the environment.
     cvar::KeepStartupMessage("Unknown flag: --fulscreen (did you mean --fullscreen?)");

@@ -941,6 +941,39 @@ TEST_F(WindowProgramTest, TheKeyboardReachesTheFixtureGamesControllerReads) {
     EXPECT_NE(log.find("Controller 0 reads buttons 0000,", a), std::string::npos) << log;
 }
 
+// The keyboard plays a second pad on the numeric keypad, and a key moved on the command line
+// moves its control: the game's controller reads of pad 2 (user index 1) see the keys, in order,
+// and pad 1's see none of them.
+TEST_F(WindowProgramTest, TheSecondPadsKeysReachTheFixtureGamesControllerReads) {
+    const std::string title = "pad2-test-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl",
+                          "--log_level", "debug", "--pad2_a", "b"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    ASSERT_TRUE(run.WaitForOutput("Mode 1 starts")) << run.output();
+    // Keypad 1 was pad 2's A until the command line moved it to B; Keypad Enter is its start.
+    for (KeySym key : {XK_KP_1, XK_KP_Enter, XK_b}) {
+        x11_.HoldKey(*window, key, 300ms);
+        std::this_thread::sleep_for(200ms);
+    }
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    const auto start = log.find("Controller 1 reads buttons 0010,");
+    ASSERT_NE(start, std::string::npos) << log;
+    EXPECT_EQ(log.rfind("Controller 1 reads buttons 1000,", start), std::string::npos) << "Keypad 1 is no key of A";
+    const auto released = log.find("Controller 1 reads buttons 0000,", start);
+    ASSERT_NE(released, std::string::npos) << log;
+    const auto a = log.find("Controller 1 reads buttons 1000,", released);
+    ASSERT_NE(a, std::string::npos) << log;
+    EXPECT_NE(log.find("Controller 1 reads buttons 0000,", a), std::string::npos) << log;
+    for (const char* pad1 : {"Controller 0 reads buttons 0010,", "Controller 0 reads buttons 1000,"}) {
+        EXPECT_EQ(log.find(pad1), std::string::npos) << pad1;
+    }
+}
+
 // The keyboard drives the game's screens: Start (Return) pressed at the fixture game's title
 // screen (mode 5) leads the game on to the mode after it.
 TEST_F(WindowProgramTest, StartOnTheKeyboardLeavesTheFixtureGamesTitle) {

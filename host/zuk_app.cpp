@@ -115,6 +115,7 @@ void ZuKApp::OnDestroy() {
     ui::UnregisterBind(overlay_binds::kConsole.name);
     ui::UnregisterBind(overlay_binds::kSettings.name);
     ui::UnregisterBind(overlay_binds::kAchievements.name);
+    ui::UnregisterBind(overlay_binds::kFullscreen.name);
     if (achievement_registration_) {
         if (runtime_ && runtime_->kernel_state()) {
             runtime_->kernel_state()->achievement_manager()->UnregisterCallback(achievement_registration_);
@@ -351,6 +352,8 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     ui::RegisterBind(overlay_binds::kAchievements.name, overlay_binds::kAchievements.default_key,
                      overlay_binds::kAchievements.description,
                      [this, toggle] { toggle(achievements_overlay_, [this] { return CreateAchievementsOverlay(); }); });
+    ui::RegisterBind(overlay_binds::kFullscreen.name, overlay_binds::kFullscreen.default_key,
+                     overlay_binds::kFullscreen.description, [this] { ToggleFullscreen(); });
     // Start-up warnings show without the player having to know the console's key: it opens
     // once by itself (its key closes it as usual).
     if (startup_warned_ && !startup_console_shown_ && !console_dialog_) {
@@ -606,6 +609,31 @@ void ZuKApp::OnDpiChanged(ui::Window& window) {
     OnWindowScaleChanged(float(dpi) / float(ui::Window::kBaseDpi));
 }
 
-void ZuKApp::OnKeyDown(ui::KeyEvent& event) { ui::ProcessKeyEvent(event); }
+namespace {
+const int32_t kReturnKey = ui::KeyCodeFromName("Enter").value_or(0);
+}  // namespace
+
+void ZuKApp::OnKeyDown(ui::KeyEvent& event) {
+    // Alt+Return: full screen, as in other PC games (the keyboard pads take no key while Alt is
+    // held, so it presses no start).
+    if (event.pressed && event.repeat_count == 0 && event.alt && !event.ctrl && event.key_code == kReturnKey) {
+        event.handled = true;
+        ToggleFullscreen();
+        return;
+    }
+    ui::ProcessKeyEvent(event);
+}
+
+void ZuKApp::ToggleFullscreen() {
+    if (!window_) return;
+    // Through the flag, so the settings overlay shows it and its Save keeps it.
+    std::string message;
+    if (cvar::SetFlag("fullscreen", cvar::FormatBool(!window_->IsFullscreen()), cvar::Source::kRuntime, &message) !=
+        cvar::SetResult::kOk) {
+        HOST_LOG_WARN("Full screen not toggled: {}", message);
+        return;
+    }
+    HOST_LOG_INFO("Full screen {}", window_->IsFullscreen() ? "on" : "off");
+}
 
 }  // namespace zuk

@@ -104,6 +104,8 @@ public:
     void OnFocusLost(ui::Window& window) override { OnWindowStateChanged(false); }
     // ---- input listener ----
     void OnKeyDown(ui::KeyEvent& event) override;
+    // Full screen on or off (its bind, F11, and Alt+Return).
+    void ToggleFullscreen();
 
     ResumeCallback MakeResumeCallback();
     // What the debug statistics show of the game's frames: by default the frames the graphics

@@ -56,9 +56,9 @@ ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink
 uint64_t ConsoleDialog::ContentStamp() { return sink_ ? sink_->total() : 0; }
 
 void ConsoleDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowPos(ImVec2(kMargin, io.DisplaySize.y - kMargin), ImGuiCond_FirstUseEver, ImVec2(0, 1));
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 2 * kMargin, io.DisplaySize.y * kConsoleShare - kMargin),
-                             ImGuiCond_FirstUseEver);
+    const ImGuiCond place = PlaceAnew(io.DisplaySize.x, io.DisplaySize.y) ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(ImVec2(kMargin, io.DisplaySize.y - kMargin), place, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 2 * kMargin, io.DisplaySize.y * kConsoleShare - kMargin), place);
     if (!ImGui::Begin("Console")) {
         ImGui::End();
         return;
@@ -143,10 +143,11 @@ std::string SettingsDialog::ShownText(const std::string& name) const {
 }
 
 void SettingsDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_FirstUseEver);
+    const ImGuiCond place = PlaceAnew(io.DisplaySize.x, io.DisplaySize.y) ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), place);
     ImGui::SetNextWindowSize(
         ImVec2(io.DisplaySize.x * 0.5f - 1.5f * kMargin, io.DisplaySize.y * (1.0f - kConsoleShare) - 2 * kMargin),
-        ImGuiCond_FirstUseEver);
+        place);
     if (!ImGui::Begin("Settings")) {
         ImGui::End();
         return;
@@ -365,11 +366,11 @@ AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, Immedi
     : ImGuiDialog(drawer), manager_(manager) {}
 
 void AchievementsOverlayDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kMargin, kMargin + kStatisticsHeight), ImGuiCond_FirstUseEver,
-                            ImVec2(1, 0));
+    const ImGuiCond place = PlaceAnew(io.DisplaySize.x, io.DisplaySize.y) ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kMargin, kMargin + kStatisticsHeight), place, ImVec2(1, 0));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.5f - 1.5f * kMargin,
                                     io.DisplaySize.y * (1.0f - kConsoleShare) - 2 * kMargin - kStatisticsHeight),
-                             ImGuiCond_FirstUseEver);
+                             place);
     if (!ImGui::Begin("Achievements")) {
         ImGui::End();
         return;

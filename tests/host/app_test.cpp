@@ -1235,6 +1235,71 @@ TEST_F(OverlayTest, OverlaysOpenApart) {
     }
 }
 
+// F11 and Alt+Return toggle full screen, as in other PC games, through the flag the settings
+// overlay shows; the overlays are laid out anew inside the screen's size each time it changes,
+// also when it shrinks.
+TEST_F(OverlayTest, FullScreenTogglesAndTheOverlaysStayInsideTheScreen) {
+    auto& app = StartWithRuntime();
+    for (int32_t key : {SDLK_F3, SDLK_BACKQUOTE, SDLK_F4, SDLK_F7}) {
+        ui::KeyEvent event{key};
+        app.window()->DeliverKeyDown(event);
+    }
+    ASSERT_NE(app.achievements_overlay(), nullptr);
+    const auto settle = [&] {
+        for (int i = 0; i < 6; ++i) context_.PumpOnce(0);
+    };
+    settle();
+    const auto inside = [&](const char* step) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(app.window()->sdl_window(), &width, &height);
+        const std::pair<const char*, const ui::ImGuiDialog*> dialogs[] = {
+            {"statistics", app.debug_overlay()},
+            {"console", app.console_dialog()},
+            {"settings", app.settings_dialog()},
+            {"achievements", app.achievements_overlay()},
+        };
+        for (const auto& [name, dialog] : dialogs) {
+            SCOPED_TRACE(std::string(step) + ": " + name);
+            const ui::DialogRect& r = dialog->last_rect();
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_GE(r.y, 0.0f);
+            EXPECT_LE(r.x + r.width, float(width));
+            EXPECT_LE(r.y + r.height, float(height));
+        }
+    };
+    struct Step {
+        const char* name;
+        ui::KeyEvent key;
+        bool fullscreen;
+    };
+    ui::KeyEvent alt_return{SDLK_RETURN};
+    alt_return.alt = true;
+    const Step steps[] = {
+        {"Alt+Return", alt_return, true},
+        {"F11", ui::KeyEvent{SDLK_F11}, false},
+        {"F11 again", ui::KeyEvent{SDLK_F11}, true},
+        {"Alt+Return again", alt_return, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ui::KeyEvent key = step.key;
+        app.window()->DeliverKeyDown(key);
+        EXPECT_TRUE(key.handled);
+        EXPECT_EQ(app.window()->IsFullscreen(), step.fullscreen);
+        EXPECT_EQ(cvar::GetFlagText("fullscreen"), cvar::FormatBool(step.fullscreen));
+        settle();
+        inside(step.name);
+    }
+    // A window made smaller than the overlays were placed for: they are placed inside it again.
+    SDL_SetWindowSize(app.window()->sdl_window(), 800, 500);
+    settle();
+    inside("800 x 500");
+    // Return alone is the pads' start, no toggle.
+    ui::KeyEvent enter{SDLK_RETURN};
+    app.window()->DeliverKeyDown(enter);
+    EXPECT_FALSE(app.window()->IsFullscreen());
+}
+
 // The debug statistics show the frames the game presents: the main guest thread presents
 // through the graphics device while the UI thread draws the overlay, which asks its provider.
 TEST_F(OverlayTest, TheStatisticsShowTheFramesTheGamePresents) {

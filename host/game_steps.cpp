@@ -85,19 +85,19 @@ std::vector<std::string> GameSteps::Look() {
     selectionScreen_ = screen;
     selectionState_ = state;
 
-    // The side selection (state 2) waits while one side has joined and the other, played by a
-    // pad, has not: a confirm on a pad the joined side does not hold takes it.
+    // The side selection (state 2) waits while one side's fighter has its player (a pad named)
+    // and the other, played by a pad, has none: a confirm on a pad the first does not hold
+    // takes it.
     int32_t waitingSide = -1;
     int32_t joinedPad = -1;
     if (screen && state == kSelectionSideState) {
-        const guest::GuestPtr<game::frontend::SelectionScreenTask> task(screen);
         for (int32_t side = 0; side < 2; ++side) {
-            const int32_t other = side ^ 1;
-            if (task->sideJoined[side] == 0 || task->sideJoined[other] != 0) continue;
-            if (game::fight::GetFighterRecord(other)->controlKind != 0) continue;  // the computer's
-            waitingSide = other;
             const guest::GuestPtr<game::fight::FighterRecord> joined = game::fight::GetFighterRecord(side);
-            if (joined->humanControlled != 0) joinedPad = joined->padNumber;
+            const guest::GuestPtr<game::fight::FighterRecord> other = game::fight::GetFighterRecord(side ^ 1);
+            if (joined->humanControlled == 0 || other->humanControlled != 0) continue;
+            if (other->controlKind != 0) continue;  // the computer's
+            waitingSide = side ^ 1;
+            joinedPad = joined->padNumber;
         }
     }
     if (waitingSide >= 0 && status_.waitingSide < 0) steps.push_back("Selection: " + JoinWaitText(joinedPad));

@@ -305,9 +305,9 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             const uint64_t count = stepped ? stats.step_count : stats.frame_count;
             const uint32_t kept = stepped ? stats.step_history_count : stats.history_count;
             if (stepped && kept == 0) {
-                std::snprintf(row, sizeof row, "Game: first frame stepped");
+                std::snprintf(row, sizeof row, "Frames: the first stepped");
             } else if (stepped) {
-                std::snprintf(row, sizeof row, "Game: %.1f frames a second (%.2f ms), %llu frames stepped",
+                std::snprintf(row, sizeof row, "Frames: %.1f a second (%.2f ms), %llu stepped",
                               stats.steps_per_second, stats.step_time_ms, static_cast<unsigned long long>(count));
             } else if (count == 0) {
                 std::snprintf(row, sizeof row, "Game: no frame presented yet");

@@ -110,8 +110,8 @@ TEST_F(GameStepsTest, EachSelectionStateIsToldOnce) {
                            "Selection state 3 starts"}));
 }
 
-// The side selection (state 2) waits for a second player while one side has joined and the
-// other, a pad's to play, has not: the wait is told once, with the pads and keys that join, and
+// The side selection (state 2) waits for a second player while one side's fighter has its player
+// and the other, a pad's to play, has none: the wait is told once, with the pads and keys that join, and
 // the statistics' rows say it as long as it lasts; the rows name the mode and the screen's step.
 TEST_F(GameStepsTest, TheSelectionsWaitForASecondPlayerIsToldWithTheKeysThatJoin) {
     cvar::ResetAllToDefaults();
@@ -123,12 +123,15 @@ TEST_F(GameStepsTest, TheSelectionsWaitForASecondPlayerIsToldWithTheKeysThatJoin
     Mode(flow::kFlowModeSelection, Spawn());
     GuestPtr<game::fight::FighterRecord> side1 = game::fight::GetFighterRecord(0);
     GuestPtr<game::fight::FighterRecord> side2 = game::fight::GetFighterRecord(1);
+    // As the hub's start of versus leaves them: side 1's player on pad 0, side 2 a pad's to play
+    // and nobody's yet.
     side1->humanControlled = 1;
     side1->padNumber = 0;
     side1->controlKind = 0;
+    side2->humanControlled = 0;
+    side2->padNumber = -1;
     side2->controlKind = 0;
     screen->state = 1;
-    screen->sideJoined[0] = 1;
     EXPECT_EQ(steps_.Look(), Lines{"Selection state 1 starts"}) << "no wait before the side selection";
     EXPECT_EQ(GameStatusRows(steps_.status()), Lines{"Game: mode 10 (the selection), selection state 1"});
     const std::string wait =
@@ -150,11 +153,12 @@ TEST_F(GameStepsTest, TheSelectionsWaitForASecondPlayerIsToldWithTheKeysThatJoin
               std::string::npos)
         << GameStatusRows(steps_.status())[1];
     // The second side joins: the wait is over.
-    screen->sideJoined[1] = 1;
+    side2->humanControlled = 1;
+    side2->padNumber = 0;
     EXPECT_EQ(steps_.Look(), Lines{});
     EXPECT_EQ(GameStatusRows(steps_.status()), Lines{"Game: mode 10 (the selection), selection state 2"});
     // A side the computer plays is waited for by nobody.
-    screen->sideJoined[1] = 0;
+    side2->humanControlled = 0;
     side2->controlKind = 1;
     EXPECT_EQ(steps_.Look(), Lines{});
     EXPECT_EQ(steps_.status().waitingSide, -1);

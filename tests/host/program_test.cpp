@@ -1051,6 +1051,59 @@ TEST_F(WindowProgramTest, TheKeyboardTakesTheFixtureGameFromItsTitleThroughTheHu
     EXPECT_EQ(log.find("Mode 5 starts", log.find("Mode 40 starts")), std::string::npos) << "back to the title\n" << log;
 }
 
+// Two players on one keyboard take the fixture game from its title through the hub and the
+// selection into a bout: pad 1 (Backspace, Z) opens the hub and starts versus, the selection says
+// it waits for a second player and how to join, pad 2 joins on the keypad, both choose, pad 2
+// chooses the stage, and the match's first scene state starts. Each press waits for the line the
+// step before it gives (the title takes presses once its fade-in is over: it is pressed again
+// until the hub opens).
+TEST_F(WindowProgramTest, TwoPlayersOnOneKeyboardGoFromTheTitleIntoABout) {
+    const std::string title = "two-players-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    ASSERT_TRUE(run.WaitForOutput("Mode 5 starts")) << run.output();
+    const auto press = [&](KeySym key) {
+        x11_.HoldKey(*window, key, 300ms);
+        std::this_thread::sleep_for(300ms);
+    };
+    // Pressed until `told` shows (at most `tries` presses, each given two seconds).
+    const auto press_until = [&](KeySym key, const std::string& told, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            press(key);
+            if (run.WaitForOutput(told, 2s)) return true;
+        }
+        return run.WaitForOutput(told);
+    };
+    ASSERT_TRUE(press_until(XK_BackSpace, "Menu hub: list 0, entry 0", 6)) << run.output();
+    ASSERT_TRUE(press_until(XK_z, "Menu hub: list 1, entry 0", 1)) << run.output();
+    ASSERT_TRUE(press_until(XK_z, "Selection: waiting for a second player to join: pad 2, keys Keypad1 (A) to join", 1))
+        << run.output();
+    std::this_thread::sleep_for(1500ms);  // past the screen's opening
+    // Side 1 confirms its cell and its level on pad 1; side 2 joins on pad 2 and confirms its own.
+    press(XK_z);
+    press(XK_z);
+    press(XK_KP_1);
+    ASSERT_TRUE(press_until(XK_KP_1, "Selection state 5 starts", 3)) << run.output();
+    press(XK_KP_5);
+    std::this_thread::sleep_for(1500ms);  // the stage list turns its page
+    ASSERT_TRUE(press_until(XK_KP_1, "Mode 7 starts", 3)) << run.output();
+    EXPECT_TRUE(run.WaitForOutput("Scene state 6 starts")) << run.output();
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    size_t previous = log.find("Mode 5 starts");
+    for (const char* line : {"Mode 40 starts", "Mode 10 starts", "Selection state 2 starts",
+                             "Selection: waiting for a second player to join", "Selection state 8 starts",
+                             "Mode 7 starts", "Scene state 6 starts"}) {
+        const size_t at = log.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        previous = at;
+    }
+}
+
 }  // namespace
 
 namespace {

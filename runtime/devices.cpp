@@ -6,75 +6,73 @@
 #include "runtime/input/input.h"
 #include "zuk/filesystem.h"
 #include "zuk/log.h"
-#include "zuk/cvar.h"
 #include "zuk/ui/window.h"
 
-ZUK_DECLARE_bool(input_keyboard_player2)
+namespace zuk::input {
 
-    namespace zuk::input {
-    namespace {
+namespace {
 
-    // Passes a source's controllers on, with neutral readings while game input is inactive.
-    class GatedSource final : public InputSource {
-    public:
-        GatedSource(std::shared_ptr<InputSource> inner, const InputSystem* system)
-            : inner_(std::move(inner)), system_(system) {}
-        bool GetState(uint32_t user_index, Gamepad* out) override {
-            if (!inner_->GetState(user_index, out)) return false;
-            if (!system_->IsActive()) *out = Gamepad{};
-            return true;
-        }
-        bool SetVibration(uint32_t user_index, const Vibration& vibration) override {
-            return inner_->SetVibration(user_index, vibration);
-        }
-
-    private:
-        std::shared_ptr<InputSource> inner_;
-        const InputSystem* system_;
-    };
-
-    }  // namespace
-
-    InputSystem::~InputSystem() {
-        if (source_) RemoveSource(source_.get());
+// Passes a source's controllers on, with neutral readings while game input is inactive.
+class GatedSource final : public InputSource {
+public:
+    GatedSource(std::shared_ptr<InputSource> inner, const InputSystem* system)
+        : inner_(std::move(inner)), system_(system) {}
+    bool GetState(uint32_t user_index, Gamepad* out) override {
+        if (!inner_->GetState(user_index, out)) return false;
+        if (!system_->IsActive()) *out = Gamepad{};
+        return true;
+    }
+    bool SetVibration(uint32_t user_index, const Vibration& vibration) override {
+        return inner_->SetVibration(user_index, vibration);
     }
 
-    void InputSystem::AttachWindow(ui::Window * window) {
-        std::shared_ptr<InputSource> added;
-        {
-            std::lock_guard lock(mutex_);
-            window_ = window;
-            if (!window || source_) return;
-            if (auto sdl = CreateSdlSource(keyboard_enabled_, nullptr, flags::input_keyboard_player2)) {
-                source_ = std::make_shared<GatedSource>(std::move(sdl), this);
-                added = source_;
-            }
-        }
-        if (added) AddSource(std::move(added));
-    }
+private:
+    std::shared_ptr<InputSource> inner_;
+    const InputSystem* system_;
+};
 
-    ui::Window* InputSystem::window() const {
+}  // namespace
+
+InputSystem::~InputSystem() {
+    if (source_) RemoveSource(source_.get());
+}
+
+void InputSystem::AttachWindow(ui::Window* window) {
+    std::shared_ptr<InputSource> added;
+    {
         std::lock_guard lock(mutex_);
-        return window_;
-    }
-
-    void InputSystem::SetActiveCallback(std::function<bool()> callback) {
-        std::lock_guard lock(mutex_);
-        active_callback_ = std::move(callback);
-    }
-
-    bool InputSystem::IsActive() const {
-        std::function<bool()> callback;
-        {
-            std::lock_guard lock(mutex_);
-            callback = active_callback_;
+        window_ = window;
+        if (!window || source_) return;
+        if (auto sdl = CreateSdlSource(keyboard_enabled_, nullptr, KeyboardForPlayer2())) {
+            source_ = std::make_shared<GatedSource>(std::move(sdl), this);
+            added = source_;
         }
-        return !callback || callback();
     }
+    if (added) AddSource(std::move(added));
+}
 
-    std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool keyboard_enabled) {
-        return std::make_unique<InputSystem>(keyboard_enabled);
+ui::Window* InputSystem::window() const {
+    std::lock_guard lock(mutex_);
+    return window_;
+}
+
+void InputSystem::SetActiveCallback(std::function<bool()> callback) {
+    std::lock_guard lock(mutex_);
+    active_callback_ = std::move(callback);
+}
+
+bool InputSystem::IsActive() const {
+    std::function<bool()> callback;
+    {
+        std::lock_guard lock(mutex_);
+        callback = active_callback_;
     }
+    return !callback || callback();
+}
+
+std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool keyboard_enabled) {
+    return std::make_unique<InputSystem>(keyboard_enabled);
+}
 
 }  // namespace zuk::input
 

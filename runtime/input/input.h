@@ -150,6 +150,8 @@ inline constexpr uint32_t kControllerLookIntervalMs = 500;
 using MillisecondClock = uint64_t (*)();
 std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs = nullptr,
                                              bool keyboardForPlayer2 = false);
+// Whether the keyboard plays pad 2 too (the flag input_keyboard_player2).
+bool KeyboardForPlayer2();
 
 // The keyboard's part of pad 1's gamepad, from a key state indexed by SDL scancode (`count`
 // entries), on the keys pad 1 has now (by default the arrows the d-pad, Z X C V the A B X Y

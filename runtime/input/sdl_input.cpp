@@ -185,6 +185,8 @@ private:
 
 void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad) { MergeKeyboardPad(0, keys, count, pad); }
 
+bool KeyboardForPlayer2() { return flags::input_keyboard_player2; }
+
 std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs, bool keyboardForPlayer2) {
     auto source =
         std::make_shared<SdlSource>(keyboardForPlayer1, keyboardForPlayer2, nowMs ? nowMs : &SteadyMilliseconds);

@@ -307,8 +307,8 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             if (stepped && kept == 0) {
                 std::snprintf(row, sizeof row, "Frames: the first stepped");
             } else if (stepped) {
-                std::snprintf(row, sizeof row, "Frames: %.1f a second (%.2f ms), %llu stepped",
-                              stats.steps_per_second, stats.step_time_ms, static_cast<unsigned long long>(count));
+                std::snprintf(row, sizeof row, "Frames: %.1f a second (%.2f ms), %llu stepped", stats.steps_per_second,
+                              stats.step_time_ms, static_cast<unsigned long long>(count));
             } else if (count == 0) {
                 std::snprintf(row, sizeof row, "Game: no frame presented yet");
             } else if (kept == 0) {

@@ -55,13 +55,13 @@ public:
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
-    // Empty when the file opened; else why not (the text goes after "is" or "cannot be").
+    // Empty when the file opened; else why not, to follow the file's name ("cannot be opened: ...").
     std::string Open(const std::filesystem::path& path) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) return fmt::format("opened: {}", std::strerror(errno));
+        if (fd_ < 0) return fmt::format("cannot be opened: {}", std::strerror(errno));
         struct stat info {};
-        if (::fstat(fd_, &info) != 0) return fmt::format("read: {}", std::strerror(errno));
-        if (!S_ISREG(info.st_mode)) return "not a regular file: it is " + KindOf(info.st_mode);
+        if (::fstat(fd_, &info) != 0) return fmt::format("cannot be read: {}", std::strerror(errno));
+        if (!S_ISREG(info.st_mode)) return "is not a regular file: it is " + KindOf(info.st_mode);
         size_ = uint64_t(info.st_size);
         return {};
     }
@@ -319,7 +319,9 @@ void CheckArchives(const std::filesystem::path& root, const ImageData& image, Ga
     const std::string label = "The game's archive " + path_to_utf8(resolved->path);
     DataFile file;
     if (const std::string why = file.Open(resolved->path); !why.empty()) {
-        Fault(result, label + " is " + why, kCopyFiles);
+        Fault(result, label + " " + why,
+              why.rfind("cannot", 0) == 0 ? "Check that the file can be read by the user who starts the program."
+                                          : kCopyFiles);
         return;
     }
     MountCheck mount(file, result);
@@ -417,7 +419,7 @@ GameDataCheck CheckGameDataFolder(const std::filesystem::path& root, std::string
         if (std::filesystem::is_directory(resolved->path, ec)) {
             missing();
         } else {
-            image_fault(system::kStatusUnsuccessful, "the file is " + why);
+            image_fault(system::kStatusUnsuccessful, "the file " + why);
         }
         return result;
     }

@@ -637,6 +637,15 @@ TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
          [](const fs::path& game) {
              return "The game image is missing: there is no default.xex (in any letter case) in " + game.string();
          }},
+        {"the image a named pipe",
+         [](const fs::path& game) {
+             fs::remove(game / "default.xex");
+             ASSERT_EQ(mkfifo((game / "default.xex").c_str(), 0600), 0);
+         },
+         [](const fs::path& game) {
+             return "The game image " + (game / "default.xex").string() +
+                    " cannot be loaded: the file is not a regular file: it is a named pipe (status C0000001)";
+         }},
         {"the image cut short", [](const fs::path& game) { fs::resize_file(game / "default.xex", 100000); },
          [](const fs::path& game) {
              return "The game image " + (game / "default.xex").string() + " cannot be loaded: image is truncated: ";

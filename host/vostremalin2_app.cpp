@@ -65,6 +65,14 @@ Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
         stats.swap_count = d3d::PacedPresents() - swaps_at_launch_.load();
         return stats;
     });
+    SetGameStatusProvider([box = status_box_] {
+        GameStatus status;
+        {
+            std::lock_guard lock(box->mutex);
+            status = box->status;
+        }
+        return GameStatusRows(status);
+    });
 }
 
 Vostremalin2App::~Vostremalin2App() = default;
@@ -99,12 +107,15 @@ void Vostremalin2App::OnBeforeLaunch() {
         // Each scene state the game's flow enters is read at the game's swaps, on its own thread.
         // So are the modes switched in by a mode's own task, the menu hub's cursor and the
         // selection screen's states (GameSteps).
-        d3d::SetSwapObserver([seen = SceneStateWord(), steps = GameSteps()]() mutable {
+        d3d::SetSwapObserver([box = status_box_, seen = SceneStateWord(), steps = GameSteps()]() mutable {
+            // The game's frame: stepped, whether its swap presents anything or not.
+            NoteFrameStepped();
             if (const int32_t state = SceneStateWord(); state != seen) {
                 seen = state;
                 HOST_LOG_INFO("Scene state {} starts", state);
             }
             for (const std::string& step : steps.Look()) HOST_LOG_INFO("{}", step);
+            if (std::lock_guard lock(box->mutex); !(box->status == steps.status())) box->status = steps.status();
             // The device's records of the calls, draws and resolves are for tests and the
             // headless runs; the program reads none of them. Emptied at each swap (their
             // memory kept), they hold one frame's instead of growing to their limits.
@@ -167,6 +178,7 @@ void Vostremalin2App::OnClosing() {
     xapi::SetAchievementsUiHook(nullptr);
     xapi::SetMessageBoxPresenter(nullptr);
     system_message_box_.reset();
+    TearDownOnlineService();
     HOST_LOG_INFO("{}", DisplayClockReport(ReadFrameStats().frame_count, d3d::PacedPresents(),
                                            d3d::TicksSinceFirstPresent(), d3d::DisplayTicks()));
     ZuKApp::OnClosing();

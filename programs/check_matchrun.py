@@ -389,6 +389,8 @@ class MatchrunTest(unittest.TestCase):
         frames = [line for line in out.splitlines() if line.startswith("frame ")]
         self.assertEqual(len(frames), 30)
         self.assertEqual(frames, [line for line in host.stdout.splitlines() if line.startswith("frame ")])
+        # Both sides ended cleanly: they leave the folder as they found it, no lock nor presence file in it.
+        self.assertEqual(sorted(os.listdir(folder)), [])
 
     def test_the_online_folder_is_the_users_own(self):
         # By default the two sides share a folder of the user's own, never a fixed name in the shared

@@ -1,5 +1,6 @@
 #include "host/vostremalin2_app.h"
 
+#include <atomic>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -10,9 +11,11 @@
 #include "game/records/game_state.h"
 #include "guest/kit.h"
 #include "host/title_flags.h"
+#include "runtime/function_table.h"
 #include "zuk/filesystem.h"
 #include "zuk/frame_stats.h"
 #include "zuk/kernel.h"
+#include "zuk/log.h"
 #include "zuk/runtime.h"
 #include "zuk/runtime_flags.h"
 #include "zuk/ui/windowed_app_context.h"
@@ -79,6 +82,20 @@ Vostremalin2App::~Vostremalin2App() = default;
 
 namespace {
 ImageValuesFiller g_image_values_filler = nullptr;
+
+// The fixture game's image holds no code and no virtual tables: a call the
+// game makes through one of its empty tables reaches address 0, which answers
+// 0 as any address nobody registered does. A gap of the fixture, not a fault
+// of the player's set-up: said once, at debug level.
+void FixtureCallThroughEmptyTable(guest::GuestContext& context, uint8_t*) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        ZUK_LOG_DEBUG("cpu",
+                      "A call to address 0 (through a virtual table of the game image) answers 0 (the fixture "
+                      "game's image holds no code or virtual tables: its tables are empty)");
+    context.r3 = 0;
+    context.f[1] = 0.0;
+}
 }  // namespace
 
 void Vostremalin2App::SetImageValuesFiller(ImageValuesFiller filler) { g_image_values_filler = filler; }
@@ -88,6 +105,9 @@ void Vostremalin2App::OnImageLoaded() {
     std::string problem;
     if (g_image_values_filler(&problem)) {
         HOST_LOG_INFO("The game image's host-side values are in place");
+        // Where no routine is registered at 0.
+        if (guest::GuestRoutine previous = runtime::ReplaceRoutine(0, &FixtureCallThroughEmptyTable))
+            runtime::ReplaceRoutine(0, previous);
     } else {
         // Another title's image: its routines find their values' places empty.
         HOST_LOG_DEBUG("The game image's host-side values are not filled: {}", problem);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -1119,12 +1120,27 @@ namespace {
 
 // The fixture game the build writes, in the window program for a bounded run: the start-up
 // chain, the static initialisers, the game's main routine and its boot modes run, frames go on
-// to the limit, and the program then ends as closing its window ends it.
+// to the limit, and the program then ends as closing its window ends it. A good run prints
+// nothing that looks like an error: the fixture image's calls through its empty virtual tables
+// are said at debug level, and a machine without a sound device (here ALSA with no device in its
+// configuration) gets one warning line, not the sound library's own.
 TEST_F(ProgramTest, TheFixtureGameRunsItsBootModesToTheFrameLimit) {
-    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--gpu_plugin", "sdl", "--show_debug_overlay",
-                          "--frame_limit", "400"});
+    std::ofstream(dir_ / "no-sound-device.conf").close();
+    RunOptions options;
+    options.environment = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (dir_ / "no-sound-device.conf").string()}};
+    ProgramRun run(dir_,
+                   {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--gpu_plugin", "sdl", "--show_debug_overlay",
+                    "--frame_limit", "400"},
+                   options);
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.Wait(), 0) << run.output();
+    std::string output = run.output();
+    for (char& c : output) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(output.find("error"), std::string::npos) << run.output();
+    EXPECT_EQ(output.find("alsa lib"), std::string::npos) << run.output();
+    const size_t sound = output.find("no sound output");
+    EXPECT_NE(sound, std::string::npos) << run.output();
+    EXPECT_EQ(output.find("no sound output", sound + 1), std::string::npos) << run.output();
     const std::string log = Log();
     EXPECT_NE(log.find("The game image's host-side values are in place"), std::string::npos) << log;
     // The boot's modes start once each, in their order.

@@ -106,11 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         framework::Scheduler()->currentLevel = 0xFF;
         framework::InstallGenericTaskDescriptor();
         flow::SetupModeMemoryLayout(4);
-        static const uint16_t kBases[progress::kStageCount] = {};
-        progress::g_stageFileImageData.stageFileBaseTable = 0x20040000;
-        progress::g_stageFileImageData.stageVariantCountTable = 0x20040040;
-        for (int s = 0; s < progress::kStageCount; ++s)
-            Store16(0x20040000 + 2 * s, static_cast<uint16_t>(kBases[s] + s));
+        static const uint16_t kBases[camera::kStageCount] = {};
+        camera::g_stageFileImageData.stageFileBaseTable = 0x20040000;
+        camera::g_stageFileImageData.stageVariantCountTable = 0x20040040;
+        for (int s = 0; s < camera::kStageCount; ++s) Store16(0x20040000 + 2 * s, static_cast<uint16_t>(kBases[s] + s));
         progress::g_stageImageData.stageNameFormat = 0x20040080;
         std::memcpy(HostPtr(0x20040080), "STAGE%02d", 10);
         return true;

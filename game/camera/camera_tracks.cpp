@@ -112,7 +112,7 @@ void SpawnStageTrackRead(GuestPtr<TaskNode> parent, GuestAddress buffer, int32_t
                          int32_t extra, int32_t fileKind) {
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 1, 0, 0, GUEST_ADDRESS_OF(UpdateCameraTrackLoadTask), 0);
     if (node) node->descriptor = framework::kGenericTaskDescriptorAddress;
-    int32_t id = CallRegistered<&progress::StageFileIdPlus>(stageKind, stageVariant, extra, fileKind);
+    int32_t id = CallRegistered<&StageFileIdPlus>(stageKind, stageVariant, extra, fileKind);
     PermanentCameraWorkBody()->trackLoaded = 0;
     const CameraStateWords& words = *GetCameraStateWords();
     // Departure: without a task node there is no completion record to read into: the

@@ -135,7 +135,7 @@ void StepRequested() {
     CallRegistered<&fight::ClearGroundFlags>();
     if (!LoadsThisFrame()) return;
     const flow::StageSelection& s = *flow::CurrentStage();
-    const int32_t id = GetStageFileId(s.stageKind, s.stageVariant);
+    const int32_t id = camera::GetStageFileId(s.stageKind, s.stageVariant);
     StageGlobals& g = *Stage();
     g.stageLoadRecord.loaded = 0;
     // The file is requested only when its whole sectors fit the arena's room.
@@ -160,7 +160,8 @@ void StepFileLoaded() {
     StageEntries entries;
     if (read <= 0 || !CheckStageBlock(block, static_cast<uint32_t>(read), entries)) {
         const flow::StageSelection& s = *flow::CurrentStage();
-        RefuseStageFile("its offset table does not fit the bytes read", GetStageFileId(s.stageKind, s.stageVariant),
+        RefuseStageFile("its offset table does not fit the bytes read",
+                        camera::GetStageFileId(s.stageKind, s.stageVariant),
                         static_cast<uint32_t>(read < 0 ? 0 : read));
         return;
     }

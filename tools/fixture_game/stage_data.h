@@ -48,7 +48,7 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr int32_t kStageNumber = 1;
 inline constexpr int32_t kStageVariant = 0;
 inline constexpr int32_t kStageFileBase = 8;
-inline constexpr int32_t kStageFileId = kStageFileBase + game::progress::kStageFileStride * kStageVariant;
+inline constexpr int32_t kStageFileId = kStageFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -96,7 +96,7 @@ inline constexpr const char* kStageArenaNameFormat = "stage%02d";
 struct StageHostValues {
     game::fight::GroundImageData ground{};
     game::progress::StageImageData stage{};
-    game::progress::StageFileImageData files{};
+    game::camera::StageFileImageData files{};
     game::framework::EnvironmentImageData environment{};
 };
 
@@ -269,7 +269,7 @@ inline Bytes StageValuesBlock() {
     // The stage file tables: every stage's files start at the fixture
     // stage's (a stage the fight asks for that is not ours gets our stage),
     // one variant each.
-    for (int32_t stage = 0; stage < game::progress::kStageCount; ++stage) {
+    for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(kStageFileBase >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(kStageFileBase);
         b[kVariantCountTableOffset + 2 * stage + 1] = 1;
@@ -279,7 +279,7 @@ inline Bytes StageValuesBlock() {
     // stage stands in the selection's stage lists (columns 1 and 2, of the
     // two kinds of game set-up), behind its unlock where it has one.
     for (uint32_t row = 0; row < kThreeColumnRows; ++row) b[kThreeColumnTableOffset + 3 * row] = 1;
-    for (uint32_t row = 0; row < static_cast<uint32_t>(game::progress::kStageCount); ++row) {
+    for (uint32_t row = 0; row < static_cast<uint32_t>(game::camera::kStageCount); ++row) {
         b[kThreeColumnTableOffset + 3 * row + 1] = 1;
         b[kThreeColumnTableOffset + 3 * row + 2] = 1;
     }

@@ -83,11 +83,11 @@ protected:
         flow::GetModeControl()->modeTask = parent_;
         // Stage s has file base 100 + 10 s; stage 2 three variants, stage 4 a count of 0, stage 5 of 1.
         StageImageData& k = g_stageImageData;
-        StageFileImageData& files = g_stageFileImageData;
-        files.stageFileBaseTable = Alloc(2 * kStageCount, 4);
-        files.stageVariantCountTable = Alloc(2 * kStageCount, 4);
+        camera::StageFileImageData& files = camera::g_stageFileImageData;
+        files.stageFileBaseTable = Alloc(2 * camera::kStageCount, 4);
+        files.stageVariantCountTable = Alloc(2 * camera::kStageCount, 4);
         k.threeColumnTable = Alloc(3 * 256, 4);
-        for (int32_t s = 0; s < kStageCount; ++s) {
+        for (int32_t s = 0; s < camera::kStageCount; ++s) {
             Store16(files.stageFileBaseTable + 2 * s, static_cast<uint16_t>(100 + 10 * s));
             Store16(files.stageVariantCountTable + 2 * s, s == 2 ? 3 : s == 5 ? 1 : 0);
             Store8(k.threeColumnTable + 3 * s, static_cast<uint8_t>(s + 1));
@@ -109,7 +109,7 @@ protected:
     }
     ~StageFixture() override {
         g_stageImageData = {};
-        g_stageFileImageData = {};
+        camera::g_stageFileImageData = {};
     }
 
     GuestPtr<framework::NamedArena> Arena() { return flow::GetNamedArena(kStageArenaIndex); }

@@ -53,7 +53,7 @@ void PlaceStageValues() {
                                                      fixture_stage::kStageValuesSize, values));
     game::fight::g_groundImageData = values.ground;
     game::progress::g_stageImageData = values.stage;
-    game::progress::g_stageFileImageData = values.files;
+    game::camera::g_stageFileImageData = values.files;
     game::framework::g_environmentImageData = values.environment;
 }
 

@@ -121,9 +121,9 @@ uint32_t InitGameSystems() {
     }
     // The image's two environment words point at the environment; an image
     // that leaves them 0 gets them pointed here.
-    if (!LightEnvironmentPointer()) PlaceLightEnvironment();
-    InitLightEnvironment(LightEnvironmentPointer());
-    render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
+    if (!render::LightEnvironmentPointer()) render::PlaceLightEnvironment();
+    InitLightEnvironment(render::LightEnvironmentPointer());
+    render::ResetDrawLayerFrameState(render::DrawLightEnvironmentPointer());
     effects::SpawnLanguageSetupTask();
     render::ResetTimingFrame(TimingLog());
     input::InitRegionSettings();
@@ -154,7 +154,7 @@ uint32_t RunFrameStep() {
     bool anyActive = false;
     for (uint32_t j = 0; j < render::kViewRecordCount; ++j)
         if (render::ViewRecordAt(j)->enabled != 0) anyActive = true;
-    if (DrawLightEnvironmentPointer()) render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
+    if (render::DrawLightEnvironmentPointer()) render::ResetDrawLayerFrameState(render::DrawLightEnvironmentPointer());
     AppendFrameMarker(render::kFrameMarkerColour, kFrameMarkerKind);
     render::StoreShared(state.vblankCount, 0xFF);
     render::StoreShared(globals->frameCounterB, render::LoadShared(globals->frameCounterB) + 1u);

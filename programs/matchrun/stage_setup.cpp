@@ -47,7 +47,7 @@ bool FillStageValues(std::string* problem) {
     fight::g_groundImageData = values.ground;
     progress::g_stageImageData = values.stage;
     camera::g_stageFileImageData = values.files;
-    framework::g_environmentImageData = values.environment;
+    render::g_environmentImageData = values.environment;
     // The sound's host-side values, beside the stage's: the fight's sound
     // loads read the fixture's sound archive.
     fixture::ApplyFightSoundValues();

@@ -97,7 +97,7 @@ struct StageHostValues {
     game::fight::GroundImageData ground{};
     game::progress::StageImageData stage{};
     game::camera::StageFileImageData files{};
-    game::framework::EnvironmentImageData environment{};
+    game::render::EnvironmentImageData environment{};
 };
 
 // Every value of the records, in the block's order. `visit` is called with
@@ -138,7 +138,7 @@ void VisitStageHostValues(StageHostValues& v, Visit&& visit) {
     visit(s.sceneSettingsPointerWord);
     visit(v.files.stageFileBaseTable);
     visit(v.files.stageVariantCountTable);
-    game::framework::EnvironmentImageData& e = v.environment;
+    game::render::EnvironmentImageData& e = v.environment;
     for (float* f : {&e.rangeThreshold, &e.rangeLower, &e.rangeUpper, &e.strengthScale, &e.colourReduction}) visit(*f);
 }
 
@@ -243,7 +243,7 @@ inline StageHostValues MakeStageHostValues() {
     s.sceneSettingsPointerWord = 0;  // no scene settings block
     v.files.stageFileBaseTable = kStageValuesAddress + kFileBaseTableOffset;
     v.files.stageVariantCountTable = kStageValuesAddress + kVariantCountTableOffset;
-    game::framework::EnvironmentImageData& e = v.environment;
+    game::render::EnvironmentImageData& e = v.environment;
     e.rangeThreshold = 0.001f;  // both ranges below it: no distance cue
     e.rangeLower = 0.0f;
     e.rangeUpper = 10000.0f;
@@ -377,9 +377,9 @@ inline Bytes GroundEntry() {
 // The environment record: a steady light at full level and a turned light,
 // a distance cue from 30 to 120 units in a grey-blue.
 inline Bytes EnvironmentEntry() {
-    using game::framework::EnvironmentItem;
-    using game::framework::EnvironmentRecord;
-    Bytes b(game::framework::kEnvironmentRecordSize, 0);
+    using game::render::EnvironmentItem;
+    using game::render::EnvironmentRecord;
+    Bytes b(game::render::kEnvironmentRecordSize, 0);
     b[offsetof(EnvironmentRecord, itemCount)] = 2;
     b[offsetof(EnvironmentRecord, mode)] = 2;  // applied
     b[offsetof(EnvironmentRecord, cueFlag) + 1] = 1;
@@ -415,7 +415,7 @@ inline Bytes EnvironmentEntry() {
 // The override of the distance cue: neutral (no range, full strength, white),
 // so the record's own cue holds.
 inline Bytes EnvironmentOverrideEntry() {
-    Bytes b(game::framework::kEnvironmentOverrideSize, 0);
+    Bytes b(game::render::kEnvironmentOverrideSize, 0);
     PutBeFloat(b, 4, 1.0f);
     PutBeFloat(b, 12, 1.0f);
     for (int k = 0; k < 3; ++k) PutBeFloat(b, 16 + 4 * k, 1.0f);

@@ -96,7 +96,7 @@ protected:
         }
         k.stageNameFormat = PlaceString("STAGE%02d");
         k.stageMusicVolume = 0.625f;
-        block_ = StageBlock::Build({128, 96, framework::kEnvironmentRecordSize, 28, 0, 0, 0, 256});
+        block_ = StageBlock::Build({128, 96, render::kEnvironmentRecordSize, 28, 0, 0, 0, 256});
         entry_.Invokes(
             [this](int32_t, int32_t) { return entrySize_ != 0 ? entrySize_ : uint32_t(block_.bytes.size()); });
         read_.Invokes([this](int32_t, int32_t archive, int32_t file, A buffer, A record, A, int32_t, uint32_t, int32_t,
@@ -162,10 +162,10 @@ protected:
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroy_{&render::DestroyModelInstance};
     guest::testing::FakeRoutine<decltype(frontend::ApplyObjectTypeHandlersEntry)> draw_{
         &frontend::ApplyObjectTypeHandlersEntry};
-    guest::testing::FakeRoutine<decltype(framework::StoreEnvironmentOverride)> override_{
-        &framework::StoreEnvironmentOverride};
-    guest::testing::FakeRoutine<decltype(framework::ApplyStageEnvironmentEntry)> environment_{
-        &framework::ApplyStageEnvironmentEntry};
+    guest::testing::FakeRoutine<decltype(render::StoreEnvironmentOverride)> override_{
+        &render::StoreEnvironmentOverride};
+    guest::testing::FakeRoutine<decltype(render::ApplyStageEnvironmentEntry)> environment_{
+        &render::ApplyStageEnvironmentEntry};
 };
 
 }  // namespace game::progress::testing

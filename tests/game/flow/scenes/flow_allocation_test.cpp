@@ -248,7 +248,7 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
         f->controlKind = static_cast<uint8_t>(i);
         f->lookApplied = -1;
     }
-    Store32(framework::kLightEnvironmentPointerAddress, Alloc(sizeof(framework::LightEnvironment)));
+    Store32(render::kLightEnvironmentPointerAddress, Alloc(sizeof(render::LightEnvironment)));
     std::vector<std::pair<GuestAddress, guest::GuestRoutine>> swaps;
     for (GuestAddress at : {GUEST_ADDRESS_OF(text::LookupText),
                             GUEST_ADDRESS_OF(framework::DebugPrint),

@@ -72,7 +72,7 @@ protected:
         if (Load32(kViewPassTaskWordAddress) != 0) done.push_back("view pass task");
         if (input::PadTime()->rootTask) done.push_back("root task");
         if (Load32(platform::kRootPathTableWord) != 0) done.push_back("archives");
-        if (framework::LightEnvironmentPointer()) done.push_back("lights");
+        if (render::LightEnvironmentPointer()) done.push_back("lights");
         const GuestAddress log = Load32(kTimingMarkerLogPointerAddress);
         if (log != 0 && GuestPtr<TimingMarkerLog>(log)->selector == 1u) done.push_back("marker frame");
         if (Load32(kRenderCommandHandlersAddress) != 0) done.push_back("handlers");

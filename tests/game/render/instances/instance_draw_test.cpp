@@ -26,7 +26,7 @@ namespace game::render::device_testing {
 namespace {
 
 using framework::Float4;
-using framework::LightOutputBlock;
+using render::LightOutputBlock;
 
 // ---- the light set ----------------------------------------------------------------------
 

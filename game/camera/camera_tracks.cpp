@@ -25,7 +25,7 @@ using framework::TaskNode;
 
 constexpr int32_t kTrackLoadArchive = 4;
 
-using fight::GameHoldWord;
+using framework::GameHoldWord;
 
 // The segment count of a bound header: a count outside 0..8 (which a checked
 // file never has) counts as no segment, so nothing past the descriptor table

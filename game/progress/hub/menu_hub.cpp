@@ -555,7 +555,7 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         hub->keepTitle = kind == -8 || kind == -7 ? 1 : 0;
         return false;
     }
-    CallRegistered<&fight::BeginGameMode>(int32_t{kind}, int32_t{action->modeArgument});
+    CallRegistered<&flow::BeginGameMode>(int32_t{kind}, int32_t{action->modeArgument});
     const GuestAddress variable = action->variable;
     if (variable != 0) Store32(variable, action->value);
     input::PadTimeState& pads = *input::PadTime();
@@ -716,7 +716,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
         if (result == 2) MakeCurrent(0);
     } else if (result == 3) {
         hub->command = 1;
-        CallRegistered<&fight::BeginGameMode>(int32_t{flow::kGameModeMap}, int32_t{1});
+        CallRegistered<&flow::BeginGameMode>(int32_t{flow::kGameModeMap}, int32_t{1});
         flow::RequestModeChange(flow::kFlowModeSystemHub, 0);
         return true;
     }

@@ -148,7 +148,7 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, with)});
     };
     game.matchPhase = 1;  // the match phase runs and lets every frame through
-    replace(GUEST_ADDRESS_OF(fight::UpdateGameModeRules), &AnswerZero);
+    replace(GUEST_ADDRESS_OF(flow::UpdateGameModeRules), &AnswerZero);
     replace(GUEST_ADDRESS_OF(progress::StepFighterProgressA), &AnswerZero);
     auto frame = [&] {
         for (int p = 0; p < 4; ++p) GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)[p].held = 0x10u * p;

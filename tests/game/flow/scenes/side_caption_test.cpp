@@ -169,7 +169,7 @@ TEST_F(SideCaptionTest, ALongCaptionIsCutToThirtyOneCharactersInFrontOfItsPositi
     flow::GetModeControl()->currentMode = 3;
     game().gameMode = 4;  // a computer side shows the 64-byte mode string
     const std::string longName(63, 'w');
-    StoreString(fight::kModeNameTextAddress, longName);
+    StoreString(flow::kModeNameTextAddress, longName);
     GetFighterRecord(0)->sideAnchorX = 12.5f;
     GetFighterRecord(0)->sideAnchorY = 0x3F800000u;
     flow::UpdateFighterSideCaption(fight::kFighterRecord0Address);

@@ -14,9 +14,11 @@ struct TaskNode;
 }
 
 namespace game::fight {
-
 struct FighterRecord;
 struct FighterListBlock;
+}  // namespace game::fight
+
+namespace game::frontend {
 
 // The pause control of every frame: the players' pause states, the
 // controller-disconnect notices, the fighters' held bytes and the hold word,
@@ -24,4 +26,4 @@ struct FighterListBlock;
 // StepSceneKind.
 void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
 
-}  // namespace game::fight
+}  // namespace game::frontend

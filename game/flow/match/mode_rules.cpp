@@ -187,7 +187,7 @@ void StartCueMarkerTask(int32_t n) {
     CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
     GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
         GuestPtr<framework::TaskNode>(Load32(framework::kSchedulerContextAddress)), uint32_t{0}, int32_t{0},
-        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(fight::UpdateTimedNoticeTask), uint32_t{0});
+        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(frontend::UpdateTimedNoticeTask), uint32_t{0});
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));

@@ -186,7 +186,7 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
 }  // namespace
 
 void UpdateFighterSideCaption(GuestAddress fighter) {
-    if (CallRegistered<&fight::UpdateNameEntry>(fighter) != 0) return;
+    if (CallRegistered<&frontend::UpdateNameEntry>(fighter) != 0) return;
     GuestPtr<FighterRecord> f(fighter);
     GameState& game = *GetGameState();
     ModeWorkBlock& work = *GetModeWorkBlock();

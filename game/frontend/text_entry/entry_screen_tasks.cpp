@@ -7,7 +7,7 @@
 #include "game/frontend/settings/pad_config.h"
 #include "zuk/log.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using namespace guest;
 using framework::Scheduler;
@@ -70,8 +70,8 @@ void OpenUserScreen(GuestPtr<TaskNode>) {
         screen->state = framework::kTaskStateFinish;
         return;
     }
-    CallRegistered<&frontend::OpenPadConfigScreen>(screen.Address(), int32_t(Load32(d.userIndexWord)),
-                                                   Load32(d.screenParameterWord), 0u, CurrentWork());
+    CallRegistered<&OpenPadConfigScreen>(screen.Address(), int32_t(Load32(d.userIndexWord)),
+                                         Load32(d.screenParameterWord), 0u, CurrentWork());
 }
 GUEST_ROUTINE(OpenUserScreen);
 
@@ -137,4 +137,4 @@ void SetUsedTextureBit(GuestPtr<TextureResource> resource, int32_t n) {
     resource->usedTextures[w] = uint64_t(resource->usedTextures[w]) | (uint64_t(1) << (n & 63));
 }
 
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -650,9 +650,9 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             // characters and a second one of 4 in its own buffer; its loader
             // reads into the scratch block (the block's size, which the hub
             // also passes, is not read).
-            CallRegistered<&fight::OpenEntryScreen>(GuestPtr<framework::TaskNode>(hub.Address()), 0, GuestAddress{0},
-                                                    Scratch(hub), padRecord, result, frontend::kSettingsBlockAddress,
-                                                    int32_t{10}, GuestAddress{0}, int32_t{4});
+            CallRegistered<&frontend::OpenEntryScreen>(GuestPtr<framework::TaskNode>(hub.Address()), 0, GuestAddress{0},
+                                                       Scratch(hub), padRecord, result, frontend::kSettingsBlockAddress,
+                                                       int32_t{10}, GuestAddress{0}, int32_t{4});
             break;
         case -6:
             if ((t = spawn(kPadConfigSpawnName)))

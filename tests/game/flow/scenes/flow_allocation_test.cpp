@@ -274,7 +274,7 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
                             GUEST_ADDRESS_OF(flow::IsCharacter19Active),
                             GUEST_ADDRESS_OF(flow::ResetFighterTally),
                             GUEST_ADDRESS_OF(flow::StepFighterCountdown),
-                            GUEST_ADDRESS_OF(fight::UpdateNameEntry),
+                            GUEST_ADDRESS_OF(frontend::UpdateNameEntry),
                             GUEST_ADDRESS_OF(framework::ResetDebugText)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
     // Every text is the long one.

@@ -71,7 +71,7 @@ protected:
 
     std::map<uint32_t, GuestAddress> placed_;
     FakeRoutine<GuestAddress(uint32_t, int32_t)> texts_{&text::LookupText};
-    FakeRoutine<int32_t(GuestAddress)> nameEntry_{&fight::UpdateNameEntry};
+    FakeRoutine<int32_t(GuestAddress)> nameEntry_{&frontend::UpdateNameEntry};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> assign_{&flow::AssignPlayerToFighter};
     FakeRoutine<void(GuestAddress)> tally_{&flow::ResetFighterTally};
     FakeRoutine<void(GuestAddress)> countdown_{&flow::StepFighterCountdown};

@@ -1025,7 +1025,7 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
     });
     FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&StartUnlockGallery);
     gallery.Invokes([&](A, int32_t, A, uint32_t, A, A r, A) { finish(r); });
-    FakeRoutine scene(&fight::OpenEntryScreen);
+    FakeRoutine scene(&frontend::OpenEntryScreen);
     scene.Invokes([&](GuestPtr<framework::TaskNode>, int32_t, A, A, A, A r, A, int32_t, A, int32_t) {
         finish(r);
         return A{0};

@@ -75,7 +75,7 @@ protected:
     // One frame; the recording device's records are emptied (their memory
     // kept) and its present counted.
     void Frame() {
-        ASSERT_EQ(framework::RunFrameStep(), 1u);
+        ASSERT_EQ(main::RunFrameStep(), 1u);
         for (const d3d::Call& call : d3d::Log())
             if (std::strcmp(call.name, "D3DSwap") == 0) ++presents_;
         d3d::ClearRecords();

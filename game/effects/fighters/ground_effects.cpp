@@ -80,7 +80,7 @@ constexpr GuestAddress kQuadAlphaStep = image::kAt82000958;
 constexpr int16_t kImpactQuadStamp = 12;
 constexpr uint32_t kQuadVertices = 4;
 
-bool Frozen() { return fight::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
+bool Frozen() { return framework::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
 
 GuestPtr<TaskNode> PoolRoot() { return GuestPtr<TaskNode>(fight::ObjectControl()->poolTable[1]); }
 

@@ -94,7 +94,7 @@ void UpdateModeManager(GuestPtr<TaskNode> node) {
     }
 
     if (GuestAddress online = online::GetOnlineManager()) online::UpdateOnlineManager(online);
-    fight::UpdatePauseControl(kSceneKindWordAddress);
+    frontend::UpdatePauseControl(kSceneKindWordAddress);
     framework::FadeUpdate();
     if (GetGameState()->pauseWord == 0) control.framesInMode = control.framesInMode + 1;
     uint32_t counter = manager->word44 + 1;

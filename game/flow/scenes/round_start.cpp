@@ -280,7 +280,7 @@ int32_t PreparePhase(GameState& game) {
         CallRegistered<&EnterSceneKindSix>(sounds ? 1 : 0);
         Store32(kPhaseResetWordAddress, 0);
     }
-    CallRegistered<&fight::DrawMatchCaption>();
+    CallRegistered<&frontend::DrawMatchCaption>();
     if (CallRegistered<&framework::DimUpdate>() != 0) {
         game.word04 = -1;
         return 0;

@@ -219,7 +219,7 @@ void UpdateSceneTask() {
     if (!ExchangeInput()) return;  // lock step: the peer's input for this frame is not there yet
     framework::SetModeFlagBits(kSceneKindWordAddress, 0);
     RunSceneStateMachine();
-    CallRegistered<&fight::UpdateGameModeRules>();
+    CallRegistered<&UpdateGameModeRules>();
     if (GetModeControl()->currentMode != kFlowModeMatch) return;
 
     RecordReplayFrame();

@@ -11,7 +11,6 @@
 namespace game::online_testing {
 namespace {
 
-using namespace game::effects;
 using namespace game::platform;
 
 // The 1998 reference generator seeded with 4357, as a reference for draws.

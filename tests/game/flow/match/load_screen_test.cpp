@@ -128,7 +128,7 @@ TEST_F(LoadScreenTest, TheShowStartsWithItsLengthMusicRewardAndVoice) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
     FakeRoutine voice(&sound::LoadVoiceSet);
-    FakeRoutine reveal(&text::SpawnWordReveal);
+    FakeRoutine reveal(&SpawnWordReveal);
     struct Case {
         int32_t mode;
         uint8_t outcome;
@@ -149,7 +149,7 @@ TEST_F(LoadScreenTest, TheSceneHoldsAtTMinus131WhileASaveRuns) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
     FakeRoutine voice(&sound::LoadVoiceSet);
-    FakeRoutine reveal(&text::SpawnWordReveal);
+    FakeRoutine reveal(&SpawnWordReveal);
     FakeRoutine stepA(&progress::ProgressStepA);
     FakeRoutine stepB(&progress::ProgressStepB);
     FakeRoutine saving(&progress::IsProgressSaveRunning);

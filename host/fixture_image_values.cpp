@@ -17,6 +17,7 @@
 #include "tools/fixture_game/spawned_data.h"
 #include "tools/fixture_game/stage_data.h"
 #include "zuk/log.h"
+#include "game/camera/stage_files.h"
 
 namespace zuk {
 
@@ -58,8 +59,8 @@ bool FillStageValues(std::string* problem) {
     }
     game::fight::g_groundImageData = values.ground;
     game::progress::g_stageImageData = values.stage;
-    game::progress::g_stageFileImageData = values.files;
-    game::framework::g_environmentImageData = values.environment;
+    game::camera::g_stageFileImageData = values.files;
+    game::render::g_environmentImageData = values.environment;
     // The sound's host-side values, beside the stage's: the fight's sound
     // loads read the fixture's sound archive.
     fixture::ApplyFightSoundValues();

@@ -8,12 +8,13 @@
 #include "guest/kit.h"
 
 namespace game::framework {
+struct Float4;
 struct Matrix44;
-}
+}  // namespace game::framework
 
 namespace game::camera {
 
-struct CameraNode;
+using framework::Float4;
 
 // ---- game/camera/blend_set.h --------------------------------------------------------------------
 
@@ -36,8 +37,7 @@ void EvaluateViewCameraSecondary(BlendSetPtr set, GuestPtr<framework::Matrix44> 
 
 // ---- game/camera/camera_node.h ------------------------------------------------------------------
 
-// Also called CameraGetFocusX, CameraGetFocusY.
-float CameraGetTargetPitch(GuestPtr<CameraNode> node);  // 0x822009C8
-float CameraGetTargetYaw(GuestPtr<CameraNode> node);
+float CameraGetTargetPitch(GuestPtr<CameraNode> node);  // 0x822009C8 (also called CameraGetFocusX)
+float CameraGetTargetYaw(GuestPtr<CameraNode> node);    // also called CameraGetFocusY
 
 }  // namespace game::camera

@@ -44,13 +44,13 @@ void RecordSpawnEvent(int32_t group, GuestPtr<fight::FighterRecord> fighter, int
 
 // ---- game/effects/stage/stage_effects.h ---------------------------------------------------------
 
-// Writes the current stage's four colour words into the surface colour
-// table. Also called "SetStageSurfaceColours".
-void ApplyStageEffectWords();  // guest 0x8211FD00
-
 // The stage table index of the selected stage and variant (it may lie outside
 // the tables' 39 entries: callers check).
 int32_t GetStageTableIndex();  // 0x8211fb50
+
+// Writes the current stage's four colour words into the surface colour
+// table. Also called SetStageSurfaceColours.
+void ApplyStageEffectWords();  // guest 0x8211FD00
 
 // 1 when the value differs from the stage's first slot byte, else 0.
 int32_t StageSlotDiffers(int32_t value);  // 0x8211fcb8
@@ -93,55 +93,16 @@ GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, in
 // ---- game/effects/stage/force_fields.h ----------------------------------------------------------
 
 // Publishes v and its unit direction in the two direction globals.
-void EffectEmitterHelperA(GuestPtr<framework::Float4> v);                                           // 0x8211c0f0
+void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
+
+// Also called CreateEffectFromManager.
 GuestPtr<ForceFieldNode> SpawnLinkedEffectTask(GuestPtr<ForceFieldManager> manager, int32_t kind);  // 0x8211eba8
 void StartGustForceA(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw,
                      GuestPtr<framework::Float4> position, float lifetime, float travelPitch,
-                     float travelYaw);  // 0x8211dfe0
+                     float travelYaw);  // 0x8211dfe0 (also called PlaceEffectA)
 void StartGustForceB(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw,
                      GuestPtr<framework::Float4> position, float lifetime, float travelPitch,
-                     float travelYaw);  // 0x8211e0c0
-
-// ---- game/effects/fighters/character_effects.h --------------------------------------------------
-
-// The same dust, stronger, and a camera shake when `shake` >= 1. Also called
-// "EmitGroundImpactEffect".
-void EmitBodyDustAndShake(GuestPtr<fight::FighterRecord> fighter, int32_t kind, int32_t shake, float intensity,
-                          int32_t spare);  // 0x82122A50
-
-// Surface particles at the eight body bones, set on the ground; a negative
-// kind takes the one under the fighter. Also called
-// "EmitGroundEffectAtBodyPoints".
-void EmitDustAtBodyBones(GuestPtr<fight::FighterRecord> fighter, int32_t kind, float intensity,
-                         int32_t spare);  // 0x82122930
-
-// Surface particles at the fighter's point, coloured by the ground under the
-// fighter. Also called "EmitGroundEffectAtFighterPoint".
-void EmitDustAtPoint(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t spare);  // 0x82122E70
-
-// The same, coloured by the ground under the point. Also called
-// "EmitGroundEffectUnderPoint".
-void EmitDustAtPointGround(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t spare);  // 0x82122ED0
-
-// The ground tracking's dust at the fighter's point, lowered a little; a
-// negative kind takes the one under the fighter. Also called
-// "EmitGroundEffectAtPoint".
-void EmitTrackedPointDust(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t kind);  // 0x82123AC8
-
-// 1 unless the ground under the fighter's point is of surface kind 12 (also
-// when no face lies under it). Also called "TestPointGroundKind".
-int32_t IsPointOffSurfaceKind12(GuestPtr<fight::FighterRecord> fighter, int32_t point);  // 0x82121C20
-
-// (point - the plane's point) . the plane's normal (+48). Also called
-// "DistanceToFacePlane".
-float PointPlaneDistance(GuestAddress plane, GuestPtr<framework::Float4> point);  // 0x82124038
-
-// The effect command: bursts, surface particles, a force burst, a shake and
-// a sound at a fighter point or point group. `pointWord` bit 12 keeps the
-// fighter's own surface kind; `modeWord` holds the intensity percent (bits
-// 0-11) and the mode (12-15).
-void SpawnScriptEffect(GuestPtr<fight::FighterRecord> fighter, int32_t pointWord, int32_t modeWord,
-                       int32_t spreadPercent, int32_t sound, int32_t shake, int32_t force);  // 0x82123B50
+                     float travelYaw);  // 0x8211e0c0 (also called PlaceEffectB)
 
 // ---- game/effects/fighters/ground_effects.h -----------------------------------------------------
 
@@ -152,19 +113,8 @@ void EmitFighterGroundEffect(GuestAddress fighter);  // 0x82122F18
 
 // The impact ring, square, two bursts and a sound at the fighter's bone 2,
 // sized by the character's weight (the stage ground's first contact with
-// surface kind 4). Also called "StartKind4ContactEffect".
+// surface kind 4). Also called StartKind4ContactEffect.
 void SpawnGroundImpactEffects(GuestPtr<fight::FighterRecord> fighter);  // 0x821233A0
-
-// ---- game/effects/particles/particle_bursts.h ---------------------------------------------------
-
-// `count` flutter particles of effect kind 4 at the point. Also called
-// "SpawnSurfaceEffectAt".
-void EmitFreeSlotParticles(GuestPtr<framework::Float4> point, int32_t count);  // 0x82122c88
-
-// Surface particles of effect kind 0 at the point. Also called
-// "EmitSurfaceEffect".
-void EmitSurfaceParticles(GuestPtr<framework::Float4> point, int32_t kind, int32_t variant,
-                          float intensity);  // 0x82122180
 
 // ---- game/effects/fighters/fighter_points.h -----------------------------------------------------
 
@@ -281,5 +231,55 @@ void SpawnTrackedObjectSprite(GuestPtr<framework::TaskNode> tracked);  // 0x8211
 
 void SweepPoints(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in, int32_t pointCount, int32_t axis,
                  int32_t steps, int32_t inclusive, float startAngle, float endAngle);
+
+// ---- game/effects/fighters/character_effects.h --------------------------------------------------
+
+// The same dust, stronger, and a camera shake when `shake` >= 1. Also called
+// EmitGroundImpactEffect.
+void EmitBodyDustAndShake(GuestPtr<fight::FighterRecord> fighter, int32_t kind, int32_t shake, float intensity,
+                          int32_t spare);  // 0x82122A50
+
+// Surface particles at the eight body bones, set on the ground; a negative
+// kind takes the one under the fighter. Also called
+// EmitGroundEffectAtBodyPoints.
+void EmitDustAtBodyBones(GuestPtr<fight::FighterRecord> fighter, int32_t kind, float intensity,
+                         int32_t spare);  // 0x82122930
+
+// Surface particles at the fighter's point, coloured by the ground under the
+// fighter. Also called EmitGroundEffectAtFighterPoint.
+void EmitDustAtPoint(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t spare);  // 0x82122E70
+
+// The same, coloured by the ground under the point. Also called
+// EmitGroundEffectUnderPoint.
+void EmitDustAtPointGround(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t spare);  // 0x82122ED0
+
+// The ground tracking's dust at the fighter's point, lowered a little; a
+// negative kind takes the one under the fighter. Also called
+// EmitGroundEffectAtPoint.
+void EmitTrackedPointDust(GuestPtr<fight::FighterRecord> fighter, int32_t point, int32_t kind);  // 0x82123AC8
+
+// 1 unless the ground under the fighter's point is of surface kind 12 (also
+// when no face lies under it). Also called TestPointGroundKind.
+int32_t IsPointOffSurfaceKind12(GuestPtr<fight::FighterRecord> fighter, int32_t point);  // 0x82121C20
+
+// (point - the plane's point) . the plane's normal (+48). Also called
+// DistanceToFacePlane.
+float PointPlaneDistance(GuestAddress plane, GuestPtr<framework::Float4> point);  // 0x82124038
+
+// The effect command: bursts, surface particles, a force burst, a shake and
+// a sound at a fighter point or point group. `pointWord` bit 12 keeps the
+// fighter's own surface kind; `modeWord` holds the intensity percent (bits
+// 0-11) and the mode (12-15).
+void SpawnScriptEffect(GuestPtr<fight::FighterRecord> fighter, int32_t pointWord, int32_t modeWord,
+                       int32_t spreadPercent, int32_t sound, int32_t shake, int32_t force);  // 0x82123B50
+
+// `count` flutter particles of effect kind 4 at the point. Also called
+// SpawnSurfaceEffectAt.
+void EmitFreeSlotParticles(GuestPtr<framework::Float4> point, int32_t count);  // 0x82122c88
+
+// Surface particles of effect kind 0 at the point. Also called
+// EmitSurfaceEffect.
+void EmitSurfaceParticles(GuestPtr<framework::Float4> point, int32_t kind, int32_t variant,
+                          float intensity);  // 0x82122180
 
 }  // namespace game::effects

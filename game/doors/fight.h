@@ -42,10 +42,6 @@ void SetFighterAuxMode(GuestPtr<FighterRecord> fighter, int32_t mode, int32_t fo
 void SetFighterAuxPattern(GuestPtr<FighterRecord> fighter, int32_t pattern);           // 0x8218ED80
 void SetFighterAuxScale(GuestPtr<FighterRecord> fighter, float scale);                 // also called SetFighterAuxLevel
 
-// ---- game/fight/records/character_info.h --------------------------------------------------------
-
-int32_t GetCharacterSoundBase(int32_t id, int32_t offset);
-
 // ---- game/fight/records/cycle_counters.h --------------------------------------------------------
 
 // Sets all 33 counters of array A (guest 0x8218DEF8) / array B (guest 0x8218DF68) to 0.
@@ -76,5 +72,9 @@ int32_t ClassifyCharacterId(int32_t unused, int32_t id);  // guest 0x821D7AB0
 
 // 1 when the game mode is 1 and the sub-mode 7, else 0.
 int32_t IsModeOneSubSeven();  // guest 0x821D8198
+
+// ---- game/fight/records/character_info.h --------------------------------------------------------
+
+int32_t GetCharacterSoundBase(int32_t id, int32_t offset);
 
 }  // namespace game::fight

@@ -11,12 +11,12 @@ namespace game::framework {
 
 struct TaskNode;
 
-// ---- game/framework/task.h ------------------------------------------------------
+// ---- game/framework/task.h ----------------------------------------------------------------------
 
 GuestPtr<TaskNode> SpawnTask(GuestPtr<TaskNode> parent, uint32_t flags, int32_t priority, GuestAddress name,
                              uint32_t wordA, uint32_t wordB, uint32_t wordC);
 
-// ---- game/framework/math/math_scalar.h ------------------------------------------
+// ---- game/framework/math/math_scalar.h ----------------------------------------------------------
 
 // The allocator raises its own failure: AlignedAlloc16 never returns 0.
 GuestAddress AlignedAlloc16(uint32_t size);

@@ -111,6 +111,7 @@ inline HudObjectImageData g_hudObjectImageData;
 // ---- the wipe's protocol ------------------------------------------------------
 
 // GetCurrentHudObjectState: in the text door (game/doors/text.h), which lower rooms call it through.
+
 // Ends an active wipe at once and starts a new one in the colour of `style`
 // (below 21 an index into DebugStyleTable, else an entry's address) watching
 // the caller's int at `watched`. Also called CloseHudObject.

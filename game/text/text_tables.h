@@ -81,6 +81,7 @@ GuestAddress LookupText(uint32_t id, int32_t language);  // guest 0x820E68B8
 // holding the empty text when there is none.
 GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language);
 // GetTextKind13: in the text door (game/doors/text.h), which lower rooms call it through.
+
 // Why the `size` bytes at `table` are no TextTable (a text saying what is
 // wrong), or 0 when every offset and every string lies inside them.
 const char* CheckTextTable(GuestAddress table, uint32_t size);

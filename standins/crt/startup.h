@@ -35,7 +35,7 @@ void ClearExitListForTesting();
 
 // The program's main routine, which the start-up calls after the initialisers: the
 // game names it once, with
-//   CRT_MAIN_ROUTINE(game::framework::GameMain);
+//   CRT_MAIN_ROUTINE(game::main::GameMain);
 // at namespace scope. Null until then.
 using MainRoutine = int32_t (*)();
 void SetMainRoutine(MainRoutine main);

@@ -68,7 +68,7 @@ TEST_F(ConsoleStartupTest, RunsTheInitialisersInListOrderThenMain) {
 // The game names its main routine to the start-up; a program that names none gets
 // its initialisers run, an error and 0.
 TEST_F(ConsoleStartupTest, CallsTheMainRoutineTheGameNames) {
-    EXPECT_EQ(crt::GetMainRoutine(), &game::framework::GameMain);
+    EXPECT_EQ(crt::GetMainRoutine(), &game::main::GameMain);
     const crt::MainRoutine named = crt::GetMainRoutine();
     crt::SetMainRoutine(nullptr);
     guest::testing::LogCapture cpu("cpu", spdlog::level::err);

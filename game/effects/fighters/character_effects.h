@@ -18,11 +18,22 @@ struct FighterRecord;
 
 namespace game::effects {
 
+// ---- effect-kind tasks, emitters and the burst spawner ------------------------------------
+
+// Clears the effect-kind state as a scene is prepared. Also called
+// InitEffectGlobalsB.
+void ResetCharacterEffects();  // 0x82121F70
+// Ends the kind's task (0..12) and spawns its replacement.
+void RestartEffectKindTask(int32_t kind);  // 0x82122090
+// One burst task at the point.
+void SpawnParticleBurst(GuestPtr<framework::Float4> point, int32_t kind, int32_t count, float intensity,
+                        int32_t templateIndex, float spread);  // 0x821224a8
+
 // ---- dust commands, point tests and the script effect --------------------------------------
 
 // EmitBodyDustAndShake, EmitDustAtBodyBones, EmitDustAtPoint, EmitDustAtPointGround, EmitTrackedPointDust,
-// IsPointOffSurfaceKind12, PointPlaneDistance, SpawnScriptEffect: in the effects door (game/doors/effects.h), which
-// lower rooms call them through.
+// IsPointOffSurfaceKind12, PointPlaneDistance, SpawnScriptEffect, EmitFreeSlotParticles, EmitSurfaceParticles: in the
+// effects door (game/doors/effects.h), which lower rooms call them through.
 
 // The fighters' target directions that mode 15 orients its bursts to (the
 // stage block +2080).

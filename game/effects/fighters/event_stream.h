@@ -21,6 +21,7 @@ void InitEventStream(GuestPtr<DeferredEventStream> stream, GuestAddress start, i
 int32_t GetEventStreamFill(GuestPtr<DeferredEventStream> stream);  // 0x821A1148
 // AppendEventRecord, RecordCommandEvent, RecordSpawnEvent: in the effects door (game/doors/effects.h), which lower
 // rooms call them through.
+
 // Writes the type byte and answers where the payload goes (0: stream off).
 GuestAddress ReserveEventRecord(GuestPtr<DeferredEventStream> stream, int32_t type, int32_t length);
 // Replays one spawn-group record; answers the position after it.

@@ -44,6 +44,7 @@ inline constexpr int32_t kCaptionFadeOutFrames = 12;
 
 // ShowCaptionCommand, ShowFighterCaption: in the effects door (game/doors/effects.h), which lower rooms call them
 // through.
+
 // The caption task's update: the band and the text every frame, then the end.
 void UpdateFighterCaption(GuestPtr<framework::TaskNode> node);  // 0x821236C0
 

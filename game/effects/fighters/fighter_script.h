@@ -71,6 +71,7 @@ int32_t InitScriptRing(GuestPtr<ScriptRing> header, GuestAddress buffer, int32_t
 void InitScriptStack();  // 0x821A4060
 // GetScriptVariable, ResetScriptVariables, RunFighterScript, StopScript: in the effects door (game/doors/effects.h),
 // which lower rooms call them through.
+
 // Opens a frame of n locals (n <= 0 changes nothing).
 void EnterScriptFrame(GuestPtr<ScriptRing> header, int32_t n);
 // The interpreter proper, entered through RunFighterScript.

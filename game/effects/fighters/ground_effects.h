@@ -121,13 +121,14 @@ inline constexpr uint8_t kImpactQuadDrawSlot = 39;
 
 // ---- attachment ground contact ------------------------------------------------------------
 
-// EmitFighterGroundEffect, SpawnGroundImpactEffects: in the effects door (game/doors/effects.h), which lower rooms
-// call them through.
+// EmitFighterGroundEffect: in the effects door (game/doors/effects.h), which lower rooms call it through.
+
 // One ground burst (effect kind 10) at the point; at most eight live.
 void SpawnGroundBurstTask(GuestPtr<framework::Float4> point);  // 0x82122BB8
 
 // ---- ground impact ------------------------------------------------------------------------
 
+// SpawnGroundImpactEffects: in the effects door (game/doors/effects.h), which lower rooms call it through.
 void SpawnImpactRingTask(GuestPtr<framework::Float4> point, float strength);  // 0x82123168
 void StartImpactRing(GuestPtr<ImpactRingTask> node);                          // 0x82121118
 void UpdateImpactRing(GuestPtr<ImpactRingTask> node);                         // 0x82121498

@@ -18,6 +18,7 @@ void EndParticlePoolTask(GuestPtr<framework::TaskNode> node);                   
 // Also called AddPoolEmissionsTo.
 void AddPuffBurst(GuestPtr<framework::TaskNode> node, int32_t fighter);  // 0x8217a5b8
 // AddPoolEmissions: in the effects door (game/doors/effects.h), which lower rooms call it through.
+
 // Also called EmitPoolParticles.
 void UpdateFighterPuffEmitters(GuestPtr<framework::TaskNode> node);  // 0x8217d9b0
 void EmitFighterPuff(GuestPtr<framework::TaskNode> node, int32_t fighter);

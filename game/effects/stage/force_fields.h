@@ -208,7 +208,7 @@ bool QueueDeferredRoutine(GuestPtr<ForceFieldManager> manager, GuestAddress rout
 
 void LinkTaskToFocusFighter(GuestPtr<framework::TaskNode> node);  // 0x8211e690
 void EndForceFieldManager(GuestPtr<ForceFieldManager> node);      // 0x8211e6a8
-void StartForceFieldManager();                                    // 0x8211e6c0
+void StartForceFieldManager();                                    // 0x8211e6c0 (also called SetupStageEffects)
 void UpdateForceFieldManager(GuestPtr<ForceFieldManager> node);   // 0x8211e778
 // The field at the point; never the zero vector (a zero or switched-off field
 // answers (0, K, 0, w)).
@@ -216,9 +216,11 @@ void SumForceFieldsAtPoint(GuestPtr<ForceFieldManager> manager, GuestPtr<framewo
                            GuestPtr<framework::Float4> out);  // 0x8211e968
 // The field at the point without kinds 0 and 3; zero when off or empty.
 void SumFilteredForceFields(GuestPtr<ForceFieldManager> manager, GuestPtr<framework::Float4> point,
-                            GuestPtr<framework::Float4> out);                      // 0x8211ea90
-void EndForceFieldManagerCallback(GuestPtr<ForceFieldManager> manager);            // 0x8211eb90
-void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager);             // 0x8211edd8
+                            GuestPtr<framework::Float4> out);            // 0x8211ea90
+void EndForceFieldManagerCallback(GuestPtr<ForceFieldManager> manager);  // 0x8211eb90
+// : in the x door (game/doors/x.h), which lower rooms call them through.
+void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager);  // 0x8211edd8
+// Also called SetupStageEffectObject.
 void RequestForceFieldRestart(GuestPtr<ForceFieldManager> manager, int32_t mode);  // 0x8211f470
 void RequestForceFieldRestartAt(GuestPtr<ForceFieldManager> manager,
                                 GuestPtr<framework::Float4> position);  // 0x8211f508
@@ -271,8 +273,5 @@ void UpdateFocusFighterGusts(GuestPtr<framework::TaskNode> node);      // 0x8211
 // object: the address of a word holding the stage object (0 or a zero word:
 // the wind of the flagged case).
 void StartStageWind(GuestAddress object, GuestPtr<framework::TaskNode> parent);  // 0x8211f5c8
-
-// EffectEmitterHelperA, SpawnLinkedEffectTask, StartGustForceA, StartGustForceB: in the effects door
-// (game/doors/effects.h), which lower rooms call them through.
 
 }  // namespace game::effects

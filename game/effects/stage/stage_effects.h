@@ -76,10 +76,10 @@ inline constexpr uint32_t kEffectHalfwordCount = 99;
 void RescaleEffectTemplates();  // 0x8211fa28
 // Texture-coordinate corners of one cell of a grid: four rows (u, v, 1, 0).
 void BuildGridCellMatrix(int32_t columns, int32_t rows, int32_t cell, GuestPtr<framework::Matrix44> out);  // 0x8211fbb8
-void ResetEffectKindTemplates();                                                                           // 0x82120470
-void ClearEffectHalfwordTable();                                                                           // 0x82120d28
+void ResetEffectKindTemplates();  // 0x82120470 (also called ResetEffectEventState)
+void ClearEffectHalfwordTable();  // 0x82120d28
 
-// ApplyStageEffectWords, GetStageTableIndex, StageSlotDiffers: in the effects door (game/doors/effects.h), which lower
-// rooms call them through.
+// ApplyStageEffectWords, StageSlotDiffers: in the effects door (game/doors/effects.h), which lower rooms call them
+// through.
 
 }  // namespace game::effects

@@ -8,6 +8,7 @@
 namespace game::effects {
 
 // SetUpTrailSampler: in the effects door (game/doors/effects.h), which lower rooms call it through.
+
 // The same for a sampler over two bones.
 void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t secondBone, GuestAddress pointA,
                               GuestAddress pointB);

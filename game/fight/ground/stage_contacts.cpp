@@ -9,7 +9,6 @@
 #include "game/records/root_frame_points.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/facing.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"

@@ -11,6 +11,7 @@
 namespace game::fight {
 
 // GetCharacter19EffectScale: in the fight door (game/doors/fight.h), which lower rooms call it through.
+
 // Also called UpdateFighterParamsFromData.
 // Rumbles the fighter's pad (and for some kinds the opponent's) for a damage
 // amount; the motion commands use kind 3. Also called StartFighterRumble.

@@ -18,6 +18,7 @@ inline constexpr uint32_t kSplineBasisBlockSize = 2432;  // 152 rows of four flo
 // w3}); returns the number of rows written (0 when k + 1 is negative).
 int32_t FillSplineBasisTable(GuestAddress rows, int32_t k);
 // BuildSplineBasisTables: in the fight door (game/doors/fight.h), which lower rooms call it through.
+
 // Samples n spans of a uniform cubic B-spline through `points` (n + 3
 // Float4s) with k + 1 rows per span (k + 2 for the last) from `table` (0:
 // table k of the pointer array), then copies the last control point; answers

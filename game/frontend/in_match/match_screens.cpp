@@ -10,7 +10,6 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
@@ -36,7 +35,7 @@
 #include "zuk/log.h"
 #include "game/frontend/menus/overlay_tasks.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 using framework::TaskNode;
 
@@ -74,13 +73,11 @@ GuestAddress StateAt(GuestAddress block, int32_t index) {
 void OpenPauseScreen(int32_t pad) {
     const GuestAddress record = PausePadRecord(pad);
     if (record == 0) return;
-    Store32(framework::kPauseScreenIdAddress,
-            static_cast<uint32_t>(CallRegistered<&frontend::OpenScreenForPad>(record)));
+    Store32(framework::kPauseScreenIdAddress, static_cast<uint32_t>(CallRegistered<&OpenScreenForPad>(record)));
 }
 
 bool PauseScreenGone() {
-    return CallRegistered<&frontend::FindScreenById>(static_cast<int32_t>(Load32(framework::kPauseScreenIdAddress))) ==
-           0;
+    return CallRegistered<&FindScreenById>(static_cast<int32_t>(Load32(framework::kPauseScreenIdAddress))) == 0;
 }
 
 uint64_t Bits(double value) {
@@ -116,9 +113,9 @@ void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
 }
 GUEST_ROUTINE_AT(0x821D63E8, DrawControllerNotice);
 
-void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> fighter) {
+void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<fight::FighterRecord> fighter) {
     flow::GameState& block = *flow::GameStateOfSceneKindWord(blockAddress);
-    FighterRecord& f = *fighter;
+    fight::FighterRecord& f = *fighter;
     const int32_t s = f.fighterIndex;
     if (s != 0 && s != 1) {
         ReportBadSide(s);
@@ -144,7 +141,7 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
         } else if (S == 1) {
             S = -2;
         }
-        if (CallRegistered<&IsMoveListBusy>(fighter.Address()) != 0) S = -3;
+        if (CallRegistered<&fight::IsMoveListBusy>(fighter.Address()) != 0) S = -3;
         if (unplugged) CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f.padNumber}, s);
     } else if (S == -4 || S == -3) {
         S = 0;
@@ -162,9 +159,9 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
         const int32_t before = S;
         S ^= 1;
         if (S == 0 && before == 1) {
-            if (CallRegistered<&frontend::IsTopScreenClosable>() == 1) {
+            if (CallRegistered<&IsTopScreenClosable>() == 1) {
                 stateWord = S;
-                CallRegistered<&frontend::CloseTopScreenAlt>();
+                CallRegistered<&CloseTopScreenAlt>();
                 return;
             }
             S = 1;
@@ -177,7 +174,7 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
             if (static_cast<int32_t>(Load32(opener)) == 1) OpenPauseScreen(f.padNumber);
     } else if (S >= 0 && PauseScreenGone() && block.pauseFrames >= 2) {
         stateWord = 0;
-        CallRegistered<&frontend::CloseTopScreenAlt>();
+        CallRegistered<&CloseTopScreenAlt>();
         return;
     }
     stateWord = S;
@@ -186,8 +183,8 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
 }
 GUEST_ROUTINE_AT(0x821D6608, UpdateFighterPauseState);
 
-void DrawFighterDisconnectNotice(GuestAddress block, GuestPtr<FighterRecord> fighter, int32_t force) {
-    const FighterRecord& f = *fighter;
+void DrawFighterDisconnectNotice(GuestAddress block, GuestPtr<fight::FighterRecord> fighter, int32_t force) {
+    const fight::FighterRecord& f = *fighter;
     if ((f.controlKind != 0 && force == 0) || Connected(f.padNumber) || f.humanControlled == 0) return;
     CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f.padNumber}, int32_t{f.fighterIndex});
     (void)block;
@@ -214,7 +211,7 @@ void UpdatePadPauseState(GuestAddress blockAddress, int32_t pad) {
         if (opener >= 0 && opener <= 3 && block.padStates[opener] == 1) OpenPauseScreen(pad);
     } else if (P >= 0 && PauseScreenGone() && block.pauseFrames >= 2) {
         stateWord = 0;
-        CallRegistered<&frontend::CloseTopScreenAlt>();
+        CallRegistered<&CloseTopScreenAlt>();
         return;
     }
     block.pauseWord = block.pauseWord | P;
@@ -222,12 +219,12 @@ void UpdatePadPauseState(GuestAddress blockAddress, int32_t pad) {
 }
 GUEST_ROUTINE_AT(0x821D6970, UpdatePadPauseState);
 
-void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player) {
+void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<fight::FighterRecord> player) {
     if (!player) return;
     const uint32_t bit = PauseBit(player->padNumber);
-    if (frontend::Screens()->openCount != 0) {
+    if (Screens()->openCount != 0) {
         if (bit != 0 || flow::GetGameState()->sceneState != flow::kSceneStateFight)
-            CallRegistered<&frontend::CloseTopScreenAlt>();
+            CallRegistered<&CloseTopScreenAlt>();
     } else if (bit != 0) {
         OpenPauseScreen(player->padNumber);
     }
@@ -237,7 +234,7 @@ GUEST_ROUTINE_AT(0x821D6AC8, UpdateSinglePlayerPause);
 
 void UpdatePauseControl(GuestAddress blockAddress) {
     flow::GameState& block = *flow::GameStateOfSceneKindWord(blockAddress);
-    GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
+    GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
     const int32_t kind = block.sceneKind;
     const int32_t hold = block.hold;
     block.pauseWord = (kind == 1 || kind == 3) ? hold : 0;
@@ -250,7 +247,7 @@ void UpdatePauseControl(GuestAddress blockAddress) {
                 UpdateFighterPauseState(blockAddress, f1);
                 break;
             }
-            for (GuestPtr<FighterRecord> f : {f0, f1}) {
+            for (GuestPtr<fight::FighterRecord> f : {f0, f1}) {
                 if (f->humanControlled != 0) {
                     UpdateFighterPauseState(blockAddress, f);
                     continue;
@@ -269,9 +266,10 @@ void UpdatePauseControl(GuestAddress blockAddress) {
             break;
         case 4:
             if (mode == flow::kGameModeTimeAttack || mode == flow::kGameModeSurvival)
-                UpdateSinglePlayerPause(blockAddress, GuestPtr<FighterRecord>(flow::GetGameState()->controllingPlayer));
+                UpdateSinglePlayerPause(blockAddress,
+                                        GuestPtr<fight::FighterRecord>(flow::GetGameState()->controllingPlayer));
             if (mode == flow::kGameModeOnline) break;
-            for (GuestPtr<FighterRecord> f : {f0, f1})
+            for (GuestPtr<fight::FighterRecord> f : {f0, f1})
                 if (f->controlKind == 0 && !Connected(f->padNumber) && f->humanControlled != 0)
                     CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f->padNumber}, int32_t{f->fighterIndex});
             break;
@@ -289,7 +287,7 @@ void UpdatePauseControl(GuestAddress blockAddress) {
     }
     const uint8_t combined = static_cast<uint8_t>(static_cast<uint32_t>(block.pauseWord) & 0xFFu);
     const uint8_t extra = static_cast<uint8_t>(static_cast<uint32_t>(block.extraHold) & 0xFFu);
-    for (GuestPtr<FighterRecord> f : {f0, f1})
+    for (GuestPtr<fight::FighterRecord> f : {f0, f1})
         f->holdFlag = static_cast<uint8_t>((kind == 2 ? 0 : (f->holdRequest | combined)) | extra);
     const uint16_t low = static_cast<uint16_t>(static_cast<uint32_t>(block.pauseWord) & 0xFFFFu);
     flow::GetGameState()->sceneHold = static_cast<int16_t>(low);
@@ -301,8 +299,8 @@ void UpdateTimedNoticeTask(GuestPtr<TaskNode> node) {
     const int32_t frames = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     const int32_t k = frames < 30 ? frames : 30;
     const uint64_t d = Load64(0x82010FA0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10) + frontend::HudLayout()->offsetX,
-                    F(0x82006E40) + frontend::HudLayout()->offsetY, GuestAddress{0x82013660}, int32_t{-1}, int32_t{14},
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10) + HudLayout()->offsetX,
+                    F(0x82006E40) + HudLayout()->offsetY, GuestAddress{0x82013660}, int32_t{-1}, int32_t{14},
                     Bits(static_cast<double>(static_cast<float>(k) * F(0x82006F0C))), d, d,
                     Load32(node.Address() + framework::kTaskWorkOffset));
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
@@ -319,7 +317,7 @@ void DrawLetterboxBars() {
 GUEST_ROUTINE_AT(0x821D8648, DrawLetterboxBars);
 
 void StartMenuHostTask(GuestPtr<TaskNode> node) {
-    CallRegistered<&frontend::SpawnTextNoticeTask>(framework::Scheduler()->current);
+    CallRegistered<&SpawnTextNoticeTask>(framework::Scheduler()->current);
     Store32(framework::kMenuHostFlagAddress, 1u);
     (void)node;
 }
@@ -328,8 +326,7 @@ GUEST_ROUTINE_AT(0x821D91D8, StartMenuHostTask);
 void UpdateMenuHostTask(GuestPtr<TaskNode> node) {
     GuestPtr<TaskNode> current = framework::Scheduler()->current;
     if (current->childCount == 0) current->command = uint16_t{framework::kTaskCommandEnd};
-    if (CallRegistered<&frontend::GetTopScreenControllerState>() == 256)
-        current->command = uint16_t{framework::kTaskCommandEnd};
+    if (CallRegistered<&GetTopScreenControllerState>() == 256) current->command = uint16_t{framework::kTaskCommandEnd};
     (void)node;
 }
 GUEST_ROUTINE_AT(0x821D9210, UpdateMenuHostTask);
@@ -381,7 +378,7 @@ private:
 // The front-end text buffer has no known terminator: at most 63 of its
 // characters are printed, as text.
 void PrintFrontEndBuffer() {
-    const GuestAddress source = CallRegistered<&frontend::GetMenuScratchRecord>();
+    const GuestAddress source = CallRegistered<&GetMenuScratchRecord>();
     GuestStackFrame frame(kFrontEndTextBufferSize);
     const GuestAddress copy = frame.Take(kFrontEndTextBufferSize);
     uint32_t n = 0;
@@ -475,8 +472,8 @@ bool DrawCaptionLines() {
             if (g >= 0 && g <= 4 && g != 2) Title(0x0100001E);
             if (g == 3) PrintFrontEndBuffer();
             if (g == 0 || g == 1) {
-                CallRegistered<&frontend::DrawOpponentInfoPanel>();
-                CallRegistered<&frontend::DrawOwnInfoPanel>();
+                CallRegistered<&DrawOpponentInfoPanel>();
+                CallRegistered<&DrawOwnInfoPanel>();
             }
             return false;
         }
@@ -503,7 +500,7 @@ void DrawMatchCaption() {
     const int32_t m = static_cast<int32_t>(Load32(kCaptionModeAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
     for (int32_t side = 0; side < 2; ++side) {
-        GuestPtr<FighterRecord> f = GetFighterRecord(side);
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         CallRegistered<&framework::ResetDebugText>(int32_t{0});
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82013730});
         // The counter is the s16 at +19312.
@@ -523,13 +520,13 @@ void DrawMatchCaption() {
                 side == 0 ? uint32_t{0} : uint32_t{2}, F(0x820007D8) * F(side == 0 ? 0x82005004 : 0x8201119C),
                 F(0x82006E68) + v * F(0x82003F4C), scale, scale);
         }
-        CallRegistered<&SetFighterShortVariable>(f, int32_t{8}, f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0},
-                                                 int32_t{4});
+        CallRegistered<&fight::SetFighterShortVariable>(f, int32_t{8},
+                                                        f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0}, int32_t{4});
         if (GameMode() == flow::kGameModeArcade && static_cast<int16_t>(Load16(kSubModeAddress)) == 7)
-            CallRegistered<&SetFighterAuxMode>(f, int32_t{0}, int32_t{1});
+            CallRegistered<&fight::SetFighterAuxMode>(f, int32_t{0}, int32_t{1});
         // The values come from the translation row of bone 5 of the
         // opponent's current buffer (a buffer index outside 0..2 reads none).
-        GuestPtr<FighterRecord> b = f->opponent;
+        GuestPtr<fight::FighterRecord> b = f->opponent;
         const int32_t n = b ? static_cast<int32_t>(b->boneSetIndex) : -1;
         if (n < 0 || n > 2) continue;
         const GuestAddress row = b.Address() + 20396 + static_cast<uint32_t>(n) * 16384;
@@ -540,4 +537,4 @@ void DrawMatchCaption() {
 }
 GUEST_ROUTINE_AT(0x821DA008, DrawMatchCaption);
 
-}  // namespace game::fight
+}  // namespace game::frontend

@@ -25,6 +25,7 @@ inline constexpr GuestAddress kSpriteNearFadeEndAddress = 0x8252FF4C;
 float ComputeDepthScaleFactor(float distance);
 // SetDepthParam, SetFloatParamWithFloor: in the render door (game/doors/render.h), which lower rooms call them
 // through.
+
 // The sprite near-fade band: start `depth`, end `depth` + 1.0.
 void SetSpriteNearFade(float depth);
 // Power-of-two width and height of texture `index` of a holder (32 x 32 when

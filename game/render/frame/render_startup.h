@@ -17,8 +17,8 @@ inline constexpr GuestAddress kScreenEffectStateAddress = 0x1BFC0100;
 
 // Timer, graphics root, device, worker threads, main target, screen quad,
 // held frame, capture texture, command list and the two buffer sets; 1, or 0
-// when the device could not be set up. Also called SetupGraphicsDevice (of
-// the start-up) and InitGraphicsDevice.
+// when the device could not be set up. Also called SetupGraphicsDevice and
+// InitGraphicsDevice.
 uint32_t SetupRenderDevice(GuestPtr<RenderGlobals> globals);  // 0x821F23B8
 // Creates the worker pool when there is none; 1 when it exists.
 uint32_t EnsureWorkerPool();
@@ -31,6 +31,7 @@ GuestAddress CreateCaptureTexture(uint32_t width, uint32_t height, uint32_t form
 // given, the header's address for an array.
 GuestAddress BufferObjectDeletingDestructor(GuestPtr<PrimitiveObject> object, uint32_t flags);
 // InitScreenEffectState: in the render door (game/doors/render.h), which lower rooms call it through.
+
 // The record's start values from the frame size.
 void SetupScreenEffectState(GuestPtr<ScreenEffectState> record);
 // Sets up the object embedded in `owner` and points the owner at it, as

@@ -28,7 +28,7 @@
 #include "game/frontend/menu_flow/menu_states.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/results/grid_result_task.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"

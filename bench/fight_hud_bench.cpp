@@ -25,7 +25,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/view_records.h"

@@ -9,7 +9,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/files/archive.h"
@@ -310,8 +310,8 @@ GuestAddress UpdateBufferSlotOwners(GuestAddress parent, int32_t character, int3
     BufferSlot& s = *BufferSlotAt(k);
     if (!free) ForceFreeSlot(s);
     const uint32_t flags =
-        flowMode == kSlotFlowMode || flowMode == kQuietSpawnFlowMode ? 0u : frontend::kSpawnRunsAtOnce;
-    GuestPtr<framework::TaskNode> node = CallRegistered<&frontend::SpawnTaskWithBaseVtable>(
+        flowMode == kSlotFlowMode || flowMode == kQuietSpawnFlowMode ? 0u : framework::kSpawnRunsAtOnce;
+    GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTaskWithBaseVtable>(
         Node(parent), flags, flowMode == kSlotFlowMode ? 700 : 0, GuestAddress{0},
         GUEST_ADDRESS_OF(BeginBufferSlotModelTask), GUEST_ADDRESS_OF(RunBufferSlotModelTask),
         GUEST_ADDRESS_OF(EndBufferSlotModelTask));

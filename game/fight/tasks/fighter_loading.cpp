@@ -27,7 +27,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/input/frame_counters.h"
@@ -175,7 +175,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
 
     if (!f->mainDisplayTask) {
         GuestPtr<TaskNode> running = framework::Scheduler()->current;
-        GuestPtr<TaskNode> node = frontend::SpawnTaskWithBaseVtable(
+        GuestPtr<TaskNode> node = framework::SpawnTaskWithBaseVtable(
             running ? running->parent : GuestPtr<TaskNode>(), kDrawTaskRunFlags,
             kBodyDrawTaskPriority + 2 * static_cast<int32_t>(i), 0, 0, GUEST_ADDRESS_OF(UpdateFighterDisplayTask),
             GUEST_ADDRESS_OF(EndFighterDrawTask));
@@ -412,7 +412,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
     const uint8_t ok = render::CreateModelInstanceThunk(instance, model.address, 16 * i + 2, model.size);
     if (ok != 0) {
         if (!f->secondDisplayTask) {
-            GuestPtr<TaskNode> node = frontend::SpawnTaskWithBaseVtable(
+            GuestPtr<TaskNode> node = framework::SpawnTaskWithBaseVtable(
                 f->mainDisplayTask->parent, kDrawTaskRunFlags, kPartDrawTaskPriority + 2 * static_cast<int32_t>(i), 0,
                 0, GUEST_ADDRESS_OF(UpdateFighterDisplayTask), GUEST_ADDRESS_OF(EndFighterDrawTask));
             f->secondDisplayTask = node;

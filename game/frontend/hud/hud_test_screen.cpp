@@ -19,7 +19,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
@@ -93,7 +93,9 @@ void EndNode(GuestAddress node) {
 
 void SetUp(GuestPtr<TaskNode> node) {
     GuestPtr<HudTestScreenNode> t = Screen(node);
-    const auto spawn = [&](GuestAddress tag) { return SpawnTaskWithBaseVtable(node, 0, 1, tag, 0, 0, 0).Address(); };
+    const auto spawn = [&](GuestAddress tag) {
+        return framework::SpawnTaskWithBaseVtable(node, 0, 1, tag, 0, 0, 0).Address();
+    };
     const GuestAddress hudAddress = spawn(kHudTag);
     t->hud = GuestPtr<HudTask>(hudAddress);
     t->rows[0] = GuestPtr<HistoryRow>(spawn(kRowTag));

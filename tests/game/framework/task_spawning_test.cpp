@@ -1,5 +1,5 @@
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(TaskSpawningTest, GivesTheNodeTheCommonDescriptorAndItsRoutineWords) {
-    GuestPtr<TaskNode> node = frontend::SpawnTaskWithBaseVtable(nullptr, 0, 150, 0, kStart, kUpdate, kEnd);
+    GuestPtr<TaskNode> node = framework::SpawnTaskWithBaseVtable(nullptr, 0, 150, 0, kStart, kUpdate, kEnd);
     ASSERT_TRUE(node);
     EXPECT_EQ(node->descriptor.Address(), framework::kGenericTaskDescriptorAddress);
     EXPECT_EQ(node->priority, 150);
@@ -38,7 +38,7 @@ TEST_F(TaskSpawningTest, GivesTheNodeTheCommonDescriptorAndItsRoutineWords) {
 
 TEST_F(TaskSpawningTest, OptionBit40StartsTheTaskAtOnce) {
     GuestPtr<TaskNode> node =
-        frontend::SpawnTaskWithBaseVtable(nullptr, frontend::kSpawnRunsAtOnce, 1, 0, kStart, kUpdate, kEnd);
+        framework::SpawnTaskWithBaseVtable(nullptr, framework::kSpawnRunsAtOnce, 1, 0, kStart, kUpdate, kEnd);
     ASSERT_TRUE(node);
     ASSERT_EQ(start_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(start_.calls()[0]).Address(), node.Address());
@@ -46,8 +46,8 @@ TEST_F(TaskSpawningTest, OptionBit40StartsTheTaskAtOnce) {
 
 TEST_F(TaskSpawningTest, NoFreeNodeGivesZeroAndRunsNothing) {
     int spawned = 0;
-    while (frontend::SpawnTaskWithBaseVtable(nullptr, 0, 1, 0, 0, 0, 0)) ASSERT_LT(++spawned, 16);
-    EXPECT_FALSE(frontend::SpawnTaskWithBaseVtable(nullptr, frontend::kSpawnRunsAtOnce, 1, 0, kStart, kUpdate, kEnd));
+    while (framework::SpawnTaskWithBaseVtable(nullptr, 0, 1, 0, 0, 0, 0)) ASSERT_LT(++spawned, 16);
+    EXPECT_FALSE(framework::SpawnTaskWithBaseVtable(nullptr, framework::kSpawnRunsAtOnce, 1, 0, kStart, kUpdate, kEnd));
     EXPECT_EQ(start_.callCount(), 0u);
 }
 

@@ -15,8 +15,8 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/viewer/character_viewer.h"
-#include "game/fight/viewer/viewer_pages.h"
+#include "game/flow/viewer/character_viewer.h"
+#include "game/flow/viewer/viewer_pages.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -43,7 +43,7 @@ using guest::GuestAddress;
 
 constexpr GuestAddress kBlock = 0x10000000;  // the block ends at a guarded page
 constexpr GuestAddress kWork = 0x11000000;
-constexpr uint32_t kWorkSpan = (sizeof(game::fight::ViewerWork) + 0xFFF) & ~0xFFFu;
+constexpr uint32_t kWorkSpan = (sizeof(game::flow::ViewerWork) + 0xFFF) & ~0xFFFu;
 constexpr GuestAddress kText = 0x12000000;
 constexpr GuestAddress kCamera = 0x13000000;  // the blend set, then child 5's node
 
@@ -85,6 +85,7 @@ void RunScene(GuestAddress workAt, GuestAddress block, uint32_t blockSize, int32
               int32_t voiceSet, const uint8_t* bits, size_t bitCount) {
     using namespace game;
     using namespace game::fight;
+    using namespace game::flow;
     flow::GameState& game = *flow::GetGameState();
     game.controllingPlayer = kFighterRecord0Address;
     game.word15C = voiceSet;
@@ -139,6 +140,7 @@ void RunScene(GuestAddress workAt, GuestAddress block, uint32_t blockSize, int32
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ViewerWorld world;
     using namespace game::fight;
+    using namespace game::flow;
     if (size < 8) return 0;
     const int32_t key = int8_t(data[0]), character = int8_t(data[1]), voiceSet = data[2] & 1;
     const uint32_t split = std::min<uint32_t>(uint32_t(size - 4), uint32_t(data[3]) << 8);

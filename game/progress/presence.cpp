@@ -7,7 +7,7 @@
 #include "standins/xapi/online.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/in_match/match_screens.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_work.h"
 #include "game/records/game_state.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/progress/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
@@ -47,8 +47,8 @@ Bytes ActionTable() {
 // game mode clears their records' used words up to each table's end record,
 // so each holds its end record alone (no team of the fixture's own).
 void AddTeamTables(FixtureGame& game) {
-    for (uint32_t table : {::game::fight::kTeamTableAddress, ::game::fight::kTeamTableExtendedAddress})
-        game.Put16(table + offsetof(::game::fight::TeamRecord, members), 0xFFFF);
+    for (uint32_t table : {::game::flow::kTeamTableAddress, ::game::flow::kTeamTableExtendedAddress})
+        game.Put16(table + offsetof(::game::flow::TeamRecord, members), 0xFFFF);
     game.Note("image: the two team tables the start of a game mode resets: each its end record alone");
 }
 

@@ -21,7 +21,7 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_variables.h"
@@ -299,7 +299,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
                     SpawnEffectGroupB(fighter, part);
                     ++spawned;
                     if (practice && !markerShown) {
-                        CallRegistered<&ShowPracticeHitMarker>(kPracticeModeStateAddress, fighter, part);
+                        CallRegistered<&flow::ShowPracticeHitMarker>(flow::kPracticeModeStateAddress, fighter, part);
                         markerShown = true;
                     }
                 }

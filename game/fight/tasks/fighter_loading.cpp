@@ -20,7 +20,7 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
@@ -692,7 +692,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 if (i != 0 && opponent->active != 0u && EvaluateFighterRule(opponent, 0) == 0) return;
             }
             f->secondDataBase = a->base;
-            ChooseBorrowedCharacter(f.Address());
+            flow::ChooseBorrowedCharacter(f.Address());
             if (BorrowsCharacter(f->characterId)) {
                 f->poseBlock.chainCountB = 0;
                 f->poseBlock.mainCountB = 0;

@@ -5,7 +5,7 @@
 
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/match_rules/match_rules_internal.h"
+#include "game/flow/match_rules/match_rules_internal.h"
 #include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/scenes/character_scene.h"
@@ -15,7 +15,7 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/doors/opponent.h"
 #include "game/records/cpu_places.h"
 #include "standins/crt/format.h"
@@ -92,7 +92,8 @@ void ApplyModeStartRules() {
     const flow::GameState& game = *flow::GetGameState();
     switch (game.gameMode) {
         case flow::kGameModePractice:
-            CallRegistered<&SetPracticeFighter>(kPracticeModeStateAddress, GuestAddress(game.controllingPlayer));
+            CallRegistered<&flow::SetPracticeFighter>(flow::kPracticeModeStateAddress,
+                                                      GuestAddress(game.controllingPlayer));
             break;
         case flow::kGameModeWatch:
             GetFighterRecord(0)->controlMode = 3;
@@ -124,8 +125,8 @@ void SetUpMode14Opponent(GuestAddress fighter) {
     const GuestPtr<FighterRecord> player(game.controllingPlayer);
     const GuestPtr<CharacterInfoRecord> info(player ? player->link7C.Address() : GuestAddress{0});
     const int32_t alternate = info ? static_cast<int32_t>(info->alternateFlag) : -1;
-    if (OptionPairFires(3) && alternate == 0) level -= 2;
-    if (OptionPairFires(4) && alternate == 1) level -= 2;
+    if (flow::OptionPairFires(3) && alternate == 0) level -= 2;
+    if (flow::OptionPairFires(4) && alternate == 1) level -= 2;
     CallRegistered<&opponent::SetCpuLevel>(record, level);
     CallRegistered<&opponent::SelectCpuBehaviourSet>(record, behaviour);
     CallRegistered<&opponent::InitCpuController>(record, style);

@@ -5,7 +5,7 @@
 
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/framework/debug_text.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
@@ -141,7 +141,7 @@ GUEST_ROUTINE_AT(0x821B3EA8, DrawFighterNameBanner);
 
 void InitFighterPairRecords() {
     Store32(kMatchTablesMarkAddress, 0x1111);
-    fight::ResetCourseRecords();
+    flow::ResetCourseRecords();
     const GuestAddress fighters[2] = {fight::kFighterRecord0Address, fight::kFighterRecord1Address};
     for (uint32_t i = 0; i < 2; ++i) {
         GuestAddress f = fighters[i];

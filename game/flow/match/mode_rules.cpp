@@ -20,7 +20,7 @@
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_commands.h"
@@ -197,9 +197,9 @@ void UpdateGameModeRules() {
     const int16_t mode = CurrentGameMode();
     const int32_t state = Word(kSceneStateWord);
     if (mode == kGameModePractice) {
-        CallRegistered<&fight::UpdatePracticeMode>(fight::kPracticeModeStateAddress);
-        const bool shown = Word(fight::kPracticeModeStateAddress + 40) != 2 &&
-                           Word(fight::kPracticeModeStateAddress + 604) == 0 && state >= 1 && state <= 3;
+        CallRegistered<&flow::UpdatePracticeMode>(flow::kPracticeModeStateAddress);
+        const bool shown = Word(flow::kPracticeModeStateAddress + 40) != 2 &&
+                           Word(flow::kPracticeModeStateAddress + 604) == 0 && state >= 1 && state <= 3;
         SetS16(kLifeGaugeSwitch, shown ? 1 : 0);
         return;
     }

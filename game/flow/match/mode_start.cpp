@@ -1,12 +1,12 @@
 // The start of a game mode: the mode and its flag stored, the per-mode counters
 // cleared, the mode's parameters and limits, the match-rule table and the
 // mode's name texts.
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/records/online_match_state.h"
 #include "game/flow/match/mode_start.h"
 
 #include "game/flow/match/mode_internal.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/records/fighter_record.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
@@ -357,7 +357,7 @@ void BuildModeTable() {
 GUEST_ROUTINE_AT(0x821DA948, BuildModeTable);
 
 void ResetCounterTable(GuestAddress table) {
-    FillShorts(fight::kTeamPickTableAddress, 6, -1);
+    FillShorts(flow::kTeamPickTableAddress, 6, -1);
     if (table == 0 || static_cast<int16_t>(Load16(table)) == -1) return;
     // Departure: entry by entry until the next entry's id is -1; bounded by the table's
     // largest plausible length so an unterminated table cannot run away.
@@ -374,8 +374,8 @@ GUEST_ROUTINE_AT(0x821D9090, ResetCounterTable);
 void ResetModeProgressTables() {
     FillShorts(kProgressShorts33, 33, 0);
     FillShorts(kProgressShorts99, 99, -1);
-    ResetCounterTable(fight::kTeamTableAddress);
-    ResetCounterTable(fight::kTeamTableExtendedAddress);
+    ResetCounterTable(flow::kTeamTableAddress);
+    ResetCounterTable(flow::kTeamTableExtendedAddress);
 }
 GUEST_ROUTINE_AT(0x821DACA0, ResetModeProgressTables);
 
@@ -414,7 +414,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
         for (uint32_t o = kModeWordsAOffset; o <= 16644; o += 4) Store32(FighterAt(i) + o, 0);
         StoreFloat(FighterAt(i) + kModeFloatOffset, 0.0f);
     }
-    CallRegistered<&fight::InitPracticeModeState>(fight::kPracticeModeStateAddress);
+    CallRegistered<&flow::InitPracticeModeState>(flow::kPracticeModeStateAddress);
     for (int i = 0; i < 2; ++i) SetWord(FighterAt(i) + kModeWordOffset, 1);
     if (m == 6) FillShorts(kMode6Shorts, 33, 0);
     if (m == 9 || m == 10) SetWord(kClearedWord490, 0);

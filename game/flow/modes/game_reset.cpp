@@ -39,7 +39,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/progress/unlocks/unlock_scene.h"
 #include "game/progress/unlocks/unlock_table.h"
 
@@ -143,7 +143,7 @@ void ResetGameSession() {
     Store8(0x825A1E18, 0);
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
     text::SetHudObjectCancel(kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
-    fight::ClearStageCooldowns();
+    flow::ClearStageCooldowns();
     game.word12C = 1;
     game.word258 = 0;
 

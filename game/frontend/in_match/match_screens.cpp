@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/fight/objects/object_face.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
@@ -141,7 +141,7 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<fight::FighterR
         } else if (S == 1) {
             S = -2;
         }
-        if (CallRegistered<&fight::IsMoveListBusy>(fighter.Address()) != 0) S = -3;
+        if (CallRegistered<&flow::IsMoveListBusy>(fighter.Address()) != 0) S = -3;
         if (unplugged) CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f.padNumber}, s);
     } else if (S == -4 || S == -3) {
         S = 0;

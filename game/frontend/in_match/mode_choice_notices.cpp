@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -47,7 +47,7 @@ GUEST_ROUTINE_AT(0x820FFF98, DrawCentredNoticeRoutine);
 
 void UpdateNoticeFade() {
     GuestPtr<framework::TaskNode> node = framework::Scheduler()->current;
-    if (fight::GetPracticeModeState()->freezePhase != 0) {
+    if (flow::GetPracticeModeState()->freezePhase != 0) {
         node->command = 1;
         return;
     }
@@ -82,7 +82,7 @@ void DrawModeChoiceStatus(GuestAddress status) {
                         Load32(status + line + 4), Load32(status + line + 8));
     }
     // Departure: only 0..31 name a choice (the console took a negative index as one).
-    const int32_t entry = fight::GetPracticeModeState()->dummyAction;
+    const int32_t entry = flow::GetPracticeModeState()->dummyAction;
     if (entry < 0 || entry >= 32) return;
     GuestAddress name = text::LookupText(Load32(0x82006A08 + 4 * uint32_t(entry)), language);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005A, language), name);

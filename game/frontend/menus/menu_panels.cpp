@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/move_list/move_list_draw.h"
+#include "game/flow/move_list/move_list_draw.h"
 #include "game/fight/objects/object_lists.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/move_list/move_list_draw.h"
+#include "game/flow/move_list/move_list_draw.h"
 #include "game/fight/objects/object_lists.h"
 #include "game/framework/task_end.h"
 #include "game/frontend/list_records.h"

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
@@ -160,8 +160,8 @@ void RunTimeResultFrame() {
     flow::GameState& game = *flow::GetGameState();
     const uint8_t outcome = game.outcomeCode;
     const int32_t slot = game.boutNumber, group = game.word24;
-    const int32_t a = Hundredths(CallRegistered<&fight::GetRunTimeSlot>(slot));
-    const int32_t b = Hundredths(CallRegistered<&fight::GetCourseRecordSlot>(slot, group));
+    const int32_t a = Hundredths(CallRegistered<&flow::GetRunTimeSlot>(slot));
+    const int32_t b = Hundredths(CallRegistered<&flow::GetCourseRecordSlot>(slot, group));
     // In 64 bits: entries of -128 bytes cannot overflow the difference.
     const int64_t gap = int64_t{a} - int64_t{b};
     const int32_t d = static_cast<int32_t>(gap < 0 ? -gap : gap);

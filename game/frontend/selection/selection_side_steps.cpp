@@ -8,8 +8,8 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -324,10 +324,10 @@ bool RandomCellHasChoice(Screen& sc, int32_t s) {
 void ChooseComputerLook(int32_t s) {
     const int32_t o = s ^ 1;
     GuestPtr<fight::FighterRecord> self = Fighter(s), other = Fighter(o);
-    const int32_t code = CallRegistered<&fight::ResolveRandomSelections>(GuestAddress{0});
-    int32_t variant = CallRegistered<&fight::PickRandomAllowedEntry>(
+    const int32_t code = CallRegistered<&flow::ResolveRandomSelections>(GuestAddress{0});
+    int32_t variant = CallRegistered<&flow::PickRandomAllowedEntry>(
         int32_t(self->characterId), int32_t(self->appearanceSelector), code, int32_t{-1});
-    int32_t page = CallRegistered<&fight::SelectEntriesForMode>(int32_t{-1});
+    int32_t page = CallRegistered<&flow::SelectEntriesForMode>(int32_t{-1});
     if (GameMode() == flow::kGameModeTeam) {
         variant = other->teamMembers[0].entry;
         page = other->teamMembers[0].item;

@@ -17,7 +17,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math/math_routines.h"
@@ -103,7 +103,7 @@ int32_t NextAfterConfirm(GuestPtr<SelectionScreenTask> task) {
         case flow::kGameModeWatch:
         case flow::kGameModeChallenger:
             if (StageChoice() != 0) return 4;
-            LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
+            LoadStage(task, CallRegistered<&flow::ChooseMatchStage>(int32_t{-1}), 0);
             return 8;
         case flow::kGameModePractice:
         case flow::kGameModeSparring:
@@ -113,7 +113,7 @@ int32_t NextAfterConfirm(GuestPtr<SelectionScreenTask> task) {
         case flow::kGameModeTeam:
         case flow::kGameModeSurvival:
         case flow::kGameModeShowcase:
-            LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
+            LoadStage(task, CallRegistered<&flow::ChooseMatchStage>(int32_t{-1}), 0);
             return 8;
         case flow::kGameModeViewer: {
             GuestPtr<fight::FighterRecord> f = Fighter(task->sideJoined[0] != 0 ? 0 : 1);
@@ -233,7 +233,7 @@ void CommitStage(GuestPtr<SelectionScreenTask> task) {
     const StageEntryRow* row = EntryRow(entry);
     int32_t stage = -1, variant = 0;
     if (!row || row->stageId == -1) {
-        const int32_t result = CallRegistered<&fight::ChooseMatchStage>(int32_t{-1});
+        const int32_t result = CallRegistered<&flow::ChooseMatchStage>(int32_t{-1});
         stage = result;
         variant = (result >> 8) & 0xFF;
     } else {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/fight/objects/object_face.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
@@ -82,7 +82,7 @@ protected:
     FakeRoutine<decltype(frontend::CloseTopScreenAlt)> close_{&frontend::CloseTopScreenAlt};
     FakeRoutine<decltype(frontend::FindScreenById)> find_{&frontend::FindScreenById};
     FakeRoutine<decltype(frontend::OpenScreenForPad)> open_{&frontend::OpenScreenForPad};
-    FakeRoutine<decltype(fight::IsMoveListBusy)> busy_{&fight::IsMoveListBusy};
+    FakeRoutine<decltype(flow::IsMoveListBusy)> busy_{&flow::IsMoveListBusy};
     FakeRoutine<decltype(DrawControllerNotice)> notice_{&DrawControllerNotice};
     std::vector<int32_t> notices_;
 };

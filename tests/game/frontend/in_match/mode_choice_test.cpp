@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -46,7 +46,7 @@ TEST_F(ModeChoiceTest, EveryHandlerWritesItsModeEntryAndDelay) {
         {0x82107748, 20, 33}, {0x821077A0, 22, 34}, {0x821077F8, 25, 37}, {0x82107850, 26, 38}, {0x821078A8, 27, 1},
         {0x82107938, 28, 1},  {0x821079C8, 29, 1},  {0x82107A58, 30, 1},
     };
-    GuestPtr<fight::PracticeModeState> block = fight::GetPracticeModeState();
+    GuestPtr<flow::PracticeModeState> block = flow::GetPracticeModeState();
     GuestPtr<fight::FighterRecord> other = fight::GetFighterRecord(1);
     for (bool present : {true, false}) {
         for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST_F(ModeChoiceTest, AComputersPadByteClearsNoPadRecord) {
     other->padNumber = -1;
     // The record 136 bytes before the pad block belongs to someone else.
     Store32(input::kPadTimeStateAddress - 136, 0x55);
-    SetOpponentControlMode(fight::kPracticeModeStateAddress, 14);
+    SetOpponentControlMode(flow::kPracticeModeStateAddress, 14);
     EXPECT_EQ(other->controlMode, 14);
     EXPECT_EQ(Load32(input::kPadTimeStateAddress - 136), 0x55u);
 }
@@ -101,7 +101,7 @@ TEST_F(ModeChoiceTest, EnablePadEntriesFollowsThePadsAndSkipsThePadInUse) {
         for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = c.present[p];
         Store32(kPadEntryEnableAddress + 128, 0xAB);
         Store8(record + 2, uint8_t(c.inUse));
-        fight::GetPracticeModeState()->watchedFighter = c.inUse == 99 ? 0u : record;
+        flow::GetPracticeModeState()->watchedFighter = c.inUse == 99 ? 0u : record;
         EnablePadEntries();
         for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(Load32(kPadEntryEnableAddress + 32 * k), c.want[k]) << k;
         EXPECT_EQ(Load32(kPadEntryEnableAddress + 128), 0xABu);
@@ -149,7 +149,7 @@ TEST_F(NoticeTest, TheFadeHoldsFadesEndsAndStopsOnAModeChoice) {
     EXPECT_EQ(node_->command, 1u);
     node_->command = 0;
     StoreFloat(node_.Address() + 72, 0.0f);
-    fight::GetPracticeModeState()->freezePhase = 1;
+    flow::GetPracticeModeState()->freezePhase = 1;
     UpdateNoticeFade();
     EXPECT_EQ(node_->command, 1u);
     EXPECT_EQ(LoadFloat(node_.Address() + 72), 0.0f);
@@ -164,7 +164,7 @@ TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {
     GuestAddress status = Alloc(700);
     for (const Case& c : cases) {
         const size_t before = print.callCount();
-        fight::GetPracticeModeState()->dummyAction = c.entry;
+        flow::GetPracticeModeState()->dummyAction = c.entry;
         DrawModeChoiceStatus(status);
         EXPECT_EQ(print.callCount() - before, c.lookups) << c.entry;
     }

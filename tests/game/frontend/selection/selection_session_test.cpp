@@ -11,7 +11,7 @@
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/progress/presence.h"
@@ -109,9 +109,9 @@ protected:
 
 TEST_F(MatchSessionTest, StartsTheScreenTheFightersAndTheRigs) {
     task_->matchOutcome = 5;
-    GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+    GuestPtr<flow::PracticeModeState> practice = flow::GetPracticeModeState();
     practice->lastHit = 12.0f, practice->lastFactor = 1.5f, practice->dummyStateFlag = 1;
-    for (fight::MoveListRecord& r : practice->moveLists) r.page = 4, r.fighter = 0;
+    for (flow::MoveListRecord& r : practice->moveLists) r.page = 4, r.fighter = 0;
     // View record 0's camera holds a child and its marks from before.
     camera::BlendSetPtr view0Camera(render::ViewRecordAt(0).Address() + offsetof(render::ViewRecord, camera));
     view0Camera->children[3] = camera::NodePtr(Alloc(sizeof(camera::CameraNode)));

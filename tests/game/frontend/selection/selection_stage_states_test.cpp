@@ -14,7 +14,7 @@
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/task.h"
@@ -101,7 +101,7 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> optionWords_{&fight::SetFighterOptionWords};
     FakeRoutine<int32_t(GuestPtr<fight::FighterRecord>, int32_t)> rule_{&fight::EvaluateFighterRule};
     FakeRoutine<void(int32_t, int32_t, int32_t, GuestPtr<TaskNode>)> load_{&progress::StartStageLoad};
-    FakeRoutine<int32_t(int32_t)> choose_{&fight::ChooseMatchStage};
+    FakeRoutine<int32_t(int32_t)> choose_{&flow::ChooseMatchStage};
     FakeRoutine<GuestAddress()> manager_{&online::GetOnlineManager};
     FakeRoutine<uint32_t(GuestAddress)> host_{&online::IsLocalSessionHost};
     FakeRoutine<int32_t(int32_t, int32_t, int32_t)> column_{&progress::GetThreeColumnEntry};

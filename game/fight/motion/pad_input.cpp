@@ -34,8 +34,11 @@ void ReadPadWords(GuestPtr<FighterRecord> f) {
         f->rawPadWords[2] = pad->base.repeatMask;
         return;
     }
-    GuestPtr<input::PadInputRecord> record(input::kPadTimeStateAddress +
-                                           sizeof(input::PadInputRecord) * static_cast<uint8_t>(f->padNumber));
+    // Departure: the pad byte names a record of the input's pad block
+    // (BlockPadRecord); one outside it (a computer's -1) names none, and the
+    // words stay, where the console read past the block.
+    const GuestPtr<input::PadInputRecord> record = input::BlockPadRecord(f->padNumber);
+    if (!record) return;
     f->rawPadWords[0] = record->held;
     f->rawPadWords[1] = record->pressed;
     f->rawPadWords[2] = record->repeat;

@@ -94,6 +94,25 @@ TEST_F(PadInputTest, ControlModesReadAndConvertByTheirRules) {
     EXPECT_EQ(std::get<1>(padEntry_.calls()[0]), f0.Address());
 }
 
+// The pad byte names a record of the pad block, the slots then the players
+// (entry 8 the first player's); one outside the block (a computer's -1, or 13
+// and up) names none, and the words stay.
+TEST_F(PadInputTest, ThePadByteReadsItsRecordOfTheBlockAndNothingOutsideIt) {
+    f0->controlMode = 0;
+    struct Case {
+        int8_t pad;
+        bool read;
+    };
+    const Case cases[] = {{0, true}, {8, true}, {12, true}, {13, false}, {100, false}, {-1, false}};
+    for (const Case& c : cases) {
+        if (c.read) LivePad(static_cast<uint32_t>(c.pad))->repeat = 0x500u + static_cast<uint32_t>(c.pad);
+        f0->padNumber = c.pad;
+        f0->rawPadWords[2] = 0xABC;
+        ApplyPadAssignments(f0, 0);
+        EXPECT_EQ(f0->rawPadWords[2], c.read ? 0x500u + static_cast<uint32_t>(c.pad) : 0xABCu) << int(c.pad);
+    }
+}
+
 TEST_F(PadInputTest, StickFieldFifteenUsesTheLastEntry) {
     f0->controlMode = 3;
     f0->rawPadWords[0] = Stick(15) | 0x03C00000u;  // bits above the field do not matter

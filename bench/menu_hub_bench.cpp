@@ -23,8 +23,8 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_draw.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/immediate_draw.h"
@@ -35,10 +35,12 @@
 
 namespace menu_hub_bench {
 using namespace guest;
-using namespace game::progress;
+using namespace game::frontend;
 using game::framework::Float4;
 using game::framework::TaskNode;
 using game::frontend::menu::Bits;
+using game::progress::kActiveUserIndexAddress;
+using game::progress::kLanguageWordAddress;
 
 constexpr GuestAddress kTables = 0x20000000;
 constexpr GuestAddress kLayout = 0x20008000;

@@ -14,7 +14,7 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
-#include "game/progress/hub/menu_hub_lists.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/occlusion_query.h"
@@ -249,7 +249,7 @@ GUEST_ROUTINE(ExitSoundRequestHandle);
 
 namespace {
 
-void BuildHubList(GuestPtr<progress::MenuHubList> list) {
+void BuildHubList(GuestPtr<frontend::MenuHubList> list) {
     list->classWord = image::kMenuHubListClass;
     list->firstIndex = int16_t{0};
     list->lastIndex = int16_t{0};
@@ -260,12 +260,12 @@ void BuildHubList(GuestPtr<progress::MenuHubList> list) {
 }  // namespace
 
 void InitMenuHubLists() {
-    for (uint32_t i = 0; i < progress::kMenuHubListCount; ++i) BuildHubList(progress::MenuHubListAt(i));
+    for (uint32_t i = 0; i < frontend::kMenuHubListCount; ++i) BuildHubList(frontend::MenuHubListAt(i));
 }
 GUEST_ROUTINE(InitMenuHubLists);
 
 void InitStartMenuLists() {
-    for (uint32_t i = 0; i < progress::kStartMenuListCount; ++i) BuildHubList(progress::StartMenuListAt(i));
+    for (uint32_t i = 0; i < frontend::kStartMenuListCount; ++i) BuildHubList(frontend::StartMenuListAt(i));
 }
 GUEST_ROUTINE(InitStartMenuLists);
 

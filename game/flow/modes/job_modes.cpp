@@ -13,7 +13,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/text/text_tables.h"
@@ -82,7 +82,7 @@ void StartSystemJobModeC(GuestPtr<TaskNode> node) {
     GetModeWorkBlock()->jobDoneC = 0;
     input::PadTime()->frameHoldRequest = 0;
     if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameC))
-        CallRegistered<&progress::CreateStartMenuTask>(job, DoneByte(&ModeWorkBlock::jobDoneC));
+        CallRegistered<&frontend::CreateStartMenuTask>(job, DoneByte(&ModeWorkBlock::jobDoneC));
 }
 GUEST_ROUTINE_AT(0x821D0C68, StartSystemJobModeC);
 

@@ -38,7 +38,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
@@ -259,7 +259,7 @@ void UpdateMatchSession(GuestPtr<MatchSessionTask> task) {
         CallRegistered<&fight::SetFighterControlKind>(GuestAddress(Load32(holder + 8)), int32_t{1});
     CallRegistered<&flow::ResetPhaseInMatchMode>();
     CallRegistered<&progress::RequestModeSixteen>(int32_t{kLeaveCode});
-    CallRegistered<&progress::CreateDetachedHubListener>();
+    CallRegistered<&frontend::CreateDetachedHubListener>();
 }
 GUEST_ROUTINE_AT(0x82157E68, UpdateMatchSession);
 

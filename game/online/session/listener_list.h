@@ -2,9 +2,14 @@
 // manager's listeners).
 #pragma once
 
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
+
+// The game image's base class table of the listeners (the online manager's
+// and the system hub's), whose slots the online layer fills.
+inline constexpr GuestAddress kListenerBaseClass = image::kAt8200B3C0;
 
 // Removes the first occurrence of the value, or appends it when absent.
 void ToggleValueInList(GuestAddress owner, uint32_t value);    // guest 0x82188070

@@ -15,7 +15,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/sound/voice_pool.h"
-#include "game/progress/hub/menu_hub_lists.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/occlusion_query.h"
@@ -124,8 +124,8 @@ protected:
                 {sound::kSoundFrontEndStateAddress + 0xE0, 0x50},
                 {sound::kMusicGlobalsAddress - 4, 20},
                 {sound::kSoundDataPage + 0xE80, 0x14},
-                {progress::kMenuHubListsAddress - 4, 4 * 16 + 8},
-                {progress::kStartMenuListsAddress - 4, 2 * 16 + 8},
+                {frontend::kMenuHubListsAddress - 4, 4 * 16 + 8},
+                {frontend::kStartMenuListsAddress - 4, 2 * 16 + 8},
                 {opponent::CpuActionObjectFor(5), 27 * 40 + 44 + 4}};
     }
 
@@ -200,7 +200,7 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
     // zero halfwords at 4, 6 and 8, entry table 0; padding and the words
     // around them are left.
     for (const auto& [first, count] :
-         {std::pair{progress::kMenuHubListsAddress, 4u}, std::pair{progress::kStartMenuListsAddress, 2u}}) {
+         {std::pair{frontend::kMenuHubListsAddress, 4u}, std::pair{frontend::kStartMenuListsAddress, 2u}}) {
         for (uint32_t i = 0; i < count; ++i) {
             const GuestAddress list = first + 16 * i;
             EXPECT_EQ(Load32(list), 0x8200CC1Cu) << std::hex << list;

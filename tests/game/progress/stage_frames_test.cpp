@@ -17,7 +17,7 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
-#include "support/host_allocations.h"
+#include "support/host_allocations.inc"
 
 namespace game::progress {
 namespace {

@@ -20,7 +20,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/records/game_state.h"
@@ -133,7 +133,7 @@ protected:
     GuestPtr<TaskNode> managerTask_;
     JobSetUp ratingJob_{&progress::InitRatingCheckJob};
     FakeRoutine<void(GuestPtr<TaskNode>, uint32_t, GuestAddress)> storageJob_{&progress::InitStorageJob};
-    JobSetUp startMenu_{&progress::CreateStartMenuTask};
+    JobSetUp startMenu_{&frontend::CreateStartMenuTask};
     std::optional<JobSetUp> jobC_{std::in_place, &progress::MakeSystemJobC};
     JobSetUp pictures_{&flow::StartPictureSequence};
     FakeRoutine<uint32_t()> download_{&progress::DownloadTitleStorageBlock};

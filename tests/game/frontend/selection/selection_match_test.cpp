@@ -43,7 +43,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
@@ -321,7 +321,7 @@ TEST_F(SelectionMatchTest, ALeftSelectionGoesBackToTheMenus) {
     Frame();
     ASSERT_TRUE(Screen());
     Frame();
-    ASSERT_EQ(progress::Hub()->listener, 0u);
+    ASSERT_EQ(frontend::Hub()->listener, 0u);
     Selection()->selectionAbortFlag = 1;
     Frame();
     Frame();
@@ -331,10 +331,10 @@ TEST_F(SelectionMatchTest, ALeftSelectionGoesBackToTheMenus) {
     ASSERT_EQ(sixteen_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sixteen_.calls()[0]), 6);
     // The hub's listener is made again, with no owner.
-    ASSERT_NE(progress::Hub()->listener, 0u);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->classWord,
+    ASSERT_NE(frontend::Hub()->listener, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->classWord,
               ::game::image::kMenuHubListenerClass);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->owner, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->owner, 0u);
     EXPECT_EQ(switch_.callCount(), 0u);
     EXPECT_FALSE(Screen());
 }

@@ -30,7 +30,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
@@ -259,7 +259,7 @@ TEST_F(MatchSessionUpdateTest, ALeftSelectionEndsTheTaskAndAsksForMode16) {
     Store32(holder + 8, F(1).Address());
     flow::GetGameState()->fighterE0 = holder;
     task_->matchOutcome = -1;
-    ASSERT_EQ(progress::Hub()->listener, 0u);
+    ASSERT_EQ(frontend::Hub()->listener, 0u);
     UpdateMatchSession(task_);
     EXPECT_EQ(flag1AA_.callCount(), 1u);
     ASSERT_EQ(volume_.callCount(), 1u);
@@ -270,10 +270,10 @@ TEST_F(MatchSessionUpdateTest, ALeftSelectionEndsTheTaskAndAsksForMode16) {
     ASSERT_EQ(sixteen_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sixteen_.calls()[0]), 6);
     // The hub's listener is made again, with no owner.
-    ASSERT_NE(progress::Hub()->listener, 0u);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->classWord,
+    ASSERT_NE(frontend::Hub()->listener, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->classWord,
               ::game::image::kMenuHubListenerClass);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->owner, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->owner, 0u);
     EXPECT_EQ(switch_.callCount(), 0u);
 }
 

@@ -10,7 +10,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/platform/word_vector.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
@@ -52,7 +52,7 @@ TEST_F(SessionTest, RequestsAreRefusedUnlessIdleButStopAlwaysWorks) {
 TEST_F(SessionTest, AnInvitationFromOwnUserJoinsNothing) {
     OnlineWorld w = PlaceOnlineWorld(0, true);
     xapi::SetProfiles({"Ann"});
-    Store8(progress::kStartMenuFinishedAddress, 1);
+    Store8(frontend::kStartMenuFinishedAddress, 1);
     GuestAddress invite = Alloc(96);
     Store64(invite + 8, xapi::OnlineXuidOf(0));
     EXPECT_EQ(EnterJoinInvited(w.context, invite), 1u);

@@ -24,10 +24,10 @@
 #include "game/frontend/lobby/online_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_lists.h"
-#include "game/progress/hub/start_menu.h"
-#include "game/progress/hub/start_menu_draw.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_lists.h"
+#include "game/frontend/hub/start_menu.h"
+#include "game/frontend/hub/start_menu_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -36,8 +36,9 @@
 #include "standins/xapi/notify.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "game/records/system_hub.h"
 
-namespace game::progress {
+namespace game::frontend {
 namespace {
 
 using guest::testing::FakeRoutine;
@@ -164,7 +165,7 @@ TEST_F(StartMenuTest, AnExhaustedPoolReturnsEveryWaitingStateToTheMenu) {
         task_->action = c.action;
         task_->ratingResult = 1;
         task_->user = 0;
-        Store32(kUserSigninStatesAddress, c.signin);
+        Store32(progress::kUserSigninStatesAddress, c.signin);
         if (c.state == 5) StartMenuSignInState(task_);
         else if (c.state == 7) StartMenuRatingState(task_);
         else StartMenuDispatchState(task_);
@@ -217,7 +218,7 @@ TEST_F(StartMenuTest, DispatchStartsTheGameTheNoticeOrTheViewer) {
     // Online without Live: the notice of kind 9.
     task_->action = 1;
     task_->state = 8;
-    Store32(kUserSigninStatesAddress, 1);
+    Store32(progress::kUserSigninStatesAddress, 1);
     StartMenuDispatchState(task_);
     EXPECT_EQ(task_->state, 11);
     ASSERT_EQ(notice.callCount(), 1u);
@@ -506,8 +507,8 @@ TEST_F(StartMenuTest, TheBackgroundTakesWhatThePoolGivesWhereverItRunsOut) {
 TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(GuestAddress)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
-    Progress()->saveCreatedByUser = 1;
-    Store8(kSavingDisabledAddress, 1);
+    progress::Progress()->saveCreatedByUser = 1;
+    Store8(progress::kSavingDisabledAddress, 1);
     Store8(0x825A0EF4 + 30, 5);
     GuestPtr<flow::PlayRecord> play = flow::GetPlayRecord();
     play->totalSeconds = 99;
@@ -518,8 +519,8 @@ TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
     EXPECT_EQ(pads.callCount(), 1u);
     ASSERT_EQ(records.callCount(), 1u);
     EXPECT_EQ(std::get<0>(records.calls()[0]), 0x82516DC0u);
-    EXPECT_EQ(Progress()->saveCreatedByUser, 0u);
-    EXPECT_EQ(Load8(kSavingDisabledAddress), 0u);
+    EXPECT_EQ(progress::Progress()->saveCreatedByUser, 0u);
+    EXPECT_EQ(Load8(progress::kSavingDisabledAddress), 0u);
     EXPECT_EQ(Load8(0x825A0EF4 + 30), 0u);
     EXPECT_EQ(play->totalSeconds, 0u);
     EXPECT_EQ(play->flags, 0u);
@@ -533,7 +534,7 @@ TEST_F(StartMenuTest, ResetGameProgressClearsTheRecordsAndTheSaveCreatorMark) {
 // three cleared blocks and the saving mark).
 TEST_F(StartMenuTest, ResetGameProgressWritesInItsOrder) {
     std::vector<std::string> order;
-    auto table = StatusTable();
+    auto table = progress::StatusTable();
     GuestPtr<flow::PlayRecord> play = flow::GetPlayRecord();
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(GuestAddress)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
@@ -550,7 +551,7 @@ TEST_F(StartMenuTest, ResetGameProgressWritesInItsOrder) {
         EXPECT_EQ(Load32(0x82575310), 0x5EEDu) << "the three blocks are cleared after";
         EXPECT_EQ(Load8(0x825A15E8), 7u);
         EXPECT_EQ(Load8(0x825A0EF4), 9u);
-        EXPECT_EQ(Load8(kSavingDisabledAddress), 1u);
+        EXPECT_EQ(Load8(progress::kSavingDisabledAddress), 1u);
     });
     table->slots[5] = 3;
     play->totalSeconds = 99;
@@ -562,14 +563,14 @@ TEST_F(StartMenuTest, ResetGameProgressWritesInItsOrder) {
     Store8(0x825A15E8 + 51, 7);
     Store8(0x825A0EF4, 9);
     Store8(0x825A0EF4 + 30, 9);
-    Store8(kSavingDisabledAddress, 1);
+    Store8(progress::kSavingDisabledAddress, 1);
     ResetGameProgress(task_);
     EXPECT_EQ(order, (std::vector<std::string>{"options", "pads", "records"}));
     EXPECT_EQ(Load32(0x825A091C + 268), 0xABCDu) << "272 bytes copied";
     EXPECT_EQ(Load32(0x82575310 + 556), 0u) << "560 bytes cleared";
     EXPECT_EQ(Load8(0x825A15E8 + 51), 0u) << "52 bytes cleared";
     EXPECT_EQ(Load8(0x825A0EF4 + 30), 0u) << "31 bytes cleared";
-    EXPECT_EQ(Load8(kSavingDisabledAddress), 0u);
+    EXPECT_EQ(Load8(progress::kSavingDisabledAddress), 0u);
 }
 
 TEST_F(StartMenuTest, TheEndRoutineSetsTheCompletionByteAndClosesTheListener) {
@@ -581,4 +582,4 @@ TEST_F(StartMenuTest, TheEndRoutineSetsTheCompletionByteAndClosesTheListener) {
 }
 
 }  // namespace
-}  // namespace game::progress
+}  // namespace game::frontend

@@ -10,7 +10,7 @@
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
 
-namespace game::progress {
+namespace game::frontend {
 
 struct MenuHubList {
     be<uint32_t> classWord;   // +0x00  image::kMenuHubListClass; slot 4 answers the cursor
@@ -42,4 +42,4 @@ inline GuestPtr<MenuHubList> StartMenuListAt(uint32_t i) {
     return GuestPtr<MenuHubList>(kStartMenuListsAddress) + (i % kStartMenuListCount);
 }
 
-}  // namespace game::progress
+}  // namespace game::frontend

@@ -29,10 +29,10 @@
 #include "game/platform/files/file_read_fixture.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_draw.h"
-#include "game/progress/hub/start_menu.h"
-#include "game/progress/hub/start_menu_draw.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_draw.h"
+#include "game/frontend/hub/start_menu.h"
+#include "game/frontend/hub/start_menu_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -43,14 +43,14 @@
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
-#include "support/host_allocations.inc"
+#include "support/host_allocations.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
 
 namespace {
 std::atomic<long> g_guestAllocations{0};
 }  // namespace
 
-namespace menu_frames_testing {
+namespace hub_frames_testing {
 
 using guest::GuestAddress;
 
@@ -63,22 +63,22 @@ GUEST_ROUTINE(CountingAllocationHook);
 
 // The list class's cursor slot and an availability routine, as the image has
 // them (a recording fake would allocate).
-int32_t ListCursor(GuestAddress list) { return guest::GuestPtr<game::progress::MenuHubList>(list)->cursor; }
+int32_t ListCursor(GuestAddress list) { return guest::GuestPtr<game::frontend::MenuHubList>(list)->cursor; }
 GUEST_ROUTINE(ListCursor);
 int32_t AlwaysAvailable() { return 1; }
 GUEST_ROUTINE(AlwaysAvailable);
 
-}  // namespace menu_frames_testing
+}  // namespace hub_frames_testing
 
-namespace game::progress {
+namespace game::frontend {
 namespace {
 
 using guest::testing::FakeRoutine;
 using A = GuestAddress;
 
-class MenuFramesTest : public guest::testing::GuestTest {
+class HubFramesTest : public guest::testing::GuestTest {
 protected:
-    MenuFramesTest() {
+    HubFramesTest() {
         xapi::ResetSystemServices();
         GuestAddress pool = Alloc(sizeof(framework::TaskManager) + 48 * sizeof(framework::TaskNode) + 16, 16);
         manager_ = framework::InitTaskManager(pool, 0, 48);
@@ -92,10 +92,10 @@ protected:
         Descriptor(image::kStartMenuBackgroundDescriptor, GUEST_ADDRESS_OF(StartMenuBackgroundStart),
                    GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1), GUEST_ADDRESS_OF(framework::TaskEmptyRoutine2));
         Descriptor(image::kSigninJobDescriptor, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
-                   GUEST_ADDRESS_OF(UpdateSigninJob), GUEST_ADDRESS_OF(EndSigninJob));
+                   GUEST_ADDRESS_OF(progress::UpdateSigninJob), GUEST_ADDRESS_OF(progress::EndSigninJob));
         Descriptor(image::kRatingCheckDescriptor, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
-                   GUEST_ADDRESS_OF(UpdateRatingCheckJob), GUEST_ADDRESS_OF(EndRatingCheckJob));
-        const GuestAddress listClass = PlaceVtable({0, 0, 0, 0, GUEST_ADDRESS_OF(menu_frames_testing::ListCursor)});
+                   GUEST_ADDRESS_OF(progress::UpdateRatingCheckJob), GUEST_ADDRESS_OF(progress::EndRatingCheckJob));
+        const GuestAddress listClass = PlaceVtable({0, 0, 0, 0, GUEST_ADDRESS_OF(hub_frames_testing::ListCursor)});
         for (uint32_t i = 0; i < kStartMenuListCount; ++i) StartMenuListAt(i)->classWord = listClass;
         for (uint32_t i = 0; i < kMenuHubListCount; ++i) MenuHubListAt(i)->classWord = listClass;
         // The start menu's entries: actions 0, 1, 2, 4.
@@ -116,7 +116,7 @@ protected:
         });
         flow::SetupModeMemoryLayout(1);
     }
-    ~MenuFramesTest() override { xapi::ResetSystemServices(); }
+    ~HubFramesTest() override { xapi::ResetSystemServices(); }
 
     void Descriptor(GuestAddress at, GuestAddress start, GuestAddress update, GuestAddress end) {
         GuestPtr<framework::TaskDescriptor> d(at);
@@ -161,7 +161,7 @@ protected:
     FakeRoutine<void()> recent_{&frontend::ClearRecentIds};
 };
 
-TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
+TEST_F(HubFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
     const GuestAddress done = Alloc(4);
     CreateMenu(done);
     EXPECT_EQ(task_->routineWord, 1u);
@@ -194,7 +194,7 @@ TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
 // task list over the system-service stand-ins: the states it passes through,
 // in order, until it is back in the idle state (or, for the title launch,
 // stays in it).
-TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
+TEST_F(HubFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
     std::vector<A> sprites;
     FakeRoutine<A(A, int32_t, A, A, A, int32_t, A, int32_t)> drift(&fight::SpawnDriftTask);
     drift.Invokes([&](A, int32_t, A, A, A, int32_t, A, int32_t) {
@@ -285,7 +285,7 @@ TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
 
 // While a screen fade runs the load state waits and the finish state neither
 // marks the menu finished nor ends it.
-TEST_F(MenuFramesTest, AFadeHoldsTheLoadAndTheFinishStates) {
+TEST_F(HubFramesTest, AFadeHoldsTheLoadAndTheFinishStates) {
     const A done = Alloc(4);
     framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
     CreateMenu(done);
@@ -317,7 +317,7 @@ TEST_F(MenuFramesTest, AFadeHoldsTheLoadAndTheFinishStates) {
 
 // A menu whose parent ends it (not through its finish state) still sets its
 // completion byte, through its end routine.
-TEST_F(MenuFramesTest, TheCompletionByteIsSetWhenTheParentEndsTheMenu) {
+TEST_F(HubFramesTest, TheCompletionByteIsSetWhenTheParentEndsTheMenu) {
     GuestPtr<framework::TaskNode> parent = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
     GuestPtr<framework::TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
     const A done = Alloc(4);
@@ -335,9 +335,9 @@ TEST_F(MenuFramesTest, TheCompletionByteIsSetWhenTheParentEndsTheMenu) {
 
 // The same run with the resident file and the package read frame by frame
 // through real file-load tasks from a test archive.
-class MenuArchiveFramesTest : public MenuFramesTest {
+class HubArchiveFramesTest : public HubFramesTest {
 protected:
-    MenuArchiveFramesTest() {
+    HubArchiveFramesTest() {
         std::string pattern = (files_test::fs::temp_directory_path() / "menu_archive_test_XXXXXX").string();
         top_ = mkdtemp(pattern.data());
         zuk::vfs::SetDeviceRoot("game", top_);
@@ -358,7 +358,7 @@ protected:
             framework::SpawnCountedFileLoadTask(l, a, e, b, c, h, p, t, o, s, u);
         });
     }
-    ~MenuArchiveFramesTest() override {
+    ~HubArchiveFramesTest() override {
         platform::StopDecompressWorker();
         xapi::SetOverlappedReadPolls(1);
         zuk::vfs::ClearDevices();
@@ -409,7 +409,7 @@ protected:
     int reads_ = 0;
 };
 
-TEST_F(MenuArchiveFramesTest, TheStartMenuRunsOverATestArchive) {
+TEST_F(HubArchiveFramesTest, TheStartMenuRunsOverATestArchive) {
     Mount();
     const GuestAddress done = Alloc(4);
     CreateMenu(done);
@@ -438,7 +438,7 @@ TEST_F(MenuArchiveFramesTest, TheStartMenuRunsOverATestArchive) {
 // cancel at the top that leaves for mode 5 and ends it, listener and backdrop
 // with it. It draws through its node's draw word from the first frame after
 // its file is in.
-TEST_F(MenuFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
+TEST_F(HubFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
     StoreFloat(0x820067A0, 0.25f);  // the rate
     input::PadTime()->frameStepFactor = 1.0f;
     const A hubDescriptor = Alloc(16);
@@ -452,7 +452,7 @@ TEST_F(MenuFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
         GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(image::kMenuHubTopTable) + int32_t(i);
         e->text = 0x0A000000 + i;
         e->action = int16_t(13 + i);
-        e->available = GUEST_ADDRESS_OF(menu_frames_testing::AlwaysAvailable);
+        e->available = GUEST_ADDRESS_OF(hub_frames_testing::AlwaysAvailable);
     }
     const A actions = Alloc(16 * 16);
     Store32(kMenuHubActionTableWord, actions);
@@ -466,7 +466,7 @@ TEST_F(MenuFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
     FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
     FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = p < 2;
-    Store32(kActiveUserIndexAddress, 0);
+    Store32(progress::kActiveUserIndexAddress, 0);
     input::PadTime()->input.players[0].held = 1;  // not idle
 
     GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
@@ -513,12 +513,12 @@ TEST_F(MenuFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
     EXPECT_EQ(Hub()->listener, 0u) << "the end routine dropped the listener";
 }
 
-TEST_F(MenuFramesTest, SixHundredStartMenuFramesAllocateNothing) {
+TEST_F(HubFramesTest, SixHundredStartMenuFramesAllocateNothing) {
     const GuestAddress done = Alloc(4);
     CreateMenu(done);
     ASSERT_TRUE(RunUntil(3));
     for (int n = 0; n < 60; ++n) Frame(0, n % 10 == 0 ? 0x1000u : 0u);
-    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(menu_frames_testing::CountingAllocationHook));
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(hub_frames_testing::CountingAllocationHook));
     g_guestAllocations = 0;
     const int16_t cursorBefore = StartMenuListAt(0)->cursor;
     guest::testing::StartCountingHostAllocations();
@@ -532,7 +532,7 @@ TEST_F(MenuFramesTest, SixHundredStartMenuFramesAllocateNothing) {
     EXPECT_EQ(StartMenuListAt(0)->cursor, int16_t((cursorBefore + 60) % 4));
 }
 
-TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
+TEST_F(HubFramesTest, SixHundredHubFramesAllocateNothing) {
     GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
     framework::Scheduler()->current = node;
     GuestPtr<MenuHubTask> hub(node.Address());
@@ -545,13 +545,13 @@ TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
         GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(table) + int32_t(i);
         e->text = 0x0A000000 + i;
         e->action = 2;
-        e->available = GUEST_ADDRESS_OF(menu_frames_testing::AlwaysAvailable);
+        e->available = GUEST_ADDRESS_OF(hub_frames_testing::AlwaysAvailable);
     }
     for (uint32_t i = 0; i < 2; ++i) {
         GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(sub) + int32_t(i);
         e->text = 0x0A000100 + i;
         e->action = 20;
-        e->available = GUEST_ADDRESS_OF(menu_frames_testing::AlwaysAvailable);
+        e->available = GUEST_ADDRESS_OF(hub_frames_testing::AlwaysAvailable);
     }
     Store32(kMenuHubSubTablesAddress + 8, sub);
     GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
@@ -565,7 +565,7 @@ TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
     Hub()->depth = 0;
     hub->state = 2;
     for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = p < 2;
-    Store32(kActiveUserIndexAddress, 0);
+    Store32(progress::kActiveUserIndexAddress, 0);
     auto hubFrame = [&](int n) {
         input::PadTime()->input.slots[0].repeat = n % 10 == 0 ? 0x1000u : 0u;
         input::PadTime()->input.players[0].held = 1;  // no idle fall-back
@@ -574,7 +574,7 @@ TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
         DrawMenuHub(hub);
     };
     for (int n = 0; n < 60; ++n) hubFrame(n);
-    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(menu_frames_testing::CountingAllocationHook));
+    Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(hub_frames_testing::CountingAllocationHook));
     g_guestAllocations = 0;
     guest::testing::StartCountingHostAllocations();
     for (int n = 0; n < 600; ++n) hubFrame(n);
@@ -588,4 +588,4 @@ TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
 }
 
 }  // namespace
-}  // namespace game::progress
+}  // namespace game::frontend

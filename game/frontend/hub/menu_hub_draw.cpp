@@ -1,5 +1,5 @@
 // The menu hub's drawing and its backdrop task.
-#include "game/progress/hub/menu_hub_draw.h"
+#include "game/frontend/hub/menu_hub_draw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,12 +20,12 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
-namespace game::progress {
+namespace game::frontend {
 
 namespace {
 
@@ -78,7 +78,7 @@ int32_t AvailabilityOf(GuestPtr<MenuHubEntry> e) { return CallGuest<int32_t>(e->
 
 void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     if (framework::DimUpdate() != 0 || hub->state == 0) return;
-    const int32_t language = int32_t(Load32(kLanguageWordAddress));
+    const int32_t language = int32_t(Load32(progress::kLanguageWordAddress));
     GuestPtr<MenuHubList> current(Hub()->currentList);
     const int32_t currentCursor = CallVirtual<int32_t>(current.Address(), 4);
     if (hub->state == 2 && current->entryTable && currentCursor >= 0) {
@@ -230,4 +230,4 @@ void StartHubBackdropTask(GuestPtr<framework::TaskNode> node) {
 }
 GUEST_ROUTINE_AT(0x8215F3C8, StartHubBackdropTask);
 
-}  // namespace game::progress
+}  // namespace game::frontend

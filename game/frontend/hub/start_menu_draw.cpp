@@ -1,5 +1,5 @@
 // The start menu's drawing, its cursor step and its background task.
-#include "game/progress/hub/start_menu_draw.h"
+#include "game/frontend/hub/start_menu_draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +16,13 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/menu_hub_lists.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/menu_hub_lists.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
-namespace game::progress {
+namespace game::frontend {
 
 namespace {
 
@@ -64,7 +64,7 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     }
     GuestPtr<frontend::SelectResidentBlock> block(task->block);
     GuestPtr<MenuHubList> list = StartMenuListAt(0);
-    const int32_t language = int32_t(Load32(kLanguageWordAddress));
+    const int32_t language = int32_t(Load32(progress::kLanguageWordAddress));
     // The text extent and the footer's colour.
     GuestStackFrame frame(32);
     GuestAddress extent = frame.Alloc<Float4>().Address();
@@ -234,4 +234,4 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
 }
 GUEST_ROUTINE_AT(0x8216D068, StartMenuBackgroundStart);
 
-}  // namespace game::progress
+}  // namespace game::frontend

@@ -10,6 +10,7 @@
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
+#include "game/records/system_hub.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -18,7 +19,7 @@ namespace game::flow {
 struct PlayRecord;
 }
 
-namespace game::progress {
+namespace game::frontend {
 
 // ---- records ----------------------------------------------------------------------------
 
@@ -96,8 +97,7 @@ static_assert(offsetof(StartMenuEntry, action) == 4 && sizeof(StartMenuEntry) ==
 
 // ---- addresses ---------------------------------------------------------------------------
 
-// 1 once the start menu finished through its start entry (StartMenuFinished).
-inline constexpr GuestAddress kStartMenuFinishedAddress = 0x825A0EF1;
+// The byte set once the start menu finished (kStartMenuFinishedAddress): game/records/system_hub.h.
 // The list that has the cursor, and an index beside it.
 inline constexpr GuestAddress kStartMenuCurrentListAddress = 0x8257602C;
 inline constexpr GuestAddress kStartMenuListIndexAddress = 0x82576030;
@@ -135,4 +135,4 @@ void StartMenuNoticeState(GuestPtr<StartMenuTask> task);        // guest 0x8216D
 void StartMenuLaunchState(GuestPtr<StartMenuTask> task);        // guest 0x8216C548
 void StartMenuFinishState(GuestPtr<StartMenuTask> task);        // guest 0x8216DBB8
 
-}  // namespace game::progress
+}  // namespace game::frontend

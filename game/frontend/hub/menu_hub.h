@@ -8,7 +8,7 @@
 
 #include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/menu_hub_lists.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
 
@@ -16,10 +16,8 @@ namespace game::framework {
 struct TaskNode;
 }
 namespace game::frontend {
-struct SelectResidentBlock;
-}
 
-namespace game::progress {
+struct SelectResidentBlock;
 
 // ---- records ----------------------------------------------------------------------------
 
@@ -130,7 +128,6 @@ inline constexpr GuestAddress kMenuHubSaveDoneAddress = 0x82575F48;
 
 // ---- image addresses ----------------------------------------------------------------------
 
-inline constexpr GuestAddress kListenerBaseClass = image::kAt8200B3C0;
 inline constexpr GuestAddress kMenuHubSubTablesAddress = 0x8250A5F0;  // word per sub-list id 0..12
 inline constexpr GuestAddress kMenuHubActionTableWord = 0x82516624;   // word: the action table
 // The previous mode id and the join bytes.
@@ -171,4 +168,4 @@ GuestAddress DeleteMenuHubListener(GuestPtr<MenuHubListener> listener, uint32_t 
 // refused as a failed read (status -1), logged.
 void QueueMenuResidentFile(GuestPtr<frontend::SelectResidentBlock> block);
 
-}  // namespace game::progress
+}  // namespace game::frontend

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "guest/kit.h"
 
-namespace game::progress {
+namespace game::frontend {
 
 // The drawing and the cursor step.
 void DrawStartMenu(GuestPtr<StartMenuTask> task);             // guest 0x8216CA30
@@ -14,4 +14,4 @@ int32_t MoveMenuCursor(GuestAddress list, uint32_t buttons);  // guest 0x8216C7D
 // The background task's start routine.
 void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node);  // guest 0x8216D068
 
-}  // namespace game::progress
+}  // namespace game::frontend

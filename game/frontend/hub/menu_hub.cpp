@@ -7,7 +7,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +37,8 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub_draw.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/menu_hub_draw.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_gallery.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -48,7 +48,7 @@
 #include "zuk/log.h"
 #include "game/sound/music.h"
 
-namespace game::progress {
+namespace game::frontend {
 
 namespace {
 
@@ -83,7 +83,7 @@ void ResetSpeed() {
 }
 void MenuSpeed() { input::SetInputRepeatTiming(HubFloat(kHubRepeatDelay), HubFloat(kHubRepeatInterval)); }
 
-int32_t ControllingPad() { return int32_t(Load32(kActiveUserIndexAddress)); }
+int32_t ControllingPad() { return int32_t(Load32(progress::kActiveUserIndexAddress)); }
 GuestAddress PadRecordOf(int32_t pad) { return input::kPadTimeStateAddress + 136u * uint32_t(pad & 3); }
 input::PadInputRecord& PadSlot(int32_t pad) { return input::PadTime()->input.slots[pad & 3]; }
 
@@ -147,7 +147,7 @@ void DropListener() {
 
 void MarkJoin() {
     Store8(flow::kOnlineSessionEndedAddress, 1);
-    Store8(flow::kOnlineSessionEndPadAddress, uint8_t(Load32(kActiveUserIndexAddress)));
+    Store8(flow::kOnlineSessionEndPadAddress, uint8_t(Load32(progress::kActiveUserIndexAddress)));
 }
 
 // The side records for the controlling pad: the controlling side's record
@@ -285,7 +285,7 @@ void CreateDetachedHubListener() { AddListener(0); }
 GUEST_ROUTINE_AT(0x8215E020, CreateDetachedHubListener);
 
 GuestAddress DeleteMenuHubListener(GuestPtr<MenuHubListener> listener, uint32_t flags) {
-    listener->classWord = kListenerBaseClass;
+    listener->classWord = online::kListenerBaseClass;
     if (flags & 1u) platform::OperatorDelete(listener.Address());
     return listener.Address();
 }
@@ -544,7 +544,7 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         return false;
     }
     GuestPtr<MenuHubAction> action = ActionOf(entry);
-    if (action->unlockSlot != -1) SetSlotStatus(action->unlockSlot, -1);
+    if (action->unlockSlot != -1) progress::SetSlotStatus(action->unlockSlot, -1);
     const int32_t kind = action->kind;
     if (kind < 0) {
         GuestPtr<fight::FighterRecord> mine = ChooseSides(hub);
@@ -641,8 +641,8 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             }
             break;
         case -8:
-            CallRegistered<&StartUnlockGallery>(hub.Address(), 0, Scratch(hub), frontend::kSelectResidentScratchSize,
-                                                padRecord, result, data);
+            CallRegistered<&progress::StartUnlockGallery>(
+                hub.Address(), 0, Scratch(hub), frontend::kSelectResidentScratchSize, padRecord, result, data);
             break;
         case -7:
             // The text-entry screen on the settings block's text of 10
@@ -705,7 +705,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
             Hub()->saveDone = 0;
             GuestPtr<TaskNode> node = SpawnHubChild(kSaveSpawnName);
             if (node) {
-                InitStorageJob(node, 0, kMenuHubSaveDoneAddress);
+                progress::InitStorageJob(node, 0, kMenuHubSaveDoneAddress);
                 hub->state = 10;
             } else {
                 // The change stays marked: the next return tries again.
@@ -753,7 +753,7 @@ void ReportOnlineResult(GuestPtr<MenuHubTask> hub) {
     }
     result->waiting = 0;
     hub->state = 14;
-    UploadOnlineRecord();
+    progress::UploadOnlineRecord();
 }
 
 void ShowNotices(GuestPtr<MenuHubTask> hub) {
@@ -776,7 +776,7 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             break;
         }
         case 1:
-            if (IsStorageRequestPending() != 0u) break;
+            if (progress::IsStorageRequestPending() != 0u) break;
             if ((PadSlot(pad).pressed & 0x40u) != 0u) {
                 hub->noticeState = 2;
                 if (hub->noticeBox != 0u) frontend::RequestObjectClose(Load32(hub->noticeBox + 140));
@@ -899,4 +899,4 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
 }
 GUEST_ROUTINE_AT(0x8215FC38, UpdateMenuHub);
 
-}  // namespace game::progress
+}  // namespace game::frontend

@@ -41,8 +41,8 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_draw.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_gallery.h"
 #include "game/progress/unlocks/unlock_notice.h"
@@ -54,7 +54,7 @@
 #include "support/guest_fixture.h"
 #include "game/sound/music.h"
 
-namespace game::progress {
+namespace game::frontend {
 namespace {
 
 using guest::testing::FakeRoutine;
@@ -84,7 +84,7 @@ protected:
         for (uint32_t i = 0; i < 4; ++i) MenuHubListAt(i)->classWord = classTable_;
         Store32(kMenuHubActionTableWord, kActions);
         for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = p < 2;
-        Store32(kActiveUserIndexAddress, 0);
+        Store32(progress::kActiveUserIndexAddress, 0);
     }
     // Entry i of `table`: label, action, availability, two pads.
     void Entry(GuestAddress table, uint32_t i, int16_t action, bool available, bool twoPads = false) {
@@ -773,7 +773,7 @@ TEST_F(MenuHubTest, TheSaveResultDecidesWhetherTheChangeIsCleared) {
 
 TEST_F(MenuHubTest, TheOnlineReportCountLosesATenth) {
     FakeRoutine<void(int32_t)> add(&frontend::AddRecentId);
-    FakeRoutine<uint32_t()> upload(&UploadOnlineRecord);
+    FakeRoutine<uint32_t()> upload(&progress::UploadOnlineRecord);
     struct Case {
         int32_t from, want;
     } cases[] = {{9, 9}, {25, 23}, {-5, 0}};
@@ -793,7 +793,7 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
     FakeRoutine<void(int32_t)> add(&frontend::AddRecentId);
     GuestPtr<MenuHubListener> listener(Alloc(8));
     listener->owner = 0;
-    Store32(kActiveUserIndexAddress, 2);
+    Store32(progress::kActiveUserIndexAddress, 2);
     input::PadTime()->invitationPending = 1;
     NotifyMenuHubListener(listener, 9);
     EXPECT_EQ(add.callCount(), 1u);
@@ -819,7 +819,7 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
     // The deleting destructor writes the base class.
     GuestAddress object = DeleteMenuHubListener(listener, 0);
     EXPECT_EQ(object, listener.Address());
-    EXPECT_EQ(listener->classWord, kListenerBaseClass);
+    EXPECT_EQ(listener->classWord, online::kListenerBaseClass);
 }
 
 // The owned listener by the hub's state: only on an online entry below list
@@ -833,7 +833,7 @@ TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
     Entry(kTable, 0, 12, true);  // an online entry
     Entry(kTable, 1, 20, true);  // one of the online actions
     Entry(kTable, 2, 14, true);  // not online
-    Store32(kActiveUserIndexAddress, 3);
+    Store32(progress::kActiveUserIndexAddress, 3);
     struct Case {
         const char* what;
         int32_t depth, cursor, state, event;
@@ -1022,7 +1022,7 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
         finish(r);
         return A{0};
     });
-    FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&StartUnlockGallery);
+    FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&progress::StartUnlockGallery);
     gallery.Invokes([&](A, int32_t, A, uint32_t, A, A r, A) { finish(r); });
     FakeRoutine scene(&frontend::OpenEntryScreen);
     scene.Invokes([&](GuestPtr<framework::TaskNode>, int32_t, A, A, A, A r, A, int32_t, A, int32_t) {
@@ -1084,7 +1084,7 @@ TEST_F(MenuHubTest, TheUnlockGalleryReportsItsCloseThroughTheResultWord) {
     Current(1, kTable, 0);
     Action(13, -8);
     using A = GuestAddress;
-    FakeRoutine<A(int32_t, int32_t, A)> popup(&ShowUnlockMessage);
+    FakeRoutine<A(int32_t, int32_t, A)> popup(&progress::ShowUnlockMessage);
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music(&sound::PlayMusicTrack);
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
     FakeRoutine<void(float, float, A)> print(&framework::DebugPrintAtText);
@@ -1096,18 +1096,18 @@ TEST_F(MenuHubTest, TheUnlockGalleryReportsItsCloseThroughTheResultWord) {
     UpdateMenuHub(hub_);
     const GuestPtr<framework::TaskNode> gallery = ChildWith(framework::kGenericTaskDescriptorAddress);
     ASSERT_TRUE(gallery);
-    ASSERT_EQ(uint32_t{gallery->wordB}, GUEST_ADDRESS_OF(UnlockGalleryUpdate));
-    UnlockGallery& g = *UnlockGalleryOf(gallery);
+    ASSERT_EQ(uint32_t{gallery->wordB}, GUEST_ADDRESS_OF(progress::UnlockGalleryUpdate));
+    progress::UnlockGallery& g = *progress::UnlockGalleryOf(gallery);
     EXPECT_EQ(uint32_t{g.galleryDoneFlag}, hub_.Address() + offsetof(MenuHubTask, result));
     EXPECT_NE(uint32_t{g.galleryInput}, 0u);
     EXPECT_EQ(hub_->result, 0);
     EXPECT_EQ(hub_->state, 8);
-    UnlockGalleryStart(gallery);
-    g_unlockGalleryImageData.epsilon = 0.01f;
+    progress::UnlockGalleryStart(gallery);
+    progress::g_unlockGalleryImageData.epsilon = 0.01f;
     g.galleryClosing = 1u;
     g.galleryFade = 0.0f;
-    UnlockGalleryUpdate(gallery);
-    g_unlockGalleryImageData = UnlockGalleryImageData{};
+    progress::UnlockGalleryUpdate(gallery);
+    progress::g_unlockGalleryImageData = progress::UnlockGalleryImageData{};
     EXPECT_EQ(hub_->result, 1);
     UpdateMenuHub(hub_);
     EXPECT_EQ(hub_->state, 9);
@@ -1141,7 +1141,7 @@ TEST_F(MenuHubTest, TheDescriptorKindsFillTheirTaskAndFollowItsResult) {
         Action(13, c.kind);
         Current(0, kTable, 0);
         Current(1, kTable, 0);
-        Store32(kActiveUserIndexAddress, 1);
+        Store32(progress::kActiveUserIndexAddress, 1);
         input::SetInputRepeatTiming(40.0f, 20.0f);
         hub_->state = 7;
         hub_->transition = 1.0f;
@@ -1465,4 +1465,4 @@ TEST_F(MenuHubTest, TheSecondPanelPreviewsOnlyASubListWithRows) {
 }
 
 }  // namespace
-}  // namespace game::progress
+}  // namespace game::frontend

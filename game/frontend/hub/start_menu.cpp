@@ -3,7 +3,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 
 #include "game/frontend/selection/selection_resident.h"
 #include "game/render/materials/texture_sets.h"
@@ -25,9 +25,9 @@
 #include "game/frontend/lobby/online_screens.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_lists.h"
-#include "game/progress/hub/start_menu_draw.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_lists.h"
+#include "game/frontend/hub/start_menu_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -41,8 +41,9 @@
 #include "standins/xapi/notify.h"
 #include "zuk/log.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
+#include "game/records/system_hub.h"
 
-namespace game::progress {
+namespace game::frontend {
 
 namespace {
 
@@ -82,7 +83,8 @@ uint32_t WholeSectors(uint32_t bytes) {
 }
 
 void RefreshSigninStates() {
-    for (uint32_t user = 0; user < 4; ++user) Store32(kUserSigninStatesAddress + 4 * user, xapi::GetSigninState(user));
+    for (uint32_t user = 0; user < 4; ++user)
+        Store32(progress::kUserSigninStatesAddress + 4 * user, xapi::GetSigninState(user));
     CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{1});
 }
 
@@ -155,7 +157,7 @@ void StartMenuOnlineState(GuestPtr<StartMenuTask> task) {
         task->state = 4;
         return;
     }
-    GuestAddress caption = text::LookupText(0x0F00004A, int32_t(Load32(kLanguageWordAddress)));
+    GuestAddress caption = text::LookupText(0x0F00004A, int32_t(Load32(progress::kLanguageWordAddress)));
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<framework::Float4>().Address();
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200DE8C}, 1.0);
@@ -209,16 +211,16 @@ GUEST_ROUTINE_AT(0x8216BFA0, ReleaseStartMenuResources);
 void ResetGameProgress(GuestPtr<StartMenuTask>) {
     CallRegistered<&frontend::ResetOptionRecords>();
     CallRegistered<&frontend::ResetPadConfigRecords>();
-    ClearStatusTable();
+    progress::ClearStatusTable();
     ClearProgressRecord(flow::GetPlayRecord());
     xapi::XMemCpy(0x825A091C, 0x825A0A2C, 272);
     CallRegistered<&frontend::ResetRecordsBlock>(frontend::Records());
     std::memset(HostPtr(0x82575310), 0, 560);
     std::memset(HostPtr(0x825A15E8), 0, 52);
     std::memset(HostPtr(0x825A0EF4), 0, 31);
-    Store8(kSavingDisabledAddress, 0);
+    Store8(progress::kSavingDisabledAddress, 0);
     // Departure: the console left the save's creator mark of the previous player set.
-    Progress()->saveCreatedByUser = 0;
+    progress::Progress()->saveCreatedByUser = 0;
 }
 GUEST_ROUTINE_AT(0x8216C730, ResetGameProgress);
 
@@ -302,7 +304,7 @@ void StartMenuSignInState(GuestPtr<StartMenuTask> task) {
     task->signinResult = 0;
     GuestPtr<framework::TaskNode> node = SpawnChild();
     if (!node) return BackToMenu(task, "sign-in job");
-    InitSigninJob(node, task.Address() + offsetof(StartMenuTask, signinResult), task->user);
+    progress::InitSigninJob(node, task.Address() + offsetof(StartMenuTask, signinResult), task->user);
     task->state = 6;
 }
 GUEST_ROUTINE_AT(0x8216D6D0, StartMenuSignInState);
@@ -319,7 +321,7 @@ void StartMenuRatingState(GuestPtr<StartMenuTask> task) {
     task->ratingResult = 0;
     GuestPtr<framework::TaskNode> node = SpawnChild();
     if (!node) return BackToMenu(task, "rating check job");
-    InitRatingCheckJob(node, task.Address() + offsetof(StartMenuTask, ratingResult));
+    progress::InitRatingCheckJob(node, task.Address() + offsetof(StartMenuTask, ratingResult));
     task->state = 8;
 }
 GUEST_ROUTINE_AT(0x8216D7A8, StartMenuRatingState);
@@ -327,14 +329,14 @@ GUEST_ROUTINE_AT(0x8216D7A8, StartMenuRatingState);
 void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
     CallRegistered<&DrawStartMenu>(task);
     if (task->ratingResult == 0) return;
-    uint32_t active = Load32(kActiveUserIndexAddress) & 3;
+    uint32_t active = Load32(progress::kActiveUserIndexAddress) & 3;
     switch (task->action) {
         case 0:
             framework::FadeStart(1, 30, 0.0f, 0.0f, 0.0f);
             task->state = 17;
             break;
         case 1:
-            if (Load32(kUserSigninStatesAddress + 4 * (task->user & 3)) == 2) {
+            if (Load32(progress::kUserSigninStatesAddress + 4 * (task->user & 3)) == 2) {
                 task->onlineResult = 0;
                 SetOnlineSprites(task, 0);
                 GuestPtr<framework::TaskNode> node = SpawnChild();
@@ -481,4 +483,4 @@ void ClearProgressRecord(GuestPtr<flow::PlayRecord> record) {
 }
 GUEST_ROUTINE_AT(0x8216DF00, ClearProgressRecord);
 
-}  // namespace game::progress
+}  // namespace game::frontend

@@ -22,8 +22,8 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match/mode_rules.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
@@ -70,7 +70,7 @@ struct World {
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
         for (GuestAddress quiet :
-             {GUEST_ADDRESS_OF(game::framework::DebugPrint), GUEST_ADDRESS_OF(game::framework::DebugPrintAt),
+             {GUEST_ADDRESS_OF(game::render::DebugPrint), GUEST_ADDRESS_OF(game::render::DebugPrintAt),
               GUEST_ADDRESS_OF(game::text::LookupText), GUEST_ADDRESS_OF(game::sound::PlaySoundEffect),
               GUEST_ADDRESS_OF(game::sound::PlayPositionalSound), GUEST_ADDRESS_OF(game::sound::PlayCategory3Sound),
               GUEST_ADDRESS_OF(game::camera::StartShake), GUEST_ADDRESS_OF(game::framework::SpawnTask),

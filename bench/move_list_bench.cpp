@@ -16,8 +16,8 @@
 #include "game/flow/move_list/move_list_draw.h"
 #include "game/flow/move_list/move_list_screen.h"
 #include "game/flow/practice/practice_mode.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/command_list.h"
@@ -141,8 +141,8 @@ BENCHMARK(BM_MoveListPageFrame);
 
 // ---- host-native: the moves in host arrays, the same calls ----
 
-const GuestAddress& kPrint = kRegisteredEntry<&game::framework::DebugPrint>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&game::framework::DebugTextExtent>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&game::render::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&game::render::DebugTextExtent>.address;
 
 uint64_t Slot(double v) {
     uint64_t bits;
@@ -197,7 +197,7 @@ void NativeRow(const NativeGlyphs& g, const uint8_t* converted, size_t converted
     const GuestAddress name = Place(kScratch + 0x100, kName, std::strlen(kName));
     const float xn = x + 40.0f, available = left - xn - 4.0f;
     const GuestAddress w = kScratch + 0x7F0, h = kScratch + 0x7F4;
-    CallRegistered<&game::framework::DebugTextExtentText>(w, h, name);
+    CallRegistered<&game::render::DebugTextExtentText>(w, h, name);
     if (available > LoadFloat(w)) CallGuest<void>(kPrint, GuestAddress{0x82006920}, Slot(xn), Slot(y1), -1, name);
     CallGuest<void>(kPrint, GuestAddress{0x82006BE4}, Slot(x), Slot(y), depth, uint32_t{0xFFFFFFFF});
     std::memcpy(HostPtr(kScratch + 0x200), converted, convertedLength + 1);

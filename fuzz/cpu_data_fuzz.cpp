@@ -19,10 +19,10 @@
 #include "game/flow/move_list/move_list_screen.h"
 #include "game/flow/practice/practice_mode.h"
 #include "game/framework/arena.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -57,9 +57,9 @@ struct DataWorld {
         fuzz::SilenceLogCategory("io");
         using namespace game;
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::DebugTextExtent),
-              GUEST_ADDRESS_OF(framework::DebugTextExtentText), GUEST_ADDRESS_OF(framework::SetDebugItemDepth),
-              GUEST_ADDRESS_OF(framework::SetScreenTextDepth), GUEST_ADDRESS_OF(text::LookupText),
+             {GUEST_ADDRESS_OF(render::DebugPrint), GUEST_ADDRESS_OF(render::DebugTextExtent),
+              GUEST_ADDRESS_OF(render::DebugTextExtentText), GUEST_ADDRESS_OF(render::SetDebugItemDepth),
+              GUEST_ADDRESS_OF(render::SetScreenTextDepth), GUEST_ADDRESS_OF(text::LookupText),
               GUEST_ADDRESS_OF(render::DrawScreenRectColour), GUEST_ADDRESS_OF(render::DrawGradientPanel),
               GUEST_ADDRESS_OF(frontend::DrawPulsingScreenQuad)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);

@@ -20,8 +20,8 @@
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -66,8 +66,8 @@ struct ViewerWorld : fuzz::GuestWorld {
               GUEST_ADDRESS_OF(fight::StartMatchTasks), GUEST_ADDRESS_OF(flow::StartCharacterScene),
               GUEST_ADDRESS_OF(sound::LoadCharacterSoundSets), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
               GUEST_ADDRESS_OF(frontend::FindScreenById), GUEST_ADDRESS_OF(frontend::RequestObjectClose),
-              GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
-              GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText), GUEST_ADDRESS_OF(framework::DebugTextExtentCounted),
+              GUEST_ADDRESS_OF(render::DebugPrintCounted), GUEST_ADDRESS_OF(render::DebugPrintAtCounted),
+              GUEST_ADDRESS_OF(render::DebugPrintAtStyledText), GUEST_ADDRESS_OF(render::DebugTextExtentCounted),
               GUEST_ADDRESS_OF(sound::StopPlayerSounds), GUEST_ADDRESS_OF(sound::PlayFighterVoiceLine),
               GUEST_ADDRESS_OF(sound::PlayFighterSound), GUEST_ADDRESS_OF(fight::SetFighterShortVariable)})
             zuk::runtime::ReplaceRoutine(a, &AnswerZero);

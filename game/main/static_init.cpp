@@ -9,8 +9,8 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/game_reset.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
@@ -102,11 +102,11 @@ GUEST_ROUTINE(ClearGameStateWords);
 
 void InitDebugFontSlots() {
     // The slots take the table's words 3, 2, 1, 4, 5 and 6.
-    static constexpr uint32_t kLayoutOrder[framework::kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
+    static constexpr uint32_t kLayoutOrder[render::kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
     const StaticInitImageData& image = g_staticInitImageData;
-    for (uint32_t j = 0; j < framework::kDebugFontSlotCount; ++j) {
-        framework::DebugFontSlots()[j].word00 = image.fontSlotWord;
-        framework::DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
+    for (uint32_t j = 0; j < render::kDebugFontSlotCount; ++j) {
+        render::DebugFontSlots()[j].word00 = image.fontSlotWord;
+        render::DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
     }
 }
 GUEST_ROUTINE(InitDebugFontSlots);
@@ -150,13 +150,13 @@ void ExitDeviceObjects() {
 GUEST_ROUTINE(ExitDeviceObjects);
 
 void InitScreenTextState() {
-    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(framework::kScreenTextStateAddress));
-    framework::ScreenText()->enabled = 0;
+    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(render::kScreenTextStateAddress));
+    render::ScreenText()->enabled = 0;
     crt::AtExit(GUEST_ADDRESS_OF(ExitScreenTextState));
 }
 GUEST_ROUTINE(InitScreenTextState);
 
-void ExitScreenTextState() { Store32(framework::kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
+void ExitScreenTextState() { Store32(render::kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
 GUEST_ROUTINE(ExitScreenTextState);
 
 void ClearScreenTextTable() { std::memset(HostPtr(kScreenTextTableAddress), 0, 4 * kScreenTextTableWords); }

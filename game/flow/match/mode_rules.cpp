@@ -1,6 +1,6 @@
 // The per-frame rules of game modes 7 (life gauges) and 14 (option score, hit
 // counter and the reaction countdown), and the cue marker they start.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/records/player_setup.h"
 #include "game/flow/match/mode_rules.h"
 
@@ -16,7 +16,7 @@
 #include "guest/machine.h"
 #include "game/camera/camera_controller.h"
 #include "game/frontend/in_match/match_screens.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -63,8 +63,8 @@ constexpr GuestAddress kTextScale = image::kAt82006828;
 
 // The print routines take their format's arguments as a variadic call; their
 // addresses are found once, not on every frame.
-const GuestAddress& kRulesPrint = guest::kRegisteredEntry<&framework::DebugPrint>.address;
-const GuestAddress& kPrintAt = guest::kRegisteredEntry<&framework::DebugPrintAt>.address;
+const GuestAddress& kRulesPrint = guest::kRegisteredEntry<&render::DebugPrint>.address;
+const GuestAddress& kPrintAt = guest::kRegisteredEntry<&render::DebugPrintAt>.address;
 
 int16_t S16(GuestAddress a) { return static_cast<int16_t>(Load16(a)); }
 void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static_cast<int16_t>(v))); }

@@ -13,7 +13,7 @@
 #include "game/flow/scene_records.h"
 #include "guest/machine.h"
 #include "game/frontend/in_match/match_screens.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/flow/practice/practice_marker.h"
 #include "standins/crt/format.h"

@@ -7,8 +7,8 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
@@ -106,10 +106,10 @@ void UpdateSystemJobModeD(GuestPtr<TaskNode> node) {
     const int8_t done = GetModeWorkBlock()->jobDoneD;
     if (done != 0) {
         if (counter > 30 && counter % 60 >= 30) {
-            CallRegistered<&framework::ResetDebugText>(0);
+            CallRegistered<&render::ResetDebugText>(0);
             const GuestAddress text =
                 CallRegistered<&text::LookupText>(kJobNoticeTextId, int32_t(Load32(progress::kLanguageWordAddress)));
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kJobNoticeFormatAddress,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kJobNoticeFormatAddress,
                             Load64(kJobNoticeFirstDoubleAddress), Load64(image::kJobNoticeSecondDouble), int32_t{-1},
                             text);
         }

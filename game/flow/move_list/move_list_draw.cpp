@@ -10,10 +10,10 @@
 
 #include "game/flow/move_list/move_list_screen.h"
 #include "game/flow/practice/practice_mode.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_panels.h"
@@ -48,8 +48,8 @@ uint64_t Slot(double v) {
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
 }
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&framework::DebugTextExtent>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&render::DebugTextExtent>.address;
 
 template <typename... Args>
 void Print(GuestAddress format, Args... args) {
@@ -328,12 +328,12 @@ GUEST_ROUTINE_AT(0x8210BCD0, DrawMoveListExtraPage);
 
 void DrawMoveListHint(GuestAddress record) {
     GuestPtr<MoveListRecord> r(record);
-    CallRegistered<&framework::SetDebugItemDepth>(F(0x82006CC4));
+    CallRegistered<&render::SetDebugItemDepth>(F(0x82006CC4));
     const uint32_t toggleId = r->rowOverlay != 0 ? 0x04000003 : 0x04000002;
     const float w = Measure(GuestAddress{0x82006CB0}, Text(toggleId), Text(0x04000004));
     Print(GuestAddress{0x82006C8C}, Slot(F(0x820068A8) - w), D(0x82006CA8), kNoColour, Text(toggleId),
           Text(0x04000004));
-    CallRegistered<&framework::SetDebugItemDepth>(0.0f);
+    CallRegistered<&render::SetDebugItemDepth>(0.0f);
 }
 GUEST_ROUTINE_AT(0x82108878, DrawMoveListHint);
 
@@ -377,7 +377,7 @@ void DrawMoveListRow(GuestAddress record, uint32_t, uint32_t, int32_t b, int32_t
     GuestStackFrame sizes(16);
     const GuestAddress wOut = sizes.Take(4, 4), hOut = sizes.Take(4, 4);
     Store32(wOut, 0), Store32(hOut, 0);
-    CallRegistered<&framework::DebugTextExtentText>(wOut, hOut, buffer);
+    CallRegistered<&render::DebugTextExtentText>(wOut, hOut, buffer);
     const float wn = LoadFloat(wOut);
     if (available > wn) {
         Print(GuestAddress{0x82006920}, Slot(xn), Slot(y1), kNoColour, buffer);
@@ -550,7 +550,7 @@ void DrawMoveListLegend(GuestAddress record) {
     GuestPtr<MoveListRecord> r(record);
     static constexpr uint8_t kStepA[2][8] = {{16, 13, 12, 11, 14, 17, 18, 19}, {26, 23, 22, 21, 24, 27, 28, 29}};
     static constexpr uint8_t kPairs[9][2] = {{6, 6}, {7, 6}, {8, 6}, {6, 7}, {7, 7}, {8, 7}, {6, 8}, {7, 8}, {8, 8}};
-    CallRegistered<&framework::SetScreenTextDepth>(F(0x8200420C));
+    CallRegistered<&render::SetScreenTextDepth>(F(0x8200420C));
     be<int32_t>* c = r->extraCounters;
     c[0] = c[0] + 1;
     if (c[0] >= 31) {

@@ -9,11 +9,11 @@
 
 #include "game/flow/move_list/move_list_draw.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/progress/presence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -291,7 +291,7 @@ void RunDamagePopupTask() {
     const GuestAddress n = node.Address();
     const int32_t age = int32_t(Load32(n + 88));
     const uint32_t colour = PopupColour(age, int32_t(Load32(n + 84)), Load8(n + 108));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kDamagePopupFormat, Slot(LoadFloat(n + 100)),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kDamagePopupFormat, Slot(LoadFloat(n + 100)),
                     Slot(LoadFloat(n + 104)), Load64(kDamagePopupScale), colour, Load32(n + 80));
     if (framework::GameHoldWord() != 0) return;
     const float speed = LoadFloat(n + 92);
@@ -314,7 +314,7 @@ void RunHitCountPopupTask() {
     const int32_t age = int32_t(Load32(n + 80));
     const GuestAddress text = CallRegistered<&text::LookupText>(kCountPopupText, int32_t(Load32(kLanguageWord)));
     const uint32_t colour = (Load32(n + 116) & 0xFFFFFF00u) | Load8(n + 108);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kCountPopupFormat, Slot(LoadFloat(n + 96)),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kCountPopupFormat, Slot(LoadFloat(n + 96)),
                     Slot(LoadFloat(n + 100)), colour, Load32(n + 84), text);
     if (framework::GameHoldWord() != 0) return;
     const float speed = LoadFloat(n + 88);
@@ -363,8 +363,8 @@ void SpawnHitCountPopup(GuestAddress practiceState, GuestAddress) {
     const GuestAddress w = frame.Take(4, 4), h = frame.Take(4, 4);
     Store32(w, 0);
     Store32(h, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), w, h, kCountMeasureFormat,
-                    Load64(kCountMeasureDouble), Load64(kCountMeasureDouble));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), w, h, kCountMeasureFormat, Load64(kCountMeasureDouble),
+                    Load64(kCountMeasureDouble));
     const int32_t left =
         CallRegistered<&camera::IsLeftOfLineFromView>(fight::kFighterRecord0Address, fight::kFighterRecord1Address);
     if (left == Fighter(s->watchedFighter)->fighterIndex)
@@ -522,7 +522,7 @@ constexpr uint32_t kYellow = 0xFFFF00FF, kLabelColour = 0x50FFFFFF, kWhite = 0xF
 
 template <typename... Values>
 void PrintLine(const PanelLine& l, uint32_t colour, Values... values) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), l.format, Load64(l.x), Load64(l.y),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), l.format, Load64(l.x), Load64(l.y),
                     Load64(image::kPanelScale), colour, values...);
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "game/flow/viewer/character_viewer.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -57,7 +57,7 @@ float LegendWidth() {
         Store64(slots, RowText(row));
         Store64(slots + 8, static_cast<uint64_t>(int64_t{kLegendNumbers[row]}));
         StoreFloat(extent, 0.0f);
-        CallRegistered<&framework::DebugTextExtentCounted>(
+        CallRegistered<&render::DebugTextExtentCounted>(
             extent, extent + 4, plain ? k.plainMeasureFormat : k.numberMeasureFormat, slots, plain ? 1u : 2u);
         widest = std::max(widest, LoadFloat(extent));
     }
@@ -69,7 +69,7 @@ void DrawLegend(GuestPtr<ViewerWork> w) {
     GuestStackFrame frame(8 * 5);
     const GuestAddress slots = frame.Take(8 * 5, 8);
     Store64(slots, DoubleBits(g_viewerPagesImageData.textScale));
-    CallRegistered<&framework::DebugPrintCounted>(k.legendStyleFormat, slots, 1u);
+    CallRegistered<&render::DebugPrintCounted>(k.legendStyleFormat, slots, 1u);
     const double x = double(float(w->legendX) + k.legendInset);
     for (uint32_t row = 0; row < 4; ++row) {
         const bool plain = row == kLegendPlainRow;
@@ -78,8 +78,8 @@ void DrawLegend(GuestPtr<ViewerWork> w) {
         Store64(slots + 16, static_cast<uint64_t>(int64_t{-1}));
         Store64(slots + 24, RowText(row));
         Store64(slots + 32, static_cast<uint64_t>(int64_t{kLegendNumbers[row]}));
-        CallRegistered<&framework::DebugPrintCounted>(plain ? k.plainRowFormat : k.numberRowFormat, slots,
-                                                      plain ? 4u : 5u);
+        CallRegistered<&render::DebugPrintCounted>(plain ? k.plainRowFormat : k.numberRowFormat, slots,
+                                                   plain ? 4u : 5u);
     }
 }
 

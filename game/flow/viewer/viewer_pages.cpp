@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "game/flow/viewer/character_viewer.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
@@ -65,7 +65,7 @@ void PrintArrow(float x, float y, GuestAddress format) {
     const ViewerPagesImageData& k = g_viewerPagesImageData;
     Slots s;
     s.Double(k.textScale).Int(-1);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, s.at, s.count);
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, format, s.at, s.count);
 }
 
 uint32_t PadRepeat(const ViewerContext& c) { return c.pad ? uint32_t(c.pad->repeat) : 0u; }
@@ -249,7 +249,7 @@ void PrintTextLines(GuestAddress lines, int32_t n, float x, float y) {
         Store64(slots + 8, DoubleBits(y));
         Store64(slots + 16, DoubleBits(k.textScale));
         Store64(slots + 24, IntSlot(-1));
-        CallRegistered<&framework::DebugPrintCounted>(buffer, slots, 4u);
+        CallRegistered<&render::DebugPrintCounted>(buffer, slots, 4u);
     }
 }
 GUEST_ROUTINE(PrintTextLines);
@@ -259,12 +259,12 @@ void PrintTextLinesAt(GuestAddress lines, int32_t n, float x, float y) {
     {
         Slots s;
         s.Double(k.textScale).Int(-1);
-        CallRegistered<&framework::DebugPrintCounted>(k.lineStyleFormat, s.at, s.count);
+        CallRegistered<&render::DebugPrintCounted>(k.lineStyleFormat, s.at, s.count);
     }
     for (int32_t i = 0; i < n; ++i, y = y + k.lineHeight) {
         const GuestAddress line = Load32(lines + 4 * static_cast<uint32_t>(i));
         if (!line || Load8(line) == 0) continue;
-        CallRegistered<&framework::DebugPrintAtStyledText>(x, y, line);
+        CallRegistered<&render::DebugPrintAtStyledText>(x, y, line);
     }
 }
 GUEST_ROUTINE(PrintTextLinesAt);
@@ -336,12 +336,12 @@ void RunViewerVoiceList(const ViewerContext& c) {
     {
         Slots s;
         s.Int(int32_t(w->selection) + 1).Int(count);
-        CallRegistered<&framework::DebugTextExtentCounted>(extent, extent + 4, k.counterMeasureFormat, s.at, s.count);
+        CallRegistered<&render::DebugTextExtentCounted>(extent, extent + 4, k.counterMeasureFormat, s.at, s.count);
     }
     Slots s;
     s.Double(double(k.counterRight - LoadFloat(extent))).Double(k.counterY).Double(k.textScale).Int(-1);
     s.Int(int32_t(w->selection) + 1).Int(count);
-    CallRegistered<&framework::DebugPrintCounted>(k.counterPrintFormat, s.at, s.count);
+    CallRegistered<&render::DebugPrintCounted>(k.counterPrintFormat, s.at, s.count);
 }
 
 }  // namespace game::flow

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_vector.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -47,14 +47,14 @@ constexpr uint32_t kLabelBuffer = 256;
 
 // The width of `text` in `format`.
 float Measure(GuestAddress extent, GuestAddress text) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, kMeasureFormat, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, kMeasureFormat, text);
     return LoadFloat(extent);
 }
 float FitScale(float width, float limit) {
     return width > limit && width > 0.0f && limit / width < 1.0f ? limit / width : 1.0f;
 }
 void PrintRow(GuestAddress format, float x, float y, float z, uint32_t colour, float scale, GuestAddress text) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), format, Bits(x), Bits(y), Bits(z), colour, Bits(scale),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), format, Bits(x), Bits(y), Bits(z), colour, Bits(scale),
                     Bits(z), text);
 }
 
@@ -98,8 +98,8 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         GuestAddress title = text::LookupText(kTitleText, language);
         const float scale = FitScale(Measure(extent, title), HubDrawFloat(0x8200A4A4));
         const float fade = hub->keepTitle != 0 ? 1.0f - hub->transition : 1.0f;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), at->x, at->y, kMeasureFormat, Bits(scale),
-                        Bits(fade), title);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), at->x, at->y, kMeasureFormat, Bits(scale), Bits(fade),
+                        title);
     }
 
     // List 0.

@@ -1,7 +1,7 @@
 // The start menu task: set-up, the per-frame state routines and the end.
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/platform/image_constants.h"
 #include "game/frontend/hub/start_menu.h"
 
@@ -13,7 +13,7 @@
 #include "game/flow/play_record.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/arena.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
@@ -160,15 +160,14 @@ void StartMenuOnlineState(GuestPtr<StartMenuTask> task) {
     GuestAddress caption = text::LookupText(0x0F00004A, int32_t(Load32(progress::kLanguageWordAddress)));
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<framework::Float4>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200DE8C}, 1.0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x8200552C},
-                    caption);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200DE8C}, 1.0);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, GuestAddress{0x8200552C}, caption);
     float width = LoadFloat(extent);
     float scale = width != 0.0f ? std::min(F(0x82006DAC) / width, 1.0f) : 1.0f;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200DE8C}, double(scale));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x8200B768), GuestAddress{0x8200DE84},
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200DE8C}, double(scale));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), F(0x82003D10), F(0x8200B768), GuestAddress{0x8200DE84},
                     caption);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A070});
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200A070});
     PollNotifications(task);
 }
 GUEST_ROUTINE_AT(0x8216C218, StartMenuOnlineState);

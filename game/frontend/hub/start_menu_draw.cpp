@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -76,16 +76,15 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
             break;
         }
         GuestAddress text = text::LookupText(entry->text, language);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82007580},
-                        text);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, GuestAddress{0x82007580}, text);
         float w = LoadFloat(extent);
         float scale = w > 0.0f ? std::min(StartDrawFloat(0x8200DEDC) / w, 1.0f) : 1.0f;
         float x = __builtin_fmaf(float(i), StartDrawFloat(0x8200DED4), StartDrawFloat(0x8200DEC8));
         float y = __builtin_fmaf(float(i), StartDrawFloat(0x8200DED0), StartDrawFloat(0x8200DECC));
         if (int32_t(i) == list->cursor) {
             uint32_t colour = (input::PadTime()->frameCounter & 0x4u) ? 0xFFFFFFFFu : 0xFFFF00FFu;
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200CD28}, Bits(x), Bits(y),
-                            spacing, colour, Bits(scale), spacing, text);
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200CD28}, Bits(x), Bits(y), spacing,
+                            colour, Bits(scale), spacing, text);
             if (block) {
                 float x0 = x - StartDrawFloat(0x8200DED4);
                 float y0 = y - StartDrawFloat(0x82003F3C);
@@ -100,8 +99,8 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
                                                 GuestPtr<Float4>(block.Address() + 152), 2, 0.0f);
             }
         } else {
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200CD10}, Bits(x), Bits(y),
-                            spacing, 0xC0C0C0FFu, Bits(scale), spacing, text);
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200CD10}, Bits(x), Bits(y), spacing,
+                            0xC0C0C0FFu, Bits(scale), spacing, text);
         }
         if (bg && bg->entrySprites[i] != 0u) {
             GuestPtr<fight::DriftElement> sprite(bg->entrySprites[i]);
@@ -115,13 +114,13 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     *colour = {0.0f, 0.0f, 0.0f, StartDrawFloat(0x82003F68)};
     render::DrawScreenRectColour(0.0f, StartDrawFloat(0x820068E4), StartDrawFloat(0x820067AC),
                                  StartDrawFloat(0x82003EA4), StartDrawFloat(0x820068E8), colour, 0);
-    framework::SetDebugItemDepth(StartDrawFloat(0x820067AC));
+    render::SetDebugItemDepth(StartDrawFloat(0x820067AC));
     GuestAddress footer = text::LookupText(0x06000001, language);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82006884}, footer);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, GuestAddress{0x82006884}, footer);
     float fx = StartDrawFloat(0x820068A8) - LoadFloat(extent);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006874}, Bits(fx), Load64(0x8200DEC0),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x82006874}, Bits(fx), Load64(0x8200DEC0),
                     0xFFFFFFFFu, footer);
-    framework::SetDebugItemDepth(0.0f);
+    render::SetDebugItemDepth(0.0f);
 }
 GUEST_ROUTINE_AT(0x8216CA30, DrawStartMenu);
 

@@ -8,14 +8,14 @@
 #include "game/fight/objects/object_face.h"
 #include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/platform/image_constants.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/menu_flow/player_info_panels.h"
@@ -100,14 +100,14 @@ void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
     CallRegistered<&render::DrawScreenRectAt>(0.0f, (F(0x8200B93C) + r * k2) * k3, F(0x82010820), F(0x82003EA4),
                                               F(0x820068D8), uint32_t{255}, uint32_t{0});
     CallRegistered<&render::SetCommandListMode>(int32_t{1});
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82013574}, Load64(0x82013440), colour);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x82013574}, Load64(0x82013440), colour);
     const GuestAddress text =
         CallRegistered<&text::LookupText>(kPauseTextId, static_cast<int32_t>(flow::GetGameState()->textLanguage));
     // Departure: bounded: the console formatted into a stack buffer without a size.
     GuestStackFrame frame(128);
     const GuestAddress buffer = frame.Take(128);
     crt::sprintf(buffer, 128, GuestAddress{0x8200552C}, text);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), (F(0x82013570) + r * k2) * k3,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), F(0x82003D10), (F(0x82013570) + r * k2) * k3,
                     GuestAddress{0x82006820}, buffer, pad + 1);
     (void)kind;
 }
@@ -299,11 +299,11 @@ void UpdateTimedNoticeTask(GuestPtr<TaskNode> node) {
     const int32_t frames = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     const int32_t k = frames < 30 ? frames : 30;
     const uint64_t d = Load64(0x82010FA0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10) + HudLayout()->offsetX,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), F(0x82003D10) + HudLayout()->offsetX,
                     F(0x82006E40) + HudLayout()->offsetY, GuestAddress{0x82013660}, int32_t{-1}, int32_t{14},
                     Bits(static_cast<double>(static_cast<float>(k) * F(0x82006F0C))), d, d,
                     Load32(node.Address() + framework::kTaskWorkOffset));
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     if (frames >= 60) node->command = uint16_t{framework::kTaskCommandEnd};
     node->word44 = static_cast<uint32_t>(frames + 1);
 }
@@ -355,7 +355,7 @@ GuestAddress Text(uint32_t id) {
 // A caption line: K twice and -1 in front of the text.
 void PrintLine(float x, float y, GuestAddress format, GuestAddress textAddress) {
     const uint64_t k = Load64(0x82006828);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, format, k, k, int32_t{-1}, textAddress);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, y, format, k, k, int32_t{-1}, textAddress);
 }
 void Title(uint32_t id) { PrintLine(F(0x82003D10), F(0x82005080), kLineFormat, Text(id)); }
 void SubTitle(GuestAddress textAddress, bool lower) {
@@ -389,7 +389,7 @@ void PrintFrontEndBuffer() {
             Store8(copy + n, c);
         }
     Store8(copy + n, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82006E48), GuestAddress{0x8200552C},
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), F(0x82003D10), F(0x82006E48), GuestAddress{0x8200552C},
                     copy);
 }
 
@@ -399,7 +399,7 @@ bool DrawCaptionLines() {
     const int32_t subMode = static_cast<int16_t>(Load16(kSubModeAddress));
     const int32_t course = static_cast<int32_t>(Load32(kCourseWordAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006C04});
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x82006C04});
     if (static_cast<int16_t>(Load16(kSingleTitleAddress)) == 1) {
         Title(0x07000004);
         return true;
@@ -465,8 +465,8 @@ bool DrawCaptionLines() {
             Title(0x07000010);
             return true;
         case 14: {
-            CallRegistered<&framework::ResetDebugText>(int32_t{0});
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A300}, int32_t{-1});
+            CallRegistered<&render::ResetDebugText>(int32_t{0});
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200A300}, int32_t{-1});
             const int32_t g = CallRegistered<&flow::GetInputGateState>();
             if (g == 1) PrintFrontEndBuffer();
             if (g >= 0 && g <= 4 && g != 2) Title(0x0100001E);
@@ -482,7 +482,7 @@ bool DrawCaptionLines() {
             return true;
         default: {
             const uint64_t k = Load64(0x82006828);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82005080),
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), F(0x82003D10), F(0x82005080),
                             GuestAddress{0x82013754}, k, k, int32_t{-1}, Text(0x0700000D), subMode);
             return true;
         }
@@ -495,23 +495,23 @@ void DrawMatchCaption() {
     bool plates = true;
     if (CallRegistered<&text::GetCurrentHudObjectState>() != 1) {
         plates = DrawCaptionLines();
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E2C4});
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200E2C4});
     }
     const int32_t m = static_cast<int32_t>(Load32(kCaptionModeAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
-        CallRegistered<&framework::ResetDebugText>(int32_t{0});
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82013730});
+        CallRegistered<&render::ResetDebugText>(int32_t{0});
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x82013730});
         // The counter is the s16 at +19312.
         const int16_t counter = static_cast<int16_t>(Load16(f.Address() + 19312));
         if (m == 12 && Load32(kCounterFighterAddress) == f.Address() && counter > 0) {
             const uint64_t k = Load64(0x82006828);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt),
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt),
                             F(0x820007D8) * F(side == 0 ? 0x820070E4 : 0x82011170), F(0x82006DAC),
                             GuestAddress{0x82013738}, k, k, int32_t{-1}, Text(0x0700000A), int32_t{counter});
         }
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E2C4});
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200E2C4});
         if (plates) {
             const float v = F(character19 ? 0x82013748 : 0x82013744);
             const float scale = F(0x82004344);

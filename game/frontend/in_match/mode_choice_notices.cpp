@@ -6,8 +6,8 @@
 
 #include "game/flow/practice/practice_mode.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -30,15 +30,15 @@ constexpr uint32_t kNoticeText = 0x100000C1;
 }  // namespace
 
 void DrawCentredNotice() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82005568}, -1, Bits(GetTopScreenDepth()));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x82005568}, -1, Bits(GetTopScreenDepth()));
     GuestAddress text = text::LookupText(kNoticeText, Language());
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<std::array<be<float>, 4>>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x8200552C}, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, GuestAddress{0x8200552C}, text);
     float x = (F(0x82005000) - LoadFloat(extent)) * 0.5f;
     if (x < 0.0f) x = 0.0f;
     const float y = (F(0x82003EA4) - LoadFloat(extent + 4)) * 0.5f;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + F(0x82005564), y, GuestAddress{0x8200555C}, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x + F(0x82005564), y, GuestAddress{0x8200555C}, text);
 }
 GUEST_ROUTINE_AT(0x820FFE98, DrawCentredNotice);
 
@@ -78,14 +78,14 @@ void DrawModeChoiceStatus(GuestAddress status) {
     const uint32_t colour = Load32(0x82006B88 + 8 * side);
     for (uint32_t line : {612u, 640u}) {
         if (Load32(status + line) != 1u) continue;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005B, language), colour,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), text::LookupText(0x0400005B, language), colour,
                         Load32(status + line + 4), Load32(status + line + 8));
     }
     // Departure: only 0..31 name a choice (the console took a negative index as one).
     const int32_t entry = flow::GetPracticeModeState()->dummyAction;
     if (entry < 0 || entry >= 32) return;
     GuestAddress name = text::LookupText(Load32(0x82006A08 + 4 * uint32_t(entry)), language);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005A, language), name);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), text::LookupText(0x0400005A, language), name);
 }
 GUEST_ROUTINE_AT(0x82106CC0, DrawModeChoiceStatus);
 

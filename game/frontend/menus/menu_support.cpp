@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/fight/objects/object_lists.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -145,10 +145,10 @@ void DrawValueArrows(float leftX, float leftY, float rightX, float rightY, uint3
     uint32_t grey = static_cast<uint32_t>(TruncateToInt64(level)) & 0xFF;
     uint32_t colour = (grey << 24) | (grey << 16) | (grey << 8) | 0xFF;
     if (left != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006790}, Bits(leftX), Bits(leftY),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x82006790}, Bits(leftX), Bits(leftY),
                         colour);
     if (right != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006780}, Bits(rightX), Bits(rightY),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x82006780}, Bits(rightX), Bits(rightY),
                         colour);
 }
 GUEST_ROUTINE_AT(0x82100270, DrawValueArrows);
@@ -200,11 +200,11 @@ uint32_t FindScreenById(int32_t id) {
 GUEST_ROUTINE_AT(0x821007C0, FindScreenById);
 
 void FitPageWidthsToText() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x820067A4}, int32_t{-1});
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x820067A4}, int32_t{-1});
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Take(8);
     auto measure = [&] {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, kTextFormat, MenuText(2));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, kTextFormat, MenuText(2));
         return LoadFloat(extent) + F(kLargeFloatStep);
     };
     GuestPtr<ScreenDescriptor>(0x824F7D68)->width = measure();

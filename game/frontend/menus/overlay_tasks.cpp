@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
@@ -62,7 +62,7 @@ uint32_t NoticeText(int32_t category, int32_t entry, int32_t book) {
     return kNoticeTextBase + static_cast<uint32_t>(base + entry + 58 * book);
 }
 
-void SetColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kColourFormat, colour); }
+void SetColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kColourFormat, colour); }
 
 // Lines first..end-1 of `text` into `buffer` (`size` bytes), cut and ended.
 GuestAddress CopyLines(GuestAddress text, int32_t first, int32_t end, GuestAddress buffer, uint32_t size) {

@@ -3,13 +3,13 @@
 // music.
 #include "game/frontend/results/grid_result_task.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/page_texts.h"
@@ -55,7 +55,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu, kHighlight = 0xFFFF00FFu;
 constexpr int32_t kBandRows = 101;
 
 void Print(GuestAddress format, uint32_t value) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), format, value);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), format, value);
 }
 
 void DrawFrameAt(float x, float y, float width) {
@@ -63,7 +63,7 @@ void DrawFrameAt(float x, float y, float width) {
 }
 
 void DrawGrowthMark(GuestAddress firstDouble) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A2B8}, Load64(firstDouble),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200A2B8}, Load64(firstDouble),
                     Load64(0x8200A2D0), kHighlight, Load64(0x82009ED0), Load64(0x820069D0));
 }
 
@@ -73,12 +73,12 @@ void Draw(GuestPtr<GridResultTask> task) {
     if (s.gridSource == 0 || IsCursorEntryFlagged() != 0) DrawPageInfoTexts(4, 0, 0);
     const int32_t k = task->result;
     const KindRow& row = kKinds[k >= 0 && k < 5 ? k : 0];
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82007034), GuestAddress{0x8200A320},
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), F(0x82003D10), F(0x82007034), GuestAddress{0x8200A320},
                     row.argument, row.first);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x8200A260), GuestAddress{0x8200A320},
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), F(0x82003D10), F(0x8200A260), GuestAddress{0x8200A320},
                     row.argument, row.second);
     Print(0x8200A318, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A314}, Load64(0x82007090));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200A314}, Load64(0x82007090));
     DrawRectOutline(F(0x8200A310), F(0x8200A308), F(0x8200729C), F(0x8200A30C), F(0x82006808), 0xFFFFFFFFu);
     Print(image::kColourFormat, kWhite);
     CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(0x8200A2FC), F(0x8200A208),

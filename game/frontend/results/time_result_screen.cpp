@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "game/flow/match_rules/carry_over.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/results/list_result_screen.h"
 #include "game/frontend/results/mode_result_internal.h"
@@ -63,7 +63,7 @@ void PrintPlacedDifference(float x, float y, uint32_t sign, Time d) {
                                static_cast<uint64_t>(static_cast<int64_t>(d.seconds)),
                                static_cast<uint64_t>(static_cast<int64_t>(d.hundredths))};
     for (uint32_t i = 0; i < 9; ++i) Store64(args + 8 * i, slots[i]);
-    CallRegistered<&framework::DebugPrintCounted>(k.placedDifferenceFormat, args, 9u);
+    CallRegistered<&render::DebugPrintCounted>(k.placedDifferenceFormat, args, 9u);
 }
 
 // The three time lines at `rows`: A with its box and bar, B, and the difference
@@ -113,8 +113,8 @@ void PrintSubtitle(GuestAddress text) {
     Store64(args + 8, size);
     Store64(args + 16, size);
     Store64(args + 24, text);
-    CallRegistered<&framework::DebugPrintAtCounted>(
-        LoadFloat(kResultLeftMarginAddress), g_modeResultImageData.subtitleRow, kResultTitleFormatAddress, args, 4u);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(kResultLeftMarginAddress), g_modeResultImageData.subtitleRow,
+                                                 kResultTitleFormatAddress, args, 4u);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include "game/frontend/selection/selection_sides.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
@@ -187,15 +187,15 @@ void DrawMemberSlotNumber(GuestPtr<MemberSlot> slot) {
     if (slot->state != kMemberEmpty) return;
     const SelectionImageData& d = g_selectionImageData;
     const GuestAddress entry = slot.Address() + offsetof(MemberSlot, entry);
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     constexpr uint32_t kSlots = 3;  // colour, size, number
     GuestStackFrame frame(8 * kSlots);
     const GuestAddress args = frame.Take(8 * kSlots, 8);
     Store64(args, uint64_t(int64_t(-1)));
     Store64(args + 8, uint64_t(int64_t(d.memberNumberSize)));
     Store64(args + 16, uint64_t(int64_t(slot->slotNumber)));
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(entry), LoadFloat(entry + 4) + d.memberNumberOffsetY,
-                                                    d.memberNumberFormat, args, kSlots);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(entry), LoadFloat(entry + 4) + d.memberNumberOffsetY,
+                                                 d.memberNumberFormat, args, kSlots);
 }
 GUEST_ROUTINE(DrawMemberSlotNumber);
 

@@ -6,8 +6,8 @@
 #include "game/camera/camera_controller.h"
 #include "game/flow/practice/practice_marker.h"
 #include "game/flow/match/mode_rules.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -53,8 +53,8 @@ protected:
     static int16_t S16(GuestAddress a) { return static_cast<int16_t>(Load16(a)); }
 
     FakeRoutine<void(GuestAddress)> record_{&flow::UpdatePracticeMode};
-    FakeRoutine<void(GuestAddress, uint32_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(float, float, GuestAddress)> at_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(GuestAddress, uint32_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(float, float, GuestAddress)> at_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
     FakeRoutine<decltype(sound::PlaySoundEffect)> effect_{&sound::PlaySoundEffect};
     FakeRoutine<decltype(sound::PlayPositionalSound)> positional_{&sound::PlayPositionalSound};
@@ -168,8 +168,8 @@ TEST_F(ModeRulesTest, SixHundredFramesAllocateNothing) {
     Store16(kHits, 40);
     // Routines that answer 0 and keep no record in place of the recording fakes.
     const GuestAddress quiet[] = {
-        GUEST_ADDRESS_OF(flow::UpdatePracticeMode),  GUEST_ADDRESS_OF(framework::DebugPrint),
-        GUEST_ADDRESS_OF(framework::DebugPrintAt),   GUEST_ADDRESS_OF(text::LookupText),
+        GUEST_ADDRESS_OF(flow::UpdatePracticeMode),  GUEST_ADDRESS_OF(render::DebugPrint),
+        GUEST_ADDRESS_OF(render::DebugPrintAt),      GUEST_ADDRESS_OF(text::LookupText),
         GUEST_ADDRESS_OF(sound::PlaySoundEffect),    GUEST_ADDRESS_OF(sound::PlayPositionalSound),
         GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(camera::StartShake),
         GUEST_ADDRESS_OF(framework::SpawnTask)};

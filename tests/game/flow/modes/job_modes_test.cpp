@@ -14,8 +14,8 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/picture_sequence.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
@@ -138,8 +138,8 @@ protected:
     JobSetUp pictures_{&flow::StartPictureSequence};
     FakeRoutine<uint32_t()> download_{&progress::DownloadTitleStorageBlock};
     FakeRoutine<uint32_t()> pending_{&progress::IsStorageRequestPending};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(int32_t)> resetText_{&framework::ResetDebugText};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(int32_t)> resetText_{&render::ResetDebugText};
 };
 
 TEST_F(JobModeTest, EachStartSpawnsItsJobWithItsDoneByte) {

@@ -12,9 +12,9 @@
 #include "game/flow/move_list/move_list_draw.h"
 #include "game/flow/move_list/move_list_screen.h"
 #include "game/flow/practice/practice_mode.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
@@ -122,9 +122,9 @@ protected:
     GuestPtr<MoveListRecord> r_;
     GuestPtr<FighterRecord> p_ = fight::GetFighterRecord(0);
     std::vector<Print> prints_;
-    FakeRoutine<void(A, U, U, U, U, U, U, U)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(A, A, A, U, U)> extent_{GUEST_ADDRESS_OF(framework::DebugTextExtent)};
-    FakeRoutine<decltype(framework::DebugTextExtentText)> literal_{&framework::DebugTextExtentText};
+    FakeRoutine<void(A, U, U, U, U, U, U, U)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(A, A, A, U, U)> extent_{GUEST_ADDRESS_OF(render::DebugTextExtent)};
+    FakeRoutine<decltype(render::DebugTextExtentText)> literal_{&render::DebugTextExtentText};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
     FakeRoutine<decltype(render::DrawScreenRectColour)> rect_{&render::DrawScreenRectColour};
     FakeRoutine<decltype(render::DrawGradientPanel)> panel_{&render::DrawGradientPanel};
@@ -353,7 +353,7 @@ TEST_F(MoveListDrawTest, TheFrameMarksThePageAndItsHint) {
 }
 
 TEST_F(MoveListDrawTest, TheLegendCountsItsCallsAndDrawsNineRows) {
-    FakeRoutine<decltype(framework::SetScreenTextDepth)> depth(&framework::SetScreenTextDepth);
+    FakeRoutine<decltype(render::SetScreenTextDepth)> depth(&render::SetScreenTextDepth);
     FakeRoutine<decltype(render::DrawGradientPanel)> panels(&render::DrawGradientPanel);
     for (uint32_t e = 0; e < 52; ++e) Store32(0x824F8BA0 + 8 * e + 4, e == 20 ? 1 : 0x04001000 + e);
     std::memset(HostPtr(r_.Address() + 4), 0, 12);

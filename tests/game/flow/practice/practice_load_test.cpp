@@ -11,8 +11,8 @@
 #include "game/flow/move_list/move_list_draw.h"
 #include "game/flow/move_list/move_list_screen.h"
 #include "game/flow/practice/practice_mode.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/framework/task_runner.h"
@@ -24,8 +24,8 @@
 #include "game/flow/scenes/restart_sequence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_task.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_panels.h"
@@ -55,11 +55,11 @@ class PracticeLoadTest : public guest::testing::GuestTest {
 protected:
     PracticeLoadTest() {
         using namespace framework;
-        for (GuestAddress a : {GUEST_ADDRESS_OF(DebugPrint),
-                               GUEST_ADDRESS_OF(DebugTextExtent),
-                               GUEST_ADDRESS_OF(DebugTextExtentText),
-                               GUEST_ADDRESS_OF(SetDebugItemDepth),
-                               GUEST_ADDRESS_OF(SetScreenTextDepth),
+        for (GuestAddress a : {GUEST_ADDRESS_OF(render::DebugPrint),
+                               GUEST_ADDRESS_OF(render::DebugTextExtent),
+                               GUEST_ADDRESS_OF(render::DebugTextExtentText),
+                               GUEST_ADDRESS_OF(render::SetDebugItemDepth),
+                               GUEST_ADDRESS_OF(render::SetScreenTextDepth),
                                GUEST_ADDRESS_OF(text::LookupText),
                                GUEST_ADDRESS_OF(render::DrawScreenRectColour),
                                GUEST_ADDRESS_OF(render::DrawGradientPanel),

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "game/frontend/in_match/mode_choice_notices.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/progress/presence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -283,7 +283,7 @@ TEST_F(PracticeTest, ADamagePopupDriftsFadesBlinksAndEndsAfterThirtySixFrames) {
         uint32_t colour, number;
     };
     std::vector<Print> prints;
-    FakeRoutine<void(A, U, U, U, uint32_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(A, U, U, U, uint32_t, uint32_t)> print(GUEST_ADDRESS_OF(render::DebugPrint));
     print.Invokes([&](A format, U x, U y, U scale, uint32_t colour, uint32_t number) {
         prints.push_back(
             {format, std::bit_cast<double>(x), std::bit_cast<double>(y), std::bit_cast<double>(scale), colour, number});
@@ -318,7 +318,7 @@ TEST_F(PracticeTest, ADamagePopupDriftsFadesBlinksAndEndsAfterThirtySixFrames) {
 }
 
 TEST_F(PracticeTest, PopupsEndOnTheirConditionsAndHoldWhileTheSceneHolds) {
-    FakeRoutine<void(A, U, U, U, uint32_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(A, U, U, U, uint32_t, uint32_t)> print(GUEST_ADDRESS_OF(render::DebugPrint));
     const struct {
         const char* name;
         bool watched;
@@ -461,7 +461,7 @@ TEST_F(PracticeTest, TheBlinkTimersRunOnlyWhileNoScreenIsOpen) {
 }
 
 TEST_F(PracticeTest, TheHitCounterCountsNewIdsAndResets) {
-    FakeRoutine<void(A, A, A, U, U)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, A, A, U, U)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     s_->dummyAction = 26, s_->controlMode = 0;
     p_->shortVariables[1] = 0;
     const struct {
@@ -538,7 +538,7 @@ protected:
     }
     std::vector<Line> lines_;
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<void(A, U, U, U, uint32_t, uint32_t, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<void(A, U, U, U, uint32_t, uint32_t, uint32_t)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<decltype(render::DrawFramedPanel)> frame_{&render::DrawFramedPanel};
     FakeRoutine<decltype(frontend::DrawModeChoiceStatus)> status_{&frontend::DrawModeChoiceStatus};
 };

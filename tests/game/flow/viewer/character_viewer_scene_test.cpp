@@ -18,8 +18,8 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math/math_native.h"
@@ -144,9 +144,9 @@ protected:
     FakeRoutine<decltype(frontend::SpawnScreenElementTask)> spawn_{&frontend::SpawnScreenElementTask};
     FakeRoutine<decltype(frontend::RequestObjectClose)> close_{&frontend::RequestObjectClose};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<decltype(framework::DebugPrintCounted)> print_{&framework::DebugPrintCounted};
-    FakeRoutine<decltype(framework::DebugPrintAtCounted)> printAt_{&framework::DebugPrintAtCounted};
-    FakeRoutine<decltype(framework::DebugTextExtentCounted)> extent_{&framework::DebugTextExtentCounted};
+    FakeRoutine<decltype(render::DebugPrintCounted)> print_{&render::DebugPrintCounted};
+    FakeRoutine<decltype(render::DebugPrintAtCounted)> printAt_{&render::DebugPrintAtCounted};
+    FakeRoutine<decltype(render::DebugTextExtentCounted)> extent_{&render::DebugTextExtentCounted};
 };
 
 // ---- the set-up ----

@@ -5,8 +5,8 @@
 #include "game/camera/camera_node.h"
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/viewer/viewer_free_look.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -64,8 +64,8 @@ protected:
     FakeRoutine<decltype(frontend::SpawnScreenElementTask)> spawn_{&frontend::SpawnScreenElementTask};
     FakeRoutine<decltype(frontend::RequestObjectClose)> close_{&frontend::RequestObjectClose};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<decltype(framework::DebugPrintCounted)> print_{&framework::DebugPrintCounted};
-    FakeRoutine<decltype(framework::DebugTextExtentCounted)> extent_{&framework::DebugTextExtentCounted};
+    FakeRoutine<decltype(render::DebugPrintCounted)> print_{&render::DebugPrintCounted};
+    FakeRoutine<decltype(render::DebugTextExtentCounted)> extent_{&render::DebugTextExtentCounted};
 };
 
 TEST_F(ViewerFreeLookTest, TheLegendIsAsWideAsItsWidestRowPlusTheMarginAndEndsAtTheRightEdge) {

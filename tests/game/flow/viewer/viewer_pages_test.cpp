@@ -8,8 +8,8 @@
 
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/viewer/viewer_pages.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -110,10 +110,10 @@ protected:
     FakeRoutine<decltype(frontend::SpawnScreenElementTask)> spawn_{&frontend::SpawnScreenElementTask};
     FakeRoutine<decltype(frontend::RequestObjectClose)> close_{&frontend::RequestObjectClose};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<decltype(framework::DebugPrintCounted)> printed_{&framework::DebugPrintCounted};
-    FakeRoutine<decltype(framework::DebugPrintAtCounted)> arrows_{&framework::DebugPrintAtCounted};
-    FakeRoutine<decltype(framework::DebugPrintAtStyledText)> styled_{&framework::DebugPrintAtStyledText};
-    FakeRoutine<decltype(framework::DebugTextExtentCounted)> extent_{&framework::DebugTextExtentCounted};
+    FakeRoutine<decltype(render::DebugPrintCounted)> printed_{&render::DebugPrintCounted};
+    FakeRoutine<decltype(render::DebugPrintAtCounted)> arrows_{&render::DebugPrintAtCounted};
+    FakeRoutine<decltype(render::DebugPrintAtStyledText)> styled_{&render::DebugPrintAtStyledText};
+    FakeRoutine<decltype(render::DebugTextExtentCounted)> extent_{&render::DebugTextExtentCounted};
 };
 
 // ---- the bounded copy and split ----

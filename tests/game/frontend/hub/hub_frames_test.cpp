@@ -11,8 +11,8 @@
 #include "game/fight/skeleton/drift_element.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
@@ -464,7 +464,7 @@ TEST_F(HubFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
     FakeRoutine<void(A, A, A)> viewer(&frontend::SetUpPageViewer);
     viewer.Invokes([&](A, A r, A) { result = r; });
     FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
-    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(render::DebugPrintAt));
     for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = p < 2;
     Store32(progress::kActiveUserIndexAddress, 0);
     input::PadTime()->input.players[0].held = 1;  // not idle

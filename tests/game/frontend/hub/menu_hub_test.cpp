@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
@@ -24,7 +24,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -1087,7 +1087,7 @@ TEST_F(MenuHubTest, TheUnlockGalleryReportsItsCloseThroughTheResultWord) {
     FakeRoutine<A(int32_t, int32_t, A)> popup(&progress::ShowUnlockMessage);
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music(&sound::PlayMusicTrack);
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
-    FakeRoutine<void(float, float, A)> print(&framework::DebugPrintAtText);
+    FakeRoutine<void(float, float, A)> print(&render::DebugPrintAtText);
     FakeRoutine<void(uint32_t, uint32_t, uint32_t, uint32_t)> help(&frontend::DrawInfoPanelText);
     FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     hub_->state = 7;
@@ -1373,14 +1373,14 @@ TEST_F(MenuHubTest, AnInvitationWalksTheMenuToItsEntry) {
 
 TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
     using A = GuestAddress;
-    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     extent.Invokes([](A w, A h, A, A) {
         StoreFloat(w, 100.0f);
         StoreFloat(h, 10.0f);
     });
-    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(render::DebugPrintAt));
     FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint32_t, uint64_t, uint64_t, A)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrint));
+        GUEST_ADDRESS_OF(render::DebugPrint));
     StoreFloat(0x8200A4A4, 50.0f);   // the title's width limit
     StoreFloat(0x8200B784, 200.0f);  // a row's
     auto doubleOf = [](uint64_t bits) {
@@ -1429,10 +1429,10 @@ TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
 // it has some.
 TEST_F(MenuHubTest, TheSecondPanelPreviewsOnlyASubListWithRows) {
     using A = GuestAddress;
-    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
-    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(render::DebugPrintAt));
     FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint32_t, uint64_t, uint64_t, A)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrint));
+        GUEST_ADDRESS_OF(render::DebugPrint));
     const A empty = Alloc(32), filled = Alloc(32 * 3);
     Entry(filled, 0, 14, true);
     Entry(filled, 1, 3, true);

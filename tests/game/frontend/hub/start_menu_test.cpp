@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 
@@ -197,9 +197,9 @@ TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
     EXPECT_EQ(task_->background, 0u);
     EXPECT_EQ(task_->screenObject, 0u);
     EXPECT_EQ(block->menuReserved, 1u) << "the read file is still reserved";
-    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, A)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrint));
+        GUEST_ADDRESS_OF(render::DebugPrint));
     DrawStartMenu(task_);
     EXPECT_GT(print.callCount(), 0u);
 }
@@ -338,7 +338,7 @@ TEST_F(StartMenuTest, DrawingPrintsTheEntriesPlacesTheSpritesAndShrinksWideTexts
     using A = GuestAddress;
     // Widths in call order: three entries, then whatever follows.
     auto measured = std::make_shared<size_t>(0);
-    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     extent.Invokes([measured](A w, A h, A, A) {
         const float widths[3] = {400.0f, 50.0f, 0.0f};
         StoreFloat(w, *measured < 3 ? widths[*measured] : 20.0f);
@@ -346,7 +346,7 @@ TEST_F(StartMenuTest, DrawingPrintsTheEntriesPlacesTheSpritesAndShrinksWideTexts
         ++*measured;
     });
     FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, A)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrint));
+        GUEST_ADDRESS_OF(render::DebugPrint));
     auto doubleOf = [](uint64_t bits) {
         double d;
         std::memcpy(&d, &bits, sizeof d);
@@ -440,8 +440,8 @@ TEST_F(StartMenuTest, TheBackgroundTakesWhatThePoolGivesWhereverItRunsOut) {
         return sprites.back();
     });
     using VA = uint64_t;
-    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
-    FakeRoutine<void(A, VA, VA, VA, VA, VA, VA, A)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
+    FakeRoutine<void(A, VA, VA, VA, VA, VA, VA, A)> print(GUEST_ADDRESS_OF(render::DebugPrint));
     GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
     block->menuLoad[3] = 64;
     const A data = Alloc(64);

@@ -5,8 +5,8 @@
 
 #include "game/flow/practice/practice_marker.h"
 #include "game/flow/scenes/scene_task.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
@@ -156,7 +156,7 @@ TEST_F(NoticeTest, TheFadeHoldsFadesEndsAndStopsOnAModeChoice) {
 }
 
 TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {
-    guest::testing::FakeRoutine<void(GuestAddress)> print(&framework::DebugPrint);
+    guest::testing::FakeRoutine<void(GuestAddress)> print(&render::DebugPrint);
     struct Case {
         int32_t entry;
         size_t lookups;

@@ -5,8 +5,8 @@
 #include <bit>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/input/pad_state.h"
@@ -54,9 +54,9 @@ protected:
     static uint64_t D(double v) { return std::bit_cast<uint64_t>(v); }
     std::vector<Printed> printed_;
     FakeRoutine<decltype(render::DrawScreenRectAt)> rect_{&render::DrawScreenRectAt};
-    FakeRoutine<decltype(framework::ResetDebugText)> reset_{&framework::ResetDebugText};
+    FakeRoutine<decltype(render::ResetDebugText)> reset_{&render::ResetDebugText};
     FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
+        GUEST_ADDRESS_OF(render::DebugPrintAtCounted)};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
 };
 

@@ -22,7 +22,7 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
@@ -38,7 +38,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
@@ -219,7 +219,7 @@ protected:
     // The frame.
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<void(GuestPtr<fight::FighterRecord>, int32_t)> pads_{&fight::ApplyPadAssignments};
-    FakeRoutine<void(int32_t)> resetText_{&framework::ResetDebugText};
+    FakeRoutine<void(int32_t)> resetText_{&render::ResetDebugText};
     FakeRoutine<void()> modeCounter_{&flow::ResetModeCounter};
     // The set-up.
     FakeRoutine<uint32_t(GuestPtr<framework::NamedArena>, GuestAddress)> consume_{&flow::ArenaConsumeForHeader};

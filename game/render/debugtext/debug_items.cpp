@@ -1,12 +1,12 @@
 // The debug item list: icons placed by text while it is laid out, recorded as
 // kind-18 draw commands when the print flushes them.
-#include "game/framework/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_items.h"
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_setup.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_quads.h"
+#include "game/render/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_quads.h"
 #include "game/framework/math/math_colour.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/records/pad_time.h"
@@ -14,7 +14,7 @@
 #include "game/render/device/depth_params.h"
 #include "game/render/device/textures.h"
 
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
@@ -86,8 +86,8 @@ GUEST_ROUTINE(DebugItemsFlushOffset);
 
 void DrawDebugItem(uint32_t icon, uint32_t colour, uint64_t style, float x, float y, float width, float height) {
     if (DrawSuppressed()) return;
-    GuestStackFrame frame(sizeof(Float4));
-    GuestPtr<Float4> unpacked = frame.Alloc<Float4>();
+    GuestStackFrame frame(sizeof(framework::Float4));
+    GuestPtr<framework::Float4> unpacked = frame.Alloc<framework::Float4>();
     UnpackColour(unpacked, colour);
     RecordDebugIconCommand(icon, unpacked, style, x, y, width, height);
 }
@@ -95,7 +95,7 @@ GUEST_ROUTINE(DrawDebugItem);
 
 void BuildDebugIconTable() {
     const float fu = g_debugTextImageData.iconTexelU, fv = g_debugTextImageData.iconTexelV;
-    GuestPtr<be<float>> table(kDebugIconUvTableAddress);
+    GuestPtr<be<float>> table(framework::kDebugIconUvTableAddress);
     for (uint32_t k = 0; k < kIconCount; ++k) {
         uint32_t j = k % 6, r = k / 6;
         table[4 * k + 0] = static_cast<float>(3 + 31 * j) * fu;
@@ -107,8 +107,8 @@ void BuildDebugIconTable() {
 }
 GUEST_ROUTINE(BuildDebugIconTable);
 
-void RecordDebugIconCommand(uint32_t icon, GuestPtr<Float4> colour, uint64_t style, float x, float y, float width,
-                            float height) {
+void RecordDebugIconCommand(uint32_t icon, GuestPtr<framework::Float4> colour, uint64_t style, float x, float y,
+                            float width, float height) {
     if (DrawSuppressed()) return;
     GuestPtr<DebugItemList> items = DebugItems();
     if (items->tableBuilt == 0) BuildDebugIconTable();
@@ -148,11 +148,12 @@ void ExecuteDebugIconCommand(GuestAddress payload) {
     GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
     GuestPtr<DebugTextVertex> vertices(render::BeginPrimitiveBatch(globals, kScreenQuadPrimitive, 4));
     if (!vertices) return;
-    GuestPtr<be<float>> uv(kDebugIconUvTableAddress + 16 * icon);
+    GuestPtr<be<float>> uv(framework::kDebugIconUvTableAddress + 16 * icon);
     WriteScreenQuad(vertices, command->x0, command->y0, command->x1, command->y1,
                     render::ComputeDepthScaleFactor(command->depth), uv[0], uv[1], uv[2], uv[3], command->colour);
-    render::DrawPrimitiveBatch(globals, kQuadListType, command->drawMode, GuestPtr<Matrix44>(), texture, 1, 1);
+    render::DrawPrimitiveBatch(globals, kQuadListType, command->drawMode, GuestPtr<framework::Matrix44>(), texture, 1,
+                               1);
 }
 GUEST_ROUTINE(ExecuteDebugIconCommand);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -1,22 +1,22 @@
 // Debug text runs: projecting the pen, laying a run out into a kind-16 draw
 // command, and measuring a run without drawing it.
-#include "game/framework/debugtext/debug_runs.h"
+#include "game/render/debugtext/debug_runs.h"
 
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_quads.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_quads.h"
 #include "game/framework/math/math_colour.h"
 #include "game/records/pad_time.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
 
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
 constexpr uint32_t kDebugTextCommandKind = 16;
 
-GuestPtr<Float4> PenOf(GuestPtr<DebugTextSettings> settings) {
-    return GuestPtr<Float4>(settings.Address() + offsetof(DebugTextSettings, pen));
+GuestPtr<framework::Float4> PenOf(GuestPtr<DebugTextSettings> settings) {
+    return GuestPtr<framework::Float4>(settings.Address() + offsetof(DebugTextSettings, pen));
 }
 
 // Advance of code k in proportional mode; a slot without a metrics table
@@ -27,7 +27,7 @@ float MetricsAdvance(GuestAddress metrics, uint32_t k, float scaleX) {
 
 }  // namespace
 
-void ProjectDebugTextPosition(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+void ProjectDebugTextPosition(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in) {
     float x = in->x, y = in->y, depth = in->z;
     out->x = x;
     out->y = y;
@@ -37,13 +37,13 @@ void ProjectDebugTextPosition(GuestPtr<Float4> out, GuestPtr<Float4> in) {
 GUEST_ROUTINE(ProjectDebugTextPosition);
 
 void UpdateDebugTextPosition(GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings) {
-    GuestStackFrame frame(sizeof(Float4));
-    GuestPtr<Float4> v = frame.Alloc<Float4>();
+    GuestStackFrame frame(sizeof(framework::Float4));
+    GuestPtr<framework::Float4> v = frame.Alloc<framework::Float4>();
     v->x = settings->cursorX - settings->scaleX + 0.5f;
     v->y = settings->cursorY - settings->scaleY + 0.5f;
     v->z = settings->depth;
     v->w = 1.0f;
-    GuestPtr<Float4> pen = PenOf(settings);
+    GuestPtr<framework::Float4> pen = PenOf(settings);
     ProjectDebugTextPosition(pen, v);
     run->penLeft = pen->x;
     run->penTop = pen->y;
@@ -55,7 +55,8 @@ void UpdateDebugTextPosition(GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSetti
 GUEST_ROUTINE(UpdateDebugTextPosition);
 
 void UpdateDebugTextColour(GuestPtr<DebugTextRun> /*run*/, GuestPtr<DebugTextSettings> settings) {
-    uint32_t packed = PackColourFloat4(GuestPtr<Float4>(settings.Address() + offsetof(DebugTextSettings, colour)));
+    uint32_t packed =
+        PackColourFloat4(GuestPtr<framework::Float4>(settings.Address() + offsetof(DebugTextSettings, colour)));
     if (settings->mode == 0) packed |= 0xFFu;
     settings->packedColour = packed;
 }
@@ -209,9 +210,9 @@ void ExecuteDebugTextCommand(GuestAddress payload) {
         GuestPtr<DebugGlyphEntry> e(r.entry);
         WriteScreenQuad(vertices + 4 * i, r.x0, r.y0, r.x1, r.y1, z, e->u0, e->v0, e->u1, e->v1, colour);
     }
-    render::DrawPrimitiveBatch(globals, kQuadListType, Load32(image.modeTable + 4 * mode), GuestPtr<Matrix44>(),
-                               texture, 1, 1);
+    render::DrawPrimitiveBatch(globals, kQuadListType, Load32(image.modeTable + 4 * mode),
+                               GuestPtr<framework::Matrix44>(), texture, 1, 1);
 }
 GUEST_ROUTINE(ExecuteDebugTextCommand);
 
-}  // namespace game::framework
+}  // namespace game::render

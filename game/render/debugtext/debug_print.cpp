@@ -1,15 +1,15 @@
 // The debug print family: the entry points through which the game puts debug
 // text on the screen.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 
 #include <cstring>
 
-#include "game/framework/debugtext/debug_format.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_format.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/pad_time.h"
 
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
@@ -29,7 +29,7 @@ bool PrintGated() { return PrintDrawSuppressed() || DebugSettings()->enabled == 
 void PrintWith(int32_t mode, GuestAddress format, GuestAddress args, uint32_t slots = kDebugArgumentsUnbounded) {
     if (PrintGated()) return;
     FormatDebugTextWithSlots(mode, format, args, slots);
-    DebugItemsFlush(kDebugItemListAddress);
+    DebugItemsFlush(framework::kDebugItemListAddress);
 }
 
 // Measures the text with the settings saved first; width and height as the
@@ -53,7 +53,7 @@ void PrintAtWith(float x, float y, GuestAddress format, GuestAddress args, uint3
     saved.cursorY = y - height * 0.5f;
     std::memcpy(HostPtr(kDebugTextSettingsAddress), &saved, sizeof saved);
     FormatDebugTextWithSlots(-1, format, args, slots);
-    DebugItemsFlush(kDebugItemListAddress);
+    DebugItemsFlush(framework::kDebugItemListAddress);
 }
 
 void ExtentWith(GuestAddress widthOut, GuestAddress heightOut, GuestAddress format, GuestAddress args,
@@ -85,7 +85,7 @@ void PlacedWith(float x, float y, uint32_t extra, uint32_t scaleByte, GuestAddre
         PrintWith(1, g_debugTextImageData.placementFormat, slots);
     }
     FormatDebugText(1, format, args);
-    DebugItemsFlush(kDebugItemListAddress);
+    DebugItemsFlush(framework::kDebugItemListAddress);
 }
 
 // The "%s" the literal forms print their text through, with the text as its
@@ -241,4 +241,4 @@ void DebugTextExtentCounted(GuestAddress width, GuestAddress height, GuestAddres
 }
 GUEST_ROUTINE(DebugTextExtentCounted);
 
-}  // namespace game::framework
+}  // namespace game::render

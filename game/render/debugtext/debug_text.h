@@ -23,7 +23,7 @@
 #include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 // ---- guest records ----------------------------------------------------------
 
@@ -42,8 +42,8 @@ struct DebugTextSettings {
     be<float> cursorY;          // +0x14
     be<float> depth;            // +0x18  a view distance
     be<uint32_t> word1C;        // +0x1C
-    Float4 colour;              // +0x20  red, green, blue, alpha 0..1
-    Float4 pen;                 // +0x30  projected pen x, y, depth value, w
+    framework::Float4 colour;   // +0x20  red, green, blue, alpha 0..1
+    framework::Float4 pen;      // +0x30  projected pen x, y, depth value, w
     be<float> glyphWidth;       // +0x40
     be<float> glyphHeight;      // +0x44
     be<float> quadWidth;        // +0x48
@@ -208,16 +208,16 @@ inline constexpr uint32_t kDebugFontSlotCount = 6;
 // The word holding the TextureSetHolder of the font textures.
 inline constexpr GuestAddress kDebugFontTextureSetAddress = 0x825A1E10;
 // Globals with no known place in the image, in the framework's data page.
-inline constexpr GuestAddress kDebugGlyphTablesAddress = kFrameworkDataPage + 0x3000;     // six words
-inline constexpr GuestAddress kDebugShiftedCharsAddress = kFrameworkDataPage + 0x3020;    // 256 bytes
-inline constexpr GuestAddress kDebugIncludeBuffersAddress = kFrameworkDataPage + 0x3120;  // two of 512
+inline constexpr GuestAddress kDebugGlyphTablesAddress = framework::kFrameworkDataPage + 0x3000;     // six words
+inline constexpr GuestAddress kDebugShiftedCharsAddress = framework::kFrameworkDataPage + 0x3020;    // 256 bytes
+inline constexpr GuestAddress kDebugIncludeBuffersAddress = framework::kFrameworkDataPage + 0x3120;  // two of 512
 inline constexpr uint32_t kDebugIncludeBufferSize = 512;
-inline constexpr GuestAddress kDebugLiteralFormatAddress = kFrameworkDataPage + 0x3520;  // "%s"
+inline constexpr GuestAddress kDebugLiteralFormatAddress = framework::kFrameworkDataPage + 0x3520;  // "%s"
 inline constexpr uint32_t kDebugRunBufferSize = 1024;
 
 inline GuestPtr<DebugTextSettings> DebugSettings() { return GuestPtr<DebugTextSettings>(kDebugTextSettingsAddress); }
 inline GuestPtr<DebugFontSlot> DebugFontSlots() { return GuestPtr<DebugFontSlot>(kDebugFontSlotsAddress); }
-inline GuestPtr<DebugItemList> DebugItems() { return GuestPtr<DebugItemList>(kDebugItemListAddress); }
+inline GuestPtr<DebugItemList> DebugItems() { return GuestPtr<DebugItemList>(framework::kDebugItemListAddress); }
 
 // ---- game-image data named by its role (host memory) -----------------------
 // Filled by the image loader or by tests; the tables are guest addresses of
@@ -271,4 +271,4 @@ inline DebugTextImageData g_debugTextImageData;
 // FormatDebugTextWithSlots (debug_format.h): it cannot know its count.
 inline constexpr uint32_t kDebugArgumentsUnbounded = 0xFFFFFFFFu;
 
-}  // namespace game::framework
+}  // namespace game::render

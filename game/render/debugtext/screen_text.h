@@ -13,11 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/render/draw/text_layout.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 // A laid-out character of the screen font (ScreenGlyph): the layout's glyph.
 using ScreenGlyph = render::GlyphQuad;
@@ -99,4 +99,4 @@ void ScreenDebugVPrintfStyled(float x, float y, uint32_t colour, uint32_t scaleC
 // The literal form: the text is data, measured through a "%s" of its own.
 void ScreenTextExtentText(GuestAddress outWidth, GuestAddress outHeight, GuestAddress text);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <limits>
 
-#include "game/framework/debug_text_fixture.h"
-#include "game/framework/debugtext/debug_format.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_text_fixture.h"
+#include "game/render/debugtext/debug_format.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_setup.h"
 #include "game/input/pad_state.h"
 
-namespace game::framework::testing {
+namespace game::render::testing {
 namespace {
 
 using render::testing::Filed;
@@ -599,7 +599,7 @@ TEST_F(DebugTextTest, AddDebugItemMapsCodesAndDropsPastTwelve) {
     const Case cases[] = {{0, true, 0}, {11, true, 11}, {12, true, 4}, {13, true, 5}, {14, true, 2}, {15, false, 0}};
     for (const Case& c : cases) {
         DebugItems()->count = 0u;
-        AddDebugItem(kDebugItemListAddress, c.code, 1, 2, 3, 4, 0x11223344u, 0x0102030405060708ull);
+        AddDebugItem(framework::kDebugItemListAddress, c.code, 1, 2, 3, 4, 0x11223344u, 0x0102030405060708ull);
         ASSERT_EQ(DebugItems()->count, c.stored ? 1u : 0u) << c.code;
         if (c.stored) {
             EXPECT_EQ(DebugItems()->items[0].icon, c.icon);
@@ -607,8 +607,8 @@ TEST_F(DebugTextTest, AddDebugItemMapsCodesAndDropsPastTwelve) {
     }
     DebugItems()->count = 0u;
     uint8_t after[8];
-    std::memcpy(after, HostPtr(kDebugItemListAddress + 384), 8);
-    for (int i = 0; i < 13; ++i) AddDebugItem(kDebugItemListAddress, 1, 0, 0, 1, 1, 0, 0);
+    std::memcpy(after, HostPtr(framework::kDebugItemListAddress + 384), 8);
+    for (int i = 0; i < 13; ++i) AddDebugItem(framework::kDebugItemListAddress, 1, 0, 0, 1, 1, 0, 0);
     EXPECT_EQ(DebugItems()->count, 12u);
 }
 
@@ -637,8 +637,8 @@ TEST_F(DebugTextTest, IconCommandsCarryTheirQuadDepthAndStyle) {
         list.items[0].height = 1.0f;
         list.items[0].colour = 0x336699FFu;
         list.items[0].styleLow = 0x0000AB07u;
-        if (c.dx != 0 || c.dy != 0) DebugItemsFlushOffset(kDebugItemListAddress, c.dx, c.dy);
-        else DebugItemsFlush(kDebugItemListAddress);
+        if (c.dx != 0 || c.dy != 0) DebugItemsFlushOffset(framework::kDebugItemListAddress, c.dx, c.dy);
+        else DebugItemsFlush(framework::kDebugItemListAddress);
         EXPECT_EQ(list.count, 0u);
         std::vector<GuestAddress> icons = Commands(18);
         ASSERT_EQ(icons.size(), 1u);
@@ -658,21 +658,21 @@ TEST_F(DebugTextTest, IconCommandsCarryTheirQuadDepthAndStyle) {
     }
     SetDebugItemDepth(0.0f);
     // The table: icon 7 is the second row's second cell.
-    GuestAddress e = kDebugIconUvTableAddress + 16 * 7;
+    GuestAddress e = framework::kDebugIconUvTableAddress + 16 * 7;
     EXPECT_FLOAT_EQ(LoadFloat(e) / kTexel, 34.0f);
     EXPECT_FLOAT_EQ(LoadFloat(e + 4) / kTexel, 33.0f);
     EXPECT_FLOAT_EQ(LoadFloat(e + 8) / kTexel, 65.0f);
     EXPECT_FLOAT_EQ(LoadFloat(e + 12) / kTexel, 64.0f);
     // An empty list records nothing; a suppressed frame empties without drawing.
     render::ResetCommandList(render::CommandList());
-    DebugItemsFlush(kDebugItemListAddress);
+    DebugItemsFlush(framework::kDebugItemListAddress);
     DebugItems()->count = 1u;
     Suppress(true);
-    DebugItemsFlush(kDebugItemListAddress);
+    DebugItemsFlush(framework::kDebugItemListAddress);
     Suppress(false);
     EXPECT_EQ(DebugItems()->count, 0u);
     EXPECT_TRUE(Committed().empty());
 }
 
 }  // namespace
-}  // namespace game::framework::testing
+}  // namespace game::render::testing

@@ -2,10 +2,10 @@
 // change the style and the cursor in the middle of a string.
 #pragma once
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 // mode 0 measures (the cursor moves, nothing is drawn); any other value draws.
 void FormatDebugText(int32_t mode, GuestAddress format, GuestAddress argumentPointer);
@@ -23,4 +23,4 @@ void FormatDebugTextWithSlots(int32_t mode, GuestAddress format, GuestAddress ar
 int32_t FormatDebugEscape(GuestAddress formatPosition, GuestAddress bufferPosition, GuestAddress argumentPointer,
                           GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -1,16 +1,16 @@
 // Screen glyph batches: the outline copies of a print's glyphs, the kind-17
 // command that carries a batch, and its handler.
-#include "game/framework/debugtext/screen_glyphs.h"
+#include "game/render/debugtext/screen_glyphs.h"
 
 #include <cstring>
 
-#include "game/framework/debugtext/screen_quads.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/screen_quads.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
 
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
@@ -57,7 +57,7 @@ void RecordTextQuadCommand(GuestPtr<ScreenGlyph> glyphs, int32_t n, uint32_t mod
     GuestPtr<TextQuadCommand> header(payload);
     const uint32_t mode = modeIndex < image.textQuadModeCount ? modeIndex : image.textQuadModeCount - 1;
     header->modeValue = static_cast<uint32_t>(Load8(image.textQuadModeTable + mode));
-    const float z = ClampFloat(render::ComputeDepthScaleFactor(ScreenText()->depth), 0.0f, 1.0f);
+    const float z = framework::ClampFloat(render::ComputeDepthScaleFactor(ScreenText()->depth), 0.0f, 1.0f);
     // Page 0's records first, then page 1's, each in array order; the
     // texture rectangle and the colour keep their byte order.
     const ScreenGlyph* in = glyphs.Get();
@@ -113,9 +113,10 @@ void ExecuteTextQuadCommand(GuestAddress payload) {
             WriteScreenQuad(vertices + 4 * static_cast<uint32_t>(i), r.x0, r.y0, r.x1, r.y1, r.z, r.u0, r.v0, r.u1,
                             r.v1, r.colour);
         }
-        render::DrawPrimitiveBatch(globals, kQuadListType, header->modeValue, GuestPtr<Matrix44>(), texture, 1, 1);
+        render::DrawPrimitiveBatch(globals, kQuadListType, header->modeValue, GuestPtr<framework::Matrix44>(), texture,
+                                   1, 1);
     }
 }
 GUEST_ROUTINE(ExecuteTextQuadCommand);
 
-}  // namespace game::framework
+}  // namespace game::render

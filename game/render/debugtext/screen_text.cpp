@@ -1,17 +1,17 @@
 // The screen text channel: the state's pass reset and font binding, the
 // measuring routine and the three drawing prints.
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/screen_text.h"
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/screen_glyphs.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/screen_glyphs.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/records/pad_time.h"
 #include "game/render/device/textures.h"
 
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
@@ -69,8 +69,8 @@ void DrawPrint(PrintKind kind, float x, float y, GuestAddress format, GuestAddre
     RecordTextQuadCommand(glyphs, n, state->layout.style);
     const uint32_t copies = kind == PrintKind::Styled ? 8 : 4;
     for (uint32_t k = 0; k < copies; ++k) RecordTextQuadCommand(outline + k * static_cast<uint32_t>(n), n, 1);
-    if (moved) DebugItemsFlushOffset(kDebugItemListAddress, dx, dy);
-    else DebugItemsFlush(kDebugItemListAddress);
+    if (moved) DebugItemsFlushOffset(framework::kDebugItemListAddress, dx, dy);
+    else DebugItemsFlush(framework::kDebugItemListAddress);
 }
 
 bool ScreenPrintGated() { return ScreenDrawSuppressed() || ScreenText()->enabled == 0; }
@@ -218,4 +218,4 @@ void ScreenTextExtentText(GuestAddress outWidth, GuestAddress outHeight, GuestAd
 }
 GUEST_ROUTINE(ScreenTextExtentText);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -2,10 +2,10 @@
 // text on the screen.
 #pragma once
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 // A variadic routine's values: r3..r10 go to their argument save slots so
 // that the values after the fixed arguments form one list of 8-byte slots;
@@ -45,4 +45,4 @@ void DebugPrintCounted(GuestAddress format, GuestAddress args, uint32_t slotCoun
 void DebugTextExtentCounted(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress args,
                             uint32_t slotCount);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -2,10 +2,10 @@
 // command that carries a batch, and its handler.
 #pragma once
 
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 // Eight shifted copies of the n glyphs, black with their alpha, as eight
 // blocks of n in dst: blocks 0..3 the diagonal neighbours, 4..7 the axis ones.
@@ -15,4 +15,4 @@ void RecordTextQuadCommand(GuestPtr<ScreenGlyph> glyphs, int32_t n, uint32_t mod
 // The kind-17 handler: one quad list per font page that has glyphs.
 void ExecuteTextQuadCommand(GuestAddress payload);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "game/framework/debug_text_fixture.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text_fixture.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/primitives.h"
@@ -22,7 +22,7 @@
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/model/par_builder.h"
 
-namespace game::framework::testing {
+namespace game::render::testing {
 
 // This suite's values for the screen channel's image constants.
 inline constexpr float kScreenDepth = 50.0f;
@@ -161,4 +161,4 @@ protected:
     uint32_t fontFileBytes_ = 0;
 };
 
-}  // namespace game::framework::testing
+}  // namespace game::render::testing

@@ -8,12 +8,12 @@
 #include <variant>
 #include <vector>
 
-#include "game/framework/debugtext/debug_format.h"
-#include "game/framework/debugtext/debug_setup.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_format.h"
+#include "game/render/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/render/render_fixture.h"
 
-namespace game::framework::testing {
+namespace game::render::testing {
 
 // An argument slot: an integer (or address) or a double.
 using Arg = std::variant<int32_t, uint32_t, double>;
@@ -133,4 +133,4 @@ protected:
     GuestAddress layout_ = 0;
 };
 
-}  // namespace game::framework::testing
+}  // namespace game::render::testing

@@ -1,10 +1,10 @@
 // The debug text layer's state: glyph tables, shifted characters, defaults.
 #pragma once
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 void InitDebugText();
 // Loads the font textures' set from the `size` loaded bytes at `source` and
@@ -13,4 +13,4 @@ void LoadDebugFontTextures(GuestAddress source, uint32_t size);  // guest 0x821E
 void BuildGlyphTable(GuestPtr<DebugFontSlot> slot, GuestAddress table, uint32_t clear);
 float GetDebugTextDepth();
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <limits>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_runs.h"
-#include "game/framework/debugtext/debug_setup.h"
-#include "game/framework/debugtext/screen_glyphs.h"
-#include "game/framework/screen_draw_fixture.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_runs.h"
+#include "game/render/debugtext/debug_setup.h"
+#include "game/render/debugtext/screen_glyphs.h"
+#include "game/render/debugtext/screen_draw_fixture.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
 
-namespace game::framework::testing {
+namespace game::render::testing {
 namespace {
 
 using render::testing::Filed;
@@ -588,4 +588,4 @@ TEST_F(ScreenTextTest, ALongTextStopsAtNinetySixGlyphs) {
 }
 
 }  // namespace
-}  // namespace game::framework::testing
+}  // namespace game::render::testing

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"
 
-namespace game::framework {
+namespace game::render {
 
 inline constexpr int32_t kScreenQuadPrimitive = 1;  // primitive object of the batches
 inline constexpr uint32_t kQuadListType = 13;
@@ -17,7 +17,7 @@ inline constexpr uint32_t kTextureObjectStride = 144;
 // Matrix slot 1 the identity, slot 2 the current view's screen matrix.
 inline void UseScreenMatrices() {
     GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
-    render::SetInstanceMatrixSlot1(globals, GuestPtr<Matrix44>());
+    render::SetInstanceMatrixSlot1(globals, GuestPtr<framework::Matrix44>());
     render::SetInstanceMatrixSlot2(globals, render::CurrentViewRecord()->pixelToClip);
 }
 
@@ -57,4 +57,4 @@ inline GuestAddress TextureOfSet(GuestAddress holder, uint32_t index) {
     return objects + kTextureObjectStride * index;
 }
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -1,16 +1,16 @@
 // The debug text formatter: printf-like conversions mixed with escapes that
 // change the style and the cursor in the middle of a string.
-#include "game/framework/debugtext/debug_format.h"
+#include "game/render/debugtext/debug_format.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_runs.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_runs.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_colour.h"
 
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
@@ -236,7 +236,9 @@ struct Escape {
     int32_t IntValue(uint8_t intro) { return intro == '$' ? Inline{pos}.Int() : static_cast<int32_t>(ArgInt()); }
     float FloatValue(uint8_t intro) { return intro == '$' ? Inline{pos}.Float() : static_cast<float>(ArgDouble()); }
     void Dirty() { run->dirty = 1u; }
-    GuestPtr<Float4> Colour() { return GuestPtr<Float4>(s.Address() + offsetof(DebugTextSettings, colour)); }
+    GuestPtr<framework::Float4> Colour() {
+        return GuestPtr<framework::Float4>(s.Address() + offsetof(DebugTextSettings, colour));
+    }
 
     void RecomputeSizes() {
         GuestPtr<DebugFontSlot> slot(run->slot);
@@ -273,7 +275,7 @@ struct Escape {
         uint32_t packed = PackColourFloat4Scaled(Colour(), image.iconColourScale);
         float x, y;
         IconAnchor(x, y);
-        AddDebugItem(kDebugItemListAddress, code, x, y, s->scaleX, s->scaleY, packed, style);
+        AddDebugItem(framework::kDebugItemListAddress, code, x, y, s->scaleX, s->scaleY, packed, style);
         s->cursorX = s->cursorX + (s->scaleX * image.iconSize + image.iconAdvance);
         Dirty();
     }
@@ -432,7 +434,7 @@ void Escape::Apply(uint8_t intro, uint8_t letter, int32_t width, int32_t precisi
             return;
         }
         case 'C': {
-            GuestPtr<Float4> colour = Colour();
+            GuestPtr<framework::Float4> colour = Colour();
             if (intro == '#') {
                 UnpackColour(colour, ArgInt());
             } else if (intro == '$') {
@@ -444,7 +446,7 @@ void Escape::Apply(uint8_t intro, uint8_t letter, int32_t width, int32_t precisi
                 // reading the numbered colour from the bottom page.
                 if (n <= 20 && image.palette == 0) return;
                 GuestAddress from = n <= 20 ? image.palette + 16 * n : n;
-                std::memmove(HostPtr(colour.Address()), HostPtr(from), sizeof(Float4));
+                std::memmove(HostPtr(colour.Address()), HostPtr(from), sizeof(framework::Float4));
             }
             ColourUpdate();
             return;
@@ -710,4 +712,4 @@ void FormatDebugTextWithSlots(int32_t mode, GuestAddress format, GuestAddress ar
     f.Run(format);
 }
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -1,13 +1,13 @@
 // The debug text layer's state: glyph tables, shifted characters, defaults.
-#include "game/framework/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_setup.h"
 
 #include <cstring>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 
-namespace game::framework {
+namespace game::render {
 
 void LoadDebugFontTextures(GuestAddress source, uint32_t size) {
     Store32(kDebugFontTextureSetAddress, render::LoadTextureSet(source, size).Address());
@@ -69,7 +69,7 @@ void BuildGlyphTable(GuestPtr<DebugFontSlot> slot, GuestAddress table, uint32_t 
 GUEST_ROUTINE(BuildGlyphTable);
 
 void InitDebugText() {
-    for (uint32_t j = 0; j < 5; ++j) Store32(kDebugGlyphTablesAddress + 4 * j, AlignedAlloc16(4096));
+    for (uint32_t j = 0; j < 5; ++j) Store32(kDebugGlyphTablesAddress + 4 * j, framework::AlignedAlloc16(4096));
     std::memset(HostPtr(kDebugShiftedCharsAddress), 0, 256);
     if (GuestAddress list = g_debugTextImageData.shiftedCharList; list != 0) {
         for (uint8_t k; (k = Load8(list)) != 0; ++list) Store8(kDebugShiftedCharsAddress + k, 1);
@@ -88,4 +88,4 @@ GUEST_ROUTINE(InitDebugText);
 float GetDebugTextDepth() { return DebugSettings()->depth; }
 GUEST_ROUTINE(GetDebugTextDepth);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -27,7 +27,7 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
-#include "game/progress/chain_matrices.h"
+#include "game/fight/skeleton/chain_matrices.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -74,7 +74,7 @@ struct World {
               GUEST_ADDRESS_OF(game::text::LookupText), GUEST_ADDRESS_OF(game::sound::PlaySoundEffect),
               GUEST_ADDRESS_OF(game::sound::PlayPositionalSound), GUEST_ADDRESS_OF(game::sound::PlayCategory3Sound),
               GUEST_ADDRESS_OF(game::camera::StartShake), GUEST_ADDRESS_OF(game::framework::SpawnTask),
-              GUEST_ADDRESS_OF(game::progress::BuildChainMatrices)})
+              GUEST_ADDRESS_OF(game::fight::BuildChainMatrices)})
             zuk::runtime::ReplaceRoutine(quiet, &AnswerZero);
         // Mode 14: the first player has the score, hit and countdown options.
         StoreFloat(0x82000950, kScoreStep);

@@ -13,7 +13,7 @@
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/files/archive.h"
-#include "game/progress/chain_matrices.h"
+#include "game/fight/skeleton/chain_matrices.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/render_tasks.h"
@@ -149,7 +149,7 @@ void ShowSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s, Gues
     StoreFloat(m + 52, w.position[1]);
     StoreFloat(m + 56, w.position[2]);
     StoreFloat(m + 60, 1.0f);
-    CallRegistered<&progress::BuildChainMatrices>(
+    CallRegistered<&fight::BuildChainMatrices>(
         GuestPtr<ModelControllerBlock>(slotAddress + static_cast<uint32_t>(offsetof(BufferSlot, animation))),
         int32_t{w.character}, GuestPtr<framework::Matrix44>(m), int32_t{0});
     if (CurrentFlowMode() == kSlotFlowMode) Node(draw)->runMask = Node(node)->runMask.get();

@@ -5,20 +5,20 @@
 
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/chain_matrices.h"
+#include "game/fight/skeleton/chain_matrices.h"
 #include "game/render/collision/collision_geometry.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
 
-namespace game::progress {
+namespace game::fight {
 namespace {
 
 using framework::Matrix44;
 using guest::testing::FakeRoutine;
 using M = std::array<std::array<double, 4>, 4>;
 
-M Identity() {
+M ChainIdentity() {
     M m{};
     for (int i = 0; i < 4; ++i) m[i][i] = 1.0;
     return m;
@@ -33,7 +33,7 @@ M Mul(const M& a, const M& b) {
 // Row-vector rotations by an angle in turns, with the game's signs.
 M Rot(int axis, double turns) {
     double s = std::sin(turns * 2.0 * M_PI), c = std::cos(turns * 2.0 * M_PI);
-    M m = Identity();
+    M m = ChainIdentity();
     int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
     double sign = axis == 1 ? -1.0 : 1.0;
     m[a][a] = c;
@@ -142,4 +142,4 @@ TEST_F(ChainMatricesTest, AParentOutsideTheChainIsPlacedOnTheRoot) {
 }
 
 }  // namespace
-}  // namespace game::progress
+}  // namespace game::fight

@@ -10,10 +10,8 @@
 #include "guest/kit.h"
 
 namespace game::fight {
-struct ModelControllerBlock;
-}
 
-namespace game::progress {
+struct ModelControllerBlock;
 
 // One entry of the chain table (ChainTable): the chain's links.
 struct ChainEntry {
@@ -40,4 +38,4 @@ static_assert(sizeof(ChainLink) == 28);
 void BuildChainMatrices(GuestPtr<fight::ModelControllerBlock> block, int32_t chain,
                         GuestPtr<framework::Matrix44> matrices, int32_t hold);  // 0x8216bef8
 
-}  // namespace game::progress
+}  // namespace game::fight

@@ -1,12 +1,12 @@
 // The chain matrix builder.
 #include "game/framework/math/math_matrix.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/chain_matrices.h"
+#include "game/fight/skeleton/chain_matrices.h"
 
 #include "game/fight/skeleton/particle_chain.h"
 #include "zuk/log.h"
 
-namespace game::progress {
+namespace game::fight {
 
 void BuildChainMatrices(GuestPtr<fight::ModelControllerBlock> block, int32_t chain,
                         GuestPtr<framework::Matrix44> matrices, int32_t hold) {
@@ -32,4 +32,4 @@ void BuildChainMatrices(GuestPtr<fight::ModelControllerBlock> block, int32_t cha
 }
 GUEST_ROUTINE_AT(0x8216BEF8, BuildChainMatrices);
 
-}  // namespace game::progress
+}  // namespace game::fight

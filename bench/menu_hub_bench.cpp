@@ -36,11 +36,11 @@
 namespace menu_hub_bench {
 using namespace guest;
 using namespace game::frontend;
+using game::flow::kLanguageWordAddress;
 using game::framework::Float4;
 using game::framework::TaskNode;
 using game::frontend::menu::Bits;
 using game::progress::kActiveUserIndexAddress;
-using game::progress::kLanguageWordAddress;
 
 constexpr GuestAddress kTables = 0x20000000;
 constexpr GuestAddress kLayout = 0x20008000;

@@ -35,8 +35,8 @@
 namespace purchase_page_bench {
 using namespace guest;
 using namespace game::frontend;
+using game::flow::kLanguageWordAddress;
 using game::frontend::menu::Bits;
-using game::progress::kLanguageWordAddress;
 
 constexpr GuestAddress kTables = 0x20000000;
 constexpr GuestAddress kLayout = 0x20008000;

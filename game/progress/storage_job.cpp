@@ -36,7 +36,7 @@ constexpr int32_t kShortTransfer = 1392;
 constexpr uint32_t kDamagedSave = 1393;
 constexpr uint32_t RoundToSector(uint32_t n) { return (n + kSectorBytes - 1) & ~(kSectorBytes - 1); }
 
-int32_t Language() { return static_cast<int32_t>(Load32(kLanguageWordAddress)); }
+int32_t Language() { return static_cast<int32_t>(Load32(flow::kLanguageWordAddress)); }
 
 void SetState(GuestPtr<StorageJob> job, int32_t state) {
     job->state = state;

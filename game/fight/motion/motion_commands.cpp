@@ -32,7 +32,7 @@
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/unlocks/achievements.h"
+#include "game/doors/progress.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"

@@ -14,7 +14,7 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/files/archive.h"
 #include "game/fight/skeleton/chain_matrices.h"
-#include "game/progress/session.h"
+#include "game/doors/progress.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/render_tasks.h"
 #include "game/render/frame/view_setup.h"

@@ -7,8 +7,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
-#include "game/progress/slot_maps.h"
-#include "game/progress/unlocks/unlock_table.h"
+#include "game/doors/progress.h"
 #include "game/records/game_state.h"
 
 namespace game::fight {

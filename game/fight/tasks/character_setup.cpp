@@ -11,8 +11,7 @@
 #include "game/flow/match_rules/team_rules.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
-#include "game/progress/slot_maps.h"
-#include "game/progress/unlocks/unlock_table.h"
+#include "game/doors/progress.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 

@@ -241,8 +241,8 @@ GUEST_ROUTINE_AT(0x821D2940, StartTitle);
 void UpdateTitle(GuestPtr<framework::TaskNode> node) {
     const int32_t f = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     if (CallRegistered<&framework::DimUpdate>() != 0u) return;
-    const GuestAddress prompt = CallRegistered<&text::LookupText>(
-        kTitlePromptTextId, static_cast<int32_t>(Load32(progress::kLanguageWordAddress)));
+    const GuestAddress prompt =
+        CallRegistered<&text::LookupText>(kTitlePromptTextId, static_cast<int32_t>(Load32(flow::kLanguageWordAddress)));
     CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(kTitlePromptXAddress),
                     LoadFloat(kTitlePromptYAddress), prompt);
     if (CallRegistered<&progress::IsProgressReady>() == 0) return;

@@ -252,7 +252,7 @@ void UpdateStartupScreen(GuestPtr<TaskNode> node) {
             break;
         case 8: {
             GuestPtr<framework::NamedArena> arena = GetNamedArena(kLanguageTextArena);
-            const int32_t language = static_cast<int32_t>(Load32(progress::kLanguageWordAddress));
+            const int32_t language = static_cast<int32_t>(Load32(flow::kLanguageWordAddress));
             StartModeFileLoad(node, kLanguageFileNameWordsAddress,
                               static_cast<int32_t>(text::GetPackedTableWord(1, language)), arena->base,
                               ArenaRoom(arena), "language text file");

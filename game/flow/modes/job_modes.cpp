@@ -108,7 +108,7 @@ void UpdateSystemJobModeD(GuestPtr<TaskNode> node) {
         if (counter > 30 && counter % 60 >= 30) {
             CallRegistered<&render::ResetDebugText>(0);
             const GuestAddress text =
-                CallRegistered<&text::LookupText>(kJobNoticeTextId, int32_t(Load32(progress::kLanguageWordAddress)));
+                CallRegistered<&text::LookupText>(kJobNoticeTextId, int32_t(Load32(flow::kLanguageWordAddress)));
             CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kJobNoticeFormatAddress,
                             Load64(kJobNoticeFirstDoubleAddress), Load64(image::kJobNoticeSecondDouble), int32_t{-1},
                             text);

@@ -16,7 +16,7 @@ namespace game::flow {
 namespace {
 
 GuestAddress LabelText(uint32_t id) {
-    return CallRegistered<&text::LookupText>(id, static_cast<int32_t>(Load32(progress::kLanguageWordAddress)));
+    return CallRegistered<&text::LookupText>(id, static_cast<int32_t>(Load32(flow::kLanguageWordAddress)));
 }
 
 // The width DebugTextExtent measures for `text` (the text is the format).

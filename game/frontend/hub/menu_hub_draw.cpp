@@ -78,7 +78,7 @@ int32_t AvailabilityOf(GuestPtr<MenuHubEntry> e) { return CallGuest<int32_t>(e->
 
 void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     if (framework::DimUpdate() != 0 || hub->state == 0) return;
-    const int32_t language = int32_t(Load32(progress::kLanguageWordAddress));
+    const int32_t language = int32_t(Load32(flow::kLanguageWordAddress));
     GuestPtr<MenuHubList> current(Hub()->currentList);
     const int32_t currentCursor = CallVirtual<int32_t>(current.Address(), 4);
     if (hub->state == 2 && current->entryTable && currentCursor >= 0) {

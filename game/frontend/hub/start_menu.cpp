@@ -157,7 +157,7 @@ void StartMenuOnlineState(GuestPtr<StartMenuTask> task) {
         task->state = 4;
         return;
     }
-    GuestAddress caption = text::LookupText(0x0F00004A, int32_t(Load32(progress::kLanguageWordAddress)));
+    GuestAddress caption = text::LookupText(0x0F00004A, int32_t(Load32(flow::kLanguageWordAddress)));
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<framework::Float4>().Address();
     CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), GuestAddress{0x8200DE8C}, 1.0);

@@ -64,7 +64,7 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     }
     GuestPtr<frontend::SelectResidentBlock> block(task->block);
     GuestPtr<MenuHubList> list = StartMenuListAt(0);
-    const int32_t language = int32_t(Load32(progress::kLanguageWordAddress));
+    const int32_t language = int32_t(Load32(flow::kLanguageWordAddress));
     // The text extent and the footer's colour.
     GuestStackFrame frame(32);
     GuestAddress extent = frame.Alloc<Float4>().Address();

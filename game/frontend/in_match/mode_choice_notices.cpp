@@ -23,7 +23,7 @@ namespace {
 using menu::Bits;
 
 float F(GuestAddress a) { return LoadFloat(a); }
-int32_t Language() { return int32_t(Load32(progress::kLanguageWordAddress)); }
+int32_t Language() { return int32_t(Load32(flow::kLanguageWordAddress)); }
 constexpr GuestAddress kSceneHoldWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind) + 32;
 constexpr uint32_t kNoticeText = 0x100000C1;
 

@@ -224,7 +224,7 @@ protected:
         Store16(fighter_ + kFighterVariantOffset, 3);
         Store16(fighter_ + kFighterCostumeOffset, 2);
         Store32(kControllingFighterWordAddress, fighter_);
-        Store32(progress::kLanguageWordAddress, 1);
+        Store32(flow::kLanguageWordAddress, 1);
         const std::pair<GuestAddress, float> floats[] = {
             {kCountSubCaptionXAddress, 11.0f},      {image::kCountSubCaptionY, 12.0f},
             {kCountNameBoxXAddress, 13.0f},         {kCountNameBoxYAddress, 14.0f},

@@ -36,7 +36,7 @@ protected:
         StoreFloat(image::kResultCaptionRow, 600.0f);
         Store64(kResultTitleSizeAddress, std::bit_cast<uint64_t>(1.25));
         Store64(kResultCaptionSizeAddress, std::bit_cast<uint64_t>(0.875));
-        Store32(progress::kLanguageWordAddress, 3);
+        Store32(flow::kLanguageWordAddress, 3);
         g_resultDrawImageData.bandDepth = 0.5f;
         print_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
             Printed p{x, y, format, {}};

@@ -215,7 +215,7 @@ protected:
         task_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode), 16));
         std::memset(HostPtr(kTwoListLinkSoundsAddress), 0, 0x8257D850 - kTwoListLinkSoundsAddress);
         Store8(kWinningSideAddress, 0xFF);
-        Store32(progress::kLanguageWordAddress, 2);
+        Store32(flow::kLanguageWordAddress, 2);
         const std::pair<GuestAddress, float> floats[] = {
             {image::kTwoListIconAX, 5.0f},
             {image::kTwoListIconBX, 6.0f},

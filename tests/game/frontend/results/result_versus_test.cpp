@@ -40,7 +40,7 @@ protected:
         Store16(fight::kFighterRecord0Address + kFighterVariantOffset, 4);
         Store16(fight::kFighterRecord0Address + kFighterCostumeOffset, 5);
         Store16(fight::kFighterRecord1Address + kFighterCharacterOffset, 24);
-        Store32(progress::kLanguageWordAddress, 0);
+        Store32(flow::kLanguageWordAddress, 0);
         Store8(kWinningSideAddress, 0);
         const std::pair<GuestAddress, float> floats[] = {
             {kResultScreenWidthAddress, 1280.0f},   {kResultLeftMarginAddress, 50.0f},

@@ -2,7 +2,7 @@
 #include "game/progress/presence.h"
 
 #include "game/records/fighter_record.h"
-#include "game/online/session/online_manager.h"
+#include "game/doors/online.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/online.h"
 #include "game/flow/scene_records.h"

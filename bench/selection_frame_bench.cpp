@@ -238,7 +238,7 @@ struct World {
             cells[i] = c;
         }
         const GuestAddress panelClass = Take(64);
-        Store32(panelClass + 4 * game::fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(PanelCurrent));
+        Store32(panelClass + 4 * game::frontend::kSidePanelGetCurrent, GUEST_ADDRESS_OF(PanelCurrent));
         for (int k = 0; k < 2; ++k) {
             panels[k] = GuestPtr<GridSidePanel>(Take(sizeof(GridSidePanel)));
             panels[k]->vtable = panelClass;

@@ -22,7 +22,7 @@
 #include "fuzz/debug_text_world.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/mode_control.h"

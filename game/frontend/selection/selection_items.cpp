@@ -62,7 +62,7 @@ void ResetPlayerSelection(GuestPtr<SelectionScreenTask> screen, int32_t side) {
     if (panel) {
         panel->active = 0;
         if (panel->element != 0) Store8(panel->element + 188, 0);
-        CallVirtual<int32_t>(panel.Address(), fight::kSidePanelMoveCursor, side, 0u);
+        CallVirtual<int32_t>(panel.Address(), frontend::kSidePanelMoveCursor, side, 0u);
     }
     CallRegistered<&fight::SetFighterOptionWords>(fight::GetFighterRecord(s).Address(), 0, -1, -1);
     if (screen->sideItem[s] != 0) GuestPtr<SideItem>(screen->sideItem[s])->request = kItemReset;

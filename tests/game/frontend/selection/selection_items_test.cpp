@@ -82,7 +82,7 @@ TEST_F(SelectionItemsTest, SetSelectionItemValue) {
 TEST_F(SelectionItemsTest, ResetPlayerSelection) {
     GuestPtr<SelectionScreenTask> screen(Alloc(sizeof(SelectionScreenTask)));
     GuestAddress panelClass = Alloc(64);
-    Store32(panelClass + 4 * fight::kSidePanelMoveCursor, kMoveCursorAddress);
+    Store32(panelClass + 4 * frontend::kSidePanelMoveCursor, kMoveCursorAddress);
     panel_->vtable = panelClass;
     panel_->active = 1;
     GuestAddress label = Alloc(256);

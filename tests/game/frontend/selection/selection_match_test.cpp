@@ -29,7 +29,7 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/progress/presence.h"
@@ -111,17 +111,17 @@ protected:
             if (cell->state == 0) cell->state = kGridCellIdle;
         });
         // The side panels and the stage list with their classes.
-        const GuestAddress panelClass = fight::g_pickerImageData.pickerSlotClass;
-        Store32(panelClass + 4 * fight::kPickerSlotSetSecond, GUEST_ADDRESS_OF(fight::SetPickerSecond));
-        Store32(panelClass + 4 * fight::kSidePanelSetCurrent, GUEST_ADDRESS_OF(fight::SetPickerCurrent));
-        Store32(panelClass + 4 * fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(fight::GetPickerCurrent));
-        Store32(panelClass + 4 * fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
-        Store32(panelClass + 4 * fight::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
-        const GuestAddress listClass = fight::g_pickerImageData.indexedPickerClass;
-        Store32(listClass + 4 * fight::kPickerSlotSetSecond, GUEST_ADDRESS_OF(fight::SetPickerSecond));
-        Store32(listClass + 4 * fight::kStageListSetPosition, GUEST_ADDRESS_OF(fight::SelectNthSelectable));
-        Store32(listClass + 4 * fight::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
-        Store32(listClass + 4 * fight::kStageListGetValue, GUEST_ADDRESS_OF(fight::GetCurrentEntryValue));
+        const GuestAddress panelClass = frontend::g_pickerImageData.pickerSlotClass;
+        Store32(panelClass + 4 * frontend::kPickerSlotSetSecond, GUEST_ADDRESS_OF(frontend::SetPickerSecond));
+        Store32(panelClass + 4 * frontend::kSidePanelSetCurrent, GUEST_ADDRESS_OF(frontend::SetPickerCurrent));
+        Store32(panelClass + 4 * frontend::kSidePanelGetCurrent, GUEST_ADDRESS_OF(frontend::GetPickerCurrent));
+        Store32(panelClass + 4 * frontend::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
+        Store32(panelClass + 4 * frontend::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
+        const GuestAddress listClass = frontend::g_pickerImageData.indexedPickerClass;
+        Store32(listClass + 4 * frontend::kPickerSlotSetSecond, GUEST_ADDRESS_OF(frontend::SetPickerSecond));
+        Store32(listClass + 4 * frontend::kStageListSetPosition, GUEST_ADDRESS_OF(frontend::SelectNthSelectable));
+        Store32(listClass + 4 * frontend::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
+        Store32(listClass + 4 * frontend::kStageListGetValue, GUEST_ADDRESS_OF(frontend::GetCurrentEntryValue));
         GuestPtr<StageEntryRow> stages(Alloc(sizeof(StageEntryRow) * kStageItems));
         for (int i = 0; i < kStageItems; ++i) {
             stages[i].stageId = int16_t(i == 15 ? -1 : i);

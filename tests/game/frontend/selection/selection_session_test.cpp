@@ -296,8 +296,8 @@ protected:
         arena_->base = Alloc(sizeof(SelectResidentBlock), 16);
         layout_.Returns(arena_);
         // The side panel class: slot 1 the last cell, slot 2 the position.
-        Store32(fight::g_pickerImageData.pickerSlotClass + 4, kLastCellSlot);
-        Store32(fight::g_pickerImageData.pickerSlotClass + 8, kPositionSlot);
+        Store32(frontend::g_pickerImageData.pickerSlotClass + 4, kLastCellSlot);
+        Store32(frontend::g_pickerImageData.pickerSlotClass + 8, kPositionSlot);
         flow::GetGameState()->gameMode = 3;
         flow::GetModeControl()->previousMode = 16;
         for (int i = 0; i < 2; ++i) {

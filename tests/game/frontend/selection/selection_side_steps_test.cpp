@@ -3,7 +3,7 @@
 // cursor placing).
 #include <cstring>
 
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/match_rules/opponent_rules.h"
@@ -49,11 +49,11 @@ protected:
     void SetUp() override {
         SelectionTest::SetUp();
         task_ = GuestPtr<SelectionScreenTask>(Alloc(sizeof(SelectionScreenTask)));
-        const GuestAddress vtable = fight::g_pickerImageData.pickerSlotClass;
-        Store32(vtable + 4 * fight::kSidePanelRefresh, kRefreshSlot);
-        Store32(vtable + 4 * fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(fight::GetPickerCurrent));
-        Store32(vtable + 4 * fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
-        Store32(vtable + 4 * fight::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
+        const GuestAddress vtable = frontend::g_pickerImageData.pickerSlotClass;
+        Store32(vtable + 4 * frontend::kSidePanelRefresh, kRefreshSlot);
+        Store32(vtable + 4 * frontend::kSidePanelGetCurrent, GUEST_ADDRESS_OF(frontend::GetPickerCurrent));
+        Store32(vtable + 4 * frontend::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
+        Store32(vtable + 4 * frontend::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
         for (int s = 0; s < 2; ++s) {
             GuestPtr<GridSidePanel> panel(Alloc(sizeof(GridSidePanel)));
             panel->vtable = vtable;

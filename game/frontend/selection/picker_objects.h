@@ -7,7 +7,7 @@
 
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 // A 28-byte cursor object: three numbers and the screen element it drives.
 // The selection screen's side panels are these (its own names in brackets).
@@ -95,4 +95,4 @@ inline bool IsPickerEntrySelectable(GuestPtr<IndexedPicker> picker, int32_t i) {
     return i >= 0 && i < kPickerEntries && picker->selectable[i] != 0;
 }
 
-}  // namespace game::fight
+}  // namespace game::frontend

@@ -1,7 +1,7 @@
 // The picker objects and the availability tests of a character entry.
 #include <cstring>
 
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
@@ -22,29 +22,30 @@ namespace {
 class PickerTest : public GuestTest {
 protected:
     void SetUp() override {
-        saved_ = g_pickerImageData;
-        g_pickerImageData.pickerSlotClass = 0x8200B110;
-        g_pickerImageData.indexedPickerClass = 0x8200B220;
+        saved_ = game::frontend::g_pickerImageData;
+        game::frontend::g_pickerImageData.pickerSlotClass = 0x8200B110;
+        game::frontend::g_pickerImageData.indexedPickerClass = 0x8200B220;
     }
-    void TearDown() override { g_pickerImageData = saved_; }
-    PickerImageData saved_;
+    void TearDown() override { game::frontend::g_pickerImageData = saved_; }
+    game::frontend::PickerImageData saved_;
 };
 
 TEST_F(PickerTest, SlotOperationsThroughTheClassTable) {
-    GuestAddress vtable = PlaceVtable({0, GUEST_ADDRESS_OF(SetPickerSecond), GUEST_ADDRESS_OF(SetPickerCurrent), 0,
-                                       GUEST_ADDRESS_OF(GetPickerCurrent)});
-    GuestPtr<PickerSlot> slot(PlaceObject(vtable, sizeof(PickerSlot) - 4));
-    CallVirtual<void>(slot.Address(), kPickerSlotSetSecond, 29);
-    CallVirtual<void>(slot.Address(), kSidePanelSetCurrent, -26);
+    GuestAddress vtable = PlaceVtable({0, GUEST_ADDRESS_OF(game::frontend::SetPickerSecond),
+                                       GUEST_ADDRESS_OF(game::frontend::SetPickerCurrent), 0,
+                                       GUEST_ADDRESS_OF(game::frontend::GetPickerCurrent)});
+    GuestPtr<game::frontend::PickerSlot> slot(PlaceObject(vtable, sizeof(game::frontend::PickerSlot) - 4));
+    CallVirtual<void>(slot.Address(), game::frontend::kPickerSlotSetSecond, 29);
+    CallVirtual<void>(slot.Address(), game::frontend::kSidePanelSetCurrent, -26);
     EXPECT_EQ(slot->second, 29);
-    EXPECT_EQ(CallVirtual<int32_t>(slot.Address(), kSidePanelGetCurrent), -26);
+    EXPECT_EQ(CallVirtual<int32_t>(slot.Address(), game::frontend::kSidePanelGetCurrent), -26);
     SetPickerFirst(slot, 0x12345);  // a 16-bit field
     EXPECT_EQ(GetPickerFirst(slot), 0x2345);
     EXPECT_EQ(GetPickerSecond(slot), 29);
 }
 
 TEST_F(PickerTest, ActiveValue) {
-    GuestPtr<PickerSlot> slot(Alloc(sizeof(PickerSlot)));
+    GuestPtr<game::frontend::PickerSlot> slot(Alloc(sizeof(game::frontend::PickerSlot)));
     slot->current = 6;
     EXPECT_EQ(GetActiveValue(slot), -1);  // freshly built
     slot->active = 1;
@@ -65,7 +66,7 @@ TEST_F(PickerTest, DestroyCases) {
         {false, 3, 1},
     };
     for (const Case& c : cases) {
-        GuestPtr<PickerSlot> slot(Alloc(sizeof(PickerSlot)));
+        GuestPtr<game::frontend::PickerSlot> slot(Alloc(sizeof(game::frontend::PickerSlot)));
         slot->vtable = 0x8200FFF0;
         slot->element = c.withElement ? element : 0;
         Store8(element + 36, 0);
@@ -78,8 +79,8 @@ TEST_F(PickerTest, DestroyCases) {
 }
 
 TEST_F(PickerTest, InitClearsThePickerAndTheTwoWords) {
-    GuestPtr<IndexedPicker> picker(Alloc(sizeof(IndexedPicker) + 4));
-    std::memset(HostPtr(picker.Address()), 0x5A, sizeof(IndexedPicker) + 4);
+    GuestPtr<game::frontend::IndexedPicker> picker(Alloc(sizeof(game::frontend::IndexedPicker) + 4));
+    std::memset(HostPtr(picker.Address()), 0x5A, sizeof(game::frontend::IndexedPicker) + 4);
     GuestPtr<frontend::SelectionGlobals> g = frontend::Selection();
     g->stageItemTable = 1;
     g->stageEntryTablePointer = GuestPtr<frontend::StageEntryRow>(GuestAddress{2});
@@ -87,15 +88,15 @@ TEST_F(PickerTest, InitClearsThePickerAndTheTwoWords) {
     InitIndexedPicker(picker);
     EXPECT_EQ(uint32_t(picker->vtable), 0x8200B220u);
     EXPECT_EQ(picker->first | picker->highest | picker->current, 0);
-    for (int i = 0; i < kPickerEntries; ++i) EXPECT_EQ(picker->selectable[i] | picker->value[i], 0);
-    EXPECT_EQ(Load32(picker.Address() + sizeof(IndexedPicker)), 0x5A5A5A5Au);  // nothing past it
+    for (int i = 0; i < game::frontend::kPickerEntries; ++i) EXPECT_EQ(picker->selectable[i] | picker->value[i], 0);
+    EXPECT_EQ(Load32(picker.Address() + sizeof(game::frontend::IndexedPicker)), 0x5A5A5A5Au);  // nothing past it
     EXPECT_EQ(uint32_t(g->stageItemTable), 0u);
     EXPECT_EQ(g->stageEntryTablePointer.Address(), 0u);
     EXPECT_EQ(uint32_t(g->gridCellTable), 3u);
 }
 
 TEST_F(PickerTest, SelectNthCases) {
-    GuestPtr<IndexedPicker> picker(Alloc(sizeof(IndexedPicker)));
+    GuestPtr<game::frontend::IndexedPicker> picker(Alloc(sizeof(game::frontend::IndexedPicker)));
     picker->highest = 4;
     picker->selectable[1] = picker->selectable[3] = 1;
     struct Case {
@@ -109,14 +110,15 @@ TEST_F(PickerTest, SelectNthCases) {
 
 // The console counted without end when nothing was selectable.
 TEST_F(PickerTest, SelectNthWithoutSelectableEntryKeepsTheIndex) {
-    GuestPtr<IndexedPicker> picker(Alloc(sizeof(IndexedPicker) + 8));
+    GuestPtr<game::frontend::IndexedPicker> picker(Alloc(sizeof(game::frontend::IndexedPicker) + 8));
     struct Case {
         int highest;
     } cases[] = {{4}, {-1}, {60}};
     for (const Case& c : cases) {
         picker->highest = int16_t(c.highest);
         picker->current = 2;
-        std::memset(HostPtr(picker.Address() + sizeof(IndexedPicker)), 1, 8);  // past the 20: never read
+        std::memset(HostPtr(picker.Address() + sizeof(game::frontend::IndexedPicker)), 1,
+                    8);  // past the 20: never read
         SelectNthSelectable(picker, 3);
         EXPECT_EQ(picker->current, 2);
     }
@@ -127,7 +129,7 @@ TEST_F(PickerTest, SelectNthWithoutSelectableEntryKeepsTheIndex) {
 }
 
 TEST_F(PickerTest, CurrentEntryValue) {
-    GuestPtr<IndexedPicker> picker(Alloc(sizeof(IndexedPicker) + 64));
+    GuestPtr<game::frontend::IndexedPicker> picker(Alloc(sizeof(game::frontend::IndexedPicker) + 64));
     picker->value[4] = -2;
     picker->current = 4;
     EXPECT_EQ(uint32_t(GetCurrentEntryValue(picker)), 0xFE000004u);
@@ -155,7 +157,7 @@ TEST_F(PickerTest, EntryOfferedUsesTheModesColumn) {
         flow::GetGameState()->gameMode = c.mode;
         available.Returns(c.avail);
         status.Returns(c.stat);
-        EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(IsEntryOffered), 7, 2), c.want);
+        EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(game::frontend::IsEntryOffered), 7, 2), c.want);
         auto calls = available.calls();
         EXPECT_EQ(std::get<1>(calls.back()), c.column);
     }
@@ -167,11 +169,11 @@ TEST_F(PickerTest, CharacterOfferedOutsideTheClosedModes) {
     for (int16_t mode = 0; mode <= 17; ++mode) {
         flow::GetGameState()->gameMode = mode;
         bool closed = mode == 1 || mode == 2 || mode == 6 || mode == 9 || mode == 12 || mode == 15 || mode == 16;
-        EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(IsCharacterOffered), 5), closed ? 0 : 1) << mode;
+        EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(game::frontend::IsCharacterOffered), 5), closed ? 0 : 1) << mode;
     }
     flow::GetGameState()->gameMode = 3;
     available.Returns(0);
-    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(IsCharacterOffered), 5), 0);
+    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(game::frontend::IsCharacterOffered), 5), 0);
 }
 
 }  // namespace

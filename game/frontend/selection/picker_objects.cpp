@@ -1,6 +1,6 @@
 // The picker objects of the selection screens and the availability tests of
 // a character entry.
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@
 #include "game/doors/progress.h"
 #include "game/records/game_state.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 void SetPickerFirst(GuestPtr<PickerSlot> object, int32_t value) { object->first = static_cast<int16_t>(value); }
 GUEST_ROUTINE(SetPickerFirst);
@@ -86,7 +86,7 @@ GUEST_ROUTINE(GetCurrentEntryValue);
 
 int32_t IsEntryOffered(int32_t id, int32_t index) {
     int32_t column = flow::GetGameState()->gameMode == flow::kGameModeShowcase ? 3 : 1;
-    if (CallRegistered<&IsVariantAvailable>(id, column, int32_t{0}) == 0) return 0;
+    if (CallRegistered<&fight::IsVariantAvailable>(id, column, int32_t{0}) == 0) return 0;
     return CallRegistered<&progress::GetEntryStatusByIndex>(id, index) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(IsEntryOffered);
@@ -102,9 +102,9 @@ int32_t IsCharacterOffered(int32_t id) {
         case flow::kGameModeCharacterCode:
             return 0;
         default:
-            return CallRegistered<&IsVariantAvailable>(id, int32_t{1}, int32_t{0}) != 0 ? 1 : 0;
+            return CallRegistered<&fight::IsVariantAvailable>(id, int32_t{1}, int32_t{0}) != 0 ? 1 : 0;
     }
 }
 GUEST_ROUTINE(IsCharacterOffered);
 
-}  // namespace game::fight
+}  // namespace game::frontend

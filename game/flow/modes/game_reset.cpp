@@ -3,7 +3,7 @@
 #include "game/flow/modes/game_reset.h"
 
 #include "game/camera/camera_work.h"
-#include "game/fight/objects/object_lists.h"
+#include "game/frontend/menus/object_lists.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
@@ -98,7 +98,7 @@ void ResetForStartCommon() {
     Store8(0x825A5FC9, 0);
     Store8(0x825A5FC8, 0);
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
-    CallRegistered<&fight::ClearObjectListFlags>();
+    CallRegistered<&frontend::ClearObjectListFlags>();
     frontend::SetAllScreensState512();
     camera::InitCameraWorkRecords();
     GetModeControl()->popupDone = -2;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/fight/objects/object_lists.h"
+#include "game/frontend/menus/object_lists.h"
 #include "game/render/debugtext/debug_print.h"
 #include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
@@ -173,7 +173,7 @@ GuestAddress GetScreenDescriptor(uint32_t kind) {
     const uint32_t row = kind > 36 ? 36 : kind;
     GuestAddress page = kPages[row][flow::GetGameState()->modeSetB != 0 ? 0 : 1];
     GuestAddress controlling = flow::GetGameState()->controllingPlayer;
-    if (controlling != 0) CallRegistered<&fight::ClassifyRecordKind>(GuestAddress(controlling));
+    if (controlling != 0) CallRegistered<&frontend::ClassifyRecordKind>(GuestAddress(controlling));
     return page;
 }
 GUEST_ROUTINE_AT(0x821003C0, GetScreenDescriptor);

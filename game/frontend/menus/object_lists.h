@@ -1,4 +1,4 @@
-// The front-end screens' item list as the fight code sets its items' state
+// The front-end screens' item list as the menus set its items' state
 // words, the class flag of the controlling fighter's character field, and
 // the width of a printed number.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 // The item list is the front end's second screen list (frontend::SecondScreens()):
 // its first item, its count, and its pad and closing words.
@@ -28,4 +28,4 @@ void ClassifyRecordKind(GuestAddress record);  // guest 0x82108BC8
 // The width of `n` printed in decimal in the debug font.
 float GetNumberTextWidth(int32_t n);  // guest 0x8210DD78
 
-}  // namespace game::fight
+}  // namespace game::frontend

@@ -1,5 +1,5 @@
 // The item list walkers, the record class flag and the printed number width.
-#include "game/fight/objects/object_lists.h"
+#include "game/frontend/menus/object_lists.h"
 #include "game/frontend/menus/menu_screens.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "support/guest_fixture.h"
 
-namespace game::fight {
+namespace game::frontend {
 namespace {
 
 class ObjectListsTest : public guest::testing::GuestTest {
@@ -90,4 +90,4 @@ TEST_F(ObjectListsTest, TheRecordClassAndTheNumberWidth) {
 }
 
 }  // namespace
-}  // namespace game::fight
+}  // namespace game::frontend

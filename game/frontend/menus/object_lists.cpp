@@ -1,12 +1,12 @@
 // The front-end item list's state words, the record class flag and the
 // printed number width.
-#include "game/fight/objects/object_lists.h"
+#include "game/frontend/menus/object_lists.h"
 
 #include "game/camera/camera_node.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 namespace {
 
@@ -75,4 +75,4 @@ float GetNumberTextWidth(int32_t n) {
 }
 GUEST_ROUTINE_AT(0x8210DD78, GetNumberTextWidth);
 
-}  // namespace game::fight
+}  // namespace game::frontend

@@ -12,7 +12,7 @@
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 
 namespace game::sound {
 

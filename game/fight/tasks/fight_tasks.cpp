@@ -51,7 +51,8 @@
 #include "standins/crt/format.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
+#include "game/records/layout_records.h"
 
 namespace game::fight {
 

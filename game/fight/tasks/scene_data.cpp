@@ -9,7 +9,7 @@
 #include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/frontend/pages/page_layer.h"
+#include "game/records/layout_records.h"
 #include "game/flow/scene_records.h"
 #include "zuk/log.h"
 #include "game/frontend/in_match/match_screens.h"
@@ -35,7 +35,7 @@
 #include "game/platform/files/file_read.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/records/read_completion.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 #include "game/flow/scenes/placement.h"
 #include "game/sound/sound_loads.h"
 

@@ -23,6 +23,7 @@
 #include "game/render/frame/view_setup.h"
 #include "../materials/material_pass_recorder.h"
 #include "../render_fixture.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::testing {
 namespace {
@@ -325,6 +326,34 @@ TEST_F(FrameDriverTest, TheVisibilityTestAlternatesItsQueriesAndReadsOneBehind) 
     EXPECT_FLOAT_EQ(V(0, 0, 2, 1), 54.0f);
     EXPECT_FLOAT_EQ(V(0, 0, 0, 2), -2.0f);
     EXPECT_FLOAT_EQ(V(0, 0, 0, 7), 0.0f);
+}
+
+// The renderer's flag switches: each of six flag bits gives its float 1.0 when
+// set and 0.0 when clear; nothing else of the record changes.
+TEST_F(FrameDriverTest, FlagSwitchesTurnBitsIntoOnesAndZeros) {
+    const struct {
+        uint32_t bit, offset;
+    } pairs[] = {{0x400, 48}, {0x800, 52}, {0x2000, 56}, {0x1000, 60}, {0x2, 80}, {0x10, 88}};
+    for (uint32_t flags : {0u, 0x3C12u, 0x0402u, 0x2810u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(flags);
+        const GuestAddress record = Alloc(96, 16);
+        for (uint32_t i = 4; i < 96; i += 4) StoreFloat(record + i, 7.0f);
+        Store32(record, flags);
+        CallGuest<void>(GUEST_ADDRESS_OF(ApplyFlagSwitches), record);
+        EXPECT_EQ(Load32(record), flags);
+        for (uint32_t i = 4; i < 96; i += 4) {
+            float want = 7.0f;
+            for (const auto& p : pairs)
+                if (p.offset == i) want = (flags & p.bit) != 0 ? 1.0f : 0.0f;
+            EXPECT_EQ(LoadFloat(record + i), want) << i;
+        }
+    }
+}
+
+TEST_F(FrameDriverTest, TheRenderPassNoOpChangesNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    CallGuest<void>(GUEST_ADDRESS_OF(RenderPassNoOp));
+    EXPECT_EQ(before.Changes(), "");
 }
 
 TEST_F(FrameDriverTest, TheScissorOfTheFullScreenIsSwitchedOff) {

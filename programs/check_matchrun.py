@@ -8,7 +8,9 @@ line that counts the routines not built yet that a run reached.
 """
 import os
 import random
+import shutil
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -185,6 +187,50 @@ class MatchrunTest(unittest.TestCase):
                 self.assertNotIn("frame 1 ", r.stdout)
         r = matchrun("--data", self.path("not-there"), "--frames", "2")
         self.assertEqual(r.returncode, 2, r.stderr)
+
+    def fixture_copy(self, name):
+        """A copy of the fixture game the build writes beside matchrun."""
+        folder = self.path(name)
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(os.path.join(os.path.dirname(MATCHRUN), "fixture_game"), folder)
+        return folder
+
+    def test_what_is_not_a_file_at_the_main_archive_is_refused_at_once_with_its_cause(self):
+        # A pipe there would hold an open for reading until a writer came: the
+        # run's time limit is only a guard against that hang.
+        kinds = [("a pipe", "is a pipe, not a file", lambda at: os.mkfifo(at)),
+                 ("a folder", "is a folder, not a file", lambda at: os.mkdir(at))]
+        if hasattr(os, "mknod"):
+            def device(at):
+                os.mknod(at, stat.S_IFCHR | 0o600, os.makedev(1, 3))
+            kinds.append(("a device", "is a device or socket, not a file", device))
+        for kind, cause, make in kinds:
+            folder = self.fixture_copy("at-main-arc")
+            at = os.path.join(folder, "data", "main.arc")
+            os.remove(at)
+            try:
+                make(at)
+            except PermissionError:
+                continue  # no device nodes for this user
+            for form in (("--frames", "600"), ("--road",)):
+                with self.subTest(kind=kind, form=form[0]):
+                    r = subprocess.run([MATCHRUN, "--data", folder, *form], capture_output=True, text=True, env=ENV,
+                                       timeout=300)
+                    self.assertEqual(r.returncode, 1, r.stderr[-2000:])
+                    self.assertIn('"game:\\data\\main.arc" %s (%s)' % (cause, at), r.stderr)
+
+    def test_the_image_and_the_data_are_found_in_any_letter_case(self):
+        folder = self.fixture_copy("upper-case")
+        os.rename(os.path.join(folder, "default.xex"), os.path.join(folder, "DEFAULT.XEX"))
+        os.rename(os.path.join(folder, "data"), os.path.join(folder, "Data"))
+        os.rename(os.path.join(folder, "Data", "main.arc"), os.path.join(folder, "Data", "MAIN.Arc"))
+        for form in (("--frames", "6"), ("--road", "--frames", "6")):
+            with self.subTest(form=form[0]):
+                r = matchrun("--data", folder, *form)
+                self.assertEqual(r.returncode, 0, r.stderr[-2000:])
+                self.assertIn("frame 6 ", r.stdout)
+        r = matchrun("--data", folder, "--frames", "6")
+        self.assertEqual([line for line in r.stdout.splitlines() if line.startswith("frame ")], self.lines)
 
     def test_snapshots_of_different_frames_are_told_apart(self):
         three, four = self.path("three.snap"), self.path("four.snap")

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "zuk/filesystem.h"
+
 namespace zuk::vfs {
 
 namespace fs = std::filesystem;
@@ -46,21 +48,62 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
     return true;
 }
 
-// The entry of `folder` named `name`, matched exactly first, then without case.
+std::optional<Resolved> Fail(ResolveError* error, ResolveError code, std::string* why = nullptr,
+                             std::string cause = {}) {
+    if (error) *error = code;
+    if (why) *why = std::move(cause);
+    return std::nullopt;
+}
+
+// The components given so far, for a message: "data/main.arc".
+std::string Shown(const std::vector<std::string>& parts, size_t count) {
+    std::string shown;
+    for (size_t i = 0; i < count && i < parts.size(); ++i) shown += (i ? "/" : "") + parts[i];
+    return shown;
+}
+
+// Why `path`, an entry the walk found, could not be followed inside `root`:
+// the first link on its way that leads outside the root or to nothing.
+std::string LinkCause(const fs::path& root, const fs::path& path) {
+    fs::path prefix = root;
+    fs::path shown;
+    for (const fs::path& part : path.lexically_relative(root)) {
+        prefix /= part;
+        shown /= part;
+        std::error_code ec;
+        if (fs::symlink_status(prefix, ec).type() != fs::file_type::symlink) continue;
+        const fs::path target = fs::read_symlink(prefix, ec);
+        std::error_code real_ec;
+        const fs::path real = fs::canonical(prefix, real_ec);
+        if (real_ec)
+            return "\"" + shown.generic_string() + "\" is a link to \"" + target.string() + "\", which is missing";
+        if (!IsWithin(real, root))
+            return "\"" + shown.generic_string() + "\" is a link to \"" + target.string() +
+                   "\", outside the device's folder";
+    }
+    return "it leads outside the device's folder";
+}
+
+}  // namespace
+
+bool SameNameAnyCase(std::string_view a, std::string_view b) { return zuk::string::utf8_equal_case(a, b); }
+
+namespace {
+
+// The entry of `folder` named `name`, matched exactly first, then without
+// case (the first of such names in byte order, so that a folder holding two
+// spellings answers the same on every run).
 std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& name) {
     std::error_code ec;
     fs::path exact = folder / name;
     if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
-    std::string wanted = Lower(name);
+    std::optional<fs::path> found;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (Lower(it->path().filename().string()) == wanted) return it->path();
+        const std::string entry = it->path().filename().string();
+        if (!SameNameAnyCase(entry, name)) continue;
+        if (!found || entry < found->filename().string()) found = it->path();
     }
-    return std::nullopt;
-}
-
-std::optional<Resolved> Fail(ResolveError* error, ResolveError code) {
-    if (error) *error = code;
-    return std::nullopt;
+    return found;
 }
 
 }  // namespace
@@ -124,17 +167,20 @@ bool FindMemoryFile(std::string_view guestPath, MemoryFile* file) {
     return true;
 }
 
-std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error) {
+std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error, std::string* why) {
     if (error) *error = ResolveError::kNone;
-    if (guestPath.find('\0') != std::string_view::npos) return Fail(error, ResolveError::kBadPath);
+    if (why) why->clear();
+    if (guestPath.find('\0') != std::string_view::npos)
+        return Fail(error, ResolveError::kBadPath, why, "its name holds a NUL");
     size_t colon = guestPath.find(':');
-    if (colon == std::string_view::npos || colon == 0) return Fail(error, ResolveError::kNoDevice);
+    if (colon == std::string_view::npos || colon == 0)
+        return Fail(error, ResolveError::kNoDevice, why, "it names no device");
     fs::path root;
     {
         Devices& d = Table();
         std::lock_guard lock(d.mutex);
         auto it = d.roots.find(Lower(guestPath.substr(0, colon)));
-        if (it == d.roots.end()) return Fail(error, ResolveError::kNoDevice);
+        if (it == d.roots.end()) return Fail(error, ResolveError::kNoDevice, why, "its device has no folder");
         root = it->second;
     }
 
@@ -147,10 +193,12 @@ std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error)
         if (end == std::string_view::npos) end = rest.size();
         std::string_view part = rest.substr(start, end - start);
         if (part == "..") {
-            if (parts.empty()) return Fail(error, ResolveError::kOutsideRoot);
+            if (parts.empty())
+                return Fail(error, ResolveError::kOutsideRoot, why, "\"..\" leads outside the device's folder");
             parts.pop_back();
         } else if (!part.empty() && part != ".") {
-            if (part.find(':') != std::string_view::npos) return Fail(error, ResolveError::kBadPath);
+            if (part.find(':') != std::string_view::npos)
+                return Fail(error, ResolveError::kBadPath, why, "a name in it holds a colon");
             parts.emplace_back(part);
         }
         start = end + 1;
@@ -162,10 +210,18 @@ std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error)
     for (size_t i = 0; i < parts.size(); ++i) {
         std::optional<fs::path> entry = FindEntry(current, parts[i]);
         std::error_code notDirectory;
-        if (entry && i + 1 < parts.size() && !fs::is_directory(*entry, notDirectory))
-            return Fail(error, ResolveError::kParentMissing);
+        if (entry && i + 1 < parts.size() && !fs::is_directory(*entry, notDirectory)) {
+            std::string kind = zuk::filesystem::DescribeNotAFile(*entry);
+            if (kind.empty() || kind == "is a link") kind = fs::exists(*entry, notDirectory) ? "is a file" : "";
+            if (kind.empty()) return Fail(error, ResolveError::kParentMissing, why, LinkCause(root, *entry));
+            if (const size_t comma = kind.find(','); comma != std::string::npos) kind.resize(comma);
+            return Fail(error, ResolveError::kParentMissing, why,
+                        "\"" + Shown(parts, i + 1) + "\" " + kind + ", not a folder");
+        }
         if (!entry) {
-            if (i + 1 < parts.size()) return Fail(error, ResolveError::kParentMissing);
+            if (i + 1 < parts.size())
+                return Fail(error, ResolveError::kParentMissing, why,
+                            "the folder \"" + Shown(parts, i + 1) + "\" is missing");
             current /= parts[i];
             exists = false;
             break;
@@ -177,10 +233,10 @@ std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error)
     std::error_code ec;
     fs::path real = exists ? fs::canonical(current, ec) : fs::weakly_canonical(current, ec);
     if (ec) {
-        if (exists) return Fail(error, ResolveError::kOutsideRoot);  // a dangling link
-        return Fail(error, ResolveError::kParentMissing);
+        if (exists) return Fail(error, ResolveError::kOutsideRoot, why, LinkCause(root, current));
+        return Fail(error, ResolveError::kParentMissing, why, "its folder cannot be looked at: " + ec.message());
     }
-    if (!IsWithin(real, root)) return Fail(error, ResolveError::kOutsideRoot);
+    if (!IsWithin(real, root)) return Fail(error, ResolveError::kOutsideRoot, why, LinkCause(root, current));
     return Resolved{real, exists};
 }
 

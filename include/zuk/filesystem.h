@@ -10,6 +10,29 @@ namespace zuk::filesystem {
 std::filesystem::path GetExecutableFolder();
 // Per-user data folder: $XDG_DATA_HOME, else $HOME/.local/share, else the current folder.
 std::filesystem::path GetUserFolder();
+
+// What opening a host file as a plain file found.
+enum class OpenOutcome {
+    kOpened,   // `fd` is a regular file
+    kMissing,  // nothing at the name (and nothing was made)
+    kRefused,  // a folder, a pipe, a device, a socket or a link stands at the name
+    kFailed,   // the host refused for another reason (permission, no room, ...)
+};
+struct OpenedFile {
+    int fd = -1;  // the caller's to close
+    OpenOutcome outcome = OpenOutcome::kFailed;
+    int error = 0;    // the errno of a missing, refused or failed open (EISDIR, ELOOP, ENXIO for the refusals)
+    std::string why;  // the cause in words, to follow the file's name ("is a pipe, not a file")
+};
+// Opens `path` with `flags` (an access mode, O_CREAT, O_TRUNC, O_EXCL, O_APPEND) as a regular file and
+// nothing else: a link at the last component is never followed, nothing is waited on (a pipe or a
+// device is opened without blocking, so that no open waits for a writer, and refused at once), and
+// whatever is not a regular file is refused and closed again. The descriptor the caller gets blocks
+// as usual.
+OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, unsigned mode = 0644);
+// What stands at `path` in words, for a message: "is a folder, not a file", "is a pipe, not a file",
+// "is a device or socket, not a file", "is a link"; empty for a regular file or nothing.
+std::string DescribeNotAFile(const std::filesystem::path& path);
 }  // namespace zuk::filesystem
 
 namespace zuk {

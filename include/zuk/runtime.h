@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "guest/routine.h"
 #include "zuk/devices.h"
@@ -21,6 +22,14 @@ class ImGuiDrawer;
 namespace zuk {
 
 class GuestMemory;
+
+// The game image's bytes at a guest path ("game:\default.xex"), the one
+// look-up of the image every program makes: found as every guest path is
+// (its names in any letter case, never outside its device's folder), a
+// regular file only (a pipe or a device there is refused at once, never
+// waited on), at most Runtime::kMaxImageFileSize bytes. On a failure the
+// status says what kind it was and `reason` why, in words.
+uint32_t ReadImageFile(std::string_view guest_path, std::vector<uint8_t>* data, std::string* reason);
 
 struct RuntimeConfig {
     std::unique_ptr<system::GraphicsSystem> graphics_system;

@@ -155,7 +155,7 @@ bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const s
 // One side's run; its hash stream goes to `out` (binary), the state after
 // frame `snapshotAt` to `snapshotPath`. The exit code.
 int RunSide(const RunOptions& options, int side, const std::string& folder, uint16_t portBase, const std::string& out,
-            const std::string& snapshotPath, const SideWait& wait = {}) {
+            const std::string& snapshotPath, const SideWait& wait = {}, uint32_t lagMs = 0) {
     MatchWorld world(options.world);
     if (!world.ok()) return 2;
     // The transport's image constants as its tests give them; the clock is the runner's own.
@@ -236,19 +236,32 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     // A peer that lets nothing through for 20 s of real time is given up.
     auto lastProgress = std::chrono::steady_clock::now();
     while (hashes.size() < options.frames) {
+        // A slow side: late with each step while the two meet (their links'
+        // hello and its echo give the latency the match's input delay follows).
+        if (lagMs != 0 && hashes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(lagMs));
         // The session's frame: its messages, keep-alives and the game data
         // into the endpoint, before the match's update.
         console.Frame();
         const uint32_t frame = static_cast<uint32_t>(hashes.size());
-        while (words.size() <= frame + 64) {
+        while (words.size() <= frame + game::online::kMaxInputDelay + 64) {
             uint32_t w[2];
             script.Next(w);
             words.push_back({w[0], w[1]});
         }
-        // The local word of the frame the match submits for (with its delay).
+        // The local word is the script's word of the frame it will be played
+        // at: the match plays a word its input delay's frames after it was
+        // submitted, and that delay follows the latency the two sides measured
+        // while they met, which depends on how busy the machine was. Keyed by
+        // the frame it is played at, every frame plays the same word whatever
+        // the delay; the frames up to the longest delay play none (a shorter
+        // delay fills them with empty words, a longer one leaves them so).
         const int32_t netFrame = m->currentFrame;
-        const uint32_t local =
-            netFrame >= 0 && static_cast<size_t>(netFrame) < words.size() ? words[netFrame][side] : 0;
+        const int32_t delay = game::online::GetLocalDelay(m);
+        const int32_t played = netFrame + delay;
+        const uint32_t local = netFrame >= 0 && delay >= 0 && played > game::online::kMaxInputDelay &&
+                                       static_cast<size_t>(played) < words.size()
+                                   ? words[played][side]
+                                   : 0;
         uint32_t pair[2];
         if (guest::testing::RunNetFrame(match, side, local, pair)) {
             lastProgress = std::chrono::steady_clock::now();
@@ -356,7 +369,8 @@ int RunPeers(const RunOptions& options) {
     return ran && desyncs == 0 && frames == options.frames ? 0 : 1;
 }
 
-int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds, uint16_t portBase) {
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds, uint16_t portBase,
+                  uint32_t lagMs) {
     // The folders above it as the user's others are; the service makes the
     // folder itself, private to the user.
     std::error_code ec;
@@ -382,8 +396,8 @@ int RunOnlineSide(const RunOptions& options, bool host, const std::string& folde
     const std::string dir = made;
     // The same ports on both sides (--online-port; the program's own default
     // unless a run that shares the machine with another pair chose others).
-    const int code =
-        RunSide(options, host ? 0 : 1, folder, portBase, dir + "/hashes", dir + "/snap", SideWait{waitSeconds, true});
+    const int code = RunSide(options, host ? 0 : 1, folder, portBase, dir + "/hashes", dir + "/snap",
+                             SideWait{waitSeconds, true}, lagMs);
     const std::vector<uint64_t> hashes = ReadHashes(dir + "/hashes");
     for (size_t i = 0; i < hashes.size(); ++i)
         std::printf("frame %zu %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));

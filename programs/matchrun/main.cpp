@@ -53,6 +53,7 @@
 #include "runtime/function_table.h"
 #include "zuk/logging.h"
 #include "zuk/logging_setup.h"
+#include "zuk/process.h"
 
 namespace {
 
@@ -545,6 +546,7 @@ int main(int argc, char** argv) {
         if (summarise) options.afterFrame = [&](uint32_t) { summary.Observe(); };
         const int code = Finish(summarised(RunRoadCommand(options, compareFill, progressEvery, expectPath)));
         std::fflush(nullptr);
+        zuk::WriteCoverageProfile();
         std::_Exit(code);
     }
     if (peers) return Finish(matchrun::RunPeers(options));

@@ -15,6 +15,7 @@
 #include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/road_run.h"
+#include "zuk/process.h"
 
 namespace matchrun {
 
@@ -125,6 +126,7 @@ ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run) 
         } else {
             r = RunMatch(options, onFrame);
         }
+        zuk::WriteCoverageProfile();
         if (r.snapshot && !WriteSnapshot(*r.snapshot, c.snapshot)) std::_Exit(3);
         std::_Exit(r.started ? 0 : 2);
     }

@@ -42,6 +42,7 @@
 #include "support/net_pair.h"
 #include "support/online_console.h"
 #include "zuk/log.h"
+#include "zuk/process.h"
 
 namespace matchrun {
 
@@ -318,7 +319,11 @@ bool RunBoth(const RunOptions& options, const std::string& dir, std::vector<uint
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return false;
-    if (child == 0) std::_Exit(RunSide(options, 1, folder, portBase, out[1], snap[1]));
+    if (child == 0) {
+        const int code = RunSide(options, 1, folder, portBase, out[1], snap[1]);
+        zuk::WriteCoverageProfile();
+        std::_Exit(code);
+    }
     const int code0 = RunSide(options, 0, folder, portBase, out[0], snap[0]);
     int status = 0;
     waitpid(child, &status, 0);

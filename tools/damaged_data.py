@@ -8,8 +8,9 @@ a file replaced by a folder, a pipe or a link. Every folder is run twice, `match
 fight) and `matchrun --data DIR --road` (the road), and each run ends in one of these outcomes:
 
   same       exit 0 and the same frame hashes as the intact folder's run: the damage changed nothing the run reads
-  changed    exit 0, the hashes differ, nothing was said: the damage was to bytes no check can tell from good ones
-             (a value of the image, words inside a member, a table still in bounds) and the run went on with them
+  changed    the damage was to bytes no check can tell from good ones (a value of the image, words inside a
+             member, a table still in bounds) and the run went on with them, nothing said: exit 0 with hashes
+             that differ, or a non-zero exit with matchrun's verdict of what the run did not reach
   noticed    exit 0, the hashes differ, and the log has a warning or an error the intact run does not have
   refused    a non-zero exit with its cause: a warning or an error in the log the intact run does not have, or a
              line of matchrun's own that names the file at fault (default.xex, main.arc, the data folder)
@@ -454,6 +455,9 @@ def classify(run, intact, expect):
         return "changed", "from frame %d" % first
     if expect != "same" and new_causes:
         return "refused", sorted(new_causes)[0]
+    verdict = next((l for l in run.stderr.splitlines() if l.startswith("matchrun: ")), None)
+    if expect == "any" and verdict:
+        return "changed", verdict
     return "silent", "exit %d with no warning or error beyond the intact run's" % run.returncode
 
 

@@ -675,13 +675,15 @@ namespace {
 // The scripts' own variables (ScriptVariables); tests/tools/script_variables_test.py checks
 // that this list names every ZUK_ variable a script reads that is not a flag, and no other.
 constexpr std::string_view kScriptVariables[] = {
-    "ZUK_COST_LOG",   // tools/cost_launcher.sh: where each compile's and link's cost goes
-    "ZUK_JOBS",       // every build script: how many files compile at once
-    "ZUK_OPT_DIR",    // tools/determinism_*.sh: the optimised build folder
-    "ZUK_PHASE_LOG",  // test.sh: where the time of each phase goes (tools/build_cost.sh)
-    "ZUK_PROGRESS",   // tools/determinism_long_run.sh: frames between progress lines
-    "ZUK_ROAD",       // tools/determinism_long_run.sh: run the road instead of the fight
-    "ZUK_SAN_DIR",    // tools/determinism_builds.sh: the sanitizer build folder
+    "ZUK_COST_LOG",          // tools/cost_launcher.sh: where each compile's and link's cost goes
+    "ZUK_JOBS",              // every build script: how many files compile at once
+    "ZUK_MEMORY_BOUND_KIB",  // tools/determinism_long_run.sh: the most the peak memory may grow
+    "ZUK_OPT_DIR",           // tools/determinism_*.sh: the optimised build folder
+    "ZUK_PAIR_FRAMES",       // tools/determinism_long_run.sh: the online pair's frames
+    "ZUK_PHASE_LOG",         // test.sh: where the time of each phase goes (tools/build_cost.sh)
+    "ZUK_PROGRESS",          // tools/determinism_long_run.sh: frames between progress lines
+    "ZUK_ROAD",              // tools/determinism_long_run.sh: run the road instead of the fight
+    "ZUK_SAN_DIR",           // tools/determinism_builds.sh: the sanitizer build folder
 };
 
 bool IsScriptVariable(std::string_view variable) {

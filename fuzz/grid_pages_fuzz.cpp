@@ -165,13 +165,13 @@ struct World : fuzz::TextureWorld {
         input::PadTime()->frameStepFactor = 0.5f;
         input::PadTime()->framesPerSecond = 60;
         // Ordinary values of the constants the pages place their pieces with.
-        for (GuestAddress a : {0x82006BA0u, 0x82006934u, 0x82004200u, 0x82003E60u, 0x8200DED0u, 0x8200723Cu,
-                               0x82009EA0u, 0x82009E9Cu, 0x82006FF8u, 0x82006E54u, 0x82006E84u, 0x820007D8u,
-                               0x82003FE0u, 0x82006F8Cu, 0x8200A0DCu, 0x82009EB8u, 0x82003F38u, 0x8200A07Cu,
-                               0x8200680Cu, 0x8200A1B0u, 0x8200A1B4u, 0x8200A1B8u, 0x820042A8u, 0x8200A1C8u,
-                               0x8200A510u, 0x82006F24u, 0x820072DCu, 0x820068E8u, 0x82007D64u, 0x8200A088u,
-                               0x8200A230u, 0x8200A07Cu, 0x82009E5Cu, 0x82009E7Cu, 0x820075A0u, 0x8200A190u,
-                               0x82009E88u, 0x8200A194u, 0x8200A514u, 0x82003EA0u, 0x8200A22Cu, 0x82003EA4u})
+        for (GuestAddress a :
+             {0x82006BA0u, 0x82006934u, 0x82004200u, 0x82003E60u, 0x8200DED0u, 0x8200723Cu, 0x82009EA0u,
+              0x82009E9Cu, 0x82006FF8u, 0x82006E54u, 0x82006E84u, 0x820007D8u, 0x82003FE0u, 0x82006F8Cu,
+              0x8200A0DCu, 0x82009EB8u, 0x82003F38u, 0x8200A07Cu, 0x8200680Cu, 0x8200A1B0u, 0x8200A1B4u,
+              0x8200A1B8u, 0x820042A8u, 0x8200A1C8u, 0x8200A510u, 0x82006F24u, 0x820072DCu, 0x820068E8u,
+              0x82007D64u, 0x8200A088u, 0x8200A230u, 0x8200A07Cu, 0x82009E5Cu, 0x82009E7Cu, 0x820075A0u,
+              0x8200A190u, 0x82009E88u, 0x8200A194u, 0x8200A514u, 0x82003EA0u, 0x8200A22Cu, 0x82003EA4u})
             guest::StoreFloat(a, 8.0f);
         guest::StoreFloat(0x8200091C, 4.0f);
         guest::StoreFloat(0x82005004, 6.0f);
@@ -324,8 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ProtectGuestPage(kFileGuard, false);
 
     // The sets the pages keep for the next page to release go here.
-    for (GuestAddress word : {frontend::kFrontEndTextureSetsAddress + 0x14, frontend::kFrontEndTextureSetsAddress + 0x18,
-                              frontend::kPriceIconSetWordAddress})
+    for (GuestAddress word : {frontend::kFrontEndTextureSetsAddress + 0x14,
+                              frontend::kFrontEndTextureSetsAddress + 0x18, frontend::kPriceIconSetWordAddress})
         ReleaseWord(word);
     Expect(g_sets == 0);
     g_block = 0;

@@ -21,7 +21,6 @@
 #include "bench/ratio.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"

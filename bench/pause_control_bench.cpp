@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

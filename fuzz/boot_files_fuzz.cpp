@@ -50,7 +50,6 @@
 #include "game/framework/task.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/text/screens/screen_objects.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/frontend/selection/selection_records.h"

@@ -64,7 +64,7 @@ std::string Shown(const std::vector<std::string>& parts, size_t count) {
 
 // Why `path`, an entry the walk found, could not be followed inside `root`:
 // the first link on its way that leads outside the root or to nothing.
-std::string LinkCause(const fs::path& root, const fs::path& path) {
+std::string LinkCause(const fs::path& root, const fs::path& path, std::string_view rootName) {
     fs::path prefix = root;
     fs::path shown;
     for (const fs::path& part : path.lexically_relative(root)) {
@@ -78,10 +78,10 @@ std::string LinkCause(const fs::path& root, const fs::path& path) {
         if (real_ec)
             return "\"" + shown.generic_string() + "\" is a link to \"" + target.string() + "\", which is missing";
         if (!IsWithin(real, root))
-            return "\"" + shown.generic_string() + "\" is a link to \"" + target.string() +
-                   "\", outside the device's folder";
+            return "\"" + shown.generic_string() + "\" is a link to \"" + target.string() + "\", outside " +
+                   std::string(rootName);
     }
-    return "it leads outside the device's folder";
+    return "it leads outside " + std::string(rootName);
 }
 
 }  // namespace
@@ -167,26 +167,15 @@ bool FindMemoryFile(std::string_view guestPath, MemoryFile* file) {
     return true;
 }
 
-std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error, std::string* why) {
-    if (error) *error = ResolveError::kNone;
-    if (why) why->clear();
-    if (guestPath.find('\0') != std::string_view::npos)
-        return Fail(error, ResolveError::kBadPath, why, "its name holds a NUL");
-    size_t colon = guestPath.find(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return Fail(error, ResolveError::kNoDevice, why, "it names no device");
-    fs::path root;
-    {
-        Devices& d = Table();
-        std::lock_guard lock(d.mutex);
-        auto it = d.roots.find(Lower(guestPath.substr(0, colon)));
-        if (it == d.roots.end()) return Fail(error, ResolveError::kNoDevice, why, "its device has no folder");
-        root = it->second;
-    }
+namespace {
 
+// The walk below `root` (canonical) along the parts of `rest` ("\\" or "/" between them), the
+// one rule of Resolve and ResolveInFolder; `rootName` names the root in a cause ("the device's
+// folder").
+std::optional<Resolved> ResolveBelow(const fs::path& root, std::string_view rest, std::string_view rootName,
+                                     ResolveError* error, std::string* why) {
     // Split into components; "." is dropped, ".." steps back but never above the root.
     std::vector<std::string> parts;
-    std::string_view rest = guestPath.substr(colon + 1);
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = rest.find_first_of("\\/", start);
@@ -194,7 +183,7 @@ std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error,
         std::string_view part = rest.substr(start, end - start);
         if (part == "..") {
             if (parts.empty())
-                return Fail(error, ResolveError::kOutsideRoot, why, "\"..\" leads outside the device's folder");
+                return Fail(error, ResolveError::kOutsideRoot, why, "\"..\" leads outside " + std::string(rootName));
             parts.pop_back();
         } else if (!part.empty() && part != ".") {
             if (part.find(':') != std::string_view::npos)
@@ -213,7 +202,7 @@ std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error,
         if (entry && i + 1 < parts.size() && !fs::is_directory(*entry, notDirectory)) {
             std::string kind = zuk::filesystem::DescribeNotAFile(*entry);
             if (kind.empty() || kind == "is a link") kind = fs::exists(*entry, notDirectory) ? "is a file" : "";
-            if (kind.empty()) return Fail(error, ResolveError::kParentMissing, why, LinkCause(root, *entry));
+            if (kind.empty()) return Fail(error, ResolveError::kParentMissing, why, LinkCause(root, *entry, rootName));
             if (const size_t comma = kind.find(','); comma != std::string::npos) kind.resize(comma);
             return Fail(error, ResolveError::kParentMissing, why,
                         "\"" + Shown(parts, i + 1) + "\" " + kind + ", not a folder");
@@ -233,11 +222,44 @@ std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error,
     std::error_code ec;
     fs::path real = exists ? fs::canonical(current, ec) : fs::weakly_canonical(current, ec);
     if (ec) {
-        if (exists) return Fail(error, ResolveError::kOutsideRoot, why, LinkCause(root, current));
+        if (exists) return Fail(error, ResolveError::kOutsideRoot, why, LinkCause(root, current, rootName));
         return Fail(error, ResolveError::kParentMissing, why, "its folder cannot be looked at: " + ec.message());
     }
-    if (!IsWithin(real, root)) return Fail(error, ResolveError::kOutsideRoot, why, LinkCause(root, current));
+    if (!IsWithin(real, root)) return Fail(error, ResolveError::kOutsideRoot, why, LinkCause(root, current, rootName));
     return Resolved{real, exists};
+}
+
+}  // namespace
+
+std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error, std::string* why) {
+    if (error) *error = ResolveError::kNone;
+    if (why) why->clear();
+    if (guestPath.find('\0') != std::string_view::npos)
+        return Fail(error, ResolveError::kBadPath, why, "its name holds a NUL");
+    size_t colon = guestPath.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return Fail(error, ResolveError::kNoDevice, why, "it names no device");
+    fs::path root;
+    {
+        Devices& d = Table();
+        std::lock_guard lock(d.mutex);
+        auto it = d.roots.find(Lower(guestPath.substr(0, colon)));
+        if (it == d.roots.end()) return Fail(error, ResolveError::kNoDevice, why, "its device has no folder");
+        root = it->second;
+    }
+    return ResolveBelow(root, guestPath.substr(colon + 1), "the device's folder", error, why);
+}
+
+std::optional<Resolved> ResolveInFolder(const fs::path& folder, std::string_view path, ResolveError* error,
+                                        std::string* why) {
+    if (error) *error = ResolveError::kNone;
+    if (why) why->clear();
+    if (path.find('\0') != std::string_view::npos)
+        return Fail(error, ResolveError::kBadPath, why, "its name holds a NUL");
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return Fail(error, ResolveError::kNoDevice, why, "the folder cannot be reached: " + ec.message());
+    return ResolveBelow(root, path, "the folder", error, why);
 }
 
 }  // namespace zuk::vfs

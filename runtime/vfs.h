@@ -52,6 +52,11 @@ struct Resolved {
 // that stopped it ("the folder \"data\" is missing", "\"data/main.arc\" is a
 // link to \"/x\", outside the device's folder").
 std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error = nullptr, std::string* why = nullptr);
+// The same for a path inside `folder` (no device: "Data\File.bin"), by the same rules and with
+// the same causes, before any device is mapped there (the start-up's check of the game data
+// folder). kNoDevice: the folder itself cannot be resolved.
+std::optional<Resolved> ResolveInFolder(const std::filesystem::path& folder, std::string_view path,
+                                        ResolveError* error = nullptr, std::string* why = nullptr);
 
 // Whether two names of a folder are the same but for letter case, as a
 // guest path's names are matched (every program finds the game's files, its

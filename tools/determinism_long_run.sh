@@ -29,9 +29,11 @@
 # (the start's figure); both are printed, and the run fails when the end's
 # figure passes the start's by more than ZUK_MEMORY_BOUND_KIB (2048 by
 # default): a long run stays in flat memory.
-# Takes about 12 seconds for 100,000 frames on a 15-core server (measured with
-# other builds running): each frame also hashes the
-# simulation's state (the pages written since the frame before). ZUK_OPT_DIR
+# Took 44 seconds for 100,000 frames of the fixture fight on a 15-core server
+# under a load of 30 to 39 from other builds, before the online pairs and the
+# memory run were added: the two runs side by side 21, the run for the fight's
+# summary 19, the build check 3. Each frame also
+# hashes the simulation's state (the pages written since the frame before). ZUK_OPT_DIR
 # chooses another build folder of the same kind, ZUK_JOBS how many files
 # compile at once.
 set -euo pipefail

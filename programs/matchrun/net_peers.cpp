@@ -39,6 +39,7 @@
 #include "runtime/net/datagram_socket.h"
 #include "runtime/net/session_seal.h"
 #include "standins/crt/heap.h"
+#include "standins/xapi/online.h"
 #include "support/net_pair.h"
 #include "support/online_console.h"
 #include "zuk/log.h"
@@ -403,6 +404,9 @@ int RunOnlineSide(const RunOptions& options, bool host, const std::string& folde
     // unless a run that shares the machine with another pair chose others).
     const int code = RunSide(options, host ? 0 : 1, folder, portBase, dir + "/hashes", dir + "/snap",
                              SideWait{waitSeconds, true}, lagMs);
+    // The side leaves the shared folder as it found it: its presence file goes, and the folder's
+    // lock file with the side that leaves last.
+    xapi::SetOnlineServiceFolder("");
     const std::vector<uint64_t> hashes = ReadHashes(dir + "/hashes");
     for (size_t i = 0; i < hashes.size(); ++i)
         std::printf("frame %zu %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));

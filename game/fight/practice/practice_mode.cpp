@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "game/fight/move_list/move_list_draw.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/progress/presence.h"

@@ -11,7 +11,6 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/viewer/viewer_free_look.h"
 #include "game/fight/viewer/viewer_pages.h"
 #include "game/flow/match/match_flow.h"

@@ -5,7 +5,6 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_support.h"

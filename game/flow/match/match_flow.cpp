@@ -13,7 +13,6 @@
 #include "game/framework/task_end.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/team_rules.h"
 #include "game/flow/match/mode_start.h"

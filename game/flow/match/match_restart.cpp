@@ -7,7 +7,6 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"

@@ -3,7 +3,6 @@
 
 #include "game/camera/camera_commands.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/team_rules.h"
 #include "game/fight/match_rules/carry_over.h"

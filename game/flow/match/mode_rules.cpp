@@ -29,7 +29,6 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/sound/stage_ambience.h"
 
 namespace game::fight {

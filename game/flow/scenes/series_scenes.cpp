@@ -21,7 +21,6 @@
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/frontend/name_entry/name_entry.h"

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/name_entry/name_entry.h"

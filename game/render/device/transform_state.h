@@ -108,10 +108,14 @@ void SetProjectionNearFar(GuestPtr<RenderDeviceWrapper> wrapper, uint64_t nearFa
 
 // ---- camera- and light-facing matrices ---------------------------------------------------
 
+// Also called GetFacingMatrixC.
 GuestPtr<Matrix44> GetCameraFacingMatrix(GuestPtr<RenderDeviceWrapper> wrapper);  // 0x822AA540
-GuestPtr<Matrix44> GetCameraYawMatrix(GuestPtr<RenderDeviceWrapper> wrapper);     // 0x822AA5D0
-GuestPtr<Matrix44> GetLightFacingMatrix(GuestPtr<RenderDeviceWrapper> wrapper);   // 0x822AA660
-GuestPtr<Matrix44> GetLightYawMatrix(GuestPtr<RenderDeviceWrapper> wrapper);      // 0x822AA6A8
+// Also called GetFacingMatrixD.
+GuestPtr<Matrix44> GetCameraYawMatrix(GuestPtr<RenderDeviceWrapper> wrapper);  // 0x822AA5D0
+// Also called GetFacingMatrixA.
+GuestPtr<Matrix44> GetLightFacingMatrix(GuestPtr<RenderDeviceWrapper> wrapper);  // 0x822AA660
+// Also called GetFacingMatrixB.
+GuestPtr<Matrix44> GetLightYawMatrix(GuestPtr<RenderDeviceWrapper> wrapper);  // 0x822AA6A8
 void BuildCameraFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper);
 void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper);
 
@@ -123,7 +127,7 @@ void RebuildCameraTransforms(GuestPtr<RenderDeviceWrapper> wrapper);
 // visible, else 0; writes the normalised depth and the side distance when
 // their addresses are given.
 uint32_t TestSphereVisible(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress sphere, GuestAddress depthOut,
-                           GuestAddress distanceOut);  // 0x822AA9E0
+                           GuestAddress distanceOut);  // 0x822AA9E0 (also called TestSphereInView)
 
 // ---- lights, fog and detail levels -------------------------------------------------------
 
@@ -135,6 +139,7 @@ void SetDirLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, 
 GuestPtr<LightRecord> GetSlotRecord(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record);  // 0x822A9D08
 GuestAddress GetSlotRecordBody(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record);
 void SetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, uint32_t flag);
+// Also called GetLightEnabled.
 uint32_t GetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9D40
 void SetLocalLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress colour);
 void SetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress direction);
@@ -143,10 +148,13 @@ void SetLocalLightCone(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, fl
 void SetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float range);
 void SetLocalLightFalloff(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float falloff);
 void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);
+// Also called GetLightRange.
 float GetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);                     // 0x822A9E68
 GuestPtr<LightRecord> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9EF0
 GuestAddress GetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);
-GuestAddress GetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);     // 0x822A9D90
+// Also called GetLightPosition.
+GuestAddress GetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9D90
+// Also called GetLightFalloff.
 GuestAddress GetLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9EE0
 // The two directional lights and the first two local ones of a light set in
 // one pass, each left as its run of setters leaves it: SetDirLightEnabled (1),

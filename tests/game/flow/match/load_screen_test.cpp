@@ -8,7 +8,6 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/word_reveal.h"

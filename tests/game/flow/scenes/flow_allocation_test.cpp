@@ -17,7 +17,6 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/frontend/name_entry/name_entry.h"

@@ -7,7 +7,6 @@
 #include "../flow_fixture.h"
 #include "game/camera/directed_works.h"
 #include "game/fight/skeleton/replay_pose.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_restart.h"

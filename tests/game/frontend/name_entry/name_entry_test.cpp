@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_print.h"

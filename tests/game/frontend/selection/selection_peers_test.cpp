@@ -20,7 +20,6 @@
 #include "fuzz/debug_text_world.h"
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_frame.h"
 #include "game/frontend/selection/selection_online.h"

@@ -5,7 +5,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/text/elements/fight_layer.h"
-#include "popup_fixture.h"
+#include "../popup_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace game;

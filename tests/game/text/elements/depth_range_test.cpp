@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "element_fixture.h"
+#include "../element_fixture.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/framework/math/math_angle.h"

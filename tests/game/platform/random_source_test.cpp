@@ -6,7 +6,7 @@
 #include "game/platform/mersenne_twister.h"
 #include "standins/crt/heap.h"
 
-#include "net_fixture.h"
+#include "game/online/net_fixture.h"
 
 namespace game::online_testing {
 namespace {

@@ -203,12 +203,12 @@ class MatchrunTest(unittest.TestCase):
     def test_what_is_not_a_file_at_the_main_archive_is_refused_at_once_with_its_cause(self):
         # A pipe there would hold an open for reading until a writer came: the
         # run's time limit is only a guard against that hang.
-        kinds = [("a pipe", "is a pipe, not a file", lambda at: os.mkfifo(at)),
+        kinds = [("a pipe", "is a named pipe, not a file", lambda at: os.mkfifo(at)),
                  ("a folder", "is a folder, not a file", lambda at: os.mkdir(at))]
         if hasattr(os, "mknod"):
             def device(at):
                 os.mknod(at, stat.S_IFCHR | 0o600, os.makedev(1, 3))
-            kinds.append(("a device", "is a device or socket, not a file", device))
+            kinds.append(("a device", "is a character device, not a file", device))
         for kind, cause, make in kinds:
             folder = self.fixture_copy("at-main-arc")
             at = os.path.join(folder, "data", "main.arc")

@@ -97,23 +97,29 @@ ZUK_DECLARE_bool(input_keyboard_player1)
     }
 
     uint32_t ReadImageFile(std::string_view guest_path, std::vector<uint8_t> * data, std::string * reason) {
+        std::string cause;
+        auto resolved = vfs::Resolve(guest_path, nullptr, &cause);
+        if (!resolved || !resolved->exists) {
+            if (reason) {
+                *reason = resolved ? "there is no " + path_to_utf8(resolved->path.filename()) +
+                                         " (in any letter case) in " + path_to_utf8(resolved->path.parent_path())
+                                   : std::move(cause);
+            }
+            return system::kStatusObjectNameNotFound;
+        }
+        return ReadImageFileAt(resolved->path, data, reason);
+    }
+
+    uint32_t ReadImageFileAt(const std::filesystem::path& path, std::vector<uint8_t>* data, std::string* reason) {
         auto fail = [&](uint32_t status, std::string why) {
             if (reason) *reason = std::move(why);
             return status;
         };
-        std::string cause;
-        auto resolved = vfs::Resolve(guest_path, nullptr, &cause);
-        if (!resolved) return fail(system::kStatusObjectNameNotFound, cause);
-        if (!resolved->exists) {
-            return fail(system::kStatusObjectNameNotFound, "there is no " + path_to_utf8(resolved->path.filename()) +
-                                                               " (in any letter case) in " +
-                                                               path_to_utf8(resolved->path.parent_path()));
-        }
-        const filesystem::OpenedFile opened = filesystem::OpenRegularFile(resolved->path, O_RDONLY);
+        const filesystem::OpenedFile opened = filesystem::OpenRegularFile(path, O_RDONLY);
         if (opened.outcome != filesystem::OpenOutcome::kOpened) {
             return fail(opened.outcome == filesystem::OpenOutcome::kFailed ? system::kStatusUnsuccessful
                                                                            : system::kStatusObjectNameNotFound,
-                        path_to_utf8(resolved->path) + " " + opened.why);
+                        "it " + opened.why);
         }
         struct stat st {};
         if (::fstat(opened.fd, &st) != 0) {

@@ -22,16 +22,23 @@ struct OpenedFile {
     int fd = -1;  // the caller's to close
     OpenOutcome outcome = OpenOutcome::kFailed;
     int error = 0;    // the errno of a missing, refused or failed open (EISDIR, ELOOP, ENXIO for the refusals)
-    std::string why;  // the cause in words, to follow the file's name ("is a pipe, not a file")
+    std::string why;  // the cause in words, to follow the file's name ("is a named pipe, not a file")
+};
+// What a link at the file's own name does.
+enum class AtLink {
+    kRefused,   // the link is refused ("is a link"): files of the program's own folders
+    kFollowed,  // the file it leads to is opened, and is held to the same rules: a user's own files
 };
 // Opens `path` with `flags` (an access mode, O_CREAT, O_TRUNC, O_EXCL, O_APPEND) as a regular file and
-// nothing else: a link at the last component is never followed, nothing is waited on (a pipe or a
-// device is opened without blocking, so that no open waits for a writer, and refused at once), and
-// whatever is not a regular file is refused and closed again. The descriptor the caller gets blocks
-// as usual.
-OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, unsigned mode = 0644);
-// What stands at `path` in words, for a message: "is a folder, not a file", "is a pipe, not a file",
-// "is a device or socket, not a file", "is a link"; empty for a regular file or nothing.
+// nothing else: nothing is waited on (a pipe or a device is opened without blocking, so that no open
+// waits for a writer, and refused at once), and whatever is not a regular file is refused and closed
+// again; a link at the last component is refused unless `link` says to follow it. The descriptor the
+// caller gets blocks as usual.
+OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, unsigned mode = 0644,
+                           AtLink link = AtLink::kRefused);
+// What stands at `path` in words, for a message: "is a folder, not a file", "is a named pipe, not a
+// file", "is a character device, not a file", "is a block device, not a file", "is a socket, not a
+// file", "is a link"; empty for a regular file or nothing.
 std::string DescribeNotAFile(const std::filesystem::path& path);
 }  // namespace zuk::filesystem
 

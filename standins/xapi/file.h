@@ -41,7 +41,7 @@ inline constexpr uint32_t kStatusUnsuccessful = 0xC0000001;
 Handle CreateFile(std::string_view path, uint32_t access, uint32_t shareMode, GuestAddress security,
                   uint32_t disposition, uint32_t flags, Handle templateFile);
 // Why the latest CreateFile of this thread failed, in words, naming the file
-// ("\"game:\data\main.arc\" is a pipe, not a file (/games/x/data/main.arc)");
+// ("\"game:\data\main.arc\" is a named pipe, not a file (/games/x/data/main.arc)");
 // empty after one that opened.
 const std::string& LastOpenFailure();
 

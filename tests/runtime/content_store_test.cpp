@@ -379,7 +379,7 @@ TEST_F(ContentStoreTest, TheReadOpensOnlyRegularFiles) {
         ReadResult r = Load();
         EXPECT_EQ(r.error, kErrorNone) << r.message;
         EXPECT_EQ(r.data, Pattern(1));
-        EXPECT_NE(r.message.find(pipe ? "is a pipe, not a file" : "is a folder, not a file"), std::string::npos)
+        EXPECT_NE(r.message.find(pipe ? "is a named pipe, not a file" : "is a folder, not a file"), std::string::npos)
             << r.message;
         EXPECT_EQ(store.SaveFiles("Player", "hdd", "Progress"), std::vector<std::string>{"save.dat"});
         // The next save sets it aside.

@@ -112,6 +112,38 @@ TEST_F(VfsTest, NamesMatchWithoutCaseBeyondAsciiAndTwoSpellingsAnswerAlike) {
     }
 }
 
+// A path inside a folder no device names (the start-up's check of the game
+// data folder) is walked by the very rule of a guest path: the same entry in
+// any letter case, and the same refusal with the same cause, the folder being
+// the root.
+TEST_F(VfsTest, AFolderWithoutADeviceIsWalkedByTheSameRule) {
+    std::ofstream(root_ / "Plain") << "z";
+    for (const char* rest : {"Data\\File.bin", "data/file.BIN", "DATA\\sub\\..\\inside.bin", "data\\New.bin",
+                             "..\\outside.bin", "Data\\escape.bin", "data\\DANGLING.bin", "Nowhere\\File.bin",
+                             "Data\\File.bin\\below", "plain\\below", "Data\\a:b", ""}) {
+        SCOPED_TRACE(rest);
+        ResolveError deviceError = ResolveError::kNone, folderError = ResolveError::kNone;
+        std::string deviceWhy, folderWhy;
+        auto byDevice = zuk::vfs::Resolve(std::string("game:\\") + rest, &deviceError, &deviceWhy);
+        auto byFolder = zuk::vfs::ResolveInFolder(root_, rest, &folderError, &folderWhy);
+        ASSERT_EQ(bool(byDevice), bool(byFolder));
+        EXPECT_EQ(folderError, deviceError);
+        if (byDevice) {
+            EXPECT_EQ(byFolder->path, byDevice->path);
+            EXPECT_EQ(byFolder->exists, byDevice->exists);
+            continue;
+        }
+        if (const size_t at = deviceWhy.find("the device's folder"); at != std::string::npos)
+            deviceWhy.replace(at, 19, "the folder");
+        EXPECT_EQ(folderWhy, deviceWhy);
+    }
+    ResolveError error = ResolveError::kNone;
+    std::string why;
+    EXPECT_FALSE(zuk::vfs::ResolveInFolder(top_ / "not-there", "File.bin", &error, &why));
+    EXPECT_EQ(error, ResolveError::kNoDevice);
+    EXPECT_NE(why.find("the folder cannot be reached"), std::string::npos) << why;
+}
+
 TEST_F(VfsTest, RootItselfAndRemovedDevices) {
     auto r = zuk::vfs::Resolve("game:\\");
     ASSERT_TRUE(r);

@@ -132,9 +132,11 @@ bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const s
                      folder.c_str(), wait.seconds);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait.seconds);
     met = false;
+    // A name of the service's own that it can neither use nor replace stops every session: that
+    // is said at once, not after the wait.
     console.SetGiveUp([&] {
         if (const uint32_t state = console.state(); state >= kFirstMetState && state <= kMatchState) met = true;
-        return !met && std::chrono::steady_clock::now() > deadline;
+        return !met && (std::chrono::steady_clock::now() > deadline || !xapi::OnlineServiceBlocked().empty());
     });
     // The console's own guard against a hang stays beyond the wait.
     const int limitMs = std::max(kReachMatchMs, wait.seconds * 1000);
@@ -142,7 +144,7 @@ bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const s
         if (console.ReachMatch(limitMs)) break;
         // A joiner's search that found no session ends idle: it searches again
         // while the wait lasts (the host may start later).
-        if (met || host || std::chrono::steady_clock::now() > deadline) {
+        if (met || host || std::chrono::steady_clock::now() > deadline || !xapi::OnlineServiceBlocked().empty()) {
             console.SetGiveUp({});
             return false;
         }
@@ -198,9 +200,19 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     bool met = false;
     if (!ReachOnlineMatch(console, side == 0, folder, wait, met)) {
         const uint32_t state = console.state();
+        const std::string blocked = xapi::OnlineServiceBlocked();
+        const std::string unseen = xapi::OnlineHostUnseen();
         // Leaving takes the session (a host's, or the one a joiner's search made) off the service.
         console.Leave(2000);
-        if (!met && wait.told)
+        if (!met && !blocked.empty())
+            std::fprintf(stderr, "matchrun: side %d cannot use the online service in %s: %s\n", side, folder.c_str(),
+                         blocked.c_str());
+        else if (!met && wait.told && side == 1 && !unseen.empty())
+            std::fprintf(stderr,
+                         "matchrun: no session could be joined in %s within %d s: %s, so whether that host is "
+                         "there cannot be told; remove what stands at that name and start both sides again\n",
+                         folder.c_str(), wait.seconds, unseen.c_str());
+        else if (!met && wait.told)
             std::fprintf(stderr,
                          side == 0 ? "matchrun: nobody joined the session in %s within %d s: start matchrun --online "
                                      "join --online-folder %s in another terminal while the host waits, or give "

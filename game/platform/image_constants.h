@@ -83,6 +83,7 @@ inline constexpr GuestAddress kAt82003F38 =
     0x82003F38;  // value not known here; read as kDetailThreshold0, kPreviewSpan8
 inline constexpr GuestAddress kAt82003F3C =
     0x82003F3C;  // value not known here; read as kFacingSlotSpan, kHeadingRaise, kPanelLineSpan, kRumbleDamageOffset, ...
+inline constexpr GuestAddress kSurfaceZoneXFloor = 0x82003F40;    // value not known here
 inline constexpr GuestAddress kStageVariantRange15 = 0x82003F44;  // value not known here
 inline constexpr GuestAddress kAt82003F48 =
     0x82003F48;  // value not known here; read as kDialogFrames, kLabelGap, kLabelOffsetX, kLargeFloatStep, ...
@@ -108,8 +109,10 @@ inline constexpr GuestAddress kAt82003FA0 =
     0x82003FA0;  // value not known here; read as kAnchorTurnStep, kHolderVelocityFactor, kJitterScale, kSectorOffsetFalling, ...
 inline constexpr GuestAddress kAt82003FAC =
     0x82003FAC;  // value not known here; read as kCameraZoneLimit, kDemoViewAngle
+inline constexpr GuestAddress kParticleDrawScale = 0x82003FB0;  // value not known here
 inline constexpr GuestAddress kAt82003FB4 =
     0x82003FB4;  // value not known here; read as kBandBlue, kCamera11Value, kCharacter19Step, kDrainRate, ...
+inline constexpr GuestAddress kLandedFadeThreshold = 0x82003FBC;  // value not known here
 inline constexpr GuestAddress kAt82003FD0 =
     0x82003FD0;  // value not known here; read as kCollisionCentreLift, kCountTotalScale, kEntranceViewAngle, kMovieEffectLevel, ...
 inline constexpr GuestAddress kAt82003FE0 = 0x82003FE0;  // value not known here; read as kArrowRadius, kNumbersDrop
@@ -133,6 +136,7 @@ inline constexpr GuestAddress kAt820040F4 =
     0x820040F4;  // value not known here; read as kAirborneGravityFactor, kForcedEntryChance, kGroundSpeedScale, kModeSixBonusFixed, ...
 inline constexpr GuestAddress kAt82004100 = 0x82004100;        // value not known here; read as kMarkerValue, kPopValue
 inline constexpr GuestAddress kHeldOptionOffset = 0x82004104;  // value not known here
+inline constexpr GuestAddress kGustForceScale = 0x82004108;    // value not known here
 inline constexpr GuestAddress kAt82004110 =
     0x82004110;  // value not known here; read as kDefaultCloudSize, kResultDimmerDepth, kRumbleOffsetA
 inline constexpr GuestAddress kAt82004124 =
@@ -170,10 +174,11 @@ inline constexpr GuestAddress kAt820042F0 =
     0x820042F0;  // value not known here; read as kLinkArrowScale, kSlotMax, kTextBlue
 inline constexpr GuestAddress kAt82004318 =
     0x82004318;  // value not known here; read as kSectorOffsetRising, kStanceBraced
-inline constexpr GuestAddress kRingTextureRadius = 0x82004324;  // value not known here
-inline constexpr GuestAddress kSecondShare = 0x82004344;        // value not known here
-inline constexpr GuestAddress kRingRimSpeed = 0x820046C4;       // value not known here
-inline constexpr GuestAddress kSpriteWeightBias = 0x820046C8;   // value not known here
+inline constexpr GuestAddress kRingTextureRadius = 0x82004324;   // value not known here
+inline constexpr GuestAddress kSecondShare = 0x82004344;         // value not known here
+inline constexpr GuestAddress kRingRimSpeed = 0x820046C4;        // value not known here
+inline constexpr GuestAddress kSpriteWeightBias = 0x820046C8;    // value not known here
+inline constexpr GuestAddress kAmbientSpawnChance = 0x82004D4C;  // value not known here
 inline constexpr GuestAddress kAt82004D50 = 0x82004D50;  // value not known here; read as kBarScaleLift, kDemoDrawScale
 inline constexpr GuestAddress kAt82004D54 =
     0x82004D54;  // value not known here; read as kBarsInset, kConnectTimeoutSeconds, kRumbleDamageCap, kShadowDepthFar
@@ -350,8 +355,9 @@ inline constexpr GuestAddress kNameMeasureFormat = 0x82007B88;  // value not kno
 inline constexpr GuestAddress kAt82007B98 = 0x82007B98;         // value not known here; read as kBannerY, kTitlePromptY
 inline constexpr GuestAddress kAt82007C14 =
     0x82007C14;  // value not known here; read as kGenericTaskDescriptor, kPictureElementDescriptor, kScreenIconDescriptor
-inline constexpr GuestAddress kDemoFocusX = 0x82007C60;  // value not known here
-inline constexpr GuestAddress kAt82007CA8 = 0x82007CA8;  // value not known here; read as kLinkTimeInit, kMarkupScale
+inline constexpr GuestAddress kDemoFocusX = 0x82007C60;   // value not known here
+inline constexpr GuestAddress kAt82007CA8 = 0x82007CA8;   // value not known here; read as kLinkTimeInit, kMarkupScale
+inline constexpr GuestAddress kSwayLiftCut = 0x82007CC8;  // value not known here
 inline constexpr GuestAddress kTexCoordByteScale = 0x82007D18;  // value not known here
 inline constexpr GuestAddress kAt82007D40 =
     0x82007D40;  // value not known here; read as kPercentAboveHundred, kSpriteAreaSlope
@@ -380,13 +386,28 @@ inline constexpr GuestAddress kAt82007E60 =
     0x82007E60;  // value not known here; read as kLargestUpStep, kPerspectiveCosUpper
 inline constexpr GuestAddress kAt82007E74 =
     0x82007E74;  // value not known here; read as kHudLift, kLabelScaleStep, kThirdGrow
+inline constexpr GuestAddress kThirdLightColourRed = 0x82007E78;       // value not known here
+inline constexpr GuestAddress kLightPairIntensity = 0x82007E7C;        // value not known here
+inline constexpr GuestAddress kStandardLightName5 = 0x82007E80;        // value not known here
+inline constexpr GuestAddress kStandardLightName4 = 0x82007E88;        // value not known here
+inline constexpr GuestAddress kStandardLightName3 = 0x82007E90;        // value not known here
+inline constexpr GuestAddress kStandardLightName2 = 0x82007E98;        // value not known here
+inline constexpr GuestAddress kStandardLightName1 = 0x82007EA0;        // value not known here
+inline constexpr GuestAddress kStandardLightName0 = 0x82007EAC;        // value not known here
 inline constexpr GuestAddress kLanguageSetupLabel = 0x82007EB4;        // value not known here
 inline constexpr GuestAddress kAmbientFieldDescriptor = 0x82008624;    // value not known here
 inline constexpr GuestAddress kDriftingSpriteDescriptor = 0x82008638;  // value not known here
 inline constexpr GuestAddress kBoxLowY = 0x8200864C;                   // value not known here
+inline constexpr GuestAddress kDriftFallSpeed = 0x82008650;            // value not known here
+inline constexpr GuestAddress kMeshTurnRateZ = 0x82008654;             // value not known here
+inline constexpr GuestAddress kMeshTurnRateY = 0x82008658;             // value not known here
+inline constexpr GuestAddress kMeshTurnRateX = 0x8200865C;             // value not known here
 inline constexpr GuestAddress kPlateTextScale = 0x82008660;            // value not known here
 inline constexpr GuestAddress kAt82008664 =
     0x82008664;  // value not known here; read as kCameraDim, kPulseFade, kTrioConstantA
+inline constexpr GuestAddress kDriftFallLimit = 0x82008668;       // value not known here
+inline constexpr GuestAddress kAmbientFallRateDown = 0x8200866C;  // value not known here
+inline constexpr GuestAddress kAmbientFallRateUp = 0x82008670;    // value not known here
 inline constexpr GuestAddress kDriftingSpriteLabel = 0x82008674;  // value not known here
 inline constexpr GuestAddress kAmbientFieldLabel = 0x8200867C;    // value not known here
 inline constexpr GuestAddress kEdgeWeight = 0x820086AC;           // value not known here
@@ -394,37 +415,77 @@ inline constexpr GuestAddress kAt820086B0 =
     0x820086B0;  // value not known here; read as kFlaggedEdgeWeight, kTriangleDepthFactor
 inline constexpr GuestAddress kAmbientEmitterDescriptor = 0x820086C4;   // value not known here
 inline constexpr GuestAddress kAmbientParticleDescriptor = 0x820086D8;  // value not known here
+inline constexpr GuestAddress kParticleFloorLift = 0x820086EC;          // value not known here
+inline constexpr GuestAddress kParticleFloorZHigh = 0x820086F0;         // value not known here
+inline constexpr GuestAddress kParticleFloorZLow = 0x820086F4;          // value not known here
+inline constexpr GuestAddress kParticleFloorXLow = 0x820086F8;          // value not known here
+inline constexpr GuestAddress kCameraSpawnYawHigh = 0x820086FC;         // value not known here
+inline constexpr GuestAddress kCameraSpawnPitchBase = 0x82008700;       // value not known here
 inline constexpr GuestAddress kAt82008704 =
     0x82008704;  // value not known here; read as kCamera11FadeIn, kPieceOffsetBase
 inline constexpr GuestAddress kParticleShadowDescriptor = 0x82008718;     // value not known here
+inline constexpr GuestAddress kAmbientBoundZLow = 0x82008734;             // value not known here
+inline constexpr GuestAddress kAmbientFallLimit = 0x82008738;             // value not known here
+inline constexpr GuestAddress kAmbientEdgeQZ = 0x8200873C;                // value not known here
+inline constexpr GuestAddress kAmbientEdgeQX = 0x82008740;                // value not known here
 inline constexpr GuestAddress kSwarmFarZ = 0x82008744;                    // value not known here
+inline constexpr GuestAddress kAmbientBoundXLow = 0x82008748;             // value not known here
 inline constexpr GuestAddress kDriftBase = 0x8200874C;                    // value not known here
+inline constexpr GuestAddress kForceFieldKind0Descriptor = 0x82008760;    // value not known here
+inline constexpr GuestAddress kForceFieldKind3Descriptor = 0x8200877C;    // value not known here
+inline constexpr GuestAddress kForceFieldKind1Descriptor = 0x82008798;    // value not known here
+inline constexpr GuestAddress kForceFieldKind2Descriptor = 0x820087B4;    // value not known here
+inline constexpr GuestAddress kForceFieldKind4Descriptor = 0x820087D0;    // value not known here
 inline constexpr GuestAddress kForceFieldManagerDescriptor = 0x820087EC;  // value not known here
+inline constexpr GuestAddress kSwayLiftAmplitudeA = 0x82008800;           // value not known here
+inline constexpr GuestAddress kSwayLiftJitter = 0x82008804;               // value not known here
+inline constexpr GuestAddress kSwayRestDepth = 0x82008808;                // value not known here
+inline constexpr GuestAddress kSwayYawJitterShare = 0x8200880C;           // value not known here
+inline constexpr GuestAddress kSwayJitterShare = 0x82008810;              // value not known here
+inline constexpr GuestAddress kSwayPitchJitterBase = 0x82008814;          // value not known here
+inline constexpr GuestAddress kSwayLiftCutB = 0x82008818;                 // value not known here
+inline constexpr GuestAddress kSwayLiftRateB = 0x8200881C;                // value not known here
+inline constexpr GuestAddress kSwayLiftAmplitudeB = 0x82008820;           // value not known here
+inline constexpr GuestAddress kSwayLiftJitterB = 0x82008824;              // value not known here
 inline constexpr GuestAddress kGustExponent = 0x82008828;                 // value not known here
 inline constexpr GuestAddress kBoxScaleZ = 0x82008830;                    // value not known here
+inline constexpr GuestAddress kGustConeB = 0x82008834;                    // value not known here
+inline constexpr GuestAddress kConeBasisLowY = 0x82008838;                // value not known here
 inline constexpr GuestAddress kTextScale = 0x8200883C;                    // value not known here
+inline constexpr GuestAddress kGustLiftAmplitude = 0x820088A8;            // value not known here
+inline constexpr GuestAddress kTravellingGustScale = 0x820088AC;          // value not known here
 inline constexpr GuestAddress kAt82008914 =
     0x82008914;  // value not known here; read as kBodyRadius, kPartScale, kRingStartRadius, kTipHeightThreshold
 inline constexpr GuestAddress kMode8SecondFactor = 0x82008918;         // value not known here
+inline constexpr GuestAddress kBurstGrowthRate = 0x8200891C;           // value not known here
 inline constexpr GuestAddress kForceFieldManagerLabel = 0x82008920;    // value not known here
+inline constexpr GuestAddress kForceFieldKind0Label = 0x8200892C;      // value not known here
+inline constexpr GuestAddress kForceFieldKind1Label = 0x82008938;      // value not known here
+inline constexpr GuestAddress kForceFieldKind2Label = 0x82008944;      // value not known here
+inline constexpr GuestAddress kForceFieldKind3Label = 0x82008950;      // value not known here
+inline constexpr GuestAddress kForceFieldKind4Label = 0x8200895C;      // value not known here
 inline constexpr GuestAddress kStageExtraTaskDescriptor = 0x82008968;  // value not known here
 inline constexpr GuestAddress kStageExtraTaskLabel = 0x8200897C;       // value not known here
 inline constexpr GuestAddress kLowHeightShadeLabel = 0x82008988;       // value not known here
 inline constexpr GuestAddress kCaptionTaskDescriptor = 0x820089B4;     // value not known here
 inline constexpr GuestAddress kDefaultY = 0x820089C8;                  // value not known here
 inline constexpr GuestAddress kCaptionLabel = 0x820089CC;              // value not known here
+inline constexpr GuestAddress kSurfaceVariantSizeRatio = 0x820089D8;   // value not known here
 inline constexpr GuestAddress kBurstTaskLabel = 0x820089DC;            // value not known here
 inline constexpr GuestAddress kGroundBurstLabel = 0x820089E4;          // value not known here
 inline constexpr GuestAddress kRingRiseChange = 0x820089EC;            // value not known here
 inline constexpr GuestAddress kImpactRingLabel = 0x820089F0;           // value not known here
 inline constexpr GuestAddress kImpactQuadLabel = 0x820089F8;           // value not known here
+inline constexpr GuestAddress kImpactBurstLabelB = 0x82008A00;         // value not known here
+inline constexpr GuestAddress kImpactBurstLabelA = 0x82008A08;         // value not known here
 inline constexpr GuestAddress kCaptionFormat_8A10 = 0x82008A10;        // value not known here
 inline constexpr GuestAddress kAt82008A18 =
     0x82008A18;  // value not known here; read as kBarLift, kSideWallLimit, kTextDrop, kTextSpacing
 inline constexpr GuestAddress kStyleFormat = 0x82008A1C;  // value not known here
 inline constexpr GuestAddress kBandRight = 0x82008A24;    // value not known here
 inline constexpr GuestAddress kAt82008A28 = 0x82008A28;   // value not known here; read as kBandLeft, kDrawnPoseLength
-inline constexpr GuestAddress kTrackedPointDrop = 0x82008A2C;  // value not known here
+inline constexpr GuestAddress kTrackedPointDrop = 0x82008A2C;      // value not known here
+inline constexpr GuestAddress kParticleArrayDamping = 0x82008A4C;  // value not known here
 inline constexpr GuestAddress kAt82008A50 =
     0x82008A50;  // value not known here; read as kCountBackingDepth, kTwoListBandDepth, kVersusBandDepth
 inline constexpr GuestAddress kAt82008A60 = 0x82008A60;   // value not known here; read as kEffectSizeScale, kSlideRate
@@ -579,31 +640,32 @@ inline constexpr GuestAddress kTimerTestValue = 0x8200B68C;     // value not kno
 inline constexpr GuestAddress kTimerX = 0x8200B6C4;             // value not known here
 inline constexpr GuestAddress kAt8200B768 =
     0x8200B768;  // value not known here; read as kParamScalar0Default, kWaitTextY
-inline constexpr GuestAddress kPlateIconOffset = 0x8200B788;         // value not known here
-inline constexpr GuestAddress kPopSizeSmall = 0x8200B7C4;            // value not known here
-inline constexpr GuestAddress kSpecialBoutLength = 0x8200B80C;       // value not known here
-inline constexpr GuestAddress kPreviewStep = 0x8200B880;             // value not known here
-inline constexpr GuestAddress kCountBackingCap = 0x8200B934;         // value not known here
-inline constexpr GuestAddress kPromptY = 0x8200B93C;                 // value not known here
-inline constexpr GuestAddress kPanelX = 0x8200B968;                  // value not known here
-inline constexpr GuestAddress kCaptionExtentFormat = 0x8200B99C;     // value not known here
-inline constexpr GuestAddress kSingleByteSpacing = 0x8200B9D8;       // value not known here
-inline constexpr GuestAddress kFinaleFadeMark = 0x8200BAF0;          // value not known here
-inline constexpr GuestAddress kLockDecayAbove = 0x8200BC08;          // value not known here
-inline constexpr GuestAddress kCollisionShapeClass = 0x8200BDB8;     // value not known here
-inline constexpr GuestAddress kSphereShapeClass = 0x8200BDCC;        // value not known here
-inline constexpr GuestAddress kSweptSegmentShapeClass = 0x8200BDE0;  // value not known here
-inline constexpr GuestAddress kTriangleShapeClass = 0x8200BDF4;      // value not known here
-inline constexpr GuestAddress kMenuHubTopTable = 0x8200BE18;         // value not known here
-inline constexpr GuestAddress kDescriptorM4 = 0x8200CC08;            // value not known here
-inline constexpr GuestAddress kMenuHubListClass = 0x8200CC1C;        // value not known here
-inline constexpr GuestAddress kHubBackdropDescriptor = 0x8200CC38;   // value not known here
-inline constexpr GuestAddress kMenuHubListenerClass = 0x8200CC4C;    // value not known here
-inline constexpr GuestAddress kSuffixSubList = 0x8200CC7C;           // value not known here
-inline constexpr GuestAddress kSuffixOther = 0x8200CC80;             // value not known here
-inline constexpr GuestAddress kPathFormat = 0x8200CC8C;              // value not known here
-inline constexpr GuestAddress kPanelRowFormat = 0x8200CC94;          // value not known here
-inline constexpr GuestAddress kPanelCursorFormat = 0x8200CCAC;       // value not known here
+inline constexpr GuestAddress kPlateIconOffset = 0x8200B788;          // value not known here
+inline constexpr GuestAddress kPopSizeSmall = 0x8200B7C4;             // value not known here
+inline constexpr GuestAddress kSpecialBoutLength = 0x8200B80C;        // value not known here
+inline constexpr GuestAddress kPreviewStep = 0x8200B880;              // value not known here
+inline constexpr GuestAddress kCountBackingCap = 0x8200B934;          // value not known here
+inline constexpr GuestAddress kPromptY = 0x8200B93C;                  // value not known here
+inline constexpr GuestAddress kPanelX = 0x8200B968;                   // value not known here
+inline constexpr GuestAddress kParticleArrayPoolRadius = 0x8200B98C;  // value not known here
+inline constexpr GuestAddress kCaptionExtentFormat = 0x8200B99C;      // value not known here
+inline constexpr GuestAddress kSingleByteSpacing = 0x8200B9D8;        // value not known here
+inline constexpr GuestAddress kFinaleFadeMark = 0x8200BAF0;           // value not known here
+inline constexpr GuestAddress kLockDecayAbove = 0x8200BC08;           // value not known here
+inline constexpr GuestAddress kCollisionShapeClass = 0x8200BDB8;      // value not known here
+inline constexpr GuestAddress kSphereShapeClass = 0x8200BDCC;         // value not known here
+inline constexpr GuestAddress kSweptSegmentShapeClass = 0x8200BDE0;   // value not known here
+inline constexpr GuestAddress kTriangleShapeClass = 0x8200BDF4;       // value not known here
+inline constexpr GuestAddress kMenuHubTopTable = 0x8200BE18;          // value not known here
+inline constexpr GuestAddress kDescriptorM4 = 0x8200CC08;             // value not known here
+inline constexpr GuestAddress kMenuHubListClass = 0x8200CC1C;         // value not known here
+inline constexpr GuestAddress kHubBackdropDescriptor = 0x8200CC38;    // value not known here
+inline constexpr GuestAddress kMenuHubListenerClass = 0x8200CC4C;     // value not known here
+inline constexpr GuestAddress kSuffixSubList = 0x8200CC7C;            // value not known here
+inline constexpr GuestAddress kSuffixOther = 0x8200CC80;              // value not known here
+inline constexpr GuestAddress kPathFormat = 0x8200CC8C;               // value not known here
+inline constexpr GuestAddress kPanelRowFormat = 0x8200CC94;           // value not known here
+inline constexpr GuestAddress kPanelCursorFormat = 0x8200CCAC;        // value not known here
 inline constexpr GuestAddress kAt8200CD0C = 0x8200CD0C;  // value not known here; read as kColourByteScale, kColourUnit
 inline constexpr GuestAddress kRowFormat = 0x8200CD10;   // value not known here
 inline constexpr GuestAddress kCursorFormat = 0x8200CD28;  // value not known here
@@ -622,6 +684,7 @@ inline constexpr GuestAddress kAt8200D1D8 =
     0x8200D1D8;  // value not known here; read as kBaseObjectVtable, kResourceTableClass, kTextLayoutBaseClass, kTextureResourceManagerClass
 inline constexpr GuestAddress kAt8200D200 = 0x8200D200;  // value not known here; read as kDropGravity, kPortraitValue
 inline constexpr GuestAddress kLargestDownStep = 0x8200D20C;   // value not known here
+inline constexpr GuestAddress kOrbitTurnDotHigh = 0x8200D278;  // value not known here
 inline constexpr GuestAddress kSmallestTurnStep = 0x8200D5F8;  // value not known here
 inline constexpr GuestAddress kAt8200D614 =
     0x8200D614;  // value not known here; read as kAttractTimeEndFloat, kCaptionRight
@@ -669,7 +732,9 @@ inline constexpr GuestAddress kAudioOptionsDescriptor = 0x8200E57C;   // value n
 inline constexpr GuestAddress kPageViewerDescriptor = 0x8200E5A0;     // value not known here
 inline constexpr GuestAddress kAt8200E758 =
     0x8200E758;  // value not known here; read as kCellStyle, kScreenIconParameter
-inline constexpr GuestAddress kCaptionWindowConstant = 0x8200E7CC;   // value not known here
+inline constexpr GuestAddress kCaptionWindowConstant = 0x8200E7CC;  // value not known here
+inline constexpr GuestAddress kAt8200E82C =
+    0x8200E82C;  // value not known here; read as the particle arrays' z bound, a records roll value
 inline constexpr GuestAddress kScreenObjectDescriptor = 0x8200E8C8;  // value not known here
 inline constexpr GuestAddress kAt8200E8FC = 0x8200E8FC;  // value not known here; read as kMarkerStep, kTwoListLinkPitch
 inline constexpr GuestAddress kTimeRowDescriptor = 0x8200E914;           // value not known here
@@ -688,10 +753,15 @@ inline constexpr GuestAddress kStripHostDescriptor = 0x8200EB94;         // valu
 inline constexpr GuestAddress kQuadStripName = 0x8200EBA8;               // value not known here
 inline constexpr GuestAddress kStripManagerName = 0x8200EBB0;            // value not known here
 inline constexpr GuestAddress kStripHostName = 0x8200EBBC;               // value not known here
+inline constexpr GuestAddress kSurfaceZoneBand = 0x8200EBC4;             // value not known here
+inline constexpr GuestAddress kSurfaceZoneBoxZ = 0x8200EBC8;             // value not known here
+inline constexpr GuestAddress kSurfaceZoneZFloor = 0x8200EBCC;           // value not known here
 inline constexpr GuestAddress kSprayEmitterDescriptor = 0x8200EBD0;      // value not known here
 inline constexpr GuestAddress kParticlePoolDescriptor = 0x8200EBE4;      // value not known here
+inline constexpr GuestAddress kHiddenSpriteDepth = 0x8200EBF8;           // value not known here
 inline constexpr GuestAddress kScreenSpriteDescriptor = 0x8200EBFC;      // value not known here
 inline constexpr GuestAddress kOrbitSpriteDescriptor = 0x8200EC14;       // value not known here
+inline constexpr GuestAddress kOrbitTurnDotLow = 0x8200EC28;             // value not known here
 inline constexpr GuestAddress kScreenSpriteName = 0x8200EC2C;            // value not known here
 inline constexpr GuestAddress kOrbitSpriteName = 0x8200EC34;             // value not known here
 inline constexpr GuestAddress kAnimPeriodConstant = 0x8200EC58;          // value not known here
@@ -700,8 +770,14 @@ inline constexpr GuestAddress kRingChainName = 0x8200EC70;               // valu
 inline constexpr GuestAddress kSpinSpriteDescriptor = 0x8200EC78;        // value not known here
 inline constexpr GuestAddress kFallingDropName = 0x8200ECB0;             // value not known here
 inline constexpr GuestAddress kBoltName = 0x8200ECB8;                    // value not known here
+inline constexpr GuestAddress kFlashSparkDescriptor = 0x8200ECD0;        // value not known here
+inline constexpr GuestAddress kFlashGlowDescriptor = 0x8200ECD4;         // value not known here
+inline constexpr GuestAddress kFlashGlowDrop = 0x8200ECDC;               // value not known here
+inline constexpr GuestAddress kParticleArrayGravity = 0x8200ECE0;        // value not known here
 inline constexpr GuestAddress kParticleArrayDescriptor = 0x8200ECE4;     // value not known here
 inline constexpr GuestAddress kTimerShift3 = 0x8200ECF8;                 // value not known here
+inline constexpr GuestAddress kParticleArrayBandZ = 0x8200ECFC;          // value not known here
+inline constexpr GuestAddress kParticleArrayXBound = 0x8200ED00;         // value not known here
 inline constexpr GuestAddress kSprayEmitterName = 0x8200ED04;            // value not known here
 inline constexpr GuestAddress kParticleMasterDescriptor = 0x8200ED18;    // value not known here
 inline constexpr GuestAddress kParticlePoolName = 0x8200ED2C;            // value not known here

@@ -81,8 +81,8 @@ struct SurfaceVariant {
 };
 constexpr SurfaceVariant kSurfaceVariants[3] = {
     {kOne, 2, kColourKindValue, kOne},
-    {0x82003F68, 1, kColourKindValue, 0x820089D8},
-    {kOne, 2, 0x82003FD0, kOne},
+    {image::kAt82003F68, 1, kColourKindValue, image::kSurfaceVariantSizeRatio},
+    {kOne, 2, image::kAt82003FD0, kOne},
 };
 
 GuestPtr<EffectKindTask> KindTask(int32_t kind) {

@@ -95,8 +95,8 @@ void ExitGameStateInstance() { CallRegistered<&render::DestroyModelInstance>(kGa
 GUEST_ROUTINE(ExitGameStateInstance);
 
 void ClearGameStateWords() {
-    Store32(flow::kGameStateAddress + 0x5C, 0);
-    Store32(flow::kGameStateAddress + 0x60, 0);
+    flow::GetGameState()->sideStates[0] = 0;
+    flow::GetGameState()->sideStates[1] = 0;
 }
 GUEST_ROUTINE(ClearGameStateWords);
 

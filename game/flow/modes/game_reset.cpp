@@ -1,5 +1,7 @@
 // Game reset and return requests; the construction of the fighter records'
 // members.
+#include "game/effects/stage/ambient_effects.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/game_reset.h"
 
 #include "game/camera/camera_work.h"
@@ -11,6 +13,8 @@
 #include "game/framework/game_state_fields.h"
 #include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/render/frame/render_tasks.h"
+#include "game/render/view_records.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
@@ -94,10 +98,10 @@ void ResetFighterForSessionSteps(int side) {
 // Steps 1 to 3 of the start reset, shared with the system return.
 void ResetForStartCommon() {
     SetTitleReturnFlag(0);
-    Store8(0x825A24B9, 1);
-    Store8(0x825A24B8, 1);
-    Store8(0x825A5FC9, 0);
-    Store8(0x825A5FC8, 0);
+    render::ViewRecordAt(0)->pendingFlags[1] = 1;
+    render::ViewRecordAt(0)->pendingFlags[0] = 1;
+    render::ViewRecordAt(3)->pendingFlags[1] = 0;
+    render::ViewRecordAt(3)->pendingFlags[0] = 0;
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
     CallRegistered<&fight::ClearObjectListFlags>();
     frontend::SetAllScreensState512();
@@ -141,7 +145,7 @@ void ResetGameSession() {
     game.word220 = -1;
     ClearCharacterChoiceTable();
 
-    Store8(0x825A1E18, 0);
+    Store8(render::kSceneTimeStopAddress, 0);
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
     text::SetHudObjectCancel(kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
     fight::ClearStageCooldowns();
@@ -151,7 +155,7 @@ void ResetGameSession() {
     ResetFighterForSessionSteps(0);
     ResetFighterForSessionSteps(1);
 
-    Store32(0x825A016C, 0);
+    Store32(effects::kThirdDisplayObjectWord, 0);
     input::StopPadVibration();
 
     AssignPlayerSides();
@@ -228,7 +232,7 @@ uint32_t RunSystemReturn() {
     sound::ResetSoundChannels();
     online::RequestOnlineStop(online::GetOnlineManager());
     frontend::ClearRecentIds();
-    Store8(0x825A0D48, 0);
+    Store8(kOnlineSessionEndedAddress, 0);
     online::ClearOnlineEvents(online::GetOnlineManager());
     ModeFlowEvents& events = *GetModeFlowEvents();
     for (int pad = 3; pad >= 0; --pad) events.holdCounters[pad] = -1;

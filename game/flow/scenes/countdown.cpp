@@ -58,7 +58,8 @@ constexpr GuestAddress kNoticeLineStep = image::kAt82004194;
 constexpr GuestAddress kNoticeHeaderValue = image::kAt82010FC8;  // 8 bytes
 constexpr GuestAddress kNoticeLineHeight = image::kAt820068C4;
 constexpr GuestAddress kNoticeTextTop = image::kTwo;
-constexpr GuestAddress kNoticeBandX[4] = {0x820072DC, 0x8200CD5C, 0x8201347C, 0x82013478};
+constexpr GuestAddress kNoticeBandX[4] = {image::kWaitSeconds, image::kAt8200CD5C, image::kNoticeBandX2,
+                                          image::kNoticeBandX3};
 constexpr GuestAddress kNoticeBandTopMargin = image::kAt8200DED4;
 constexpr GuestAddress kNoticeBandBottomMargin = image::kAt82006F84;
 constexpr GuestAddress kNoticeBandDepth = image::kAt8200729C;

@@ -30,7 +30,7 @@
 namespace game::flow {
 
 // TitleReturnFlag, the word this routine writes, lies at 0x8257DD0C.
-static_assert(kModeWorkBlockAddress + offsetof(ModeWorkBlock, titleReturnFlag) == 0x8257DD0C);
+static_assert(offsetof(ModeWorkBlock, titleReturnFlag) == 0x14);
 static_assert(offsetof(fight::FighterRecord, debugLabel) == 16804);
 static_assert(offsetof(fight::FighterRecord, debugLabel) + offsetof(fight::FighterDebugLabel, x) == 16836);
 static_assert(offsetof(fight::FighterRecord, debugLabel) + offsetof(fight::FighterDebugLabel, y) == 16840);

@@ -51,6 +51,4 @@ inline constexpr GuestAddress kLocalLightConeAddress = image::kAt82003D0C;
 
 // The frame-copy shader set: its data, name index word and name.
 
-inline float ImageFloat(GuestAddress address) { return LoadFloat(address); }
-
 }  // namespace game::render

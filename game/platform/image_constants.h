@@ -194,9 +194,13 @@ inline constexpr GuestAddress kAt82005080 =
 inline constexpr GuestAddress kAt8200552C =
     0x8200552C;  // value not known here; read as kLabelCopyFormat, kMarkupStringFormat, kModeNameFormat, kTextFormat, ...
 inline constexpr GuestAddress kAt82005530 = 0x82005530;  // value not known here; read as kDeflectSpan, kLargestTurnStep
-inline constexpr GuestAddress kMarkupPlacedFormat = 0x8200555C;  // value not known here
+inline constexpr GuestAddress kMarkupPlacedFormat = 0x8200555C;     // value not known here
+inline constexpr GuestAddress kValueArrowRightFormat = 0x82006780;  // value not known here
+inline constexpr GuestAddress kValueArrowLeftFormat = 0x82006790;   // value not known here
 inline constexpr GuestAddress kAt820067A0 =
     0x820067A0;  // value not known here; read as kPieceClockStep, kRate, kTimerBlinkSpeed
+inline constexpr GuestAddress kAt820067A4 =
+    0x820067A4;  // value not known here; read as the page width fit's style format, the menu info's colour format
 inline constexpr GuestAddress kAt820067AC = 0x820067AC;  // value not known here; read as kDepthBase, kHeaderBarDepth
 inline constexpr GuestAddress kDepthStep = 0x820067B0;   // value not known here
 inline constexpr GuestAddress kAt820067B4 = 0x820067B4;  // value not known here; read as kDepthLift, kPanelDepthLift
@@ -218,7 +222,9 @@ inline constexpr GuestAddress kRowMargin = 0x82006804;  // value not known here
 inline constexpr GuestAddress kAt82006808 =
     0x82006808;  // value not known here; read as kBackdropY, kBandHeight, kIconStep, kPanelGap, ...
 inline constexpr GuestAddress kAt8200680C = 0x8200680C;  // value not known here; read as kBandLineHeight, kRowHeight
-inline constexpr GuestAddress kCentredDoubleByteFormat = 0x82006820;  // value not known here
+inline constexpr GuestAddress kMenuLabelStyleFormat = 0x82006810;        // value not known here
+inline constexpr GuestAddress kMenuSecondLabelStyleFormat = 0x82006818;  // value not known here
+inline constexpr GuestAddress kCentredDoubleByteFormat = 0x82006820;     // value not known here
 inline constexpr GuestAddress kAt82006828 =
     0x82006828;  // value not known here; read as kLabelColourWord, kLabelDouble, kSampleScale, kScaledTimeFactor, ...
 inline constexpr GuestAddress kAt82006830 =
@@ -235,40 +241,65 @@ inline constexpr GuestAddress kAt82006874 =
     0x82006874;  // value not known here; read as the start menu's footer format, a menu layout's footer format
 inline constexpr GuestAddress kAt82006884 =
     0x82006884;  // value not known here; read as the start menu's footer extent, a menu layout's and the entry descriptions' extents
+inline constexpr GuestAddress kAt8200688C =
+    0x8200688C;  // value not known here; read as a menu layout's and the screen elements' prompt extent
 inline constexpr GuestAddress kAt820068A8 =
     0x820068A8;  // value not known here; read as kLegendX, kPromptRowRight, kSide1TextX
+inline constexpr GuestAddress kAt820068AC =
+    0x820068AC;  // value not known here; read as a menu layout's and the screen elements' prompt format
 inline constexpr GuestAddress kAt820068C0 =
     0x820068C0;  // value not known here; read as kDefaultRepeatDelay, kDefaultSpeed, kLabelInset, kPipOffsetB, ...
 inline constexpr GuestAddress kAt820068C4 =
     0x820068C4;  // value not known here; read as kDetailViewAngleB, kLabelGap, kNoticeLineHeight, kRatingGap
+inline constexpr GuestAddress kInfoPanelLine3Y = 0x820068C8;  // value not known here
+inline constexpr GuestAddress kInfoPanelLine2Y = 0x820068CC;  // value not known here
 inline constexpr GuestAddress kAt820068D0 =
     0x820068D0;  // value not known here; read as kCaptionMargin, kDescriptionX, kOverlayX, kPageX, ...
+inline constexpr GuestAddress kInfoPanelLine1Y = 0x820068D4;  // value not known here
 inline constexpr GuestAddress kAt820068D8 =
     0x820068D8;  // value not known here; read as kCodeIconInset, kLineHeight, kNoticeMarkerHeight
 inline constexpr GuestAddress kTitleStyleFormat = 0x820068DC;  // value not known here
 inline constexpr GuestAddress kHeaderBarY = 0x820068E4;        // value not known here
 inline constexpr GuestAddress kAt820068E8 =
     0x820068E8;  // value not known here; read as kBandY, kDialogDepth, kLeaveBoxZ, kSpriteDepth
-inline constexpr GuestAddress kTitleY = 0x820068EC;       // value not known here
-inline constexpr GuestAddress kHeadingDrop = 0x820068F0;  // value not known here
+inline constexpr GuestAddress kTitleY = 0x820068EC;               // value not known here
+inline constexpr GuestAddress kHeadingDrop = 0x820068F0;          // value not known here
+inline constexpr GuestAddress kInfoPanelBandY = 0x820068F4;       // value not known here
+inline constexpr GuestAddress kInfoPanelBandHeight = 0x820068F8;  // value not known here
+inline constexpr GuestAddress kInfoPanelTextY = 0x820068FC;       // value not known here
 inline constexpr GuestAddress kAt82006900 =
     0x82006900;  // value not known here; read as kBannerHeaderFormat, kHeaderStyleFormat
 inline constexpr GuestAddress kHeaderStyleDouble = 0x82006908;  // value not known here
 inline constexpr GuestAddress kAt82006910 =
     0x82006910;  // value not known here; read as kIntroFocusX, kPulseAngleFactor
-inline constexpr GuestAddress kBannerTextFormat = 0x82006920;  // value not known here
+inline constexpr GuestAddress kScreenManagerTaskName = 0x82006914;  // value not known here
+inline constexpr GuestAddress kBannerTextFormat = 0x82006920;       // value not known here
 inline constexpr GuestAddress kAt82006934 =
     0x82006934;  // value not known here; read as kAngleLimit, kCaptionGap, kCursorSpriteOffset, kElementX, ...
 inline constexpr GuestAddress kAt82006938 =
     0x82006938;  // value not known here; read as kLayerDepthBase, kPanelDepth, kScreenObjectDepthOffset
-inline constexpr GuestAddress kPanelBlue = 0x8200693C;             // value not known here
-inline constexpr GuestAddress kPanelGreen = 0x82006940;            // value not known here
-inline constexpr GuestAddress kCursorBarDepthOffset = 0x82006944;  // value not known here
+inline constexpr GuestAddress kPanelBlue = 0x8200693C;                 // value not known here
+inline constexpr GuestAddress kPanelGreen = 0x82006940;                // value not known here
+inline constexpr GuestAddress kCursorBarDepthOffset = 0x82006944;      // value not known here
+inline constexpr GuestAddress kMenuRowStyleFormat = 0x82006948;        // value not known here
+inline constexpr GuestAddress kMenuSecondRowStyleFormat = 0x82006954;  // value not known here
 inline constexpr GuestAddress kAt82006960 =
     0x82006960;  // value not known here; read as kColourFormat, kIconFormat, kLabelMark, kMarkupColourFormat, ...
-inline constexpr GuestAddress kCountSubCaptionScale = 0x820069D0;  // value not known here
+inline constexpr GuestAddress kMenuHeading2Format = 0x82006964;        // value not known here
+inline constexpr GuestAddress kMenuRowMarkFormat = 0x8200696C;         // value not known here
+inline constexpr GuestAddress kMenuListRowFormat = 0x82006978;         // value not known here
+inline constexpr GuestAddress kMenuSpinnerFormat = 0x82006984;         // value not known here
+inline constexpr GuestAddress kMenuSpinnerTwoPartFormat = 0x82006990;  // value not known here
+inline constexpr GuestAddress kMenuSwitchOffText = 0x82006998;         // value not known here
+inline constexpr GuestAddress kMenuSwitchOnText = 0x8200699C;          // value not known here
+inline constexpr GuestAddress kMenuSwitchOnFormat = 0x820069A0;        // value not known here
+inline constexpr GuestAddress kMenuSwitchOffFormat = 0x820069AC;       // value not known here
+inline constexpr GuestAddress kCountSubCaptionScale = 0x820069D0;      // value not known here
 inline constexpr GuestAddress kAt820069D8 =
     0x820069D8;  // value not known here; read as kMode10AnchorShift0, kSpotlightShiftV11
+inline constexpr GuestAddress kMenuSet26ValueShift = 0x820069DC;    // value not known here
+inline constexpr GuestAddress kScreenElementTaskName = 0x820069E0;  // value not known here
+inline constexpr GuestAddress kScreenNameFormat = 0x820069E8;       // value not known here
 inline constexpr GuestAddress kAt820069F4 =
     0x820069F4;  // value not known here; read as kDistanceFactorSnap, kFacingLimit, kLockReset, kWeightThreshold
 inline constexpr GuestAddress kDamagePopupFormat = 0x82006B30;  // value not known here
@@ -407,6 +438,7 @@ inline constexpr GuestAddress kHeaderLineValue = 0x82007090;             // valu
 inline constexpr GuestAddress kStartMenuEntrySpriteHeight = 0x820070B8;  // value not known here
 inline constexpr GuestAddress kAt820070E4 =
     0x820070E4;  // value not known here; read as kCameraTaskHold, kHistoryBaseX, kNoticeSlideStart, kPulseWidth, ...
+inline constexpr GuestAddress kPriceChoiceFirstY = 0x82007234;  // value not known here
 inline constexpr GuestAddress kAt8200723C =
     0x8200723C;  // value not known here; read as kHudBaseY, kLayoutBaseY, kPageX
 inline constexpr GuestAddress kAt8200729C =
@@ -597,9 +629,14 @@ inline constexpr GuestAddress kPanelShade4 = 0x82009DE0;      // value not known
 inline constexpr GuestAddress kPanelBlue_9DE4 = 0x82009DE4;   // value not known here
 inline constexpr GuestAddress kPanelGreen_9DE8 = 0x82009DE8;  // value not known here
 inline constexpr GuestAddress kPanelRed = 0x82009DEC;         // value not known here
+inline constexpr GuestAddress kMarkerFormat0 = 0x82009DF0;    // value not known here
+inline constexpr GuestAddress kMarkerFormat1 = 0x82009DFC;    // value not known here
 inline constexpr GuestAddress kMarkerVerticalOffset = 0x82009E08;  // value not known here
+inline constexpr GuestAddress kMarkerFormat2 = 0x82009E0C;         // value not known here
+inline constexpr GuestAddress kMarkerFormat3 = 0x82009E18;         // value not known here
 inline constexpr GuestAddress kAt82009E28 =
     0x82009E28;  // value not known here; read as kCountTotalHeightScale, kResultTitleSize
+inline constexpr GuestAddress kMarkerSideArgumentB = 0x82009E30;     // value not known here
 inline constexpr GuestAddress kMarkerHorizontalOffset = 0x82009E38;  // value not known here
 inline constexpr GuestAddress kMarkupFixedText = 0x82009E3C;         // value not known here
 inline constexpr GuestAddress kArrowCornerStep = 0x82009E44;         // value not known here
@@ -607,8 +644,11 @@ inline constexpr GuestAddress kArrowAngleLeft = 0x82009E48;          // value no
 inline constexpr GuestAddress kArrowAngleUp = 0x82009E4C;            // value not known here
 inline constexpr GuestAddress kNameBoxSecondLine = 0x82009E58;       // value not known here
 inline constexpr GuestAddress kNoticeMarkerWidth = 0x82009E5C;       // value not known here
-inline constexpr GuestAddress kCountTotalX = 0x82009E68;             // value not known here
-inline constexpr GuestAddress kNoticeQuestionY = 0x82009E70;         // value not known here
+inline constexpr GuestAddress kAt82009E64 =
+    0x82009E64;  // value not known here; read as the unlock notice's first marker y, a confirm box's value
+inline constexpr GuestAddress kCountTotalX = 0x82009E68;      // value not known here
+inline constexpr GuestAddress kNoticeChoiceY0 = 0x82009E6C;   // value not known here
+inline constexpr GuestAddress kNoticeQuestionY = 0x82009E70;  // value not known here
 inline constexpr GuestAddress kAt82009E74 =
     0x82009E74;  // value not known here; read as kNamedFormat, kNoticeTitleFormat
 inline constexpr GuestAddress kAt82009E7C = 0x82009E7C;   // value not known here; read as kDialogHeight, kNoticeTitleY
@@ -715,12 +755,19 @@ inline constexpr GuestAddress kAt8200A314 =
     0x8200A314;  // value not known here; read as kBlockStyleFormat, kLabelCaptionFormat, kLabelsDepthFormat
 inline constexpr GuestAddress kAt8200A3CC =
     0x8200A3CC;  // value not known here; read as kAttractTimeStage4, kBarStepX, kFixedDamage, kReactionTwoAmount
+inline constexpr GuestAddress kPriceChoiceSecondY = 0x8200A3D0;      // value not known here
+inline constexpr GuestAddress kPriceChoiceSecondTextY = 0x8200A3D4;  // value not known here
+inline constexpr GuestAddress kPriceChoiceFirstTextY = 0x8200A3D8;   // value not known here
 inline constexpr GuestAddress kAt8200A3DC =
     0x8200A3DC;  // value not known here; read as the option score's value drop, an overlay's text y, a records roll anchor, the start menu's highlight offset
+inline constexpr GuestAddress kPriceChoicePanelX = 0x8200A3E0;  // value not known here
+inline constexpr GuestAddress kPriceChoicePanelY = 0x8200A3E4;  // value not known here
 inline constexpr GuestAddress kAt8200A3E8 =
     0x8200A3E8;  // value not known here; read as an overlay's rectangle height, the hub's online dialog y
-inline constexpr GuestAddress kNoticeName = 0x8200A420;  // value not known here
-inline constexpr GuestAddress kPanelName = 0x8200A428;   // value not known here
+inline constexpr GuestAddress kTextNoticeX = 0x8200A418;      // value not known here
+inline constexpr GuestAddress kTextNoticeWidth = 0x8200A41C;  // value not known here
+inline constexpr GuestAddress kNoticeName = 0x8200A420;       // value not known here
+inline constexpr GuestAddress kPanelName = 0x8200A428;        // value not known here
 inline constexpr GuestAddress kAt8200A4A4 =
     0x8200A4A4;  // value not known here; read as the hub's title width, a player panel's width
 inline constexpr GuestAddress kAt8200A518 =

@@ -36,7 +36,6 @@ int32_t Frames(GuestAddress a) { return ConvertToS32Saturating(F(a) / input::Pad
 constexpr int32_t kCells = 21, kColumns = 7;
 constexpr uint32_t kPortraits = 0x5520F8, kFirstOverlays = 0x55214C, kSecondOverlays = 0x5521A0, kCursor = 0x5521F4;
 constexpr int32_t kSharedCharacter = 24;
-constexpr GuestAddress kSharedCharacterWords[3] = {0x82515FDC, 0x825160BC, 0x8251619C};
 
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 GuestAddress Sprite(uint32_t table, int32_t k) { return Load32(Work() + table + 4 * static_cast<uint32_t>(k)); }

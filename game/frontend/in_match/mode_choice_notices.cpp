@@ -13,6 +13,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_panels.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/text/text_tables.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 using menu::Bits;
 
-float F(GuestAddress a) { return LoadFloat(a); }
 int32_t Language() { return int32_t(Load32(progress::kLanguageWordAddress)); }
 constexpr GuestAddress kSceneHoldWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind) + 32;
 constexpr uint32_t kNoticeText = 0x100000C1;
@@ -34,11 +34,12 @@ void DrawCentredNotice() {
     GuestAddress text = text::LookupText(kNoticeText, Language());
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<std::array<be<float>, 4>>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x8200552C}, text);
-    float x = (F(0x82005000) - LoadFloat(extent)) * 0.5f;
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kAt8200552C, text);
+    float x = (LoadFloat(image::kAt82005000) - LoadFloat(extent)) * 0.5f;
     if (x < 0.0f) x = 0.0f;
-    const float y = (F(0x82003EA4) - LoadFloat(extent + 4)) * 0.5f;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + F(0x82005564), y, GuestAddress{0x8200555C}, text);
+    const float y = (LoadFloat(image::kAt82003EA4) - LoadFloat(extent + 4)) * 0.5f;
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + LoadFloat(0x82005564), y, image::kMarkupPlacedFormat,
+                    text);
 }
 GUEST_ROUTINE_AT(0x820FFE98, DrawCentredNotice);
 
@@ -55,14 +56,14 @@ void UpdateNoticeFade() {
     const GuestAddress n = node.Address();
     const float counter = LoadFloat(n + 72) + 1.0f;
     StoreFloat(n + 72, counter);
-    if (counter > F(0x82004D54)) {
+    if (counter > LoadFloat(image::kAt82004D54)) {
         node->command = 1;
         return;
     }
-    if (counter > F(0x82003E60)) {
-        StoreFloat(n + 260, std::max(0.0f, LoadFloat(n + 260) - F(0x82000950)));
-        StoreFloat(n + 264, LoadFloat(n + 264) + F(0x82003F84));
-        StoreFloat(n + 268, LoadFloat(n + 268) + F(0x82003F84));
+    if (counter > LoadFloat(image::kAt82003E60)) {
+        StoreFloat(n + 260, std::max(0.0f, LoadFloat(n + 260) - LoadFloat(image::kAt82000950)));
+        StoreFloat(n + 264, LoadFloat(n + 264) + LoadFloat(image::kAt82003F84));
+        StoreFloat(n + 268, LoadFloat(n + 268) + LoadFloat(image::kAt82003F84));
     }
     const GuestAddress row = Load32(n + 92);
     if (row == 0) return;

@@ -28,7 +28,7 @@ namespace {
 constexpr uint8_t kTaskEndState = 12;
 constexpr uint32_t kTaskStateOffset = offsetof(framework::TaskHeader, state);
 // Screen descriptors of screens 22, 23 and 24, and their word +120.
-constexpr GuestAddress kBankScreenDescriptors[3] = {0x82516230, 0x825162F0, 0x825163B0};
+constexpr GuestAddress kBankScreenDescriptors[3] = {kPage22Screen, kPage23Screen, kPage24Screen};
 constexpr uint32_t kDescriptorModeWord = 120;
 // Image constants.
 constexpr GuestAddress kMenuTimeScaleDelay = image::kAt82000924;

@@ -34,12 +34,6 @@ uint64_t Bits(double value) {
     std::memcpy(&out, &value, sizeof out);
     return out;
 }
-float LoadDoubleAsFloat(GuestAddress a) {
-    const uint64_t bits = Load64(a);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return static_cast<float>(value);
-}
 
 const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
 const GuestAddress& kExtent = kRegisteredEntry<&framework::DebugTextExtent>.address;
@@ -121,8 +115,8 @@ void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode) {
 
     TraceTimestampScreen();
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
-    const float y1 = LoadDoubleAsFloat(0x8200A488), y2 = LoadDoubleAsFloat(0x8200A460),
-                y3 = LoadDoubleAsFloat(0x8200A448);
+    const float y1 = static_cast<float>(LoadDouble(0x8200A488)), y2 = static_cast<float>(LoadDouble(0x8200A460)),
+                y3 = static_cast<float>(LoadDouble(0x8200A448));
     if (mode == 0) {
         if (profile) DrawText(s, 0.0, y1, kDefaultColour, 0x82007580, 0x82009FC0, profile.Address());
     } else if (const GuestAddress first = SlotText(false)) {

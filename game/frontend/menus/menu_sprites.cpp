@@ -167,7 +167,7 @@ GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t ele
     s->x = x;
     s->y = y;
     s->z = z;
-    s->w = F(0x820007C8);
+    s->w = F(image::kOne);
     s->blendMode = blendMode;
     s->entryCount = 1;
     s->headerFlag5A = 1;
@@ -184,7 +184,7 @@ GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t ele
     s->byte6E = 0;
     s->byte6F = 0;
     s->colour = 0xFFFFFFFFu;
-    for (int i = 0; i < 4; ++i) s->second[i] = F(0x820007CC);
+    for (int i = 0; i < 4; ++i) s->second[i] = F(image::kZero);
 
     GuestStackFrame frame(16);
     GuestAddress size = frame.Take(8, 8);
@@ -192,7 +192,7 @@ GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t ele
     const float width = static_cast<float>(static_cast<int32_t>(Load32(size)));
     const float height = static_cast<float>(static_cast<int32_t>(Load32(size + 4)));
     if (F(kMenuSpriteWideWidthAddress) < width) s->z = F(image::kMenuSpriteWideDepth);
-    const float half = fullSize != 0 ? 1.0f : F(0x820007D0);
+    const float half = fullSize != 0 ? 1.0f : F(image::kHalf);
     s->extentX = fullSize != 0 ? width : width * half;
     s->extentY = fullSize != 0 ? height : height * half;
     s->float0A8 = 1.0f;

@@ -133,7 +133,8 @@ void UpdatePriceChoicePanel() {
         task->frameCount = n + 1;
         return;
     }
-    render::DrawScreenRectAt(F(0x8200A3E0), F(0x8200A3E4), F(0x82006938), F(0x8200A3E8), F(0x820007D8), 0xFFFFFFFFu, 1);
+    render::DrawScreenRectAt(F(image::kPriceChoicePanelX), F(image::kPriceChoicePanelY), F(image::kAt82006938),
+                             F(image::kAt8200A3E8), F(image::kTwo), 0xFFFFFFFFu, 1);
     const int32_t price = PriceChoiceAmount();
     if (n > task->delay + kInputWait) {
         const uint32_t pad = Pad();
@@ -151,20 +152,22 @@ void UpdatePriceChoicePanel() {
     GuestStackFrame frame(kLineBuffer + 16);
     const GuestAddress line = frame.Take(kLineBuffer, 4);
     SetColour(kHeading);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3DC),
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(image::kAt8200A3DC),
                      CopyLines(question, 0, 1, line, kLineBuffer));
     SetColour(kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3DC) + text::GetTextLineHeight(),
-                     CopyLines(question, 1, 20, line, kLineBuffer), price);
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX),
+                     F(image::kAt8200A3DC) + text::GetTextLineHeight(), CopyLines(question, 1, 20, line, kLineBuffer),
+                     price);
     const uint32_t blink = (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite;
     SetColour(task->choice == 2 ? blink : kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3D8),
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(image::kPriceChoiceFirstTextY),
                      text::LookupText(kFirstOptionText, Language()), price);
     SetColour(task->choice == 1 ? blink : kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3D4),
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(image::kPriceChoiceSecondTextY),
                      text::LookupText(kSecondOptionText, Language()), 2 * price);
-    const float y = (task->choice == 1 ? F(0x82007234) : F(0x8200A3D0)) - F(0x820007D8);
-    DrawPulsingScreenQuad(F(0x82007534), y, F(0x8200729C), F(0x8200A3CC), F(0x820067B8), 2, 0);
+    const float y = (task->choice == 1 ? F(image::kPriceChoiceFirstY) : F(image::kPriceChoiceSecondY)) - F(image::kTwo);
+    DrawPulsingScreenQuad(F(image::kAt82007534), y, F(image::kAt8200729C), F(image::kAt8200A3CC), F(image::kAt820067B8),
+                          2, 0);
     task->frameCount = n + 1;
 }
 GUEST_ROUTINE_AT(0x82140540, UpdatePriceChoicePanel);
@@ -188,8 +191,8 @@ GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent) {
         if (c == '\n') ++lines;
     }
     const float height = static_cast<float>(lines) * text::GetTextLineHeight();
-    task->element =
-        PanelElement(parent, F(0x8200A418), F(kTextY) - F(0x820007D0) * height, F(0x82006938), F(0x8200A41C), height);
+    task->element = PanelElement(parent, F(image::kTextNoticeX), F(kTextY) - F(image::kHalf) * height,
+                                 F(image::kAt82006938), F(image::kTextNoticeWidth), height);
     task->delay = kNoticeDelay;
     task->word7C = 0;
     task->life = kNoticeLife;
@@ -207,8 +210,10 @@ GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestA
     task->category = s.category;
     task->entry = s.entry;
     task->book = s.bookIndex;
-    task->elements[0] = PanelElement(parent, F(0x82008A28), F(0x82006E40), F(0x8200729C), F(0x8200A288), F(0x82003D04));
-    task->elements[1] = PanelElement(parent, F(0x82008A28), F(0x8200A10C), F(0x8200729C), F(0x8200A288), F(0x82006F8C));
+    task->elements[0] = PanelElement(parent, F(image::kAt82008A28), F(image::kAt82006E40), F(image::kAt8200729C),
+                                     F(image::kAt8200A288), F(image::kPictureFadeColour));
+    task->elements[1] = PanelElement(parent, F(image::kAt82008A28), F(image::kVersusSharedValueY),
+                                     F(image::kAt8200729C), F(image::kAt8200A288), F(image::kTopInset));
     task->delay = kNoticeDelay;
     task->resultWord = choice;
     task->choice = 2;

@@ -300,16 +300,16 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
             CallGuest<float>(right, x, y, image::kAt8200684C, Text(legend.e), Text(legend.f));
             break;
         case 3:
-            CallGuest<float>(right, x, y, GuestAddress{0x82009F28}, Text(legend.e), Text(legend.g), Text(legend.f));
+            CallGuest<float>(right, x, y, image::kEntryLegend3Format, Text(legend.e), Text(legend.g), Text(legend.f));
             break;
         case 11:
             CallGuest<float>(right, x, y, image::kAt8200686C, Text(legend.f));
             break;
         case 21:
-            CallGuest<float>(right, x, y, GuestAddress{0x82009F40}, Text(legend.e), Text(legend.g));
+            CallGuest<float>(right, x, y, image::kEntryLegend21Format, Text(legend.e), Text(legend.g));
             break;
         case 22:
-            CallGuest<float>(right, x, y, GuestAddress{0x82009F50}, Text(legend.g), Text(legend.f));
+            CallGuest<float>(right, x, y, image::kEntryLegendGFFormat, Text(legend.g), Text(legend.f));
             break;
         default:
             break;

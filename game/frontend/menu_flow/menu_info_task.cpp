@@ -64,7 +64,6 @@ GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, me
 void ResetStyle() { CallRegistered<&PrintDebugHeaderLine>(); }
 
 // The double at `at`, as a variadic routine takes it.
-uint64_t D(GuestAddress at) { return Load64(at); }
 
 bool Blink() { return (Load32(kFrameCounterWord) & 4) != 0; }
 
@@ -143,22 +142,25 @@ void ExtractLinesInRoom(GuestAddress text, int32_t first, int32_t end, GuestAddr
 
 void DrawCategoryPanel(GuestPtr<MenuInfoTask> t) {
     const float x = t->x, y = t->y;
-    CallGuest<void>(kPrint, GuestAddress{0x8200A074}, uint32_t(t->colour));
+    CallGuest<void>(kPrint, image::kCategoryPanelColourFormat, uint32_t(t->colour));
     // Departure: a panel given no text draws none (the console drew from address 0).
     if (t->blockA[0] != 0)
         CallGuest<float>(kLinesAt, x + LoadFloat(image::kElementHeight), y + LoadFloat(image::kAt82006E84),
                          uint32_t(t->blockA[0]));
-    CallGuest<void>(kPrint, image::kAt8200A070, D(image::kAt82006830), D(image::kAt82006830));
+    CallGuest<void>(kPrint, image::kAt8200A070, Load64(image::kAt82006830), Load64(image::kAt82006830));
     CallGuest<float>(kLinesAt, x + LoadFloat(image::kElementHeight), y + LoadFloat(image::kBandYKind4),
                      Text(0x0800002B), uint32_t(t->blockB[0]), uint32_t(t->blockB[1]));
     if (t->blockB[0] == t->blockB[1]) {
-        CallGuest<void>(kPrint, GuestAddress{0x8200A064}, kYellow, D(image::kAt82006830), D(image::kAt82006830));
-        CallGuest<float>(kLinesAt, x + LoadFloat(image::kElementHeight), y + LoadFloat(0x8200A060), Text(0x0800002D));
+        CallGuest<void>(kPrint, image::kCategoryPanelDoneFormat, kYellow, Load64(image::kAt82006830),
+                        Load64(image::kAt82006830));
+        CallGuest<float>(kLinesAt, x + LoadFloat(image::kElementHeight), y + LoadFloat(image::kCategoryPanelDoneY),
+                         Text(0x0800002D));
     }
 }
 
 void DrawItemPanel(GuestPtr<MenuInfoTask> t) {
-    CallGuest<void>(kPrint, GuestAddress{0x8200A04C}, uint32_t(t->colour), D(0x8200A058), D(0x8200A058));
+    CallGuest<void>(kPrint, image::kItemPanelStyleFormat, uint32_t(t->colour), Load64(image::kItemPanelScale),
+                    Load64(image::kItemPanelScale));
     CallRegistered<&text::SetTextLineHeight>(LoadFloat(image::kRowMargin));
     if (t->blockA[0] != 0)
         CallGuest<float>(kLinesAt, t->x + LoadFloat(image::kAt82006F94), float(t->y), uint32_t(t->blockA[0]));
@@ -186,19 +188,21 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
         a = (Load32(words + 4 * static_cast<uint32_t>(n)) >> shift) & 0xFFF;
         b = (Load32(words + 4 * static_cast<uint32_t>(n + kEntries)) >> shift) & 0xFFF;
     }
-    CallGuest<void>(kPrint, GuestAddress{0x8200A010}, kYellow, D(image::kAt82006830), D(image::kAt82006830));
-    CallGuest<float>(kLinesAt, px + LoadFloat(image::kAt82006E40), y + LoadFloat(0x8200A038), Text(0x0800002E), a,
-                     a + b);
-    CallGuest<void>(kPrint, GuestAddress{0x8200A018}, kClear);
+    CallGuest<void>(kPrint, image::kBookTitleStyleFormat, kYellow, Load64(image::kAt82006830),
+                    Load64(image::kAt82006830));
+    CallGuest<float>(kLinesAt, px + LoadFloat(image::kAt82006E40), y + LoadFloat(image::kBookUpperMarkerY),
+                     Text(0x0800002E), a, a + b);
+    CallGuest<void>(kPrint, image::kBookClearFormat, kClear);
     CallRegistered<&text::SetTextLineHeight>(LoadFloat(image::kPipHeight));
-    CallGuest<float>(kLinesAt, px + LoadFloat(image::kAt82006E40), y + LoadFloat(0x8200A03C), name);
+    CallGuest<float>(kLinesAt, px + LoadFloat(image::kAt82006E40), y + LoadFloat(image::kAt8200A03C), name);
 
     const GuestAddress body = CallRegistered<&LookupCharacterMenuText>(s, g, i);
     const int32_t lines = LineBreaks(body);
     CallRegistered<&render::DrawScreenRectAt>(
         px + LoadFloat(image::kAt8200092C),
-        (LoadFloat(0x8200A020) - static_cast<float>(v) * LoadFloat(image::kAt82000924)) * LoadFloat(image::kAt82003F4C),
-        LoadFloat(0x8200A024), LoadFloat(image::kAt82009EB8), LoadFloat(image::kTwo), kWhite, 1u);
+        (LoadFloat(image::kBookRectX) - static_cast<float>(v) * LoadFloat(image::kAt82000924)) *
+            LoadFloat(image::kAt82003F4C),
+        LoadFloat(image::kBookRectY), LoadFloat(image::kAt82009EB8), LoadFloat(image::kTwo), kWhite, 1u);
 
     // Departure: the scroll is kept within the body's lines (a word of any value would
     // have overflowed the sums below).
@@ -218,14 +222,14 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
         GuestStackFrame frame(text::kTextLineBufferSize + 16);
         const GuestAddress buffer = frame.Take(text::kTextLineBufferSize, 4);
         ExtractLinesInRoom(body, line, line + visible, buffer, text::kTextLineBufferSize);
-        CallRegistered<&DrawScrolledMarkupText>(px + LoadFloat(0x8200A030), y, buffer, 1.0f, 0, 20);
+        CallRegistered<&DrawScrolledMarkupText>(px + LoadFloat(image::kBookTextX), y, buffer, 1.0f, 0, 20);
     }
 
     if (std::fabs(px - LoadFloat(image::kPanelHomeX)) < LoadFloat(image::kTwo)) {
         // The arrows beside the body, at the body's x.
-        const float ax = px + LoadFloat(0x8200A030);
-        if (line > 0) CallRegistered<&PrintAnimatedMarker>(ax, y + LoadFloat(0x8200A038), 0);
-        if (lines >= line + visible) CallRegistered<&PrintAnimatedMarker>(ax, y + LoadFloat(0x8200A03C), 1);
+        const float ax = px + LoadFloat(image::kBookTextX);
+        if (line > 0) CallRegistered<&PrintAnimatedMarker>(ax, y + LoadFloat(image::kBookUpperMarkerY), 0);
+        if (lines >= line + visible) CallRegistered<&PrintAnimatedMarker>(ax, y + LoadFloat(image::kAt8200A03C), 1);
         GuestPtr<FrontEndSettingsBlock> p = Profile();
         if (p && p->secondBook > 0) CallRegistered<&PrintAnimatedMarker>(ax, y, state->bookIndex == 0 ? 3 : 2);
     }
@@ -236,22 +240,22 @@ void DrawValue(int32_t value, GuestAddress position) {
     const GuestAddress out = frame.Take(8, 4);
     Store32(out, 0);
     Store32(out + 4, 0);
-    CallGuest<void>(kExtent, out, out + 4, GuestAddress{0x82009FE8}, value);
+    CallGuest<void>(kExtent, out, out + 4, image::kInfoValueExtentFormat, value);
     const float width = LoadFloat(out);
-    CallGuest<void>(kPrint, GuestAddress{0x82009FD8}, kWhite, Bits(LoadFloat(image::kAt820068A8) - width), D(position),
-                    value);
+    CallGuest<void>(kPrint, image::kInfoValueFormat, kWhite, Bits(LoadFloat(image::kAt820068A8) - width),
+                    Load64(position), value);
 }
 
 void DrawPointsPanel(GuestPtr<MenuInfoTask> t) {
     const uint64_t x = Bits(float(t->x));
-    CallGuest<void>(kPrint, GuestAddress{0x82009FF8}, kWhite, x, D(0x8200A008), D(image::kCountSubCaptionScale),
-                    D(image::kCountSubCaptionScale), Text(0x08000038));
-    CallGuest<void>(kPrint, GuestAddress{0x82009FF8}, kWhite, x, D(0x82009FF0), D(image::kCountSubCaptionScale),
-                    D(image::kCountSubCaptionScale), Text(0x08000039));
+    CallGuest<void>(kPrint, image::kPointsPanelLabelFormat, kWhite, x, Load64(image::kPointsPanelPointsY),
+                    Load64(image::kCountSubCaptionScale), Load64(image::kCountSubCaptionScale), Text(0x08000038));
+    CallGuest<void>(kPrint, image::kPointsPanelLabelFormat, kWhite, x, Load64(image::kPointsPanelFundsY),
+                    Load64(image::kCountSubCaptionScale), Load64(image::kCountSubCaptionScale), Text(0x08000039));
     GuestPtr<FrontEndSettingsBlock> p = Profile();
     if (!p) return;  // no profile bound: the labels alone
-    DrawValue(static_cast<int32_t>(uint32_t(p->settingsWord)), 0x8200A008);
-    DrawValue(p->funds, 0x82009FF0);
+    DrawValue(static_cast<int32_t>(uint32_t(p->settingsWord)), image::kPointsPanelPointsY);
+    DrawValue(p->funds, image::kPointsPanelFundsY);
 }
 
 void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
@@ -292,12 +296,12 @@ void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
 
 void DrawNoticePanel() {
     CallGuest<void>(kPrint, image::kAt82006960, Blink() ? kYellow : kRed);
-    CallGuest<float>(kLinesAt, LoadFloat(image::kAt82003D10), LoadFloat(image::kNoticeRectY), GuestAddress{0x8200A08C},
-                     Text(0x0800002A));
-    CallRegistered<&render::DrawScreenRectAt>(LoadFloat(image::kAt82005080), LoadFloat(0x82007254),
+    CallGuest<float>(kLinesAt, LoadFloat(image::kAt82003D10), LoadFloat(image::kNoticeRectY),
+                     image::kNoticePanelTitleFormat, Text(0x0800002A));
+    CallRegistered<&render::DrawScreenRectAt>(LoadFloat(image::kAt82005080), LoadFloat(image::kNoticePanelRectY),
                                               LoadFloat(image::kAt82009EB8), LoadFloat(image::kBandRight),
                                               LoadFloat(image::kTwo), kWhite, 1u);
-    CallGuest<void>(kPrint, GuestAddress{0x8200A080}, kWhite);
+    CallGuest<void>(kPrint, image::kNoticePanelListFormat, kWhite);
     int32_t count = static_cast<int32_t>(Load32(kNoticeWriteIndexAddress));
     if (count > 16) count = 16;
     GuestStackFrame frame(2 * kNoticeCopyBytes + 16);
@@ -354,14 +358,15 @@ void DrawInfoListTexts() {
     ResetStyle();
     GuestPtr<FrontEndSettingsBlock> p = Profile();
     if (!p) return;  // no profile bound: nothing to show
-    CallGuest<void>(kPrint, GuestAddress{0x82009FC0}, kWhite, Bits(x), D(0x82009FD0), D(0x82009FD0), p.Address());
+    CallGuest<void>(kPrint, image::kAt82009FC0, kWhite, Bits(x), Load64(image::kInfoListProfileY),
+                    Load64(image::kInfoListProfileY), p.Address());
 
     const int32_t points = static_cast<int32_t>(uint32_t(p->settingsWord));
     int32_t m = 0;
     while (m <= kLastBand && static_cast<int32_t>(Load32(kBandLimitsAddress + 8 * static_cast<uint32_t>(m))) <= points)
         ++m;
     const int32_t title = CallRegistered<&FindValueBandEntry>(kFrontEndStateAddress);
-    CallGuest<void>(kPrint, GuestAddress{0x82009F9C}, kYellow, Text(0x08000037), m, int32_t{-1}, title);
+    CallGuest<void>(kPrint, image::kInfoListTitleFormat, kYellow, Text(0x08000037), m, int32_t{-1}, title);
 
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(HostPtr(p.Address()));
     const int32_t character = bytes[525];
@@ -377,7 +382,7 @@ void DrawInfoListTexts() {
         uint32_t colour = kWhite;
         if (state->inputLock != 0 && state->subState == kCharacterItemPage) colour = Blink() ? kYellow : kRed;
         CallGuest<void>(kPrint, image::kAt820067A4, colour);
-        CallGuest<float>(kLines, x, LoadFloat(0x82009F98), Load32(out));
+        CallGuest<float>(kLines, x, LoadFloat(image::kInfoListItemY), Load32(out));
     }
 
     const GuestAddress area = Load32(kFrontEndWorkAreaWord);
@@ -385,8 +390,8 @@ void DrawInfoListTexts() {
     for (uint32_t k = 0; k < 3; ++k) {
         GuestPtr<MenuSpriteRecord> sprite(Load32(area + kWorkObjectWords + 4 * k));
         if (!sprite) continue;
-        sprite->x = panel + LoadFloat(image::kAt82004194) + LoadFloat(0x82009F94);
-        sprite->y = LoadFloat(0x82009F90);
+        sprite->x = panel + LoadFloat(image::kAt82004194) + LoadFloat(image::kInfoListSpriteX);
+        sprite->y = LoadFloat(image::kInfoListSpriteY);
     }
 }
 GUEST_ROUTINE_AT(0x821391B8, DrawInfoListTexts);

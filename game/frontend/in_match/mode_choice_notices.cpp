@@ -30,7 +30,7 @@ constexpr uint32_t kNoticeText = 0x100000C1;
 }  // namespace
 
 void DrawCentredNotice() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82005568}, -1, Bits(GetTopScreenDepth()));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82005568, -1, Bits(GetTopScreenDepth()));
     GuestAddress text = text::LookupText(kNoticeText, Language());
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<std::array<be<float>, 4>>().Address();
@@ -38,8 +38,8 @@ void DrawCentredNotice() {
     float x = (LoadFloat(image::kAt82005000) - LoadFloat(extent)) * 0.5f;
     if (x < 0.0f) x = 0.0f;
     const float y = (LoadFloat(image::kAt82003EA4) - LoadFloat(extent + 4)) * 0.5f;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + LoadFloat(0x82005564), y, image::kMarkupPlacedFormat,
-                    text);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + LoadFloat(image::kCentredNoticeShiftX), y,
+                    image::kMarkupPlacedFormat, text);
 }
 GUEST_ROUTINE_AT(0x820FFE98, DrawCentredNotice);
 
@@ -76,7 +76,7 @@ GUEST_ROUTINE_AT(0x821066D8, UpdateNoticeFade);
 void DrawModeChoiceStatus(GuestAddress status) {
     const int32_t language = Language();
     const uint32_t side = Load8(status) & 1u;
-    const uint32_t colour = Load32(0x82006B88 + 8 * side);
+    const uint32_t colour = Load32(image::kModeChoiceSideColours + 8 * side);
     for (uint32_t line : {612u, 640u}) {
         if (Load32(status + line) != 1u) continue;
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005B, language), colour,
@@ -85,7 +85,7 @@ void DrawModeChoiceStatus(GuestAddress status) {
     // Departure: only 0..31 name a choice (the console took a negative index as one).
     const int32_t entry = fight::GetPracticeModeState()->dummyAction;
     if (entry < 0 || entry >= 32) return;
-    GuestAddress name = text::LookupText(Load32(0x82006A08 + 4 * uint32_t(entry)), language);
+    GuestAddress name = text::LookupText(Load32(image::kDummyActionNameTable + 4 * uint32_t(entry)), language);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005A, language), name);
 }
 GUEST_ROUTINE_AT(0x82106CC0, DrawModeChoiceStatus);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/records/pad_time.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
@@ -209,7 +210,8 @@ void Browse(GuestAddress browser) {
             AddRecentId(held);
             GuestPtr<framework::TaskNode> node =
                 framework::SpawnTask(framework::Scheduler()->current, 0, 0, kDialogSpawnName, 0, 0, 0);
-            const GuestAddress padRecord = 0x825B3348 + kPadRecordBytes * (static_cast<uint32_t>(int32_t(b->pad)) & 3);
+            const GuestAddress padRecord =
+                input::kPadTimeStateAddress + kPadRecordBytes * (static_cast<uint32_t>(int32_t(b->pad)) & 3);
             GuestAddress dialog = 0;
             if (node) {
                 dialog =

@@ -126,9 +126,12 @@ constexpr uint32_t kBackPromptText = 0x100000B1;
 struct PromptLayout {
     GuestAddress measure, print;
 };
-constexpr PromptLayout kPromptLayouts[6] = {{0x8200686C, 0x8200685C}, {0x82010C44, 0x82010C30},
-                                            {0x820068AC, 0x8200688C}, {0x82010C70, 0x82010C54},
-                                            {0x82010CA4, 0x82010C84}, {0x82010CE0, 0x82010CC0}};
+constexpr PromptLayout kPromptLayouts[6] = {{image::kAt8200686C, image::kAt8200685C},
+                                            {image::kPromptLayout1Extent, image::kPromptLayout1Format},
+                                            {image::kAt820068AC, image::kAt8200688C},
+                                            {image::kPromptLayout3Extent, image::kPromptLayout3Format},
+                                            {image::kPromptLayout4Extent, image::kPromptLayout4Format},
+                                            {image::kPromptLayout5Extent, image::kPromptLayout5Format}};
 
 }  // namespace
 

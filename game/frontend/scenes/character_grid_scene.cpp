@@ -37,7 +37,9 @@ constexpr int32_t kMenuMusic = 21;
 constexpr uint32_t kStateAfterCharacterGrid = 0x108;
 constexpr GuestAddress kNameMarker = image::kAt82009DD8;
 
-int32_t FadeFrames() { return ConvertToS32Saturating(LoadFloat(0x82004194) / input::PadTime()->frameStepFactor); }
+int32_t FadeFrames() {
+    return ConvertToS32Saturating(LoadFloat(image::kAt82004194) / input::PadTime()->frameStepFactor);
+}
 
 }  // namespace
 
@@ -87,7 +89,7 @@ void RunCharacterGridScene() {
             ReleaseFrontEndObject();
             CallRegistered<&flow::SwitchMode>(flow::kFlowModeSettings, FadeFrames());
             CallRegistered<&progress::SetStateFlag1AA>();
-            CallRegistered<&sound::SetMusicVolume>(LoadFloat(0x820007E8), 0.0f, FadeFrames(), int32_t{1});
+            CallRegistered<&sound::SetMusicVolume>(LoadFloat(image::kMinusOne), 0.0f, FadeFrames(), int32_t{1});
             break;
         }
         default:

@@ -50,7 +50,7 @@ void EnterSceneMemory(GuestPtr<FrontEndFlowTask> node) {
 void ClearFadeObjectFloats() {
     const GuestAddress effect = Load32(framework::kScreenEffectPointerAddress);
     if (effect == 0) return;  // no fade object yet: nothing to clear
-    for (uint32_t i = 0; i < 4; ++i) StoreFloat(effect + kFadeObjectFloats + 4 * i, LoadFloat(0x820007CC));
+    for (uint32_t i = 0; i < 4; ++i) StoreFloat(effect + kFadeObjectFloats + 4 * i, LoadFloat(image::kZero));
 }
 
 void RestoreSpeeds() { input::SetInputRepeatTiming(LoadFloat(kDefaultSpeed), LoadFloat(kDefaultSecondSpeed)); }

@@ -24,7 +24,7 @@ inline constexpr int32_t kResidentListEntries[2] = {4, 8};
 // that follows it in the image (488 records of 12 bytes).
 inline constexpr GuestAddress kVariantValueTableAddress = 0x825139F0;
 inline constexpr GuestAddress kUnlockItemTableAddress = 0x825141F0;
-inline constexpr uint32_t kUnlockItemTableRecords = (0x825158D0 - kUnlockItemTableAddress) / 12;
+inline constexpr uint32_t kUnlockItemTableRecords = 488;  // up to the table at 0x825158D0
 
 // ---- the shared page routines -------------------------------------------------------
 

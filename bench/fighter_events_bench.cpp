@@ -25,7 +25,6 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_events.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"

@@ -23,7 +23,6 @@
 #include "game/fight/skeleton/pose_step.h"
 #include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"

@@ -174,7 +174,7 @@ struct World {
         InstallGenericTaskDescriptor();
         // The first frames make the front buffers; the next one is recorded.
         for (int n = 0; n < 3; ++n) Frame();
-        game::framework::RunFrameStep();
+        game::main::RunFrameStep();
         GuestAddress scratch = kScratch;
         for (const d3d::Call& call : d3d::Log()) frameCalls.push_back(Prepare(call, device, scratch));
         d3d::ClearRecords();
@@ -185,7 +185,7 @@ struct World {
     }
 
     void Frame() {
-        game::framework::RunFrameStep();
+        game::main::RunFrameStep();
         d3d::ClearRecords();
     }
 };

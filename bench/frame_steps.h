@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio.h"
+#include "zuk/process.h"
 
 namespace zuk::bench {
 
@@ -157,6 +158,7 @@ bool RunInChildProcess(Routine routine, Result& result) {
         routine(*r);
         const bool written = WriteWhole(fds[1], r, sizeof(Result));
         close(fds[1]);
+        zuk::WriteCoverageProfile();
         std::_Exit(written ? 0 : 2);
     }
     close(fds[1]);

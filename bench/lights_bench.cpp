@@ -16,6 +16,7 @@
 namespace lights_bench {
 using namespace guest;
 using namespace game::framework;
+using namespace game::render;
 
 constexpr GuestAddress kLights = 0x20000000;
 constexpr GuestAddress kPool = 0x20010000;

@@ -21,7 +21,6 @@
 #include "bench/ratio.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -113,7 +112,7 @@ void BM_Mode14RuleFrame(benchmark::State& state) {
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         Store32(kShown, kStartShown);
-        UpdateGameModeRules();
+        game::flow::UpdateGameModeRules();
         benchmark::DoNotOptimize(Load32(kShown));
     }
     state.counters["allocations per frame"] = allocations.StopPerIteration(state);

@@ -11,7 +11,6 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"

@@ -11,7 +11,6 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"

@@ -11,7 +11,6 @@
 #include "fuzz/fight_world.h"
 #include "game/fight/collision/contacts.h"
 #include "game/fight/skeleton/pose_step.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

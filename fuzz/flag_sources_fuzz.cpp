@@ -176,11 +176,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (++lines > 16) break;
             const auto code = zuk::ui::KeyCodeFromName(name);
             // A key another bind holds is refused too; which binds exist depends on what the
-            // program links (the overlays' binds among them).
+            // program links (the overlays' binds among them). A key of a keyboard pad's control
+            // (the pad1_* and pad2_* flags beside them) is taken, with a warning.
             bool held = false;
-            for (const auto& [other, info] : Flags())
-                if (other != kBind && info.category == "Keys" && code && zuk::ui::KeyCodeFromName(info.value) == code)
+            for (const auto& [other, info] : Flags()) {
+                const bool pad_key = other.size() > 5 && other.compare(0, 3, "pad") == 0 && other[4] == '_';
+                if (other != kBind && !pad_key && info.category == "Keys" && code &&
+                    zuk::ui::KeyCodeFromName(info.value) == code)
                     held = true;
+            }
             const SetResult set = SetFlag(kBind, name);
             if ((set == SetResult::kOk) != (code.has_value() && !held)) __builtin_trap();
             if (!code || held) continue;

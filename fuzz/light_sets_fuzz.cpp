@@ -22,6 +22,7 @@
 namespace {
 
 using namespace game::framework;
+using namespace game::render;
 using namespace guest;
 
 constexpr GuestAddress kLights = 0x20000000;

@@ -20,7 +20,6 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/placement.h"

@@ -17,13 +17,41 @@ namespace zuk {
 // pool's nodes in use), 0 when none runs.
 uint32_t FindSelectionScreen();
 
+// Where the game is, as the last look found it (for the debug statistics' rows): its mode, the
+// screen's own step in it, and whether the selection waits for a second player.
+struct GameStatus {
+    int32_t mode = -1;
+    int32_t sceneState = -1;
+    int32_t hubList = -1;   // the menu hub's list while its menu takes input; -1 else
+    int32_t hubEntry = -1;  // the entry under its cursor (-1: none open)
+    int32_t selectionState = -1;
+    // The selection waits at its side selection for the side nobody plays yet, which a pad's
+    // confirm takes: the side (0, 1) and the pad of the side that joined (-1: none known).
+    int32_t waitingSide = -1;
+    int32_t joinedPad = -1;
+
+    friend bool operator==(const GameStatus&, const GameStatus&) = default;
+};
+
+// The game's mode by name ("the selection"), empty for a mode without one.
+std::string ModeName(int32_t mode);
+// The rows of the statistics overlay that say where the game is: "Mode 10 (the selection),
+// selection state 2", and the selection's wait for a second player with the keys that join.
+std::vector<std::string> GameStatusRows(const GameStatus& status);
+// The selection's wait for a second player in words, with the pads and keys that can join:
+// "waiting for a second player to join: pad 2, keys ...".
+std::string JoinWaitText(int32_t joinedPad);
+
 class GameSteps {
 public:
     // The steps since the last look, in the order above; none on the first
-    // look but what already shows then.
+    // look but what already shows then. The selection's wait for a second
+    // player is told once as it begins.
     std::vector<std::string> Look();
+    const GameStatus& status() const { return status_; }
 
 private:
+    GameStatus status_;
     int32_t mode_ = -1;
     uint32_t modeTask_ = 0, modeSerial_ = 0;
     int32_t hubDepth_ = -1, hubCursor_ = -2;

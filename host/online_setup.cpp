@@ -34,7 +34,21 @@ namespace {
 constexpr uint32_t kNotifyLiveConnection = 0x02000001;
 constexpr uint32_t kLiveConnected = 0x001510F0;
 
+// The loopback address this console claimed, its lock held for the rest of the process.
+struct ClaimedAddress {
+    std::string folder;
+    uint32_t address = 0;
+    int held = -1;
+};
+ClaimedAddress g_claimed;
+
 }  // namespace
+
+void TearDownOnlineService() {
+    if (!flags::online) return;
+    xapi::SetOnlineServiceFolder("");
+    online::ReleaseLoopbackAddress(g_claimed.folder, g_claimed.address, &g_claimed.held);
+}
 
 bool SetUpOnlineService(const std::filesystem::path& userDataRoot) {
     if (!flags::online) return true;
@@ -59,9 +73,10 @@ bool SetUpOnlineService(const std::filesystem::path& userDataRoot) {
         }
         address = ntohl(parsed.s_addr);
     } else {
-        // The claim's lock is held for the rest of the process.
-        static int held = -1;
-        address = online::ClaimLoopbackAddress(folder.string(), &held);
+        // The claim's lock is held for the rest of the process (TearDownOnlineService gives it back).
+        g_claimed.folder = folder.string();
+        address = online::ClaimLoopbackAddress(g_claimed.folder, &g_claimed.held);
+        g_claimed.address = address;
         if (address == 0) {
             ZUK_LOG_ERROR("online", "No loopback address of 127.0.0.2 .. 127.0.0.254 is free for this console");
             return false;

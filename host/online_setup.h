@@ -10,5 +10,8 @@ namespace zuk {
 // Does nothing without --online; false when the service could not be set up
 // (logged in "online").
 bool SetUpOnlineService(const std::filesystem::path& userDataRoot);
+// At a clean exit: leaves the shared folder as it was (this console's presence, its address's
+// lock and, with the last console, the folder's lock go). Does nothing without --online.
+void TearDownOnlineService();
 
 }  // namespace zuk

@@ -83,6 +83,7 @@ TitleFlag g_bind_debug_overlay(BindFlag(overlay_binds::kDebugOverlay));
 TitleFlag g_bind_console(BindFlag(overlay_binds::kConsole));
 TitleFlag g_bind_settings(BindFlag(overlay_binds::kSettings));
 TitleFlag g_bind_achievements(BindFlag(overlay_binds::kAchievements));
+TitleFlag g_bind_fullscreen(BindFlag(overlay_binds::kFullscreen));
 
 }  // namespace
 }  // namespace zuk::title_flags

@@ -27,5 +27,7 @@ inline constexpr BindSpec kDebugOverlay{"bind_debug_overlay", "F3", "Toggle debu
 inline constexpr BindSpec kConsole{"bind_console", "Backtick", "Toggle console overlay"};
 inline constexpr BindSpec kSettings{"bind_settings", "F4", "Toggle settings overlay"};
 inline constexpr BindSpec kAchievements{"bind_achievements", "F7", "Toggle achievements overlay"};
+// Alt+Return toggles it too, as it does in other PC games.
+inline constexpr BindSpec kFullscreen{"bind_fullscreen", "F11", "Toggle full screen (Alt+Return does too)"};
 
 }  // namespace zuk::overlay_binds

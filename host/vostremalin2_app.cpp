@@ -1,5 +1,6 @@
 #include "host/vostremalin2_app.h"
 
+#include <atomic>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -10,9 +11,11 @@
 #include "game/records/game_state.h"
 #include "guest/kit.h"
 #include "host/title_flags.h"
+#include "runtime/function_table.h"
 #include "zuk/filesystem.h"
 #include "zuk/frame_stats.h"
 #include "zuk/kernel.h"
+#include "zuk/log.h"
 #include "zuk/runtime.h"
 #include "zuk/runtime_flags.h"
 #include "zuk/ui/windowed_app_context.h"
@@ -65,12 +68,34 @@ Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
         stats.swap_count = d3d::PacedPresents() - swaps_at_launch_.load();
         return stats;
     });
+    SetGameStatusProvider([box = status_box_] {
+        GameStatus status;
+        {
+            std::lock_guard lock(box->mutex);
+            status = box->status;
+        }
+        return GameStatusRows(status);
+    });
 }
 
 Vostremalin2App::~Vostremalin2App() = default;
 
 namespace {
 ImageValuesFiller g_image_values_filler = nullptr;
+
+// The fixture game's image holds no code and no virtual tables: a call the
+// game makes through one of its empty tables reaches address 0, which answers
+// 0 as any address nobody registered does. A gap of the fixture, not a fault
+// of the player's set-up: said once, at debug level.
+void FixtureCallThroughEmptyTable(guest::GuestContext& context, uint8_t*) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        ZUK_LOG_DEBUG("cpu",
+                      "A call to address 0 (through a virtual table of the game image) answers 0 (the fixture "
+                      "game's image holds no code or virtual tables: its tables are empty)");
+    context.r3 = 0;
+    context.f[1] = 0.0;
+}
 }  // namespace
 
 void Vostremalin2App::SetImageValuesFiller(ImageValuesFiller filler) { g_image_values_filler = filler; }
@@ -80,6 +105,9 @@ void Vostremalin2App::OnImageLoaded() {
     std::string problem;
     if (g_image_values_filler(&problem)) {
         HOST_LOG_INFO("The game image's host-side values are in place");
+        // Where no routine is registered at 0.
+        if (guest::GuestRoutine previous = runtime::ReplaceRoutine(0, &FixtureCallThroughEmptyTable))
+            runtime::ReplaceRoutine(0, previous);
     } else {
         // Another title's image: its routines find their values' places empty.
         HOST_LOG_DEBUG("The game image's host-side values are not filled: {}", problem);
@@ -99,12 +127,15 @@ void Vostremalin2App::OnBeforeLaunch() {
         // Each scene state the game's flow enters is read at the game's swaps, on its own thread.
         // So are the modes switched in by a mode's own task, the menu hub's cursor and the
         // selection screen's states (GameSteps).
-        d3d::SetSwapObserver([seen = SceneStateWord(), steps = GameSteps()]() mutable {
+        d3d::SetSwapObserver([box = status_box_, seen = SceneStateWord(), steps = GameSteps()]() mutable {
+            // The game's frame: stepped, whether its swap presents anything or not.
+            NoteFrameStepped();
             if (const int32_t state = SceneStateWord(); state != seen) {
                 seen = state;
                 HOST_LOG_INFO("Scene state {} starts", state);
             }
             for (const std::string& step : steps.Look()) HOST_LOG_INFO("{}", step);
+            if (std::lock_guard lock(box->mutex); !(box->status == steps.status())) box->status = steps.status();
             // The device's records of the calls, draws and resolves are for tests and the
             // headless runs; the program reads none of them. Emptied at each swap (their
             // memory kept), they hold one frame's instead of growing to their limits.
@@ -167,6 +198,7 @@ void Vostremalin2App::OnClosing() {
     xapi::SetAchievementsUiHook(nullptr);
     xapi::SetMessageBoxPresenter(nullptr);
     system_message_box_.reset();
+    TearDownOnlineService();
     HOST_LOG_INFO("{}", DisplayClockReport(ReadFrameStats().frame_count, d3d::PacedPresents(),
                                            d3d::TicksSinceFirstPresent(), d3d::DisplayTicks()));
     ZuKApp::OnClosing();

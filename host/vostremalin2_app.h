@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "host/game_steps.h"
 #include "host/zuk_app.h"
 #include "zuk/ui/dialogs.h"
 
@@ -61,6 +63,13 @@ private:
     std::jthread game_watch_;
     // The display clock's swap count when the game was launched: the statistics count from there.
     std::atomic<uint64_t> swaps_at_launch_{0};
+    // Where the game is, as the swaps' last look found it; read by the statistics' rows. Shared
+    // with the swap observer, which outlives nothing of the app it uses.
+    struct StatusBox {
+        std::mutex mutex;
+        GameStatus status;
+    };
+    std::shared_ptr<StatusBox> status_box_ = std::make_shared<StatusBox>();
 };
 
 // Shows one of the game's message boxes in the overlay dialog (its texts converted from UTF-16);

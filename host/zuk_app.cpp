@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "host/game_data_check.h"
 #include "host/host_log.h"
 #include "host/title_flags.h"
 #include "runtime/function_table.h"
@@ -78,7 +79,8 @@ bool ZuKApp::OnInitialize() {
     }
     // The game data folder is checked before the window opens: a start that cannot go on says
     // why without a window flashing up and going again.
-    if (config && !CheckGameDataRoot(*config)) return false;
+    if (config && !CheckGameDataFolder(*config)) return false;
+    if (config) PrepareUserDataFolder(config->user_data_root);
     if (!SetupPresentation()) return false;
     presentation_ready_ = true;
     // A title that answered through the callback while the paths were resolved goes on now.
@@ -113,6 +115,7 @@ void ZuKApp::OnDestroy() {
     ui::UnregisterBind(overlay_binds::kConsole.name);
     ui::UnregisterBind(overlay_binds::kSettings.name);
     ui::UnregisterBind(overlay_binds::kAchievements.name);
+    ui::UnregisterBind(overlay_binds::kFullscreen.name);
     if (achievement_registration_) {
         if (runtime_ && runtime_->kernel_state()) {
             runtime_->kernel_state()->achievement_manager()->UnregisterCallback(achievement_registration_);
@@ -186,7 +189,8 @@ bool ZuKApp::SetupEnvironment() {
         log_config.app_name = GetName();
         log_config.log_folder = path_to_utf8(executable_folder / "logs");
     }
-    InitLogging(log_config);
+    std::string log_problem;
+    InitLogging(log_config, &log_problem);
     RegisterLogLevelCallback();
 
     log_capture_sink_ = std::make_shared<LogCaptureSink>();
@@ -196,6 +200,8 @@ bool ZuKApp::SetupEnvironment() {
     // Faults in the command line, the environment and the file are the player's to fix: they go
     // to the log and the console overlay, which opens by itself to show them.
     std::vector<std::string> warnings = cvar::TakeStartupMessages();
+    // A log that cannot be written is said once, on standard error and in the console.
+    if (!log_problem.empty()) warnings.push_back(log_problem);
     warnings.insert(warnings.end(), config_result.errors.begin(), config_result.errors.end());
     warnings.insert(warnings.end(), level_problems.begin(), level_problems.end());
     for (const auto& [folder, what] : {std::pair{&user_data_root_, "User data"}, std::pair{&cache_root_, "Cache"}}) {
@@ -214,6 +220,20 @@ bool ZuKApp::SetupEnvironment() {
     HOST_LOG_DEBUG("  Cache root:     {}", path_to_utf8(cache_root_));
     if (!metadata_root_.empty()) HOST_LOG_DEBUG("  Metadata root:  {}", path_to_utf8(metadata_root_));
     return true;
+}
+
+void ZuKApp::PrepareUserDataFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::exists(folder, ec)) return;  // a file there was warned about
+    if (std::filesystem::create_directories(folder, ec)) {
+        HOST_LOG_INFO("User data folder {} made", path_to_utf8(folder));
+        return;
+    }
+    HOST_LOG_WARN(
+        "User data folder {} cannot be made ({}): saves, achievements and the online service's files are "
+        "not kept",
+        path_to_utf8(folder), ec ? ec.message() : std::string("it is not there"));
+    startup_warned_ = true;
 }
 
 // ---- presentation -------------------------------------------------------------------
@@ -295,6 +315,7 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     imgui_drawer_->SetImmediateDrawer(immediate_drawer);
     if (flags::show_debug_overlay) {
         debug_overlay_ = std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(), frame_stats_provider_);
+        debug_overlay_->SetStatusProvider(game_status_provider_);
     }
     // A toggle clears the member before the dialog goes, so nothing sees a half-destroyed one.
     auto toggle = [](auto& member, auto make) {
@@ -309,8 +330,10 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     ui::RegisterBind(overlay_binds::kDebugOverlay.name, overlay_binds::kDebugOverlay.default_key,
                      overlay_binds::kDebugOverlay.description, [this, toggle] {
                          toggle(debug_overlay_, [this] {
-                             return std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(),
-                                                                             frame_stats_provider_);
+                             auto overlay =
+                                 std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(), frame_stats_provider_);
+                             overlay->SetStatusProvider(game_status_provider_);
+                             return overlay;
                          });
                      });
     ui::RegisterBind(overlay_binds::kConsole.name, overlay_binds::kConsole.default_key,
@@ -329,6 +352,8 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     ui::RegisterBind(overlay_binds::kAchievements.name, overlay_binds::kAchievements.default_key,
                      overlay_binds::kAchievements.description,
                      [this, toggle] { toggle(achievements_overlay_, [this] { return CreateAchievementsOverlay(); }); });
+    ui::RegisterBind(overlay_binds::kFullscreen.name, overlay_binds::kFullscreen.default_key,
+                     overlay_binds::kFullscreen.description, [this] { ToggleFullscreen(); });
     // Start-up warnings show without the player having to know the console's key: it opens
     // once by itself (its key closes it as usual).
     if (startup_warned_ && !startup_console_shown_ && !console_dialog_) {
@@ -351,6 +376,11 @@ std::map<std::string, std::string> ZuKApp::FlagsInEffect() const {
 void ZuKApp::SetFrameStatsProvider(ui::FrameStatsProvider provider) {
     frame_stats_provider_ = std::move(provider);
     if (debug_overlay_) debug_overlay_->SetProvider(frame_stats_provider_);
+}
+
+void ZuKApp::SetGameStatusProvider(ui::GameStatusProvider provider) {
+    game_status_provider_ = std::move(provider);
+    if (debug_overlay_) debug_overlay_->SetStatusProvider(game_status_provider_);
 }
 
 void ZuKApp::ShowAchievementsOverlay() {
@@ -403,9 +433,34 @@ bool ZuKApp::CheckGameDataRoot(const PathConfig& config) {
     return true;
 }
 
-bool ZuKApp::ConstructRuntime(const PathConfig& config) {
+std::string ZuKApp::EntryPath() {
+    std::string entry_path = "game:\\default.xex";
+    OnResolveEntryPath(entry_path);
+    return entry_path;
+}
+
+bool ZuKApp::CheckGameDataFolder(const PathConfig& config) {
     if (!CheckGameDataRoot(config)) return false;
-    std::error_code ec;
+    // A title that resumes with the folder checked before the window opened is not checked again.
+    if (checked_game_data_root_ && *checked_game_data_root_ == config.game_data_root) return true;
+    std::string relative = EntryPath();
+    if (relative.size() >= 6 && string::utf8_equal_case(relative.substr(0, 6), "game:\\")) {
+        relative.erase(0, 6);
+    } else if (relative.size() >= 3 && string::utf8_equal_case(relative.substr(0, 3), "d:\\")) {
+        relative.erase(0, 3);
+    }
+    const GameDataCheck check = zuk::CheckGameDataFolder(config.game_data_root, relative, image_info_);
+    for (const auto& note : check.notes) HOST_LOG_DEBUG("Game data check: {}", note);
+    if (check.fault) {
+        ReportFailure(check.fault->what, check.fault->what_to_do);
+        return false;
+    }
+    checked_game_data_root_ = config.game_data_root;
+    return true;
+}
+
+bool ZuKApp::ConstructRuntime(const PathConfig& config) {
+    if (!CheckGameDataFolder(config)) return false;
     game_data_root_ = config.game_data_root;
     user_data_root_ = config.user_data_root;
     update_data_root_ = config.update_data_root;
@@ -442,64 +497,14 @@ bool ZuKApp::ConstructRuntime(const PathConfig& config) {
         runtime_->input_system()->SetActiveCallback([this] { return IsGameInputActive(); });
     }
 
-    std::string entry_path = "game:\\default.xex";
-    OnResolveEntryPath(entry_path);
-    std::string relative = entry_path;
-    if (relative.size() >= 6 && relative.compare(0, 6, "game:\\") == 0) {
-        relative.erase(0, 6);
-    } else if (relative.size() >= 3 && relative.compare(0, 3, "d:\\") == 0) {
-        relative.erase(0, 3);
-    }
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    const std::filesystem::path candidate = game_data_root_ / std::filesystem::u8path(relative);
-    bool found = std::filesystem::is_regular_file(candidate, ec);
-    if (!found) {
-        const auto parent = candidate.parent_path();
-        const std::string wanted = path_to_utf8(candidate.filename());
-        if (std::filesystem::is_directory(parent, ec)) {
-            for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
-                std::error_code type_ec;
-                const auto type = entry.symlink_status(type_ec).type();
-                bool is_file = type == std::filesystem::file_type::regular;
-                if (type == std::filesystem::file_type::symlink || type == std::filesystem::file_type::none ||
-                    type == std::filesystem::file_type::unknown) {
-                    is_file = entry.is_regular_file(type_ec);
-                }
-                if (is_file && string::utf8_equal_case(path_to_utf8(entry.path().filename()), wanted)) {
-                    found = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (!found) {
-        ReportFailure(fmt::format("The game image is missing: there is no {} (in any letter case) in {}",
-                                  path_to_utf8(candidate.filename()), path_to_utf8(candidate.parent_path())),
-                      fmt::format("Give --game_data_root the folder of your copy of the game: the folder that "
-                                  "holds {}.",
-                                  path_to_utf8(candidate.filename())));
-        return false;
-    }
+    const std::string entry_path = EntryPath();
     std::string reason;
     const uint32_t load_status = runtime_->LoadXexImage(entry_path, &reason);
     if (system::StatusFailed(load_status)) {
-        const std::string image = path_to_utf8(runtime_->ResolveGuestPath(entry_path).value_or(candidate));
-        std::string what_to_do;
-        switch (load_status) {
-            case system::kStatusNotSupported:
-                what_to_do =
-                    "This program loads only plain game images, neither encrypted nor compressed: make a "
-                    "plain copy of the image first.";
-                break;
-            case system::kStatusInvalidImageFormat:
-                what_to_do =
-                    "The file is damaged, cut short or not this game's image: copy it again from your copy "
-                    "of the game.";
-                break;
-            default:
-                what_to_do = "Check that the file can be read by the user who starts the program.";
-                break;
-        }
+        // The folder was checked before: the image changed since, or the runtime refused it.
+        const std::string image =
+            path_to_utf8(runtime_->ResolveGuestPath(entry_path).value_or(std::filesystem::u8path(entry_path)));
+        const std::string what_to_do = ImageFaultAdvice(load_status);
         ReportFailure(fmt::format("The game image {} cannot be loaded: {} (status {:08X})", image, reason, load_status),
                       what_to_do);
         return false;
@@ -604,6 +609,31 @@ void ZuKApp::OnDpiChanged(ui::Window& window) {
     OnWindowScaleChanged(float(dpi) / float(ui::Window::kBaseDpi));
 }
 
-void ZuKApp::OnKeyDown(ui::KeyEvent& event) { ui::ProcessKeyEvent(event); }
+namespace {
+const int32_t kReturnKey = ui::KeyCodeFromName("Enter").value_or(0);
+}  // namespace
+
+void ZuKApp::OnKeyDown(ui::KeyEvent& event) {
+    // Alt+Return: full screen, as in other PC games (the keyboard pads take no key while Alt is
+    // held, so it presses no start).
+    if (event.pressed && event.repeat_count == 0 && event.alt && !event.ctrl && event.key_code == kReturnKey) {
+        event.handled = true;
+        ToggleFullscreen();
+        return;
+    }
+    ui::ProcessKeyEvent(event);
+}
+
+void ZuKApp::ToggleFullscreen() {
+    if (!window_) return;
+    // Through the flag, so the settings overlay shows it and its Save keeps it.
+    std::string message;
+    if (cvar::SetFlag("fullscreen", cvar::FormatBool(!window_->IsFullscreen()), cvar::Source::kRuntime, &message) !=
+        cvar::SetResult::kOk) {
+        HOST_LOG_WARN("Full screen not toggled: {}", message);
+        return;
+    }
+    HOST_LOG_INFO("Full screen {}", window_->IsFullscreen() ? "on" : "off");
+}
 
 }  // namespace zuk

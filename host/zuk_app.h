@@ -104,11 +104,15 @@ public:
     void OnFocusLost(ui::Window& window) override { OnWindowStateChanged(false); }
     // ---- input listener ----
     void OnKeyDown(ui::KeyEvent& event) override;
+    // Full screen on or off (its bind, F11, and Alt+Return).
+    void ToggleFullscreen();
 
     ResumeCallback MakeResumeCallback();
     // What the debug statistics show of the game's frames: by default the frames the graphics
     // device presented since the launch (zuk::ReadFrameStats).
     void SetFrameStatsProvider(ui::FrameStatsProvider provider);
+    // The rows the debug statistics show of where the game is (none by default).
+    void SetGameStatusProvider(ui::GameStatusProvider provider);
     void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
     // What the program uses for flags left empty (the folders it made up, the window's title,
     // the log file), for the settings overlay to show.
@@ -148,6 +152,14 @@ private:
     // Whether the configuration's game data folder is there (a failure is reported as one a
     // player can fix).
     bool CheckGameDataRoot(const PathConfig& config);
+    // The same, then the game image and the archives its mount table names (CheckGameDataFolder,
+    // host/game_data_check.h): a fault is reported as one a player can fix. Once per folder.
+    bool CheckGameDataFolder(const PathConfig& config);
+    // Makes the user data folder when it is not there; one that cannot be made is warned about
+    // (the console opens to show it).
+    void PrepareUserDataFolder(const std::filesystem::path& folder);
+    // The guest path of the game image ("game:\\default.xex" unless the title moves it).
+    std::string EntryPath();
     void RunLaunch();
     void MonitorModule(system::object_ref<system::XThread> main_thread);
     // The end of the launched title's run (its main routine returned, or the window closed):
@@ -182,12 +194,15 @@ private:
     std::shared_ptr<ui::AchievementNotificationDialog> achievement_toast_;
     uint64_t achievement_registration_ = 0;
     ui::FrameStatsProvider frame_stats_provider_;
+    ui::GameStatusProvider game_status_provider_;
     std::filesystem::path config_file_path_;
     uint64_t fullscreen_callback_ = 0;
     bool launched_ = false;
     // The window and overlays are up; before that a resume is kept for OnInitialize.
     bool presentation_ready_ = false;
     std::optional<PathConfig> early_resume_;
+    // The game data folder whose image and archives were checked.
+    std::optional<std::filesystem::path> checked_game_data_root_;
     // Start-up warned (flags, configuration file, folders): the console opens once to show it.
     bool startup_warned_ = false;
     bool startup_console_shown_ = false;

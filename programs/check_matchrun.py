@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Checks matchrun's command line and its verdicts: refused combinations, an
 expectation that must cover every frame of the run, the listing and picture
-of two snapshots' differences, the comparison's progress lines, and the one
-line that counts the routines not built yet that a run reached.
+of two snapshots' differences, the comparison's progress lines (and, on a
+terminal, the runs' log lines above them), the road's fill comparison and
+fight summary, and the one line that counts the routines not built yet that
+a run reached.
 
     check_matchrun.py MATCHRUN
 """
 import os
+import pty
 import random
+import re
+import select
 import socket
 import subprocess
 import sys
@@ -216,7 +221,7 @@ class MatchrunTest(unittest.TestCase):
                 self.assertIn("holds no frame lines", r.stderr)
         bad = matchrun("--frames", "6", "--expect", self.path("bad.txt", "frame 1 xyz\n"))
         self.assertEqual(bad.returncode, 2)
-        self.assertIn("line 1 is not 'frame N HASH'", bad.stderr)
+        self.assertIn("'%s' is not a hash stream: its line 1 is not 'frame N HASH'" % self.path("bad.txt"), bad.stderr)
         # The whole stream: every frame compared.
         whole = matchrun("--frames", "6", "--expect", self.path("whole.txt", self.stream))
         self.assertEqual(whole.returncode, 0, whole.stderr)
@@ -242,6 +247,25 @@ class MatchrunTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertRegex(r.stdout, r"^frame 3: \d+ differing places in \d+ regions")
         self.assertIn("\nfighter record 0:\n  field rawPadWords", r.stdout)
+        # A place with no name of its own is said by its address once.
+        self.assertRegex(r.stdout, r"\n  \d+ bytes at [0-9A-F]{8}: ")
+        self.assertNotRegex(r.stdout, r"at ([0-9A-F]{8}) \(\d+ bytes\) at \1")
+        # A region of more places than are listed says how many it left out, and the whole list says how to see
+        # them all; --all lists every one.
+        total = int(re.match(r"frame 3: (\d+) differing places", r.stdout).group(1))
+        left = re.search(r"\n(\d+) of the (\d+) places are left out above \(at most 200 are listed a region\); "
+                         r"--diff \S+ \S+ --all lists every one\n", r.stdout)
+        self.assertIsNotNone(left, r.stdout[-500:])
+        self.assertEqual(int(left.group(2)), total)
+        self.assertEqual(sum(int(n) for n in re.findall(r"\n  \.\.\. and (\d+) more in this region", r.stdout)),
+                         int(left.group(1)))
+        every = matchrun("--diff", one, other, "--all")
+        self.assertEqual(every.returncode, 1, every.stderr)
+        self.assertNotIn("more in this region", every.stdout)
+        self.assertNotIn("left out", every.stdout)
+        places = [line for line in every.stdout.splitlines() if line.startswith("  ")]
+        self.assertEqual(len(places), total)
+        self.assertEqual(matchrun("--all").returncode, 2)
         svg = ElementTree.parse(picture).getroot()
         titles = [t.text for t in svg.iter("{http://www.w3.org/2000/svg}title")]
         # Frames 1 to 5 (the snapshot's frame and the frames around it) for each row.
@@ -293,7 +317,7 @@ class MatchrunTest(unittest.TestCase):
         # Past the outcome the versus result screen shows it (fighter 0 won both rounds and the match), side 1's
         # player presses on, and the game asks for the selection, whose mode starts in place of the match's.
         self.assertRegex(whole.stdout, r"\nresult screen 821AF1D8/821AF1E0 from frame \d+, \d+ frames shown: winner "
-                                       r"side 0, rounds won 2 0, counts 1 0, shared 0, finished 1\n")
+                                       r"side 1, rounds won 2 0, counts 1 0, shared 0, finished 1\n")
         self.assertIn("\nafter the outcome 5 0\n", whole.stdout)
         self.assertRegex(whole.stdout, r"\nnext mode 10 \(from 7\) on frame \d+\n")
         self.assertNotIn("second bout", whole.stdout)
@@ -389,6 +413,8 @@ class MatchrunTest(unittest.TestCase):
         frames = [line for line in out.splitlines() if line.startswith("frame ")]
         self.assertEqual(len(frames), 30)
         self.assertEqual(frames, [line for line in host.stdout.splitlines() if line.startswith("frame ")])
+        # Both sides ended cleanly: they leave the folder as they found it, no lock nor presence file in it.
+        self.assertEqual(sorted(os.listdir(folder)), [])
 
     def test_the_online_folder_is_the_users_own(self):
         # By default the two sides share a folder of the user's own, never a fixed name in the shared
@@ -420,6 +446,72 @@ class MatchrunTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("matchrun: frames 4 of 4, desyncs so far 0", r.stderr)
         self.assertIn("frames run: 4, desyncs: 0", r.stdout)
+
+    def test_on_a_terminal_the_runs_log_lines_come_above_the_progress_line(self):
+        # The progress line is kept up to date on a terminal; the runs' own log lines (here those of debug level)
+        # are printed above it, each on a row of its own, and the line is drawn again below them.
+        leader, follower = pty.openpty()
+        run = subprocess.Popen([MATCHRUN, "--compare-fill", "0xA5,0x5A", "--frames", "120", "--log-level", "debug"],
+                               stdout=subprocess.PIPE, stderr=follower, env=ENV)
+        os.close(follower)
+        raw = b""
+        while True:
+            ready, _, _ = select.select([leader], [], [], 600)
+            if not ready:
+                break
+            try:
+                chunk = os.read(leader, 65536)
+            except OSError:  # the terminal's other end closed: the program ended
+                break
+            if not chunk:
+                break
+            raw += chunk
+        os.close(leader)
+        out, _ = run.communicate(timeout=600)
+        self.assertEqual(run.returncode, 0, raw.decode(errors="replace")[-2000:])
+        self.assertIn(b"frames run: 120, desyncs: 0", out)
+        # What each row of the terminal shows at the end: the text after its last return and line erase.
+        # (The terminal ends each row with a return of its own.)
+        text = raw.decode(errors="replace").replace("\r\n", "\n")
+        rows = [re.split(r"\r\x1b\[K|\r", row)[-1] for row in text.split("\n")]
+        logs = [row for row in rows if "] [" in row and "debug" in row]
+        self.assertGreater(len(logs), 0, rows[:20])
+        for row in rows:
+            self.assertFalse("desyncs so far" in row and "] [" in row, row)
+        self.assertTrue(any(row.startswith("frames 120 of 120, desyncs so far 0") for row in rows), rows[-5:])
+
+    def test_the_roads_fill_comparison_ends_where_the_road_does(self):
+        # Without --frames both roads end on their second bout's first fight frame, as a single road does, well
+        # before the bound of 10,000 frames; the progress says so.
+        r = matchrun("--road", "--compare-fill", "1,2", "--progress", "1000")
+        self.assertEqual(r.returncode, 0, r.stderr[-2000:])
+        frames = int(re.search(r"frames run: (\d+), desyncs: 0\n", r.stdout).group(1))
+        self.assertGreater(frames, 1000)
+        self.assertLess(frames, 10000)
+        self.assertRegex(r.stderr, r"matchrun: frames [1-9]\d* \(up to the second bout\), desyncs so far 0, ")
+        self.assertIn("matchrun: frames %d (up to the second bout), desyncs so far 0" % frames, r.stderr)
+        self.assertNotIn(" of 10000", r.stderr)
+
+    def test_the_roads_summary_counts_only_its_matches_and_a_good_run_logs_no_error(self):
+        # 850 frames of the road (seed 1) end in the selection, before the first match: the fight summary counts
+        # nothing (the selection loads the fighters' records at full life and resets them to 0, which is no hit).
+        # The run went as designed: nothing on standard error looks like an error, and no warning is there but the
+        # fixture game's two known gaps: the title's voice is played from the front-end file in arena 0, which no
+        # mode on the way from the boot reads there, and the selection's resident file lacks the icon entry.
+        r = matchrun("--road", "--frames", "850", "--summary")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("\n  modes: 0 1 38 11 5 40 10\n", r.stdout)
+        self.assertIn("summary: frames 850, 0 of them in a match (only those are counted: no match ran)\n", r.stderr)
+        for side in (1, 2):
+            self.assertIn("summary: side %d: hits landed 0, life lost 0.0, distance walked 0.00, falls 0\n" % side,
+                          r.stderr)
+        self.assertIn("summary: sound requests 0, voices started 0\n", r.stderr)
+        self.assertNotIn("error", r.stderr.lower())
+        self.assertNotIn("[critical]", r.stderr)
+        known = {"Title: the front-end file is not in arena 0; no voice",
+                 "Selection screen: the icon data (entry 9) does not lie inside its block"}
+        warnings = [line.split("] ", 3)[-1] for line in r.stderr.splitlines() if "[warning]" in line]
+        self.assertLessEqual(set(warnings), known, warnings)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,10 @@
 // configuration file), run-time changes and their callbacks.
 #include "zuk/cvar.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -17,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <toml++/toml.h>
 
 #include "zuk/filesystem.h"
@@ -800,23 +805,67 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
     return result;
 }
 
+bool ReadConfigFile(const std::filesystem::path& path, std::string* text, std::string* why, uint64_t limit) {
+    text->clear();
+    const auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    // Not blocking: a named pipe opens at once, and is refused below before anything is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::string("could not be read: ") + std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(std::string("could not be read: ") + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return fail("is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) {
+        const char* kind = S_ISFIFO(info.st_mode)   ? "a named pipe"
+                           : S_ISCHR(info.st_mode)  ? "a character device"
+                           : S_ISBLK(info.st_mode)  ? "a block device"
+                           : S_ISSOCK(info.st_mode) ? "a socket"
+                                                    : "not a file";
+        return fail(std::string("is ") + kind + ", not a regular file");
+    }
+    const auto too_large = [&](uint64_t size) {
+        return fail(fmt::format(
+            "holds more than {} (it has {} bytes); a configuration file is a few lines",
+            limit % (1u << 20) == 0 ? fmt::format("{} MiB", limit >> 20) : fmt::format("{} bytes", limit), size));
+    };
+    if (uint64_t(info.st_size) > limit) return too_large(uint64_t(info.st_size));
+    // A file that grows while it is read is read no further than one byte past the limit.
+    text->resize(size_t(limit) + 1);
+    size_t done = 0;
+    while (done < text->size()) {
+        const ssize_t got = ::read(fd, text->data() + done, text->size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            text->clear();
+            return fail(std::string("could not be read: ") + std::strerror(errno));
+        }
+        if (got == 0) break;
+        done += size_t(got);
+    }
+    if (done > limit) {
+        text->clear();
+        return too_large(done);
+    }
+    text->resize(done);
+    return true;
+}
+
 ConfigResult LoadConfig(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    std::string text;
+    std::string why;
+    if (!ReadConfigFile(path, &text, &why)) {
         ConfigResult result;
-        result.errors.push_back("Configuration file " + path_to_utf8(path) +
-                                " is a folder, not a file: no flags were read from it");
+        result.errors.push_back("Configuration file " + path_to_utf8(path) + " " + why +
+                                ": no flags were read from it");
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ConfigResult result;
-        result.errors.push_back("Configuration file " + path_to_utf8(path) + " could not be read");
-        return result;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return LoadConfigFromString(buffer.str(), path_to_utf8(path));
+    return LoadConfigFromString(text, path_to_utf8(path));
 }
 
 namespace {
@@ -945,11 +994,12 @@ bool SaveConfig(const std::filesystem::path& path, std::string* error) {
     const bool exists = std::filesystem::exists(path, ec);
     std::string text;
     if (exists) {
-        if (std::filesystem::is_directory(path, ec)) return Fail(error, where + " is a folder, not a file");
-        errno = 0;
-        std::ifstream in(path, std::ios::binary);
-        if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in && !in.eof()) return Fail(error, "Could not read " + where + ": " + SystemReason());
+        std::string why;
+        if (!ReadConfigFile(path, &text, &why)) {
+            if (why.rfind("could not be read: ", 0) == 0)
+                return Fail(error, "Could not read " + where + ": " + why.substr(19));
+            return Fail(error, where + " " + why);
+        }
     }
     toml::table table;
     try {

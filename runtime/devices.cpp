@@ -43,7 +43,7 @@ void InputSystem::AttachWindow(ui::Window* window) {
         std::lock_guard lock(mutex_);
         window_ = window;
         if (!window || source_) return;
-        if (auto sdl = CreateSdlSource(keyboard_enabled_)) {
+        if (auto sdl = CreateSdlSource(keyboard_enabled_, nullptr, KeyboardForPlayer2())) {
             source_ = std::make_shared<GatedSource>(std::move(sdl), this);
             added = source_;
         }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -62,9 +63,20 @@ std::optional<std::filesystem::path> ClaimLogFile(const std::filesystem::path& f
         const std::filesystem::path candidate = InstanceLogFile(file, instance);
         // A second try after the previous log was moved aside, on the fresh file.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            // Not blocking: a named pipe at the name opens at once, and is refused below.
+            const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
             if (fd < 0) {
                 why = std::strerror(errno);
+                return std::nullopt;
+            }
+            // A pipe fills up and then holds every thread that logs; a device (/dev/full) takes
+            // nothing: only a regular file keeps the log.
+            if (struct stat kind{}; fstat(fd, &kind) == 0 && !S_ISREG(kind.st_mode)) {
+                close(fd);
+                why = S_ISFIFO(kind.st_mode)  ? "it is a named pipe, not a regular file"
+                      : S_ISCHR(kind.st_mode) ? "it is a character device, not a regular file"
+                      : S_ISDIR(kind.st_mode) ? "it is a folder, not a file"
+                                              : "it is not a regular file";
                 return std::nullopt;
             }
             if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -128,8 +140,12 @@ std::optional<int> ParseLogLevel(std::string_view text) {
 
 void InitLoggingEarly() {
     // A message whose arguments do not fit its format must not end the program.
-    spdlog::set_error_handler(
-        [](const std::string& message) { std::fprintf(stderr, "log error: %s\n", message.c_str()); });
+    // A file that stops taking lines (a full disk) fails every line after: said once.
+    spdlog::set_error_handler([](const std::string& message) {
+        static std::atomic<bool> told{false};
+        if (told.exchange(true)) return;
+        std::fprintf(stderr, "log error: %s (further log errors are not shown)\n", message.c_str());
+    });
     RegisterLogCategory("core");
 }
 
@@ -163,13 +179,10 @@ std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view 
 
 std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path,
                                                                  std::vector<std::string>* problems) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return ParseCategoryLevelsFromText(buffer.str(), problems);
+    // The flag loader reports a file that cannot be read, or is refused.
+    std::string text;
+    if (!cvar::ReadConfigFile(path, &text, nullptr)) return {};
+    return ParseCategoryLevelsFromText(text, problems);
 }
 
 std::filesystem::path InstanceLogFile(const std::filesystem::path& file, uint32_t instance) {
@@ -196,7 +209,7 @@ LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
     return config;
 }
 
-bool InitLogging(const LogConfig& config) {
+bool InitLogging(const LogConfig& config, std::string* problem) {
     std::lock_guard lock(g_setup_mutex);
     auto level = ParseLogLevel(config.level);
     RegisterLogCategory("core");
@@ -220,20 +233,25 @@ bool InitLogging(const LogConfig& config) {
     if (wanted.has_parent_path()) std::filesystem::create_directories(wanted.parent_path(), ec);
     std::string why;
     const std::optional<std::filesystem::path> file = ClaimLogFile(wanted, why);
-    if (!file) {
-        GetLoggerRaw("core")->error("Could not open log file {}: {}", wanted.string(), why);
+    const auto fail = [problem](std::string text) {
+        text += ": this run's log goes to standard error and the console only";
+        if (problem) {
+            *problem = std::move(text);
+        } else {
+            GetLoggerRaw("core")->error("{}", text);
+        }
         return false;
-    }
+    };
+    if (!file) return fail(fmt::format("Could not open log file {}: {}", wanted.string(), why));
     try {
         g_file_sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file->string(), true);
         g_file_sink->set_level(spdlog::level::trace);
         AddSink(g_file_sink);
         g_file_path = std::filesystem::absolute(*file, ec);
     } catch (const spdlog::spdlog_ex& e) {
-        GetLoggerRaw("core")->error("Could not open log file {}: {}", file->string(), e.what());
         close(g_lock_fd);
         g_lock_fd = -1;
-        return false;
+        return fail(fmt::format("Could not open log file {}: {}", file->string(), e.what()));
     }
     if (*file != wanted) {
         GetLoggerRaw("core")->info("Another instance of the program writes {}: this one's log is {}", wanted.string(),

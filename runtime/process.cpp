@@ -24,6 +24,7 @@ void ExitProcessImmediately(int exit_code) {
     if (handler) handler(exit_code);  // throws in tests
     std::fflush(stdout);
     std::fflush(stderr);
+    WriteCoverageProfile();
     std::_Exit(exit_code);
 }
 

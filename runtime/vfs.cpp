@@ -124,23 +124,12 @@ bool FindMemoryFile(std::string_view guestPath, MemoryFile* file) {
     return true;
 }
 
-std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error) {
-    if (error) *error = ResolveError::kNone;
-    if (guestPath.find('\0') != std::string_view::npos) return Fail(error, ResolveError::kBadPath);
-    size_t colon = guestPath.find(':');
-    if (colon == std::string_view::npos || colon == 0) return Fail(error, ResolveError::kNoDevice);
-    fs::path root;
-    {
-        Devices& d = Table();
-        std::lock_guard lock(d.mutex);
-        auto it = d.roots.find(Lower(guestPath.substr(0, colon)));
-        if (it == d.roots.end()) return Fail(error, ResolveError::kNoDevice);
-        root = it->second;
-    }
+namespace {
 
+// The walk below `root` (canonical) along the parts of `rest` ("\\" or "/" between them).
+std::optional<Resolved> ResolveBelow(const fs::path& root, std::string_view rest, ResolveError* error) {
     // Split into components; "." is dropped, ".." steps back but never above the root.
     std::vector<std::string> parts;
-    std::string_view rest = guestPath.substr(colon + 1);
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = rest.find_first_of("\\/", start);
@@ -182,6 +171,33 @@ std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error)
     }
     if (!IsWithin(real, root)) return Fail(error, ResolveError::kOutsideRoot);
     return Resolved{real, exists};
+}
+
+}  // namespace
+
+std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error) {
+    if (error) *error = ResolveError::kNone;
+    if (guestPath.find('\0') != std::string_view::npos) return Fail(error, ResolveError::kBadPath);
+    size_t colon = guestPath.find(':');
+    if (colon == std::string_view::npos || colon == 0) return Fail(error, ResolveError::kNoDevice);
+    fs::path root;
+    {
+        Devices& d = Table();
+        std::lock_guard lock(d.mutex);
+        auto it = d.roots.find(Lower(guestPath.substr(0, colon)));
+        if (it == d.roots.end()) return Fail(error, ResolveError::kNoDevice);
+        root = it->second;
+    }
+    return ResolveBelow(root, guestPath.substr(colon + 1), error);
+}
+
+std::optional<Resolved> ResolveInFolder(const fs::path& folder, std::string_view path, ResolveError* error) {
+    if (error) *error = ResolveError::kNone;
+    if (path.find('\0') != std::string_view::npos) return Fail(error, ResolveError::kBadPath);
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return Fail(error, ResolveError::kNoDevice);
+    return ResolveBelow(root, path, error);
 }
 
 }  // namespace zuk::vfs

@@ -48,5 +48,10 @@ struct Resolved {
 // entries are found whatever their letter case; a missing last component
 // keeps the spelling given (so it can be created).
 std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error = nullptr);
+// The same for a path inside `folder` (no device: "Data\File.bin"), by the same rules, before
+// any device is mapped there (the start-up's check of the game data folder). kNoDevice: the
+// folder itself cannot be resolved.
+std::optional<Resolved> ResolveInFolder(const std::filesystem::path& folder, std::string_view path,
+                                        ResolveError* error = nullptr);
 
 }  // namespace zuk::vfs

@@ -15,9 +15,10 @@
 # after bout as far as the frames reach), the two fills side by side, and at
 # the end the road's summary of a run with the first fill (its modes, scene
 # states, selection states, bouts and their results).
-# Takes about 12 seconds for 100,000 frames on a 15-core server (measured with
-# other builds running): each frame also hashes the
-# simulation's state (the pages written since the frame before). ZUK_OPT_DIR
+# Took 44 seconds for 100,000 frames of the fixture fight on a 15-core server
+# under a load of 30 to 39 from other builds: the two runs side by side 21,
+# the run for the fight's summary 19, the build check 3. Each frame also
+# hashes the simulation's state (the pages written since the frame before). ZUK_OPT_DIR
 # chooses another build folder of the same kind, ZUK_JOBS how many files
 # compile at once.
 set -euo pipefail

@@ -621,6 +621,7 @@ def check_namespaces(paths):
 def check_game_rules(paths):
     """The rules the game's own sources keep: each routine in its folder's
     namespace, one name per data address, no constant inside a record."""
+    check_namespaces(paths)
     check_data_names(paths)
 
 

@@ -50,7 +50,7 @@ inline NodePtr BlendSetGetChild(BlendSetPtr set, int32_t index) {
     return set->children[index];
 }
 void BlendSetSetChild(BlendSetPtr set, int32_t index, NodePtr child);
-float BlendSetGetChildWeight(BlendSetPtr set, int32_t index);  // 0x822021A0
+float BlendSetGetChildWeight(BlendSetPtr set, int32_t index);  // 0x822021A0 (also called GetBlendChildWeight)
 void BlendSetSetChildWeight(BlendSetPtr set, int32_t index, float weight);
 int32_t BlendSetFindDominantChild(BlendSetPtr set);
 // The class of the heaviest child; -1 when its slot is empty. Also called

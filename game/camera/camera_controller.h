@@ -161,11 +161,10 @@ void PlaceCameraOnOrbitAboveGround(NodePtr node);
 // The shake starters, one per axis (along the yaw, vertical, across). A start
 // at or below the start threshold stops the whole shake; a weaker start
 // leaves a stronger running shake on its axis alone; a null controller (no
-// camera active) is refused. Also called StartShakeA and StartShakeC (the yaw
-// and cross starters).
-void StartYawShake(ControllerPtr controller, float amplitude, float factor);
-void StartShake(ControllerPtr controller, float amplitude, float factor);  // 0x820F28E8
-void StartCrossShake(ControllerPtr controller, float amplitude, float factor);
+// camera active) is refused.
+void StartYawShake(ControllerPtr controller, float amplitude, float factor);    // also called StartShakeA
+void StartShake(ControllerPtr controller, float amplitude, float factor);       // 0x820F28E8
+void StartCrossShake(ControllerPtr controller, float amplitude, float factor);  // also called StartShakeC
 // Copies the opponent's words 7, 6, 10 and 9 (in that order) into the
 // fighter's record.
 void CopyLinkedRecordFields(GuestAddress fighter);

@@ -188,18 +188,15 @@ inline float CameraGetPositionX(NodePtr node) { return node->position.x; }
 inline float CameraGetPositionY(NodePtr node) { return node->position.y; }
 inline float CameraGetPositionZ(NodePtr node) { return node->position.z; }
 void CameraGetPositionVec(NodePtr node, FloatPtr out);
-// Also called CameraSetFocusX, CameraSetFocusY, CameraSetFocusZ.
-void CameraSetTargetPitch(NodePtr node, float value);  // 0x822006F8
-void CameraSetTargetYaw(NodePtr node, float value);    // 0x82200700
-void CameraSetTargetRoll(NodePtr node, float value);   // 0x82200708
+void CameraSetTargetPitch(NodePtr node, float value);  // 0x822006F8 (also called CameraSetFocusX)
+void CameraSetTargetYaw(NodePtr node, float value);    // 0x82200700 (also called CameraSetFocusY)
+void CameraSetTargetRoll(NodePtr node, float value);   // 0x82200708 (also called CameraSetFocusZ)
 void CameraSetTargetAngles(NodePtr node, float pitch, float yaw, float roll);
-// Also called CameraAddFocusX, CameraAddFocusY.
-void CameraAddTargetPitch(NodePtr node, float value);  // 0x82200720
-void CameraAddTargetYaw(NodePtr node, float value);    // 0x82200730
+void CameraAddTargetPitch(NodePtr node, float value);  // 0x82200720 (also called CameraAddFocusX)
+void CameraAddTargetYaw(NodePtr node, float value);    // 0x82200730 (also called CameraAddFocusY)
 void CameraAddTargetRoll(NodePtr node, float value);
-// Also called CameraGetFocusX, CameraGetFocusY.
-float CameraGetTargetPitch(NodePtr node);  // 0x822009C8
-float CameraGetTargetYaw(NodePtr node);
+float CameraGetTargetPitch(NodePtr node);  // 0x822009C8 (also called CameraGetFocusX)
+float CameraGetTargetYaw(NodePtr node);    // also called CameraGetFocusY
 float CameraGetTargetRoll(NodePtr node);
 void CameraSetTargetLookAtX(NodePtr node, float value);
 void CameraSetTargetLookAtY(NodePtr node, float value);
@@ -213,13 +210,12 @@ inline void CameraSetTargetLookAt(NodePtr node, float x, float y, float z) {
     n.targetLookAt.z = z;
 }
 void CameraSetTargetLookAtVec(NodePtr node, GuestPtr<Float4> v);
-void CameraAddTargetLookAtX(NodePtr node, float value);  // 0x82200760
-void CameraAddTargetLookAtY(NodePtr node, float value);  // 0x82200770
-void CameraAddTargetLookAtZ(NodePtr node, float value);  // 0x82200780
-// Also called CameraGetOffsetX, CameraGetOffsetY, CameraGetOffsetZ.
-float CameraGetTargetLookAtX(NodePtr node);  // 0x82200A08
-float CameraGetTargetLookAtY(NodePtr node);  // 0x82200A10
-float CameraGetTargetLookAtZ(NodePtr node);  // 0x82200A18
+void CameraAddTargetLookAtX(NodePtr node, float value);  // 0x82200760 (also called CameraAddOffsetX)
+void CameraAddTargetLookAtY(NodePtr node, float value);  // 0x82200770 (also called CameraAddOffsetY)
+void CameraAddTargetLookAtZ(NodePtr node, float value);  // 0x82200780 (also called CameraAddOffsetZ)
+float CameraGetTargetLookAtX(NodePtr node);              // 0x82200A08 (also called CameraGetOffsetX)
+float CameraGetTargetLookAtY(NodePtr node);              // 0x82200A10 (also called CameraGetOffsetY)
+float CameraGetTargetLookAtZ(NodePtr node);              // 0x82200A18 (also called CameraGetOffsetZ)
 void CameraGetTargetLookAtVec(NodePtr node, FloatPtr out);
 void CameraSetLookAtX(NodePtr node, float value);
 void CameraSetLookAtY(NodePtr node, float value);
@@ -237,10 +233,9 @@ void CameraSetRoll(NodePtr node, float value);
 float CameraGetPitch(NodePtr node);
 float CameraGetYaw(NodePtr node);
 float CameraGetRoll(NodePtr node);
-// Also called CameraSetViewAngle, CameraAddViewAngle, CameraGetViewAngle.
-void CameraSetTargetDistance(NodePtr node, float value);  // 0x82200818
-void CameraAddTargetDistance(NodePtr node, float value);  // 0x82200A40
-float CameraGetTargetDistance(NodePtr node);              // 0x82200A38
+void CameraSetTargetDistance(NodePtr node, float value);  // 0x82200818 (also called CameraSetViewAngle)
+void CameraAddTargetDistance(NodePtr node, float value);  // 0x82200A40 (also called CameraAddViewAngle)
+float CameraGetTargetDistance(NodePtr node);              // 0x82200A38 (also called CameraGetViewAngle)
 void CameraSetAngleRate(NodePtr node, float value);
 void CameraSetFollowRate(NodePtr node, float value);
 // Also called CameraSetUniformScale.

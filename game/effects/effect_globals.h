@@ -23,7 +23,7 @@ inline constexpr GuestAddress kEffectDirectionRawAddress = 0x8257601C;
 
 // The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
 // (effect_draw_layers.h); the one at 0x82121F70 (InitEffectGlobalsB) is
-// ResetCharacterEffects (particle_bursts.h).
+// ResetCharacterEffects (fighters/character_effects.h).
 // The game-state gate of the fighter captions, CheckGameStateForEffects,
 // is the on-screen text's (game/text/elements/caption_gate.h).
 

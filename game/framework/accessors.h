@@ -21,7 +21,7 @@ inline constexpr GuestAddress kSharedCounterAddress = 0x8257D920;
 inline constexpr GuestAddress kWrapLowerBoundAddress = image::kAt82003E48;  // float of the game image
 
 float WrapSignedUnit(float x);  // also known as WrapFraction, FoldIntoPeriod, WrapTurnAngle, WrapHalfTurn
-void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b);  // also SetVectorFromAngles
+void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b);  // also called SetVectorFromAngles
 uint32_t TestButtonCombo(GuestPtr<input::PadInputRecord> record, uint32_t mask);
 GuestAddress GetPlayerRecordSlot();                     // a PadInputRecord of the pad/time state
 GuestAddress GetAlternatingSceneBuffer(int32_t index);  // also known as GetGlobalArenaState

@@ -48,7 +48,7 @@ uint32_t GetGameStateField();  // 0x821D8298
 int32_t WrapIntoRange(int32_t n, int32_t hi, int32_t lo);  // 0x821D8330
 // 1 when the fighter's name entry runs (0: either fighter's).
 int32_t TestRecordFlags120(GuestAddress fighter);  // 0x821D8790
-int32_t IsPlayerRanked();                          // 0x821D87E0
+int32_t IsPlayerRanked();                          // 0x821D87E0 (also called CheckModeNineteen)
 // Also called IsNoticeSuppressed.
 int32_t GetGameStateWord1230();  // 0x821D91C8
 

@@ -97,7 +97,8 @@ GuestAddress GetListRecordText(GuestAddress record);  // guest 0x82199C70
 // new index: its result, or 0 when there is none.
 uint32_t MoveListCursor(GuestAddress record, int32_t delta);  // guest 0x82199CF0
 // 1 when the record wraps or 0 <= index + delta <= last index.
-uint32_t CanMoveListCursor(GuestAddress record, int32_t delta);                     // guest 0x82199E58
+uint32_t CanMoveListCursor(GuestAddress record, int32_t delta);  // guest 0x82199E58
+// Also called CanStepListItem.
 uint32_t CanMoveListCursorFrom(GuestAddress record, int32_t index, int32_t delta);  // guest 0x82199E90
 // Brings every option record back to its default and publishes all 33.
 // Also called MoveOptionsCursor.
@@ -118,7 +119,7 @@ void SetListCursorIn(GuestAddress table, int32_t slot, int32_t value);  // addre
 // unchanged index. Also called SetListDefaultIn.
 void SetListStoredIndexes(GuestAddress table, int32_t slot, int32_t value);  // guest 0x8219A028
 // Sets OptionsChangedFlag to 1.
-void MarkOptionsChanged();  // guest 0x8219A048
+void MarkOptionsChanged();  // guest 0x8219A048 (also called GetListRecordTable)
 // Also called ClearPendingSaveWord.
 void ClearOptionsChanged();  // guest 0x8219A058
 // Also called GetPendingSaveWord.

@@ -27,7 +27,7 @@
 #include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 
-namespace game::framework {
+namespace game::main {
 
 namespace {
 
@@ -102,11 +102,11 @@ GUEST_ROUTINE(ClearGameStateWords);
 
 void InitDebugFontSlots() {
     // The slots take the table's words 3, 2, 1, 4, 5 and 6.
-    static constexpr uint32_t kLayoutOrder[kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
+    static constexpr uint32_t kLayoutOrder[framework::kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
     const StaticInitImageData& image = g_staticInitImageData;
-    for (uint32_t j = 0; j < kDebugFontSlotCount; ++j) {
-        DebugFontSlots()[j].word00 = image.fontSlotWord;
-        DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
+    for (uint32_t j = 0; j < framework::kDebugFontSlotCount; ++j) {
+        framework::DebugFontSlots()[j].word00 = image.fontSlotWord;
+        framework::DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
     }
 }
 GUEST_ROUTINE(InitDebugFontSlots);
@@ -150,13 +150,13 @@ void ExitDeviceObjects() {
 GUEST_ROUTINE(ExitDeviceObjects);
 
 void InitScreenTextState() {
-    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(kScreenTextStateAddress));
-    ScreenText()->enabled = 0;
+    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(framework::kScreenTextStateAddress));
+    framework::ScreenText()->enabled = 0;
     crt::AtExit(GUEST_ADDRESS_OF(ExitScreenTextState));
 }
 GUEST_ROUTINE(InitScreenTextState);
 
-void ExitScreenTextState() { Store32(kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
+void ExitScreenTextState() { Store32(framework::kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
 GUEST_ROUTINE(ExitScreenTextState);
 
 void ClearScreenTextTable() { std::memset(HostPtr(kScreenTextTableAddress), 0, 4 * kScreenTextTableWords); }
@@ -396,4 +396,4 @@ CRT_STATIC_INITIALISER(InitCpuActionObject34);
 CRT_STATIC_INITIALISER(InitCpuActionObject37);
 CRT_STATIC_INITIALISER(InitCpuActionObject38);
 
-}  // namespace game::framework
+}  // namespace game::main

@@ -12,10 +12,9 @@ namespace game::opponent {
 // current view, else 0.
 int32_t IsLeftOfLineFromView(GuestAddress a, GuestAddress b);  // guest 0x820FEF70
 // The fighter's lowest (highest) bone height of bones 1 to 22 less (plus) the
-// body margin, stored as its bodyBottom (bodyTop) and returned. Also called
-// UpdateFighterBodyBottom and UpdateFighterBodyTop.
-float MeasureFighterBodyBottom(GuestAddress fighter);
-float MeasureFighterBodyTop(GuestAddress fighter);
+// body margin, stored as its bodyBottom (bodyTop) and returned.
+float MeasureFighterBodyBottom(GuestAddress fighter);  // also called UpdateFighterBodyBottom
+float MeasureFighterBodyTop(GuestAddress fighter);     // also called UpdateFighterBodyTop
 // x less x truncated toward zero (the truncation saturates).
 float FracF(float x);
 // The fighter's camera point (its position) from bone 1 of its current bank, the height

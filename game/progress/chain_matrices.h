@@ -36,7 +36,7 @@ static_assert(sizeof(ChainLink) == 28);
 
 // Builds elements 1..n of `matrices` from chain `chain` (element 0, the root,
 // is the caller's) and runs the model's node controllers on them. Also called
-// "PoseModelIntoMatrices".
+// PoseModelIntoMatrices.
 void BuildChainMatrices(GuestPtr<fight::ModelControllerBlock> block, int32_t chain,
                         GuestPtr<framework::Matrix44> matrices, int32_t hold);  // 0x8216bef8
 

@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"

@@ -10,7 +10,6 @@
 #include "game/fight/practice/practice_marker.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_work.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/records/game_state.h"
 
 namespace game::progress {

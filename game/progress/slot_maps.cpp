@@ -6,7 +6,6 @@
 
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/frontend/pages/variant_table.h"

@@ -17,10 +17,10 @@ int32_t GetCharacterUnlockStatus(int32_t code);  // guest 0x821DCFB8
 void SetCharacterUnlockStatus(int32_t code, int32_t value);  // guest 0x821DDFB0
 int32_t GetCharacterEntryStatusA(int32_t id);                // guest 0x821DD198
 int32_t GetCharacterEntryStatusB(int32_t id);
-// Also called BookModeEntryA and BookModeEntryB (the match start books the
+// Also called BookModeEntryA (the match start books the
 // player's character in game modes 9 and 15 with -1).
 void SetCharacterEntryStatusA(int32_t id, int32_t value);  // guest 0x821DE080
-void SetCharacterEntryStatusB(int32_t id, int32_t value);  // guest 0x821DE0A0
+void SetCharacterEntryStatusB(int32_t id, int32_t value);  // guest 0x821DE0A0 (also called BookModeEntryB)
 int32_t MapEntryIndexToSlot(int32_t id, int32_t index);
 int32_t GetEntryStatusByIndex(int32_t id, int32_t index);  // guest 0x821DD110
 // Also called BookLook (the match start books a player's look with -1).

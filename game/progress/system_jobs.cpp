@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"

@@ -239,11 +239,11 @@ extern ModelInstanceImageData g_modelInstanceImageData;
 
 // ---- the record ---------------------------------------------------------------------------
 
-// Writes 0 to every field. Also called "ClearRecord56".
+// Writes 0 to every field. Also called ClearRecord56.
 void ClearModelInstance(GuestPtr<ModelInstance> instance);  // 0x821F2E90
-// The number of node records, 0 without a description. Also called "GetHeaderWord8".
+// The number of node records, 0 without a description. Also called GetHeaderWord8.
 uint32_t GetInstancePartCount(GuestPtr<ModelInstance> instance);  // 0x821F2EC8
-// The first node record, 0 without a description. Also called "GetHeaderDataPointer".
+// The first node record, 0 without a description. Also called GetHeaderDataPointer.
 GuestAddress GetInstancePartRecords(GuestPtr<ModelInstance> instance);  // 0x821F2EE8
 // Releases everything the instance owns and clears it; safe on a cleared one.
 void DestroyModelInstance(GuestPtr<ModelInstance> instance);  // 0x821F5538
@@ -261,13 +261,13 @@ uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data,
 // byte +2. Also called GetRenderSetEntry.
 GuestAddress LookupSetEntry32(GuestAddress binding, int32_t index);  // 0x82207EC8
 // Fills one binding from its record; the record's name offsets become
-// pointers. Also called "BuildSetupEntry".
+// pointers. Also called BuildSetupEntry.
 void BindInstanceRecord(GuestPtr<InstanceBinding> binding, GuestPtr<VmpBlock> vmp, GuestPtr<VmpBindingRecord> record,
                         GuestPtr<ModelResource> model);  // 0x82207F00
 void ReleaseInstanceBinding(GuestPtr<InstanceBinding> binding);
 // Bit 1: the array form (count word ahead); bit 0: free the block. The block's address.
 GuestAddress DeleteInstanceBindings(GuestPtr<InstanceBinding> bindings, uint32_t flags);
-// Also called "GetInstanceSetupCount".
+// Also called GetInstanceSetupCount.
 uint32_t GetInstanceBindingCount(GuestPtr<ModelInstance> instance);
 uint32_t IsInstanceBindingIndexValid(GuestPtr<ModelInstance> instance, uint32_t index);
 GuestPtr<InstanceBinding> GetInstanceBinding(GuestPtr<ModelInstance> instance, uint32_t index);
@@ -275,7 +275,7 @@ GuestPtr<InstanceBinding> GetInstanceBinding(GuestPtr<ModelInstance> instance, u
 // kinds 0..13) with `argument`; the stage's model task hands its draw node.
 // Also called ApplyObjectTypeHandlers.
 void RunInstanceBindings(GuestPtr<ModelInstance> instance, GuestAddress argument);  // 0x822086B8
-// A new borrowed holder {block, 1, borrowed}. Also called "NewSetupTextureRef".
+// A new borrowed holder {block, 1, borrowed}. Also called NewSetupTextureRef.
 GuestPtr<TextureSetHolder> WrapBorrowedBlock(GuestAddress block);
 
 // ---- materials ------------------------------------------------------------------------------
@@ -295,7 +295,7 @@ uint32_t GetInstanceWord268(GuestAddress object);                      // 0x821F
 // ---- CPU skin meshes ------------------------------------------------------------------------
 
 // Frees the order list's storage, clears the list and, with bit 0, frees the record.
-// Also called "DeletePartBuffer".
+// Also called DeletePartBuffer.
 GuestPtr<CpuSkinMesh> DeleteCpuSkinMesh(GuestPtr<CpuSkinMesh> skin, uint32_t flags);
 
 }  // namespace game::render

@@ -51,13 +51,16 @@ void BuildOrthoOffCenter(GuestPtr<Matrix44> out, float left, float right, float 
                          float farZ);
 void BuildOrthoOffCenter2D(GuestPtr<Matrix44> out, float left, float right, float bottom, float top);
 // out = inverse of in (no determinant test); out may be in.
+// Also called TransformVerticesBatch.
 void Mat44Inverse(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in);
 // Upper 3 x 3 transposed, translation negated; out's fourth column kept. out
 // must not be in.
+// Also called MatrixRoutineA.
 void Mat44TransposeRotationNegateTranslation(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in);  // 0x822CA188
 // out = in x Translation(v); out may be in.
 void Mat44PostTranslate(GuestPtr<Matrix44> out, GuestPtr<Matrix44> in, Vec3Ptr v);  // 0x822A9900
-float AngleFromRatio(float a, float b);                                             // 0x822AA020
+// Also called ComputeViewAngle.
+float AngleFromRatio(float a, float b);  // 0x822AA020
 
 // ---- the shadow passes' small routines -------------------------------------------------
 

@@ -79,6 +79,7 @@ int32_t RegisterSpecialSoundsB(GuestAddress pack, uint32_t bytes);  // guest 0x8
 int32_t RegisterModeSoundSet(GuestAddress pack, uint32_t bytes);  // guest 0x8212D4D0
 // Kind 12: the character's voice cue file (entry 5 of its data block) and its sounds; kind 2: the player's
 // pool-0 bank. -1 for other kinds.
+// Also called LoadFighterSoundData.
 int32_t RegisterPlayerSoundData(GuestAddress fighter, GuestAddress data, int32_t kind, uint32_t bytes);  // 0x8212B730
 
 }  // namespace game::sound

@@ -25,9 +25,10 @@ GuestAddress ExtractTextLines(GuestAddress source, int32_t first, int32_t end,
 // fixed arguments come the format's values, one 8-byte slot each. C++
 // callers with values reach them through CallGuest. Each answers the y below
 // its last line.
-float DrawTextLines(float x, float y, GuestAddress format);          // guest 0x820E6D50
-float DrawTextLinesAt(float x, float y, GuestAddress format);        // guest 0x820E6E20
-float DrawTextLinesRight(float x, float y, GuestAddress format);     // guest 0x820E6EE0
+float DrawTextLines(float x, float y, GuestAddress format);       // guest 0x820E6D50
+float DrawTextLinesAt(float x, float y, GuestAddress format);     // guest 0x820E6E20
+float DrawTextLinesRight(float x, float y, GuestAddress format);  // guest 0x820E6EE0
+// Also called DrawTextLinesCentered.
 float DrawTextLinesCentred(float x, float y, GuestAddress format);   // guest 0x820E7090
 float DrawTextLinesClipped(float x, float y, float high, float low,  //
                            GuestAddress format);                     // guest 0x820E7188

@@ -134,6 +134,15 @@ struct ConfigResult {
     bool ok = false;  // false: the file could not be read or is not valid TOML
     std::vector<std::string> errors;
 };
+// The largest configuration file read: its flags and levels are a line each.
+inline constexpr uint64_t kMaxConfigFileBytes = uint64_t{4} << 20;
+// Reads a configuration file whole when it is a regular file (or a link to one) of at most
+// `limit` bytes. It never waits on a pipe or a device, nor reads more than `limit` + 1 bytes
+// of a file that grows. False otherwise, with `why` in words to follow the file's name ("is a
+// character device, not a regular file", "holds more than 4 MiB", "could not be read: ...").
+bool ReadConfigFile(const std::filesystem::path& path, std::string* text, std::string* why,
+                    uint64_t limit = kMaxConfigFileBytes);
+
 // Loads flags from a TOML file: "name = value" at the top level or inside any table
 // (tables group flags by category). The table "log_levels" holds per-category log levels
 // and is not read here. Flags read before the file (the folders) are not set from it. The

@@ -22,15 +22,26 @@ struct FrameStats {
     // `history_count` entries hold one.
     std::array<float, kHistory> frame_times_ms{};
     uint32_t history_count = 0;
+    // The game's frames stepped (NoteFrameStepped: one a swap, whether it presented or not),
+    // their rate and times as above; 0 where nothing notes them (the headless runs, the tests'
+    // titles).
+    uint64_t step_count = 0;
+    double steps_per_second = 0.0;
+    double step_time_ms = 0.0;
+    std::array<float, kHistory> step_times_ms{};
+    uint32_t step_history_count = 0;
 };
 
 // Notes a frame presented now (the host's steady clock); any thread, no allocation.
 void NoteFramePresented();
 // The same, at a time on the steady clock in nanoseconds (tests).
 void NoteFramePresentedAt(int64_t nanoseconds);
+// Notes a frame the game stepped now (its swap, presented or not); any thread, no allocation.
+void NoteFrameStepped();
+void NoteFrameSteppedAt(int64_t nanoseconds);
 // What was noted so far; any thread.
 FrameStats ReadFrameStats();
-// Forgets every frame noted (a new launch of the game).
+// Forgets every frame noted, presented and stepped (a new launch of the game).
 void ResetFrameStats();
 
 }  // namespace zuk

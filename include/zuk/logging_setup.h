@@ -41,9 +41,11 @@ LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
 // while it runs (a lock on it): an instance of the program started while another writes the log
 // takes the first instance name no running instance holds (InstanceLogFile: NAME.2.log, ...),
 // and says so in the log. A log a finished run left is first renamed to PreviousLogFile
-// (replacing the one before). False when no log file can be opened; logging then goes on
-// without it.
-bool InitLogging(const LogConfig& config);
+// (replacing the one before). Only a regular file is taken: a named pipe would hold every
+// thread that logs once it is full, and a device such as /dev/full keeps nothing. False when no
+// log file can be opened; logging then goes on without it, and why is logged, or handed to
+// `problem` when one is given (for the caller to report where the console sees it).
+bool InitLogging(const LogConfig& config, std::string* problem = nullptr);
 
 // Instances of the program that can each have a log of their own beside one another.
 inline constexpr uint32_t kMaxLogInstances = 16;

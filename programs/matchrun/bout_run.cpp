@@ -2,7 +2,6 @@
 #include "programs/matchrun/bout_run.h"
 
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
@@ -47,6 +46,11 @@ constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
 
 }  // namespace
+
+std::string WinnerText(const ResultScreenSeen& seen) {
+    if (seen.winnerSide == 0 || seen.winnerSide == 1) return "winner side " + std::to_string(seen.winnerSide + 1);
+    return "no winner (the shared count blinks)";
+}
 
 void WatchResultScreen(ResultScreenSeen& seen, uint32_t frame) {
     const GuestAddress node = guest::Load32(flow::kDecisionTaskWordAddress);
@@ -246,11 +250,11 @@ int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& s
     const ResultScreenSeen& screen = r.resultScreen;
     if (screen.task != 0)
         std::printf(
-            "result screen %08X/%08X from frame %u, %u frames shown: winner side %d, rounds won %d %d, counts %u %u, "
+            "result screen %08X/%08X from frame %u, %u frames shown: %s, rounds won %d %d, counts %u %u, "
             "shared %u, finished %d\n",
-            screen.startRoutine, screen.updateRoutine, screen.firstFrame, screen.framesShown, screen.winnerSide,
-            screen.roundsWon[0], screen.roundsWon[1], screen.counts[0], screen.counts[1], screen.sharedCount,
-            screen.finished ? 1 : 0);
+            screen.startRoutine, screen.updateRoutine, screen.firstFrame, screen.framesShown,
+            WinnerText(screen).c_str(), screen.roundsWon[0], screen.roundsWon[1], screen.counts[0], screen.counts[1],
+            screen.sharedCount, screen.finished ? 1 : 0);
     else if (r.boutFrames != 0) std::printf("result screen none\n");
     if (!r.afterTrail.empty()) {
         std::printf("after the outcome");

@@ -30,6 +30,10 @@ struct ResultScreenSeen {
     bool ended = false;     // the scene flow ended it
 };
 
+// The winner as the reports say it, with the sides numbered 1 and 2 as
+// everywhere else: "winner side 1", or "no winner (the shared count blinks)".
+std::string WinnerText(const ResultScreenSeen& seen);
+
 // Reads what the result screen's task shows while the decision state holds
 // it (the task the decision state's word names), and notes its end when the
 // state lets it go; `frame` is the run's frame, kept as the screen's first.

@@ -17,6 +17,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/opponent/cpu_records.h"
@@ -73,16 +74,38 @@ const char* RoundResultName(int32_t result) {
 
 }  // namespace
 
+bool FightSummary::InMatch() {
+    return game::flow::GetModeControl()->currentMode == game::flow::kFlowModeMatch &&
+           game::flow::GetGameState()->sceneState != game::flow::kSceneStateIdle;
+}
+
 void FightSummary::Observe() {
     ++frames_;
+    const bool counting = InMatch();
+    ObserveTasks(counting);
+    ObserveSound(counting);
+    ObserveRounds(counting);
+    if (!counting) {
+        ForgetFrameBefore();
+        return;
+    }
+    ++matchFrames_;
     ObserveFighters();
-    ObserveTasks();
     ObserveHud();
-    ObserveSound();
     ObserveCamera();
     ObserveSpace();
-    ObserveRounds();
     ObserveOpponents();
+}
+
+void FightSummary::ForgetFrameBefore() {
+    for (int i = 0; i < 2; ++i) {
+        fighterSeen_[i] = false;
+        lifeFalling_[i] = false;
+        sequenceRunning_[i] = false;
+    }
+    cameraSeen_ = false;
+    spaceSeen_ = false;
+    lookAtSeen_ = false;
 }
 
 void FightSummary::ObserveOpponents() {
@@ -136,7 +159,7 @@ void FightSummary::ObserveFighters() {
     }
 }
 
-void FightSummary::ObserveTasks() {
+void FightSummary::ObserveTasks(bool counting) {
     const GuestAddress manager = guest::Load32(game::framework::kMainTaskManagerWord);
     if (!Plausible(manager)) return;
     const GuestAddress nodes = guest::Load32(manager + offsetof(TaskManager, nodes));
@@ -182,12 +205,12 @@ void FightSummary::ObserveTasks() {
             seen.live = false;
             continue;
         }
-        if (Plausible(hud) && underHud(node)) ++pieces;
+        if (counting && Plausible(hud) && underHud(node)) ++pieces;
         const uint32_t serial = node.serial;
         const bool fresh = !seen.live || seen.serial != serial;
         if (fresh) {
             seen = NodeSeen{serial, true, 0};
-            if (tasksSeen_ && node.wordB != texture && underPoolRoot(node)) ++effects_;
+            if (counting && tasksSeen_ && node.wordB != texture && underPoolRoot(node)) ++effects_;
         }
         const uint32_t update = node.wordB;
         int32_t emitted = seen.count;
@@ -201,11 +224,11 @@ void FightSummary::ObserveTasks() {
             const game::effects::EffectKindTask& b = *guest::GuestPtr<game::effects::EffectKindTask>(at);
             if (b.ready != 0) emitted = b.count;
         }
-        if (emitted > seen.count) particles_ += static_cast<uint32_t>(emitted - seen.count);
+        if (counting && emitted > seen.count) particles_ += static_cast<uint32_t>(emitted - seen.count);
         seen.count = emitted;
     }
     tasksSeen_ = true;
-    if (Plausible(hud) && hud >= nodes && hud < nodes + count * static_cast<uint32_t>(sizeof(TaskNode))) {
+    if (counting && Plausible(hud) && hud >= nodes && hud < nodes + count * static_cast<uint32_t>(sizeof(TaskNode))) {
         ++hudFrames_;
         if (pieces > hudPieces_) hudPieces_ = pieces;
     }
@@ -231,12 +254,13 @@ void FightSummary::ObserveHud() {
     hudTimer_ = guest::GuestPtr<SpriteTask>(timer)->timer.value;
     for (int i = 0; i < 2; ++i) {
         hudBars_[i] = bars[i];
+        hudShown_[i] = game::fight::GetFighterRecord(i)->shownLife;
         hudWins_[i] = h.winCount[i];
     }
     hudSeen_ = true;
 }
 
-void FightSummary::ObserveSound() {
+void FightSummary::ObserveSound(bool counting) {
     const game::sound::SoundManager& m = *game::sound::TheSoundManager();
     if (m.magic != game::sound::kSoundManagerMagic) return;
     const uint32_t slots = game::sound::kSoundChannelCount * game::sound::kVoicesPerChannel;
@@ -245,18 +269,20 @@ void FightSummary::ObserveSound() {
         // counts what was asked of it before the fight as well.
         soundSeen_ = true;
         soundSerial_ = m.serial;
-        soundStartsBase_ = SoundStartRequestsServed();
+        soundStartsSeen_ = SoundStartRequestsServed();
         voiceIds_.assign(slots, game::platform::kNoVoice);
     }
-    soundStarts_ = static_cast<uint32_t>(SoundStartRequestsServed() - soundStartsBase_);
+    const uint64_t starts = SoundStartRequestsServed();
+    if (counting) soundStarts_ += static_cast<uint32_t>(starts - soundStartsSeen_);
+    soundStartsSeen_ = starts;
     const int32_t serial = m.serial;
-    if (serial > soundSerial_) soundRequests_ += static_cast<uint32_t>(serial - soundSerial_);
+    if (counting && serial > soundSerial_) soundRequests_ += static_cast<uint32_t>(serial - soundSerial_);
     soundSerial_ = serial;
     for (uint32_t c = 0; c < game::sound::kSoundChannelCount; ++c) {
         for (uint32_t v = 0; v < game::sound::kVoicesPerChannel; ++v) {
             const uint32_t id = m.channels[c].voices[v].voiceId;
             uint32_t& before = voiceIds_[c * game::sound::kVoicesPerChannel + v];
-            if (id != before && id != game::platform::kNoVoice) ++voices_;
+            if (counting && id != before && id != game::platform::kNoVoice) ++voices_;
             before = id;
         }
     }
@@ -276,6 +302,7 @@ void FightSummary::ObserveCamera() {
     }
     for (int k = 0; k < 3; ++k) eye_[k] = eye[k];
     cameraSeen_ = true;
+    cameraFound_ = true;
 }
 
 void FightSummary::ObserveSpace() {
@@ -321,11 +348,11 @@ void FightSummary::ObserveSpace() {
     lookAtSeen_ = true;
 }
 
-void FightSummary::ObserveRounds() {
+void FightSummary::ObserveRounds(bool counting) {
     const int32_t result = game::flow::GetGameState()->roundResult;
-    if (result != 0 && result != lastRoundResult_) {
+    if (counting && result != 0 && result != lastRoundResult_) {
         Round r;
-        r.frame = frames_;
+        r.frame = frames_;  // the run's frame
         r.result = result;
         for (int i = 0; i < 2; ++i) r.life[i] = game::fight::GetFighterRecord(i)->health;
         rounds_.push_back(r);
@@ -334,7 +361,12 @@ void FightSummary::ObserveRounds() {
 }
 
 std::string FightSummary::Format(bool withRounds) const {
-    std::string out = fmt::format("summary: frames {}\n", frames_);
+    std::string out = fmt::format("summary: frames {}", frames_);
+    // A run that is not all match (the road): only the match's frames count.
+    if (matchFrames_ != frames_)
+        out += fmt::format(", {} of them in a match (only those are counted{})", matchFrames_,
+                           matchFrames_ == 0 ? ": no match ran" : "");
+    out += '\n';
     for (int i = 0; i < 2; ++i) {
         const Side& s = sides_[i];
         out += fmt::format("summary: side {}: hits landed {}, life lost {:.1f}, distance walked {:.2f}, falls {}\n",
@@ -353,13 +385,21 @@ std::string FightSummary::Format(bool withRounds) const {
                        soundSeen_ ? "" : " (the sound manager never started)");
     out += fmt::format("summary: sounds the engine was asked to start {}\n", soundStarts_);
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
-    if (hudSeen_)
+    if (hudSeen_) {
         out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}, wins shown {} and {}\n",
                            hudBars_[0], hudBars_[1], hudTimer_, hudWins_[0], hudWins_[1]);
-    else out += "summary: HUD life bars and timer not shown (no HUD with both panels and its timer)\n";
-    out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
-    out += fmt::format("summary: fighters nearest {:.2f} apart, furthest {:.2f} from the centre along x or z\n",
-                       nearest_, furthestOut_);
+        out += fmt::format("summary: the shown life the bars were fed then {:.1f} and {:.1f}\n", hudShown_[0],
+                           hudShown_[1]);
+    } else out += "summary: HUD life bars and timer not shown (no HUD with both panels and its timer)\n";
+    out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraFound_ ? "" : " (no active camera)");
+    if (nearestSeen_)
+        out += fmt::format("summary: fighters nearest {:.2f} apart, furthest {:.2f} from the centre along x or z\n",
+                           nearest_, furthestOut_);
+    else
+        out += fmt::format(
+            "summary: fighters nearest not measured (no frame of a match after their placement), furthest {:.2f} "
+            "from the centre along x or z\n",
+            furthestOut_);
     out += fmt::format("summary: camera look-at travel {:.2f}, fighters' midpoint travel {:.2f}\n", lookAtTravel_,
                        midpointTravel_);
     if (withRounds) {

@@ -2,9 +2,12 @@
 // the fighter records (life, position, the fall and down variables), the
 // object pools' effect tasks and their particles, the HUD's pieces, the sound
 // manager's requests and voices, the active camera's eye and look-at point,
-// the pair's midpoint, and the round results. It
-// only reads guest memory: a run observed gives the same hash stream as one
-// that is not.
+// the pair's midpoint, and the round results. Only the frames of a match
+// count: the mode manager in the match's mode with its scene flow past idle.
+// The frames before (the boot, the menus, the selection, where the records
+// are reset and loaded) and between two matches count nothing, and the first
+// frame of a match compares with none before it. It only reads guest memory:
+// a run observed gives the same hash stream as one that is not.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +43,12 @@ public:
     // Reads the state after a frame's game work; call once a frame.
     void Observe();
 
+    // Whether the game is in a match now: the frames Observe counts.
+    static bool InMatch();
+
+    // The frames observed, and those of them in a match.
     uint32_t frames() const { return frames_; }
+    uint32_t matchFrames() const { return matchFrames_; }
     const Side& side(int i) const { return sides_[i & 1]; }
     uint32_t effectsSpawned() const { return effects_; }
     uint32_t particlesSpawned() const { return particles_; }
@@ -67,6 +75,9 @@ public:
     // each side's lit win markers.
     bool hudSeen() const { return hudSeen_; }
     float hudLifeBar(int i) const { return hudBars_[i & 1]; }
+    // The life the game fed each side's bar at that frame (the fighter's
+    // shown life): a bar moves only where the HUD takes it.
+    float hudShownLife(int i) const { return hudShown_[i & 1]; }
     float hudTimer() const { return hudTimer_; }
     int32_t hudWins(int i) const { return hudWins_[i & 1]; }
     const std::vector<Round>& rounds() const { return rounds_; }
@@ -86,16 +97,20 @@ private:
         int32_t count = 0;  // the particles its record says it emitted so far (a burst: all it holds)
     };
 
+    // Outside a match the readers only keep up with the records (so that
+    // what was there before a match is not counted in it) and count nothing.
     void ObserveFighters();
-    void ObserveTasks();
+    void ObserveTasks(bool counting);
     void ObserveHud();
-    void ObserveSound();
+    void ObserveSound(bool counting);
     void ObserveCamera();
     void ObserveSpace();
-    void ObserveRounds();
+    void ObserveRounds(bool counting);
     void ObserveOpponents();
+    // A frame outside a match: the next frame of a match starts afresh.
+    void ForgetFrameBefore();
 
-    uint32_t frames_ = 0;
+    uint32_t frames_ = 0, matchFrames_ = 0;
     Side sides_[2];
     // Per fighter: the previous frame's life, position and fall state.
     bool fighterSeen_[2] = {false, false};
@@ -114,16 +129,18 @@ private:
     int32_t soundSerial_ = 0;
     std::vector<uint32_t> voiceIds_;
     uint32_t soundRequests_ = 0, voices_ = 0;
-    uint64_t soundStartsBase_ = 0;
+    uint64_t soundStartsSeen_ = 0;
     uint32_t soundStarts_ = 0;
 
     uint32_t hudPieces_ = 0, hudFrames_ = 0;
     bool hudSeen_ = false;
     float hudBars_[2] = {0.0f, 0.0f};
+    float hudShown_[2] = {0.0f, 0.0f};
     float hudTimer_ = 0.0f;
     int32_t hudWins_[2] = {0, 0};
 
-    bool cameraSeen_ = false;
+    bool cameraSeen_ = false;   // the frame before had an active camera
+    bool cameraFound_ = false;  // a frame of a match had one
     float eye_[3] = {0.0f, 0.0f, 0.0f};
     float cameraTravel_ = 0.0f;
 

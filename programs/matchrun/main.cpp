@@ -53,6 +53,7 @@
 #include "runtime/function_table.h"
 #include "zuk/logging.h"
 #include "zuk/logging_setup.h"
+#include "zuk/process.h"
 
 namespace {
 
@@ -73,10 +74,11 @@ std::optional<std::pair<int, int>> ParseFillPair(const std::string& text) {
 }
 
 // A hash stream as printed: lines "frame N HASH", numbered from 1; other
-// lines are passed over. The reason when the file is not one.
+// lines are passed over. The reason when the file is not one, a clause of
+// its own ("it holds no frame lines").
 std::optional<std::string> ReadStream(const std::string& path, std::vector<uint64_t>& hashes) {
     std::ifstream f(path);
-    if (!f) return "cannot be read";
+    if (!f) return "it cannot be read";
     std::string line;
     size_t number = 0;
     while (std::getline(f, line)) {
@@ -87,14 +89,14 @@ std::optional<std::string> ReadStream(const std::string& path, std::vector<uint6
         int used = 0;
         if (std::sscanf(line.c_str(), "frame %llu %16[0-9a-fA-F]%n", &frame, hex, &used) != 2 ||
             used != static_cast<int>(line.size()))
-            return "line " + std::to_string(number) + " is not 'frame N HASH'";
+            return "its line " + std::to_string(number) + " is not 'frame N HASH'";
         if (frame != hashes.size() + 1)
-            return "line " + std::to_string(number) + " holds frame " + std::to_string(frame) + " where frame " +
+            return "its line " + std::to_string(number) + " holds frame " + std::to_string(frame) + " where frame " +
                    std::to_string(hashes.size() + 1) + " was due";
         hash = std::strtoull(hex, nullptr, 16);
         hashes.push_back(hash);
     }
-    if (hashes.empty()) return "holds no frame lines";
+    if (hashes.empty()) return "it holds no frame lines";
     return std::nullopt;
 }
 
@@ -108,37 +110,43 @@ std::string Duration(double seconds) {
 }
 
 // The comparison's progress on standard error: a line every `every` frames,
-// or, with none asked for and a terminal there, one line kept up to date.
+// or, with none asked for and a terminal there, one line kept up to date
+// below the runs' log lines (which then come through here: each is printed
+// over the progress line, which is drawn again under it).
 class ProgressReport {
 public:
     explicit ProgressReport(uint32_t every) : every_(every), live_(every == 0 && isatty(STDERR_FILENO)) {}
     bool wanted() const { return every_ != 0 || live_; }
+    // Whether the runs' log lines are to come through Log.
+    bool live() const { return live_; }
 
     void operator()(const matchrun::CompareProgress& p) {
-        const bool end = p.done == p.total;
         if (every_ != 0) {
-            if (p.done / every_ == reported_ / every_ && !(end && reported_ != p.done)) return;
+            if (p.done / every_ == reported_ / every_ && !(p.ended && reported_ != p.done)) return;
             reported_ = p.done;
             std::fprintf(stderr, "matchrun: %s\n", Line(p).c_str());
             return;
         }
-        std::fprintf(stderr, "\r\033[K%s", Line(p).c_str());
-        if (end) std::fputc('\n', stderr);
+        shown_ = p.ended ? std::string() : Line(p);
+        std::fprintf(stderr, "\r\033[K%s%s", Line(p).c_str(), p.ended ? "\n" : "");
         std::fflush(stderr);
     }
 
-    // Ends the kept-up line when the runs stopped short.
-    void Finish(uint32_t done, uint32_t total) const {
-        if (live_ && done != total) std::fputc('\n', stderr);
+    // A log line of a run: above the progress line.
+    void Log(const std::string& line) {
+        std::fprintf(stderr, "\r\033[K%s\n%s", line.c_str(), shown_.c_str());
+        std::fflush(stderr);
     }
 
 private:
     static std::string Line(const matchrun::CompareProgress& p) {
         const double rate = p.seconds > 0 ? p.done / p.seconds : 0;
-        std::string line = "frames " + std::to_string(p.done) + " of " + std::to_string(p.total) + ", desyncs so far " +
-                           std::to_string(p.desyncs);
+        // A road to its second bout ends by itself: its frames' count is only a bound.
+        std::string line = "frames " + std::to_string(p.done) +
+                           (p.bounded ? std::string(" (up to the second bout)") : " of " + std::to_string(p.total)) +
+                           ", desyncs so far " + std::to_string(p.desyncs);
         char tail[96];
-        if (rate > 0 && p.done < p.total)
+        if (rate > 0 && p.done < p.total && !p.bounded && !p.ended)
             std::snprintf(tail, sizeof tail, ", %.1f frames/s, about %s left", rate,
                           Duration((p.total - p.done) / rate).c_str());
         else std::snprintf(tail, sizeof tail, ", %.1f frames/s", rate);
@@ -148,6 +156,7 @@ private:
     uint32_t every_;
     bool live_;
     uint32_t reported_ = 0;
+    std::string shown_;  // the progress line on the terminal now
 };
 
 // Standard output, as far as it was written; false (and a message) when a
@@ -183,17 +192,26 @@ std::optional<std::string> UnwritableReason(const std::string& path) {
 }
 
 // Both fills' runs compared frame by frame (the fight's or the road's, as the
-// options say), with progress lines when asked for. 0 when they ran their
-// frames and agreed.
+// options say), with progress lines when asked for. 0 when they ran to their
+// end (their frames, or a road its second bout's fight) and agreed.
 int CompareFillsCommand(const matchrun::RunOptions& options, const std::pair<int, int>& fills, uint32_t progressEvery) {
     ProgressReport report(progressEvery);
-    const matchrun::Comparison c =
-        report.wanted() ? matchrun::CompareFillPatterns(options, fills.first, fills.second, std::ref(report))
-                        : matchrun::CompareFillPatterns(options, fills.first, fills.second);
-    report.Finish(c.frames, options.frames);
+    std::function<void(const matchrun::CompareProgress&)> onProgress;
+    std::function<void(const std::string&)> onLog;
+    if (report.wanted()) onProgress = std::ref(report);
+    if (report.live()) onLog = [&report](const std::string& line) { report.Log(line); };
+    const matchrun::Comparison c = matchrun::CompareFillPatterns(options, fills.first, fills.second, onProgress, onLog);
     if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
     std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
-    return c.desyncs == 0 && c.frames == options.frames ? 0 : 1;
+    const bool toSecondBout = options.road && options.roadToSecondBout;
+    if (toSecondBout && !c.reachedEnd && c.desyncs == 0) {
+        std::fprintf(stderr,
+                     "matchrun: the roads did not reach their second bout's fight in %u frames; pass --frames N to "
+                     "run them for N frames\n",
+                     options.frames);
+        return 1;
+    }
+    return c.desyncs == 0 && c.reachedEnd && (toSecondBout || c.frames == options.frames) ? 0 : 1;
 }
 
 // The road: with two fills both runs compared frame by frame; else one run
@@ -207,7 +225,7 @@ int RunRoadCommand(const matchrun::RunOptions& options, const std::optional<std:
     std::vector<uint64_t> expected;
     if (!expectPath.empty()) {
         if (const std::optional<std::string> why = ReadStream(expectPath, expected)) {
-            std::fprintf(stderr, "matchrun: '%s' is not a hash stream: it %s\n", expectPath.c_str(), why->c_str());
+            std::fprintf(stderr, "matchrun: '%s' is not a hash stream: %s\n", expectPath.c_str(), why->c_str());
             return 2;
         }
     }
@@ -313,7 +331,9 @@ int main(int argc, char** argv) {
     auto* snapshotFileOpt =
         app.add_option("--snapshot-file", snapshotPath, "Where --snapshot-at writes the state")->type_name("PATH");
     auto* diffOpt = app.add_option("--diff", diffPaths,
-                                   "List every place two snapshots differ, grouped by region; exit 1 when they do")
+                                   "List the places two snapshots differ, grouped by region (at most " +
+                                       std::to_string(matchrun::kDifferencesPerRegion) +
+                                       " a region, then how many more; --all lists every one); exit 1 when they do")
                         ->expected(2)
                         ->check(CLI::ExistingFile)
                         ->type_name("PATH PATH");
@@ -321,6 +341,8 @@ int main(int argc, char** argv) {
                                       "With --diff: draw where the snapshots' runs agree, frame by frame and region by "
                                       "region, as SVG")
                            ->type_name("OUT.svg");
+    bool allPlaces = false;
+    auto* allOpt = app.add_flag("--all", allPlaces, "With --diff: every differing place, however many a region has");
     auto* peersOpt = app.add_flag("--peers", peers,
                                   "Two peers of an online fight: a session of the fake online service, then the lock "
                                   "step over the game-data endpoint on loopback");
@@ -405,6 +427,7 @@ int main(int argc, char** argv) {
     snapshotFileOpt->needs(snapshotAtOpt);
     progressOpt->needs(compareOpt);
     pictureOpt->needs(diffOpt);
+    allOpt->needs(diffOpt);
     playbackOpt->needs(scenePeersOpt);
     onlineFolderOpt->needs(onlineOpt);
     onlineWaitOpt->needs(onlineOpt);
@@ -476,10 +499,10 @@ int main(int argc, char** argv) {
         options.roadFrom = roadFrom;
     }
     if (options.road && !framesOpt->count()) {
+        // A road ends where its second bout's fight starts (two fills' roads
+        // both end there); the frames are only a bound.
         options.frames = matchrun::kRoadDefaultFrames;
-        // Two fills compare runs of one length; a single road ends where its
-        // second bout's fight starts.
-        options.roadToSecondBout = !compareOpt->count();
+        options.roadToSecondBout = true;
     }
     if (snapshotAtOpt->count()) {
         options.snapshotAt = snapshotAt;
@@ -509,7 +532,17 @@ int main(int argc, char** argv) {
                 "the snapshots are of different frames: '%s' after frame %u, '%s' after frame %u (the "
                 "places below changed between those frames)\n",
                 diffPaths[0].c_str(), a.frame, diffPaths[1].c_str(), b.frame);
-        std::printf("%s\n", matchrun::FormatDifferences(a, differences).c_str());
+        size_t leftOut = 0;
+        std::printf("%s\n",
+                    matchrun::FormatDifferences(
+                        a, differences, allPlaces ? differences.size() : matchrun::kDifferencesPerRegion, &leftOut)
+                        .c_str());
+        if (leftOut != 0)
+            std::printf(
+                "%zu of the %zu places are left out above (at most %zu are listed a region); --diff %s %s --all "
+                "lists every one\n",
+                leftOut, differences.size(), matchrun::kDifferencesPerRegion, diffPaths[0].c_str(),
+                diffPaths[1].c_str());
         if (!picturePath.empty()) {
             // A snapshot without a trail still has its own frame.
             const auto trail = [](const matchrun::Snapshot& s) {
@@ -535,6 +568,7 @@ int main(int argc, char** argv) {
         if (summarise) options.afterFrame = [&](uint32_t) { summary.Observe(); };
         const int code = Finish(summarised(RunRoadCommand(options, compareFill, progressEvery, expectPath)));
         std::fflush(nullptr);
+        zuk::WriteCoverageProfile();
         std::_Exit(code);
     }
     if (peers) return Finish(matchrun::RunPeers(options));
@@ -564,7 +598,7 @@ int main(int argc, char** argv) {
     std::vector<uint64_t> expected;
     if (!expectPath.empty()) {
         if (const std::optional<std::string> why = ReadStream(expectPath, expected)) {
-            std::fprintf(stderr, "matchrun: '%s' is not a hash stream: it %s\n", expectPath.c_str(), why->c_str());
+            std::fprintf(stderr, "matchrun: '%s' is not a hash stream: %s\n", expectPath.c_str(), why->c_str());
             return 2;
         }
     }

@@ -1,10 +1,14 @@
 #include "programs/matchrun/match_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/road_run.h"
+#include "zuk/process.h"
 
 namespace matchrun {
 
@@ -45,6 +50,7 @@ RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t,
         }
     }
     if (result.snapshot) result.snapshot->trail = std::move(trail);
+    result.reachedEnd = true;
     return result;
 }
 
@@ -93,16 +99,23 @@ private:
 };
 
 // A run going on in a child process: its hashes go to the shared streams,
-// the snapshot (when asked for) to a file of its own.
+// the snapshot (when asked for) to a file of its own; with `log` its standard
+// error comes to the parent through the pipe `log` reads.
 struct ChildRun {
     pid_t pid = -1;
     int run = 0;
     std::string dir, snapshot;
     bool finished = false;
     int status = 0;
+    int log = -1;
+    std::string pending;  // what was read of the log past its last full line
 };
 
-ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run) {
+// A child's exit codes besides 0 (it ran to its end): it did not start, its
+// snapshot could not be written, it ran its frames without reaching its end.
+constexpr int kChildNotStarted = 2, kChildNoSnapshot = 3, kChildShortOfEnd = 4;
+
+ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run, bool passLog = false) {
     ChildRun c;
     c.run = run;
     if (!streams.ok()) return c;
@@ -110,25 +123,66 @@ ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run) 
     if (!mkdtemp(dir)) return c;
     c.dir = dir;
     c.snapshot = c.dir + "/snapshot";
+    int pipeEnds[2] = {-1, -1};
+    if (passLog && pipe2(pipeEnds, O_CLOEXEC) != 0) pipeEnds[0] = pipeEnds[1] = -1;
     std::fflush(nullptr);
     c.pid = fork();
     if (c.pid == 0) {
+        if (pipeEnds[1] >= 0) dup2(pipeEnds[1], STDERR_FILENO);
         const auto onFrame = [&](uint32_t n, uint64_t hash) { streams.Put(run, n, hash); };
         RunResult r;
         if (options.bout) {
             BoutResult b = RunBout(options, onFrame);
             r.started = b.ran;
+            r.reachedEnd = true;
             r.snapshot = std::move(b.snapshot);
         } else if (options.road) {
             const RoadResult road = RunRoad(options, onFrame);
             r.started = road.ran && road.failure.empty();
+            r.reachedEnd = !options.roadToSecondBout || road.reachedSecondBout;
         } else {
             r = RunMatch(options, onFrame);
         }
-        if (r.snapshot && !WriteSnapshot(*r.snapshot, c.snapshot)) std::_Exit(3);
-        std::_Exit(r.started ? 0 : 2);
+        std::fflush(nullptr);
+        zuk::WriteCoverageProfile();
+        if (r.snapshot && !WriteSnapshot(*r.snapshot, c.snapshot)) std::_Exit(kChildNoSnapshot);
+        std::_Exit(!r.started ? kChildNotStarted : r.reachedEnd ? 0 : kChildShortOfEnd);
     }
+    // The parent keeps the read end alone: the pipe ends when the child does.
+    if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+    if (c.pid > 0) c.log = pipeEnds[0];
+    else if (pipeEnds[0] >= 0) close(pipeEnds[0]);
     return c;
+}
+
+// Reads what the child's log holds now (without waiting) and tells each full
+// line; at its end (or with `all`) the rest too. False once the log has ended.
+bool ReadLog(ChildRun& c, const std::function<void(const std::string&)>& onLog, bool all) {
+    if (c.log < 0) return false;
+    char buffer[4096];
+    bool open = true;
+    for (;;) {
+        pollfd p{c.log, POLLIN, 0};
+        if (!all && poll(&p, 1, 0) <= 0) break;
+        const ssize_t n = read(c.log, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            open = false;
+            break;
+        }
+        c.pending.append(buffer, static_cast<size_t>(n));
+    }
+    size_t from = 0;
+    for (size_t end; (end = c.pending.find('\n', from)) != std::string::npos; from = end + 1)
+        onLog(c.pending.substr(from, end - from));
+    c.pending.erase(0, from);
+    if (!open) {
+        if (!c.pending.empty()) onLog(c.pending);
+        c.pending.clear();
+        close(c.log);
+        c.log = -1;
+    }
+    return open;
 }
 
 // Whether the child has ended; waits for it when `block`.
@@ -143,8 +197,10 @@ RunResult FinishChild(ChildRun& c, const SharedStreams& streams, const RunOption
     RunResult result;
     if (c.pid > 0) {
         Reap(c, true);
-        if (WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0) {
+        const int code = WIFEXITED(c.status) ? WEXITSTATUS(c.status) : -1;
+        if (code == 0 || code == kChildShortOfEnd) {
             result.started = true;
+            result.reachedEnd = code == 0;
             result.hashes = streams.Stream(c.run);
             if (options.snapshotAt) {
                 Snapshot s;
@@ -176,7 +232,8 @@ std::optional<uint32_t> FirstMismatch(const std::vector<uint64_t>& a, const std:
 }
 
 Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
-                               const std::function<void(const CompareProgress&)>& onProgress) {
+                               const std::function<void(const CompareProgress&)>& onProgress,
+                               const std::function<void(const std::string&)>& onLog) {
     Comparison c;
     RunOptions a = options, b = options;
     a.world.fillByte = fillA;
@@ -186,24 +243,45 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
     b.snapshotAt.reset();
     // The two runs side by side, each in a process of its own.
     SharedStreams streams(2, options.frames);
-    ChildRun ca = StartChild(a, streams, 0), cb = StartChild(b, streams, 1);
-    if (onProgress) {
-        // Followed while they run: the frames both have done, compared as they come.
+    const bool passLog = static_cast<bool>(onLog);
+    ChildRun ca = StartChild(a, streams, 0, passLog), cb = StartChild(b, streams, 1, passLog);
+    if (onProgress || passLog) {
+        // Followed while they run: the frames both have done, compared as they
+        // come, and their log lines as they come.
         const auto start = std::chrono::steady_clock::now();
+        constexpr auto kReportEvery = std::chrono::milliseconds(250);
+        std::chrono::steady_clock::time_point nextReport = start;
         CompareProgress progress;
         progress.total = options.frames;
+        progress.bounded = options.road && options.roadToSecondBout;
         for (;;) {
             // Both are reaped on every pass, whichever has ended.
             const bool endedA = Reap(ca, false);
             const bool endedB = Reap(cb, false);
             const bool ended = endedA && endedB;
-            const uint32_t both = std::min(streams.DoneFrames(0), streams.DoneFrames(1));
-            for (; progress.done < both; ++progress.done)
-                if (streams.Hash(0, progress.done) != streams.Hash(1, progress.done)) ++progress.desyncs;
-            progress.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            onProgress(progress);
+            if (passLog)
+                for (ChildRun* c : {&ca, &cb}) ReadLog(*c, onLog, c->finished);
+            const auto now = std::chrono::steady_clock::now();
+            if (onProgress && (ended || now >= nextReport)) {
+                const uint32_t both = std::min(streams.DoneFrames(0), streams.DoneFrames(1));
+                for (; progress.done < both; ++progress.done)
+                    if (streams.Hash(0, progress.done) != streams.Hash(1, progress.done)) ++progress.desyncs;
+                progress.seconds = std::chrono::duration<double>(now - start).count();
+                progress.ended = ended;
+                onProgress(progress);
+                nextReport = now + kReportEvery;
+            }
             if (ended) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            // Until the next report is due, or a log line comes.
+            pollfd logs[2];
+            nfds_t count = 0;
+            for (const ChildRun* c : {&ca, &cb})
+                if (c->log >= 0) logs[count++] = pollfd{c->log, POLLIN, 0};
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                onProgress ? nextReport - std::chrono::steady_clock::now() : kReportEvery);
+            const int ms = static_cast<int>(std::clamp<int64_t>(wait.count(), 1, kReportEvery.count()));
+            if (count > 0) poll(logs, count, ms);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         }
     }
     const RunResult ra = FinishChild(ca, streams, a);
@@ -214,11 +292,19 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
         return c;
     }
     c.frames = static_cast<uint32_t>(std::min(ra.hashes.size(), rb.hashes.size()));
+    c.reachedEnd = ra.reachedEnd && rb.reachedEnd;
     for (uint32_t i = 0; i < c.frames; ++i)
         if (ra.hashes[i] != rb.hashes[i]) ++c.desyncs;
     const std::optional<uint32_t> first = FirstMismatch(ra.hashes, rb.hashes);
     if (!first) return c;
     c.firstFrame = *first + 1;
+    if (options.road) {
+        // The road keeps no snapshot to compare.
+        c.report = fmt::format(
+            "fill {:#04x} and fill {:#04x} part at frame {} (the road keeps no snapshot: the place is not named)",
+            fillA, fillB, *c.firstFrame);
+        return c;
+    }
     // Both again, to the first differing frame only.
     a.snapshotAt = b.snapshotAt = *c.firstFrame;
     a.frames = b.frames = *c.firstFrame;

@@ -57,6 +57,9 @@ inline constexpr uint32_t kTrailAfter = 90;
 
 struct RunResult {
     bool started = false;
+    // The run ended where it was to end: all its frames, its bout's outcome,
+    // or (a road to its second bout) that bout's first fight frame.
+    bool reachedEnd = false;
     std::vector<uint64_t> hashes;  // one per frame run
     std::optional<Snapshot> snapshot;
 };
@@ -79,18 +82,29 @@ std::optional<uint32_t> FirstMismatch(const std::vector<uint64_t>& a, const std:
 struct Comparison {
     uint32_t frames = 0;
     uint32_t desyncs = 0;
+    // Both runs ended where they were to end (RunResult::reachedEnd).
+    bool reachedEnd = false;
     std::optional<uint32_t> firstFrame;  // 1-based
     std::string report;
 };
 // While the runs go on, `onProgress` is told (about four times a second)
-// how many frames both have done and how many of those differ.
+// how many frames both have done and how many of those differ, and once
+// more when both have ended. With `onLog` the runs' standard error comes
+// through the parent, a line at a time, to `onLog` (so that whoever keeps a
+// progress line can print the runs' log lines above it); without it the
+// runs write to the parent's standard error themselves.
 struct CompareProgress {
     uint32_t done = 0;
     uint32_t total = 0;
     uint32_t desyncs = 0;
     double seconds = 0;  // since the runs started
+    // `total` is only a bound: the runs end by themselves before it (a road
+    // to its second bout's fight).
+    bool bounded = false;
+    bool ended = false;  // both runs have ended: the last report
 };
 Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
-                               const std::function<void(const CompareProgress&)>& onProgress = {});
+                               const std::function<void(const CompareProgress&)>& onProgress = {},
+                               const std::function<void(const std::string&)>& onLog = {});
 
 }  // namespace matchrun

@@ -39,9 +39,11 @@
 #include "runtime/net/datagram_socket.h"
 #include "runtime/net/session_seal.h"
 #include "standins/crt/heap.h"
+#include "standins/xapi/online.h"
 #include "support/net_pair.h"
 #include "support/online_console.h"
 #include "zuk/log.h"
+#include "zuk/process.h"
 
 namespace matchrun {
 
@@ -305,7 +307,11 @@ bool RunBoth(const RunOptions& options, const std::string& dir, std::vector<uint
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return false;
-    if (child == 0) std::_Exit(RunSide(options, 1, folder, portBase, out[1], snap[1]));
+    if (child == 0) {
+        const int code = RunSide(options, 1, folder, portBase, out[1], snap[1]);
+        zuk::WriteCoverageProfile();
+        std::_Exit(code);
+    }
     const int code0 = RunSide(options, 0, folder, portBase, out[0], snap[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -384,6 +390,9 @@ int RunOnlineSide(const RunOptions& options, bool host, const std::string& folde
     // unless a run that shares the machine with another pair chose others).
     const int code =
         RunSide(options, host ? 0 : 1, folder, portBase, dir + "/hashes", dir + "/snap", SideWait{waitSeconds, true});
+    // The side leaves the shared folder as it found it: its presence file goes, and the folder's
+    // lock file with the side that leaves last.
+    xapi::SetOnlineServiceFolder("");
     const std::vector<uint64_t> hashes = ReadHashes(dir + "/hashes");
     for (size_t i = 0; i < hashes.size(); ++i)
         std::printf("frame %zu %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));

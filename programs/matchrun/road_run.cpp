@@ -70,7 +70,7 @@ struct RoadPace {
 std::string StartLeg(int32_t mode) {
     constexpr int32_t kPad = 0;
     if (mode == flow::kFlowModeSelection) {
-        fight::BeginGameMode(flow::kGameModeVersus, 0);
+        flow::BeginGameMode(flow::kGameModeVersus, 0);
         flow::StartFightersForMatch(2, kPad);
         GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(kPad & 1);
         mine->padNumber = static_cast<int8_t>(kPad);
@@ -435,9 +435,9 @@ private:
         if (screenWasOn && bout.screen.ended) {
             const ResultScreenSeen& shown = bout.screen;
             Step(
-                fmt::format("road: the result screen of bout {} ends (frame {}): winner side {}, rounds won {} and {}, "
+                fmt::format("road: the result screen of bout {} ends (frame {}): {}, rounds won {} and {}, "
                             "counts {} and {}, finished {}",
-                            result_.bouts.size(), frames_, shown.winnerSide, shown.roundsWon[0], shown.roundsWon[1],
+                            result_.bouts.size(), frames_, WinnerText(shown), shown.roundsWon[0], shown.roundsWon[1],
                             shown.counts[0], shown.counts[1], shown.finished ? 1 : 0));
         }
     }
@@ -552,9 +552,9 @@ std::string FormatRoadSummary(const RoadResult& road) {
         const ResultScreenSeen& shown = b.screen;
         if (shown.task != 0)
             text += fmt::format(
-                "      its result screen {:08X}/{:08X} from frame {}: winner side {}, rounds won {} and {}, counts {} "
+                "      its result screen {:08X}/{:08X} from frame {}: {}, rounds won {} and {}, counts {} "
                 "and {}, {}\n",
-                shown.startRoutine, shown.updateRoutine, shown.firstFrame, shown.winnerSide, shown.roundsWon[0],
+                shown.startRoutine, shown.updateRoutine, shown.firstFrame, WinnerText(shown), shown.roundsWon[0],
                 shown.roundsWon[1], shown.counts[0], shown.counts[1],
                 shown.ended ? (shown.finished ? "ended finished" : "ended unfinished") : "still shown");
     }

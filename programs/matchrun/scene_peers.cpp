@@ -35,6 +35,7 @@
 #include "runtime/function_table.h"
 #include "standins/graphics/d3d.h"
 #include "support/online_world.h"
+#include "zuk/process.h"
 #include "game/sound/sound_frontend.h"
 
 namespace matchrun {
@@ -192,7 +193,7 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
             }
             if (guest::Load32(game::input::kNetMatchInstance) != match) return 5;  // the peer was dropped
             if (m->currentFrame != netFrame) {
-                game::framework::RunFrameStep();
+                game::main::RunFrameStep();
                 game::sound::RunSoundFrameService();
                 d3d::ClearRecords();
                 if (o.playback != 0) RecordReplaySlotFromFighters();
@@ -328,7 +329,9 @@ ScenePeersResult RunScenePeers(const ScenePeersOptions& options) {
             close(result[1 - s][1]);
             close(link[s][0]);
             close(link[1 - s][1]);
-            std::_Exit(RunSide(options, s, link[s][1], link[1 - s][0], result[s][1]));
+            const int code = RunSide(options, s, link[s][1], link[1 - s][0], result[s][1]);
+            zuk::WriteCoverageProfile();
+            std::_Exit(code);
         }
     }
     for (int s = 0; s < 2; ++s) {

@@ -1861,7 +1861,7 @@ std::string NameIn(GuestAddress address, const std::function<uint32_t(GuestAddre
         using game::framework::TaskNode;
         // The pool block: the manager's 416 bytes, then the nodes.
         const GuestAddress first = pool + sizeof(TaskNode);
-        const GuestAddress end = first + game::framework::kMainTaskNodeCount * sizeof(TaskNode);
+        const GuestAddress end = first + game::main::kMainTaskNodeCount * sizeof(TaskNode);
         if (address >= pool && address < first) return fmt::format("task manager +0x{:X}", address - pool);
         if (address >= first && address < end) {
             const uint32_t index = (address - first) / sizeof(TaskNode);
@@ -2028,10 +2028,11 @@ std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& 
             } else if (field) {
                 d.field = fmt::format("{} +0x{:X} ({} bytes)", field->name, from - field->begin, end - begin);
             } else {
+                // A place with no name of its own is said by its address alone (the line gives it).
                 std::string name = NameIn(from, load);
-                if (name.empty())
-                    name = ra.block != 0 ? fmt::format("+0x{:X}", from - ra.block) : fmt::format("at {}", Hex(from));
-                d.field = fmt::format("{} ({} bytes)", name, end - begin);
+                if (name.empty() && ra.block != 0) name = fmt::format("+0x{:X}", from - ra.block);
+                d.field = name.empty() ? fmt::format("{} bytes", end - begin)
+                                       : fmt::format("{} ({} bytes)", name, end - begin);
             }
             d.address = ra.begin + static_cast<GuestAddress>(begin);
             d.a.assign(ba.begin() + static_cast<std::ptrdiff_t>(begin), ba.begin() + static_cast<std::ptrdiff_t>(end));
@@ -2045,7 +2046,9 @@ std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& 
     return out;
 }
 
-std::string FormatDifferences(const Snapshot& a, const std::vector<FieldDifference>& differences, size_t perRegion) {
+std::string FormatDifferences(const Snapshot& a, const std::vector<FieldDifference>& differences, size_t perRegion,
+                              size_t* leftOut) {
+    if (leftOut) *leftOut = 0;
     if (differences.empty()) return "the snapshots are equal";
     // Regions in the order they first appear.
     std::vector<std::string> regions;
@@ -2068,7 +2071,10 @@ std::string FormatDifferences(const Snapshot& a, const std::vector<FieldDifferen
             }
             out += fmt::format("\n  {} at {}: {} against {}", d.field, Hex(d.address), HexBytes(d.a), HexBytes(d.b));
         }
-        if (all > shown) out += fmt::format("\n  ... and {} more in this region", all - shown);
+        if (all > shown) {
+            out += fmt::format("\n  ... and {} more in this region", all - shown);
+            if (leftOut) *leftOut += all - shown;
+        }
     }
     return out;
 }

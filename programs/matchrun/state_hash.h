@@ -168,9 +168,11 @@ struct FieldDifference {
 };
 std::vector<FieldDifference> ListDifferences(const Snapshot& a, const Snapshot& b);
 // The list in words, grouped by region (at most `perRegion` lines a region,
-// then how many more); "the snapshots are equal" for none.
+// then how many more; `leftOut`, when given, is told how many places were
+// left out in all); "the snapshots are equal" for none.
+inline constexpr size_t kDifferencesPerRegion = 200;
 std::string FormatDifferences(const Snapshot& a, const std::vector<FieldDifference>& differences,
-                              size_t perRegion = 200);
+                              size_t perRegion = kDifferencesPerRegion, size_t* leftOut = nullptr);
 
 // The name of a guest address inside the hashed state (the field of a
 // fighter record, a task node, a known record), as the reports give it.

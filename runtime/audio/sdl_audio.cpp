@@ -1,10 +1,17 @@
 #include <SDL.h>
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -110,6 +117,36 @@ void StopIdle(Output& output) {
     output.idle.join();
 }
 
+// ALSA's library prints lines of its own on standard error while SDL looks
+// for a device (eight where the machine has no sound card), before SDL's
+// error says the same in one. Its error handler is set, before SDL loads the
+// library, to one that passes them to the log at debug level; the library
+// stays loaded, and SDL's load of it finds the same one.
+void AlsaLine(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    ZUK_LOG_DEBUG("sound", "ALSA: {}{} ({}:{}, {})", text,
+                  err != 0 ? std::string(": ") + std::strerror(std::abs(err)) : "", file ? file : "?", line,
+                  function ? function : "?");
+}
+
+void QuietenAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // A driver asked for by name other than ALSA's does not load it.
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        if (driver && *driver && !std::strstr(driver, "alsa")) return;
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&AlsaLine);
+    });
+}
+
 void ReportNoDevice(Output& output) {
     if (!output.reported)
         ZUK_LOG_WARN("sound", "No sound output: {}; sounds play on into nowhere, at the device's pace", SDL_GetError());
@@ -119,6 +156,7 @@ void ReportNoDevice(Output& output) {
 // With deviceMutex held, not mutex (the callback takes it).
 void OpenDevice(Output& output) {
     if (!output.subsystem) {
+        QuietenAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             ReportNoDevice(output);
             return;

@@ -132,11 +132,11 @@ private:
     std::vector<Vibration> vibrations_[kUserCount];
 };
 
-// The PC's controllers: SDL game controllers on user indices 0..3 in the
-// order they were plugged in (a freed index is reused), and, when
-// `keyboardForPlayer1` is set and a window has keyboard focus, the keyboard
-// as user 0 (merged with a controller there). Opens SDL's controller
-// subsystem; null when SDL cannot provide it.
+// The PC's controllers: the keyboard's pads (runtime/input/keyboard_pads.h) on user index 0
+// when `keyboardForPlayer1` is set and on user index 1 when `keyboardForPlayer2` is, read while
+// a window has keyboard focus; and SDL game controllers, each on the lowest user index neither
+// a keyboard pad nor another controller holds, in the order they were plugged in (a freed index
+// is reused). Opens SDL's controller subsystem; null when SDL cannot provide it.
 //
 // SDL's controller update also asks the system for newly plugged devices,
 // which costs more than the rest of a frame's input. While a controller is
@@ -148,15 +148,15 @@ private:
 // given).
 inline constexpr uint32_t kControllerLookIntervalMs = 500;
 using MillisecondClock = uint64_t (*)();
-std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs = nullptr);
+std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs = nullptr,
+                                             bool keyboardForPlayer2 = false);
+// Whether the keyboard plays pad 2 too (the flag input_keyboard_player2).
+bool KeyboardForPlayer2();
 
-// The keyboard's part of player 1's gamepad, from a key state indexed by SDL
-// scancode (`count` entries): arrows the d-pad, Z X C V the A B X Y buttons,
-// Q E the shoulders, 1 3 the triggers, I J K L the left stick, Return start
-// and Backspace back. Adds to what `pad` already holds.
+// The keyboard's part of pad 1's gamepad, from a key state indexed by SDL scancode (`count`
+// entries), on the keys pad 1 has now (by default the arrows the d-pad, Z X C V the A B X Y
+// buttons, Q E the shoulders, 1 3 the triggers, I J K L the left stick, Return start and
+// Backspace back). Adds to what `pad` already holds.
 void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad);
-// The keyboard pad's control on a key (an SDL key code, e.g. "A button" for Z); none for a
-// key the keyboard pad leaves free.
-std::optional<std::string_view> KeyboardPadControl(int32_t key_code);
 
 }  // namespace zuk::input

@@ -8,11 +8,18 @@
 #include <mutex>
 
 #include "runtime/input/input.h"
+#include "runtime/input/keyboard_pads.h"
 #include "zuk/cvar.h"
 #include "zuk/log.h"
 
 ZUK_DEFINE_bool(input_keyboard_player1, true,
-                "Let the keyboard drive player 1 (arrows, Z X C V, Q E, 1 3, I J K L, Return, Backspace)", "Input");
+                "Let the keyboard drive pad 1 (by default the arrows, Z X C V, Q E, 1 3, I J K L, Return and "
+                "Backspace: the pad1_* keys)",
+                "Input");
+ZUK_DEFINE_bool(input_keyboard_player2, true,
+                "Let the keyboard drive pad 2 as well, for a second player (by default the numeric keypad: the "
+                "pad2_* keys)",
+                "Input");
 
 namespace zuk::input {
 
@@ -40,36 +47,6 @@ constexpr struct {
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kDpadRight},
 };
 
-// The keyboard pad: each key by its position (scancode), its key code on a US layout (how the
-// overlay binds name keys) and the control it works.
-enum class PadAxis { kNone, kLeftTrigger, kRightTrigger, kStickLeft, kStickRight, kStickUp, kStickDown };
-constexpr struct {
-    SDL_Scancode key;
-    SDL_Keycode code;
-    uint16_t bit;  // a button's bit; 0 for a trigger or the stick
-    PadAxis axis;
-    const char* control;
-} kKeyMap[] = {
-    {SDL_SCANCODE_UP, SDLK_UP, kDpadUp, PadAxis::kNone, "d-pad up"},
-    {SDL_SCANCODE_DOWN, SDLK_DOWN, kDpadDown, PadAxis::kNone, "d-pad down"},
-    {SDL_SCANCODE_LEFT, SDLK_LEFT, kDpadLeft, PadAxis::kNone, "d-pad left"},
-    {SDL_SCANCODE_RIGHT, SDLK_RIGHT, kDpadRight, PadAxis::kNone, "d-pad right"},
-    {SDL_SCANCODE_Z, SDLK_z, kButtonA, PadAxis::kNone, "A button"},
-    {SDL_SCANCODE_X, SDLK_x, kButtonB, PadAxis::kNone, "B button"},
-    {SDL_SCANCODE_C, SDLK_c, kButtonX, PadAxis::kNone, "X button"},
-    {SDL_SCANCODE_V, SDLK_v, kButtonY, PadAxis::kNone, "Y button"},
-    {SDL_SCANCODE_Q, SDLK_q, kLeftShoulder, PadAxis::kNone, "left shoulder"},
-    {SDL_SCANCODE_E, SDLK_e, kRightShoulder, PadAxis::kNone, "right shoulder"},
-    {SDL_SCANCODE_RETURN, SDLK_RETURN, kStart, PadAxis::kNone, "start button"},
-    {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, kBack, PadAxis::kNone, "back button"},
-    {SDL_SCANCODE_1, SDLK_1, 0, PadAxis::kLeftTrigger, "left trigger"},
-    {SDL_SCANCODE_3, SDLK_3, 0, PadAxis::kRightTrigger, "right trigger"},
-    {SDL_SCANCODE_J, SDLK_j, 0, PadAxis::kStickLeft, "left stick left"},
-    {SDL_SCANCODE_L, SDLK_l, 0, PadAxis::kStickRight, "left stick right"},
-    {SDL_SCANCODE_I, SDLK_i, 0, PadAxis::kStickUp, "left stick up"},
-    {SDL_SCANCODE_K, SDLK_k, 0, PadAxis::kStickDown, "left stick down"},
-};
-
 // Stick axes: SDL's Y grows downwards, the console's upwards.
 int16_t FlipAxis(int16_t v) { return v == INT16_MIN ? INT16_MAX : static_cast<int16_t>(-v); }
 
@@ -86,7 +63,8 @@ uint64_t SteadyMilliseconds() {
 
 class SdlSource final : public InputSource {
 public:
-    SdlSource(bool keyboard, MillisecondClock nowMs) : keyboard_(keyboard), nowMs_(nowMs) {}
+    SdlSource(bool keyboard1, bool keyboard2, MillisecondClock nowMs)
+        : keyboard_{keyboard1, keyboard2}, nowMs_(nowMs) {}
     ~SdlSource() override {
         std::lock_guard lock(mutex_);
         for (auto& slot : slots_) {
@@ -118,9 +96,9 @@ public:
             pad.thumbRX = SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_RIGHTX);
             pad.thumbRY = FlipAxis(SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_RIGHTY));
         }
-        if (userIndex == 0 && keyboard_ && KeyboardActive()) {
+        if (KeyboardPadOn(userIndex) && KeyboardActive()) {
             present = true;
-            MergeKeyboard(&pad);
+            MergeKeyboard(userIndex, &pad);
         }
         if (present) *out = pad;
         return present;
@@ -130,7 +108,7 @@ public:
         if (userIndex >= kUserCount) return false;
         std::lock_guard lock(mutex_);
         SDL_GameController* gc = slots_[userIndex];
-        if (gc == nullptr) return userIndex == 0 && keyboard_ && KeyboardActive();
+        if (gc == nullptr) return KeyboardPadOn(userIndex) && KeyboardActive();
         if (vibration.leftMotorSpeed == 0 && vibration.rightMotorSpeed == 0) SDL_GameControllerRumble(gc, 0, 0, 0);
         else SDL_GameControllerRumble(gc, vibration.leftMotorSpeed, vibration.rightMotorSpeed, kRumbleDurationMs);
         return true;
@@ -166,29 +144,36 @@ private:
                 return gc && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc)) == id;
             });
             if (known) continue;
-            auto free = std::find(std::begin(slots_), std::end(slots_), nullptr);
-            if (free == std::end(slots_)) break;
+            // The next free pad: none a keyboard pad or another controller holds.
+            uint32_t free = 0;
+            while (free < kUserCount && (slots_[free] != nullptr || KeyboardPadOn(free))) ++free;
+            if (free == kUserCount) break;
             SDL_GameController* gc = SDL_GameControllerOpen(i);
             if (gc == nullptr) {
                 ZUK_LOG_WARN("input", "Cannot open controller {}: {}", i, SDL_GetError());
                 continue;
             }
-            *free = gc;
-            ZUK_LOG_INFO("input", "Controller on user index {}: {}", free - std::begin(slots_),
+            slots_[free] = gc;
+            ZUK_LOG_INFO("input", "Controller on user index {} (pad {}): {}", free, free + 1,
                          SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "");
         }
     }
 
     static bool KeyboardActive() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetKeyboardFocus() != nullptr; }
 
-    static void MergeKeyboard(Gamepad* pad) {
+    // Keyboard pad n plays user index n.
+    bool KeyboardPadOn(uint32_t userIndex) const { return userIndex < kKeyboardPads && keyboard_[userIndex]; }
+
+    static void MergeKeyboard(uint32_t keyboardPad, Gamepad* pad) {
+        // Alt with a key is the window's (Alt+Return: full screen), not a press in play.
+        if ((SDL_GetModState() & KMOD_ALT) != 0) return;
         int count = 0;
         const Uint8* keys = SDL_GetKeyboardState(&count);
-        if (keys != nullptr) MergeKeyboardState(keys, count, pad);
+        if (keys != nullptr) MergeKeyboardPad(keyboardPad, keys, count, pad);
     }
 
     std::mutex mutex_;
-    bool keyboard_;
+    bool keyboard_[kKeyboardPads];
     bool opened_ = false;
     bool scanned_ = false;
     MillisecondClock nowMs_;
@@ -198,44 +183,13 @@ private:
 
 }  // namespace
 
-void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad) {
-    for (const auto& k : kKeyMap) {
-        if (static_cast<int>(k.key) >= count || keys[k.key] == 0) continue;
-        pad->buttons |= k.bit;
-        switch (k.axis) {
-            case PadAxis::kNone:
-                break;
-            case PadAxis::kLeftTrigger:
-                pad->leftTrigger = 0xFF;
-                break;
-            case PadAxis::kRightTrigger:
-                pad->rightTrigger = 0xFF;
-                break;
-            case PadAxis::kStickLeft:
-                pad->thumbLX = -32767;
-                break;
-            case PadAxis::kStickRight:
-                pad->thumbLX = 32767;
-                break;
-            case PadAxis::kStickUp:
-                pad->thumbLY = 32767;
-                break;
-            case PadAxis::kStickDown:
-                pad->thumbLY = -32767;
-                break;
-        }
-    }
-}
+void MergeKeyboardState(const uint8_t* keys, int count, Gamepad* pad) { MergeKeyboardPad(0, keys, count, pad); }
 
-std::optional<std::string_view> KeyboardPadControl(int32_t key_code) {
-    for (const auto& k : kKeyMap) {
-        if (k.code == key_code) return std::string_view(k.control);
-    }
-    return std::nullopt;
-}
+bool KeyboardForPlayer2() { return flags::input_keyboard_player2; }
 
-std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs) {
-    auto source = std::make_shared<SdlSource>(keyboardForPlayer1, nowMs ? nowMs : &SteadyMilliseconds);
+std::shared_ptr<InputSource> CreateSdlSource(bool keyboardForPlayer1, MillisecondClock nowMs, bool keyboardForPlayer2) {
+    auto source =
+        std::make_shared<SdlSource>(keyboardForPlayer1, keyboardForPlayer2, nowMs ? nowMs : &SteadyMilliseconds);
     if (!source->Open()) {
         ZUK_LOG_WARN("input", "Game controllers unavailable: {}", SDL_GetError());
         return nullptr;

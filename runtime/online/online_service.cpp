@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <dirent.h>
@@ -274,6 +275,15 @@ bool WriteReplacing(const std::string& temporary, const std::string& target, con
     return true;
 }
 
+// Whether the file open at `fd` is still the one at `name`: a lock file is removed by the last
+// holder that leaves, and a lock taken on a removed file guards nothing.
+bool StillAtName(int fd, const std::string& name) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
 // Names whose refusal was logged already: each is said once (and only so
 // many names are kept, so a folder full of junk cannot grow the list).
 constexpr size_t kRefusalsLogged = 64;
@@ -283,6 +293,7 @@ constexpr size_t kRefusalsLogged = 64;
 uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd) {
     *heldFd = -1;
     if (folder.empty()) return 0;
+    int retries = 0;
     for (uint32_t address = 0x7F000002; address <= 0x7F0000FE; ++address) {
         std::string name = folder + "/address-" + HexWord(address) + ".lock";
         int fd = -1;
@@ -299,12 +310,29 @@ uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd) {
             return 0;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder that let it go may have removed it first (ReleaseLoopbackAddress): a
+            // lock on a file no longer at the name holds nothing, and the address is tried again.
+            if (!StillAtName(fd, name)) {
+                ::close(fd);
+                if (++retries < 8) --address;
+                continue;
+            }
             *heldFd = fd;
             return address;
         }
         ::close(fd);
     }
     return 0;
+}
+
+void ReleaseLoopbackAddress(const std::string& folder, uint32_t address, int* heldFd) {
+    if (*heldFd < 0) return;
+    // Removed while it is held: whoever opened it meanwhile finds, once it has the lock, that
+    // the file is no longer at its name, and makes a fresh one.
+    if (!folder.empty() && StillAtName(*heldFd, folder + "/address-" + HexWord(address) + ".lock"))
+        ::unlink((folder + "/address-" + HexWord(address) + ".lock").c_str());
+    ::close(*heldFd);
+    *heldFd = -1;
 }
 
 bool ServiceFolder::Open(const std::string& path) {
@@ -353,12 +381,20 @@ bool ServiceFolder::Open(const std::string& path) {
 ServiceFolder::Lock::Lock(const ServiceFolder& folder) {
     std::string name = folder.path_ + "/lock";
     std::string why;
-    if (OpenLockFile(name, &fd_, &why) != Opened::kFile) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (OpenLockFile(name, &fd_, &why) != Opened::kFile) {
+            fd_ = -1;
+            folder.Refuse(name, why);
+            return;
+        }
+        flock(fd_, LOCK_EX);
+        // The last instance to leave removes the lock file while it holds it (Close): a lock
+        // taken on that file guards nothing, and the file at the name is taken instead.
+        if (StillAtName(fd_, name)) return;
+        ::close(fd_);
         fd_ = -1;
-        folder.Refuse(name, why);
-        return;
     }
-    flock(fd_, LOCK_EX);
+    folder.Refuse(name, "keeps being replaced");
 }
 
 ServiceFolder::Lock::~Lock() {
@@ -504,6 +540,38 @@ bool ServiceFolder::IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs
 
 void ServiceFolder::ForgetPresence(uint32_t address) {
     if (IsOpen()) ::unlink((path_ + "/" + kPresencePrefix + HexWord(address)).c_str());
+}
+
+void ServiceFolder::Close() {
+    if (!IsOpen()) return;
+    {
+        Lock lock(*this);
+        if (lock.held()) {
+            if (!presenceName_.empty()) ::unlink(presenceName_.c_str());
+            // The last to leave takes the lock file too: no other instance shows itself and no
+            // session is left. Removed while held, it is safe for one that opened it meanwhile
+            // (the Lock's look at the name).
+            bool others = false;
+            const uint64_t now = ServiceClockMs();
+            if (DIR* dir = opendir(path_.c_str())) {
+                while (dirent* e = readdir(dir)) {
+                    const std::string name = e->d_name;
+                    if (name.rfind(kSessionPrefix, 0) == 0 && name.find('.') == std::string::npos) others = true;
+                    if (name.size() == sizeof(kPresencePrefix) - 1 + 8 && name.rfind(kPresencePrefix, 0) == 0) {
+                        const uint32_t address =
+                            uint32_t(std::strtoul(name.c_str() + sizeof(kPresencePrefix) - 1, nullptr, 16));
+                        if (IsPresent(address, now)) others = true;
+                    }
+                }
+                closedir(dir);
+            }
+            if (!others) ::unlink((path_ + "/lock").c_str());
+        }
+    }
+    path_.clear();
+    presenceName_.clear();
+    presenceTemporary_.clear();
+    presenceAddress_ = 0;
 }
 
 }  // namespace zuk::online

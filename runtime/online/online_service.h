@@ -74,6 +74,8 @@ uint64_t ServiceClockMs();
 // `folder` that stays locked while `*heldFd` is open (the process's life).
 // 0 when none is free or the folder cannot be used.
 uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd);
+// Gives a claimed address back at a clean exit: its lock file goes, and `*heldFd` is closed.
+void ReleaseLoopbackAddress(const std::string& folder, uint32_t address, int* heldFd);
 
 class ServiceFolder {
 public:
@@ -117,6 +119,10 @@ public:
     // Whether the instance at `address` showed itself within the lapse.
     bool IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs = kPresenceLapseMs) const;
     void ForgetPresence(uint32_t address);
+    // Leaves the folder at a clean exit: this instance's presence goes, and the lock file as well
+    // when no other instance shows itself and no session is left (the folder is then as it was
+    // before anyone used it). The folder is closed after.
+    void Close();
 
 private:
     class Lock {

@@ -19,11 +19,12 @@ namespace {
 // achievements the upper right, below the statistics.
 constexpr float kMargin = 10.0f;
 constexpr float kConsoleShare = 0.4f;        // of the height, at the bottom
-constexpr float kStatisticsHeight = 120.0f;  // room kept for the statistics box
+constexpr float kStatisticsHeight = 200.0f;  // room kept for the statistics box
 // The statistics' graph of the game's frame times.
 constexpr float kGraphWidth = 200.0f;
 constexpr float kGraphHeight = 36.0f;
 constexpr float kGraphScaleMs = 2 * 16.7f;  // the graph's least top: two 60 Hz frames
+constexpr float kStatusWidth = 420.0f;      // the status rows' widest, before they wrap
 
 ImVec4 LevelColor(int32_t level) {
     switch (level) {
@@ -55,9 +56,9 @@ ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink
 uint64_t ConsoleDialog::ContentStamp() { return sink_ ? sink_->total() : 0; }
 
 void ConsoleDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowPos(ImVec2(kMargin, io.DisplaySize.y - kMargin), ImGuiCond_FirstUseEver, ImVec2(0, 1));
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 2 * kMargin, io.DisplaySize.y * kConsoleShare - kMargin),
-                             ImGuiCond_FirstUseEver);
+    const ImGuiCond place = PlaceAnew(io.DisplaySize.x, io.DisplaySize.y) ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(ImVec2(kMargin, io.DisplaySize.y - kMargin), place, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 2 * kMargin, io.DisplaySize.y * kConsoleShare - kMargin), place);
     if (!ImGui::Begin("Console")) {
         ImGui::End();
         return;
@@ -142,10 +143,11 @@ std::string SettingsDialog::ShownText(const std::string& name) const {
 }
 
 void SettingsDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_FirstUseEver);
+    const ImGuiCond place = PlaceAnew(io.DisplaySize.x, io.DisplaySize.y) ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), place);
     ImGui::SetNextWindowSize(
         ImVec2(io.DisplaySize.x * 0.5f - 1.5f * kMargin, io.DisplaySize.y * (1.0f - kConsoleShare) - 2 * kMargin),
-        ImGuiCond_FirstUseEver);
+        place);
     if (!ImGui::Begin("Settings")) {
         ImGui::End();
         return;
@@ -258,19 +260,27 @@ DebugOverlayDialog::DebugOverlayDialog(ImGuiDrawer* drawer, FrameStatsProvider p
 uint64_t DebugOverlayDialog::ContentStamp() { return ContentStampAt(std::chrono::steady_clock::now()); }
 
 uint64_t DebugOverlayDialog::ContentStampAt(std::chrono::steady_clock::time_point now) {
-    if (provider_ && now - sampled_at_ >= kSampleInterval) {
-        const FrameStats stats = provider_();
-        // What the rows show: the frames presented, and whether swaps presented nothing (their
-        // count is left to the log: a game without a front buffer would move it every frame).
-        const uint64_t frames = stats.frame_count * 2 + (stats.swap_count > stats.frame_count ? 1 : 0);
-        // A game that presents nothing new leaves the sample (and its time) as it was, so the
-        // first frame after a pause shows at once.
-        if (frames != sampled_frames_) {
+    if ((provider_ || status_provider_) && now - sampled_at_ >= kSampleInterval) {
+        const FrameStats stats = provider_ ? provider_() : FrameStats{};
+        // What the rows show: the frames stepped and presented, and whether swaps presented
+        // nothing (their count is left to the log: a game without a front buffer would move it
+        // every frame).
+        const uint64_t frames =
+            (stats.step_count + stats.frame_count) * 2 + (stats.swap_count > stats.frame_count ? 1 : 0);
+        std::vector<std::string> status = status_provider_ ? status_provider_() : std::vector<std::string>{};
+        if (status != sampled_status_) {
+            sampled_status_ = std::move(status);
+            ++status_serial_;
+        }
+        // A game that does nothing new leaves the sample (and its time) as it was, so the first
+        // frame after a pause shows at once.
+        if (frames != sampled_frames_ || status_serial_ != sampled_status_serial_) {
             sampled_frames_ = frames;
+            sampled_status_serial_ = status_serial_;
             sampled_at_ = now;
         }
     }
-    return sampled_frames_ ^ (provider_serial_ << 48);
+    return sampled_frames_ ^ (provider_serial_ << 48) ^ (status_serial_ << 32);
 }
 
 void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
@@ -281,13 +291,27 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
                                    ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("Debug statistics", nullptr, flags)) {
         RecordRect();
-        ImGui::Text("UI: %.1f fps", io.Framerate);
+        // Where the game is, wrapped to stay inside the screen (the selection's wait names keys).
+        last_status_rows_ = status_provider_ ? status_provider_() : std::vector<std::string>{};
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(kStatusWidth, io.DisplaySize.x * 0.5f));
+        for (const auto& status_row : last_status_rows_) ImGui::TextUnformatted(status_row.c_str());
+        ImGui::PopTextWrapPos();
         if (provider_) {
             const FrameStats stats = provider_();
-            char row[96];
-            if (stats.frame_count == 0) {
+            char row[128];
+            // The game's own rate is the frames it steps; a game whose swaps present nothing steps
+            // them all the same. A provider that does not count them shows the frames presented.
+            const bool stepped = stats.step_count > 0;
+            const uint64_t count = stepped ? stats.step_count : stats.frame_count;
+            const uint32_t kept = stepped ? stats.step_history_count : stats.history_count;
+            if (stepped && kept == 0) {
+                std::snprintf(row, sizeof row, "Frames: the first stepped");
+            } else if (stepped) {
+                std::snprintf(row, sizeof row, "Frames: %.1f a second (%.2f ms), %llu stepped", stats.steps_per_second,
+                              stats.step_time_ms, static_cast<unsigned long long>(count));
+            } else if (count == 0) {
                 std::snprintf(row, sizeof row, "Game: no frame presented yet");
-            } else if (stats.history_count == 0) {
+            } else if (kept == 0) {
                 std::snprintf(row, sizeof row, "Game: first frame presented");
             } else {
                 std::snprintf(row, sizeof row, "Game: %.1f fps (%.2f ms)", stats.frames_per_second,
@@ -295,7 +319,10 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             }
             last_game_row_ = row;
             ImGui::TextUnformatted(row);
-            ImGui::Text("Frames: %llu", static_cast<unsigned long long>(stats.frame_count));
+            std::snprintf(row, sizeof row, "Frames presented: %llu",
+                          static_cast<unsigned long long>(stats.frame_count));
+            last_presented_row_ = row;
+            ImGui::TextUnformatted(row);
             // Swaps the device refused presented nothing: the game runs its frames all the same.
             last_swaps_row_.clear();
             if (stats.swap_count > stats.frame_count) {
@@ -306,20 +333,27 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             }
             // The recent frame times, on a scale that keeps a 60 Hz frame in the lower half and
             // the slowest frame kept in sight.
+            const float* times = stepped ? stats.step_times_ms.data() : stats.frame_times_ms.data();
             float slowest = 0.0f;
-            for (uint32_t i = 0; i < stats.history_count; ++i) slowest = std::max(slowest, stats.frame_times_ms[i]);
+            for (uint32_t i = 0; i < kept; ++i) slowest = std::max(slowest, times[i]);
             char overlay[32];
             std::snprintf(overlay, sizeof overlay, "slowest %.1f ms", slowest);
-            ImGui::PlotLines("##frame_times", stats.frame_times_ms.data(), int(stats.history_count), 0,
-                             stats.history_count ? overlay : nullptr, 0.0f, std::max(kGraphScaleMs, slowest * 1.1f),
-                             ImVec2(kGraphWidth, kGraphHeight));
-            last_graphed_frames_ = stats.history_count;
+            ImGui::PlotLines("##frame_times", times, int(kept), 0, kept ? overlay : nullptr, 0.0f,
+                             std::max(kGraphScaleMs, slowest * 1.1f), ImVec2(kGraphWidth, kGraphHeight));
+            last_graphed_frames_ = kept;
         } else {
             last_game_row_ = "Game: no frame statistics";
+            last_presented_row_.clear();
             last_swaps_row_.clear();
             ImGui::TextUnformatted(last_game_row_.c_str());
             last_graphed_frames_ = 0;
         }
+        // The overlay's own painting, apart from the game's: it paints only when what it shows
+        // changes, so a slow rate here is a quiet screen, not a slow program.
+        char row[96];
+        std::snprintf(row, sizeof row, "Overlay: painted %.1f times a second (on a change only)", io.Framerate);
+        last_overlay_row_ = row;
+        ImGui::TextUnformatted(row);
     }
     ImGui::End();
 }
@@ -332,11 +366,11 @@ AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, Immedi
     : ImGuiDialog(drawer), manager_(manager) {}
 
 void AchievementsOverlayDialog::OnDraw(ImGuiIO& io) {
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kMargin, kMargin + kStatisticsHeight), ImGuiCond_FirstUseEver,
-                            ImVec2(1, 0));
+    const ImGuiCond place = PlaceAnew(io.DisplaySize.x, io.DisplaySize.y) ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kMargin, kMargin + kStatisticsHeight), place, ImVec2(1, 0));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.5f - 1.5f * kMargin,
                                     io.DisplaySize.y * (1.0f - kConsoleShare) - 2 * kMargin - kStatisticsHeight),
-                             ImGuiCond_FirstUseEver);
+                             place);
     if (!ImGui::Begin("Achievements")) {
         ImGui::End();
         return;

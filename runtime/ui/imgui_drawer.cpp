@@ -137,6 +137,13 @@ ImGuiDialog::~ImGuiDialog() {
     if (drawer_) drawer_->RemoveDialog(this);
 }
 
+bool ImGuiDialog::PlaceAnew(float display_width, float display_height) {
+    if (display_width == placed_width_ && display_height == placed_height_) return false;
+    placed_width_ = display_width;
+    placed_height_ = display_height;
+    return true;
+}
+
 void ImGuiDialog::RecordRect() {
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();

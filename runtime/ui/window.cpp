@@ -120,9 +120,31 @@ void Window::SetTitle(std::string title) {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
+    const bool was = fullscreen_;
     fullscreen_ = fullscreen;
     if (!sdl_window_) return;
-    SDL_SetWindowFullscreen(sdl_window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen && !was) {
+        // The window is made the screen's size first, without its frame: a window manager then
+        // takes it full screen, and without one (a virtual display, a kiosk) nobody would, while
+        // the toolkit takes the window for the screen's size all the same and lays the overlays
+        // out past its edges.
+        SDL_GetWindowPosition(sdl_window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(sdl_window_, &windowed_.w, &windowed_.h);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(sdl_window_), 0), &bounds) == 0) {
+            SDL_SetWindowBordered(sdl_window_, SDL_FALSE);
+            SDL_SetWindowPosition(sdl_window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(sdl_window_, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(sdl_window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (!fullscreen && was) {
+        SDL_SetWindowFullscreen(sdl_window_, 0);
+        SDL_SetWindowBordered(sdl_window_, SDL_TRUE);
+        if (windowed_.w > 0 && windowed_.h > 0) {
+            SDL_SetWindowSize(sdl_window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(sdl_window_, windowed_.x, windowed_.y);
+        }
+    }
     if (state_ == State::kOpen || state_ == State::kFullscreen || state_ == State::kMaximized) {
         state_ = fullscreen ? State::kFullscreen : State::kOpen;
     }

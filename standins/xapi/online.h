@@ -84,7 +84,9 @@ uint32_t GetEthernetLinkStatus();  // guest 0x82233A88
 
 // ---- the fake online service (online_session.cpp) ----
 // The folder a user's instances share the service through (made when
-// missing); "" closes it. Without a folder no session can be created or found.
+// missing); "" closes it. The folder left is left clean: this instance's presence
+// file goes, and the folder's lock file with the last instance that leaves it. Without
+// a folder no session can be created or found.
 bool SetOnlineServiceFolder(const std::string& path);
 // Asynchronous calls complete this many pumps after they were made (2 after a reset).
 void SetOnlineAsyncPumps(uint32_t pumps);

@@ -192,10 +192,12 @@ uint32_t NewHandle() { return CreateEvent(0, true, false, 0); }
 bool SetOnlineServiceFolder(const std::string& path) {
     SessionState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (path.empty()) {
-        s.folder = zuk::online::ServiceFolder();
-        return true;
-    }
+    // The folder left is left clean: this console's presence goes (and the folder's lock with
+    // the last console).
+    s.folder.Close();
+    s.folder = zuk::online::ServiceFolder();
+    s.lastPresence = 0;
+    if (path.empty()) return true;
     return s.folder.Open(path);
 }
 
@@ -295,6 +297,7 @@ void PumpOnlineService() {
 void ResetOnlineSessions() {
     SessionState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
+    s.folder.Close();
     s.folder = zuk::online::ServiceFolder();
     s.asyncPumps = 2;
     s.pendingCount = 0;

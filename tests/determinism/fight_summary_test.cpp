@@ -13,6 +13,7 @@
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/framework_data.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_rows.h"
@@ -40,6 +41,13 @@ using matchrun::FightSummary;
 
 class FightSummaryTest : public guest::testing::GuestTest {
 protected:
+    // The frames the summary counts are a match's: the tests' frames are,
+    // unless a test takes the game out of it.
+    FightSummaryTest() { InMatch(true); }
+    static void InMatch(bool in, int32_t scene = game::flow::kSceneStateFight) {
+        game::flow::GetModeControl()->currentMode = in ? game::flow::kFlowModeMatch : game::flow::kFlowModeSelection;
+        game::flow::GetGameState()->sceneState = scene;
+    }
     static FighterRecord& Fighter(int i) { return *game::fight::GetFighterRecord(i); }
 
     // A task manager of a few nodes, made the main one, with one object pool root.
@@ -344,6 +352,94 @@ TEST_F(FightSummaryTest, RoundsAreBookedOnceEachWithTheLivesAndPrinted) {
     EXPECT_NE(text.find("summary: round 1 at frame 2: result 4 (time up)"), std::string::npos) << text;
     EXPECT_NE(text.find("summary: rounds 2\n"), std::string::npos) << text;
     EXPECT_EQ(s.Format(false).find("round"), std::string::npos);
+}
+
+// Only a match counts: the frames before it (the selection loads and resets
+// the records: a life that drops from full to 0 there is no hit) and those
+// with its scene flow idle count nothing, and the first frame of a match
+// compares with none before it (no travel from where the menus left the
+// records and the camera, no effect or voice that was there already).
+TEST_F(FightSummaryTest, OnlyTheFramesOfAMatchAreCounted) {
+    GuestPtr<TaskNode> root = StartPools();
+    game::sound::SoundManager& m = *game::sound::TheSoundManager();
+    m.magic = game::sound::kSoundManagerMagic;
+    for (auto& channel : m.channels)
+        for (auto& voice : channel.voices) voice.voiceId = game::platform::kNoVoice;
+    const GuestAddress set = Alloc(sizeof(game::camera::CameraBlendSet));
+    const GuestAddress controller = Alloc(sizeof(game::camera::CameraController));
+    GuestPtr<game::camera::CameraController>(controller)->blendSet = GuestPtr<game::camera::CameraBlendSet>(set);
+    Store32(game::camera::kActiveCameraControllerAddress, controller);
+    GuestPtr<game::camera::CameraBlendSet> blend(set);
+    struct Frame {
+        bool inMatch;
+        int32_t scene;
+        float life[2];
+        float x;      // both fighters' x (side 2 at -x) and the eye's
+        bool effect;  // a new effect under the pool root this frame
+        int32_t serial;
+        uint32_t voice;  // the first channel's first voice
+    };
+    using namespace game::flow;
+    const uint32_t none = game::platform::kNoVoice;
+    const Frame frames[] = {
+        // The selection: the records loaded at full life, then reset to 0; a
+        // menu's effect, request and voice; the camera moves.
+        {false, kSceneStateIdle, {100, 100}, 0.0f, false, 10, none},
+        {false, kSceneStateIdle, {0, 0}, 0.0f, true, 12, 7},
+        {false, kSceneStateIdle, {0, 0}, 3.0f, false, 12, 7},
+        // The match's mode with its scene flow idle: not yet.
+        {true, kSceneStateIdle, {0, 0}, 3.0f, false, 12, 7},
+        // The bout opens: life comes, the fighters are placed, the camera
+        // put elsewhere; then a round with one hit on side 2 and a step.
+        {true, kSceneStateBoutOpening, {100, 100}, 1.5f, false, 13, 7},
+        {true, kSceneStateFight, {100, 90}, 1.4f, true, 13, 8},
+        // Back to the selection: its reset counts nothing either.
+        {false, kSceneStateIdle, {0, 0}, 0.0f, false, 20, 9},
+    };
+    FightSummary s;
+    for (const Frame& f : frames) {
+        InMatch(f.inMatch, f.scene);
+        for (int i = 0; i < 2; ++i) {
+            Fighter(i).health = f.life[i];
+            Fighter(i).position[0] = i == 0 ? f.x : -f.x;
+        }
+        blend->eyePosition.x = f.x;
+        if (f.effect) Spawn(root, 0);
+        m.serial = f.serial;
+        m.channels[0].voices[0].voiceId = f.voice;
+        s.Observe();
+    }
+    EXPECT_EQ(s.frames(), 7u);
+    EXPECT_EQ(s.matchFrames(), 2u);
+    EXPECT_EQ(s.side(0).hitsLanded, 1u);
+    EXPECT_EQ(s.side(1).hitsLanded, 0u);
+    EXPECT_FLOAT_EQ(s.side(0).lifeLost, 0.0f);
+    EXPECT_FLOAT_EQ(s.side(1).lifeLost, 10.0f);
+    EXPECT_NEAR(s.side(0).distanceWalked, 0.1f, 1e-5f);
+    EXPECT_EQ(s.effectsSpawned(), 1u);
+    EXPECT_EQ(s.soundRequests(), 1u);
+    EXPECT_EQ(s.voicesStarted(), 1u);
+    EXPECT_NEAR(s.cameraTravel(), 0.1f, 1e-5f);
+    EXPECT_NEAR(s.nearestDistance(), 2.8f, 1e-5f) << "the opening's placement is no frame apart";
+    const std::string text = s.Format(false);
+    EXPECT_NE(text.find("summary: frames 7, 2 of them in a match (only those are counted)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("no active camera"), std::string::npos) << text;
+
+    // A run with no frame of a match says so and counts nothing at all.
+    FightSummary menus;
+    InMatch(false);
+    Fighter(1).health = 100.0f;
+    menus.Observe();
+    Fighter(1).health = 0.0f;
+    menus.Observe();
+    EXPECT_EQ(menus.side(0).hitsLanded, 0u);
+    EXPECT_FLOAT_EQ(menus.side(1).lifeLost, 0.0f);
+    const std::string idle = menus.Format(false);
+    EXPECT_NE(idle.find("summary: frames 2, 0 of them in a match (only those are counted: no match ran)\n"),
+              std::string::npos)
+        << idle;
+    EXPECT_NE(idle.find("summary: fighters nearest not measured"), std::string::npos) << idle;
 }
 
 TEST_F(FightSummaryTest, ObservingLeavesTheStateAsItWas) {

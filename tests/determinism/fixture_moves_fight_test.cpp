@@ -22,7 +22,6 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_data_swap.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/offset_table.h"

@@ -19,7 +19,6 @@
 #include "game/fight/objects/object_face.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_events.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"

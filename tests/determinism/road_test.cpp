@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/records/game_modes.h"
+#include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/select_files.h"
@@ -37,6 +38,27 @@ struct BoutSeen {
     matchrun::ResultScreenSeen screen;
 };
 
+// The fight summary of the road so far, as a child hands it back.
+struct SummarySeen {
+    uint32_t frames = 0, matchFrames = 0;
+    uint32_t hits[2] = {};
+    float lifeLost[2] = {};
+    uint32_t voices = 0, effects = 0;
+    float nearest = 0.0f, cameraTravel = 0.0f;
+
+    void Take(const matchrun::FightSummary& s) {
+        frames = s.frames();
+        matchFrames = s.matchFrames();
+        for (int i = 0; i < 2; ++i) {
+            hits[i] = s.side(i).hitsLanded;
+            lifeLost[i] = s.side(i).lifeLost;
+        }
+        voices = s.voicesStarted();
+        effects = s.effectsSpawned();
+        nearest = s.nearestDistance();
+        cameraTravel = s.cameraTravel();
+    }
+};
 // What a child hands back.
 struct RoadSeen {
     bool ran = false;
@@ -62,6 +84,9 @@ struct RoadSeen {
     // the beginning of frame n + 1).
     uint32_t begins = 0, ends = 0;
     bool bracketsInOrder = true;
+    // The fight summary (the first fill's road): of the frames before the
+    // first match's first (the boot, the menus and the selection), and at the end.
+    SummarySeen summaryBeforeMatch, summaryAtEnd;
 };
 
 template <size_t N>
@@ -93,7 +118,18 @@ RoadSeen RunRoadInChild(int fill, bool bracket) {
                 last = frame;
                 lastWasEnd = after;
             };
+        matchrun::FightSummary summary;
+        bool matched = false;
+        if (!bracket)
+            run.afterFrame = [&](uint32_t) {
+                if (!matched && matchrun::FightSummary::InMatch()) {
+                    matched = true;
+                    s.summaryBeforeMatch.Take(summary);
+                }
+                summary.Observe();
+            };
         const matchrun::RoadResult road = matchrun::RunRoad(run);
+        s.summaryAtEnd.Take(summary);
         s.ran = road.ran;
         s.stopped = !road.failure.empty();
         s.reachedSecondBout = road.reachedSecondBout;
@@ -249,6 +285,38 @@ TEST_F(Road, TheStepCallbackBracketsEveryFrameInOrder) {
     EXPECT_EQ(b_->begins, b_->frames - 1);
     EXPECT_TRUE(b_->bracketsInOrder);
     EXPECT_EQ(a_->ends + a_->begins, 0u) << "a road without a callback tells nobody";
+}
+
+// The fight summary of the road counts only what its matches did: nothing
+// during the selection before the first (where the fighters' records are
+// loaded at full life and reset to 0, and the menus play their sounds), and
+// over the whole road the bouts' own hits and life: side 1 won the first
+// bout's two rounds (it lost little), side 2 lost one round on the clock and
+// one to hits that took all its life.
+TEST_F(Road, TheFightSummaryCountsOnlyTheMatches) {
+    ASSERT_TRUE(a_->ran);
+    const SummarySeen& early = a_->summaryBeforeMatch;
+    ASSERT_GE(a_->modeCount, 8u);
+    EXPECT_GE(early.frames, a_->modeFrames[7]) << "up to the match's mode, through the selection";
+    EXPECT_EQ(early.matchFrames, 0u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(early.hits[i], 0u) << "side " << i + 1;
+        EXPECT_EQ(early.lifeLost[i], 0.0f) << "side " << i + 1;
+    }
+    EXPECT_EQ(early.voices, 0u);
+    EXPECT_EQ(early.cameraTravel, 0.0f);
+    ASSERT_EQ(a_->boutCount, 2u);
+    const SummarySeen& end = a_->summaryAtEnd;
+    EXPECT_EQ(end.frames, a_->frames);
+    EXPECT_GT(end.matchFrames, 0u);
+    EXPECT_LT(end.matchFrames, a_->frames - a_->modeFrames[7]) << "the second selection is no match";
+    ASSERT_EQ(a_->bouts[0].screen.winnerSide, 0);
+    EXPECT_LT(end.lifeLost[0], 100.0f) << "the winner lost no round";
+    EXPECT_GE(end.lifeLost[1], 100.0f) << "the loser's life ran out in the second round";
+    EXPECT_LT(end.lifeLost[1], 200.0f) << "its life ran out once";
+    EXPECT_GT(end.hits[0], 1u);
+    EXPECT_GT(end.effects, 0u);
+    EXPECT_GT(end.nearest, 0.0f) << "the fighters never stood on one point";
 }
 
 // Two fills: one hash stream all the way, and the same steps.

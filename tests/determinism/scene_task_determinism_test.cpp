@@ -27,6 +27,7 @@
 #include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
 #include "support/fake_routine.h"
+#include "zuk/process.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ SceneRun RunThroughSceneTask(uint32_t frames, Script script, uint32_t playback =
             if (write(fds[1], &row, sizeof row) != static_cast<ssize_t>(sizeof row)) std::_Exit(2);
         }
         close(fds[1]);
+        zuk::WriteCoverageProfile();
         std::_Exit(0);
     }
     close(fds[1]);

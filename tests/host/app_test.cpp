@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -307,6 +309,53 @@ TEST_F(AppTest, TheSettingsOverlaySavesNoFolders) {
     EXPECT_TRUE(Logged(capture, dialog->status()));
 }
 
+// The pads' keys are moved in the settings overlay by the same rules as on the command line: a
+// key another control or an overlay has is refused, with the reason on the overlay's status line,
+// a bad name is refused with the names taken, and Save keeps the keys moved.
+TEST_F(AppTest, ThePadsKeysAreMovedInTheSettingsOverlay) {
+    const auto path = root_ / "keys.toml";
+    ui::SettingsDialog settings(nullptr, path);
+    struct Case {
+        const char* flag;
+        const char* key;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"pad2_a", "Keypad8",
+         "Value 'Keypad8' for flag --pad2_a (settings) refused: Keypad8 is already the key of --pad2_up; it stays "
+         "'Keypad1'"},
+        {"pad2_a", "F4",
+         "Value 'F4' for flag --pad2_a (settings) refused: F4 is already the key of --bind_settings; it stays "
+         "'Keypad1'"},
+        {"pad1_start", "Return?", ""},
+        {"pad2_a", "Space", ""},
+        {"pad1_stick_up", "None", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.key);
+        settings.Change(c.flag, c.key);
+        if (std::string(c.key) == "Return?") {
+            EXPECT_EQ(settings.status().rfind("Invalid value 'Return?' for flag --pad1_start (settings): expected a "
+                                              "key name: F1 to F12, ",
+                                              0),
+                      0u)
+                << settings.status();
+            EXPECT_NE(settings.status().find(", or None for no key"), std::string::npos);
+        } else {
+            EXPECT_EQ(settings.status(), c.status);
+        }
+    }
+    EXPECT_EQ(cvar::GetFlagText("pad2_a"), "Space");
+    ASSERT_TRUE(settings.Save()) << settings.status();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[Keys]\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("pad2_a = 'Space'"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("pad1_stick_up = 'None'"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("pad1_start"), std::string::npos) << text.str();
+}
+
 TEST_F(AppTest, ProblemsFoundBeforeLoggingReachTheLog) {
     // Left for it by the reading of the command line and the environment.
     cvar::KeepStartupMessage("Unknown flag: --fulscreen (did you mean --fullscreen?)");
@@ -366,6 +415,82 @@ TEST_F(AppTest, PathsThatAreTheWrongKindGetOneWarningEach) {
             << want;
     }
     for (const auto& line : lines) EXPECT_EQ(line.text.rfind("Loaded config", 0), std::string::npos);
+}
+
+// A configuration file that is no file to read (a link to /dev/zero, which never ends) is refused
+// with the reason at once, as the warnings of the start-up are: the program reads none of it.
+TEST_F(AppTest, AConfigurationFileThatIsADeviceIsRefused) {
+    std::filesystem::create_symlink("/dev/zero", root_ / "apptest.toml");
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = root_ / "apptest.toml";
+    ASSERT_TRUE(app.SetupEnvironment());
+    EXPECT_TRUE(Logged(capture, "Configuration file " + (root_ / "apptest.toml").string() +
+                                    " is a character device, not a regular file: no flags were read from it"));
+}
+
+// A log file that cannot keep the log (a named pipe nobody reads, /dev/full) is told once, on
+// standard error and in the console overlay's lines, and the program goes on without it.
+TEST_F(AppTest, ALogFileThatCannotBeWrittenIsToldOnce) {
+    ASSERT_EQ(mkfifo((root_ / "pipe.log").c_str(), 0600), 0);
+    for (const auto& [file, why] :
+         {std::pair{root_ / "pipe.log", std::string("it is a named pipe")},
+          std::pair{std::filesystem::path("/dev/full"), std::string("it is a character device")}}) {
+        SCOPED_TRACE(file.string());
+        SetFlag("log_file", file.string());
+        guest::testing::LogCapture capture("core");
+        RecordingApp app(context_);
+        ASSERT_TRUE(app.SetupEnvironment());
+        const std::string want = "Could not open log file " + file.string() + ": " + why +
+                                 ", not a regular file: this run's log goes to standard error and the console only";
+        const auto lines = capture.Lines();
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const auto& line) { return line.text == want && line.level == spdlog::level::warn; }),
+            1)
+            << want;
+        int in_console = 0;
+        app.log_capture_sink()->ForRange(0, app.log_capture_sink()->entry_count(),
+                                         [&](uint64_t, const LogCaptureSink::Entry& entry) {
+                                             if (entry.message.find(want) != std::string::npos) ++in_console;
+                                         });
+        EXPECT_EQ(in_console, 1);
+        EXPECT_TRUE(CurrentLogFile().empty());
+        app.OnDestroy();
+    }
+}
+
+// A user data folder that is not there is made before the window opens; one that cannot be made
+// is warned about, and the console opens to show it.
+TEST_F(AppTest, TheUserDataFolderIsMadeOrTheReasonTold) {
+    WriteEntryImage(root_ / "game" / "default.xex");
+    { std::ofstream(root_ / "a-file") << "x"; }
+    struct Case {
+        std::filesystem::path folder;
+        bool made;
+    };
+    for (const Case& c : {Case{root_ / "not" / "there" / "yet", true}, Case{root_ / "a-file" / "below", false}}) {
+        SCOPED_TRACE(c.folder.string());
+        SetFlag("user_data_root", c.folder.string());
+        SetFlag("game_data_root", (root_ / "game").string());
+        SetFlag("gpu_plugin", "sdl");  // the overlays, the console among them
+        guest::testing::LogCapture capture("core");
+        RecordingApp app(context_);
+        EXPECT_TRUE(app.OnInitialize());
+        EXPECT_EQ(std::filesystem::is_directory(c.folder), c.made);
+        if (c.made) {
+            EXPECT_TRUE(Logged(capture, "User data folder " + c.folder.string() + " made"));
+            EXPECT_EQ(app.console_dialog(), nullptr);
+        } else {
+            EXPECT_TRUE(Logged(capture, "User data folder " + c.folder.string() +
+                                            " cannot be made (Not a directory): saves, achievements and the "
+                                            "online service's files are not kept"));
+            EXPECT_NE(app.console_dialog(), nullptr);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+        context_.ExecutePendingFunctionsFromUIThread(false);
+        app.OnDestroy();
+    }
 }
 
 TEST_F(AppTest, AStartupFailureBeforeTheLogIsOpenStillReachesIt) {
@@ -554,8 +679,9 @@ TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
         const std::string what = fmt::format("The game image {} cannot be loaded: {} (status {:08X})",
                                              (root_ / "game" / "default.xex").string(), c.reason, c.status);
         EXPECT_EQ(boxes_[0], FailureBox(what, c.what_to_do));
-        EXPECT_TRUE(Logged(capture, std::string("Image game:\\default.xex cannot be loaded: ") + c.reason));
+        // The folder's check finds it before the runtime is made, with the loader's own reading.
         EXPECT_TRUE(Logged(capture, what));
+        EXPECT_EQ(app.runtime(), nullptr);
         app.OnDestroy();
     }
 }
@@ -1107,6 +1233,71 @@ TEST_F(OverlayTest, OverlaysOpenApart) {
             EXPECT_FALSE(a.Overlaps(dialogs[j].second->last_rect())) << dialogs[i].first << " / " << dialogs[j].first;
         }
     }
+}
+
+// F11 and Alt+Return toggle full screen, as in other PC games, through the flag the settings
+// overlay shows; the overlays are laid out anew inside the screen's size each time it changes,
+// also when it shrinks.
+TEST_F(OverlayTest, FullScreenTogglesAndTheOverlaysStayInsideTheScreen) {
+    auto& app = StartWithRuntime();
+    for (int32_t key : {SDLK_F3, SDLK_BACKQUOTE, SDLK_F4, SDLK_F7}) {
+        ui::KeyEvent event{key};
+        app.window()->DeliverKeyDown(event);
+    }
+    ASSERT_NE(app.achievements_overlay(), nullptr);
+    const auto settle = [&] {
+        for (int i = 0; i < 6; ++i) context_.PumpOnce(0);
+    };
+    settle();
+    const auto inside = [&](const char* step) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(app.window()->sdl_window(), &width, &height);
+        const std::pair<const char*, const ui::ImGuiDialog*> dialogs[] = {
+            {"statistics", app.debug_overlay()},
+            {"console", app.console_dialog()},
+            {"settings", app.settings_dialog()},
+            {"achievements", app.achievements_overlay()},
+        };
+        for (const auto& [name, dialog] : dialogs) {
+            SCOPED_TRACE(std::string(step) + ": " + name);
+            const ui::DialogRect& r = dialog->last_rect();
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_GE(r.y, 0.0f);
+            EXPECT_LE(r.x + r.width, float(width));
+            EXPECT_LE(r.y + r.height, float(height));
+        }
+    };
+    struct Step {
+        const char* name;
+        ui::KeyEvent key;
+        bool fullscreen;
+    };
+    ui::KeyEvent alt_return{SDLK_RETURN};
+    alt_return.alt = true;
+    const Step steps[] = {
+        {"Alt+Return", alt_return, true},
+        {"F11", ui::KeyEvent{SDLK_F11}, false},
+        {"F11 again", ui::KeyEvent{SDLK_F11}, true},
+        {"Alt+Return again", alt_return, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ui::KeyEvent key = step.key;
+        app.window()->DeliverKeyDown(key);
+        EXPECT_TRUE(key.handled);
+        EXPECT_EQ(app.window()->IsFullscreen(), step.fullscreen);
+        EXPECT_EQ(cvar::GetFlagText("fullscreen"), cvar::FormatBool(step.fullscreen));
+        settle();
+        inside(step.name);
+    }
+    // A window made smaller than the overlays were placed for: they are placed inside it again.
+    SDL_SetWindowSize(app.window()->sdl_window(), 800, 500);
+    settle();
+    inside("800 x 500");
+    // Return alone is the pads' start, no toggle.
+    ui::KeyEvent enter{SDLK_RETURN};
+    app.window()->DeliverKeyDown(enter);
+    EXPECT_FALSE(app.window()->IsFullscreen());
 }
 
 // The debug statistics show the frames the game presents: the main guest thread presents

@@ -10,7 +10,9 @@
 #include "game/progress/hub/menu_hub.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "game/records/fighter_record.h"
 #include "host/game_steps.h"
+#include "zuk/cvar.h"
 #include "support/guest_fixture.h"
 
 namespace zuk::testing {
@@ -106,6 +108,78 @@ TEST_F(GameStepsTest, EachSelectionStateIsToldOnce) {
     }
     EXPECT_EQ(told, (Lines{"Selection state 0 starts", "Selection state 1 starts", "Selection state 2 starts",
                            "Selection state 3 starts"}));
+}
+
+// The side selection (state 2) waits for a second player while one side's fighter has its player
+// and the other, a pad's to play, has none: the wait is told once, with the pads and keys that join, and
+// the statistics' rows say it as long as it lasts; the rows name the mode and the screen's step.
+TEST_F(GameStepsTest, TheSelectionsWaitForASecondPlayerIsToldWithTheKeysThatJoin) {
+    cvar::ResetAllToDefaults();
+    constexpr GuestAddress kDescriptor = 0x20F00000;
+    game::frontend::g_selectionImageData.selectionScreenDescriptor = kDescriptor;
+    GuestPtr<framework::TaskNode> node = Spawn();
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(kDescriptor);
+    GuestPtr<game::frontend::SelectionScreenTask> screen(node.Address());
+    Mode(flow::kFlowModeSelection, Spawn());
+    GuestPtr<game::fight::FighterRecord> side1 = game::fight::GetFighterRecord(0);
+    GuestPtr<game::fight::FighterRecord> side2 = game::fight::GetFighterRecord(1);
+    // As the hub's start of versus leaves them: side 1's player on pad 0, side 2 a pad's to play
+    // and nobody's yet.
+    side1->humanControlled = 1;
+    side1->padNumber = 0;
+    side1->controlKind = 0;
+    side2->humanControlled = 0;
+    side2->padNumber = -1;
+    side2->controlKind = 0;
+    screen->state = 1;
+    EXPECT_EQ(steps_.Look(), Lines{"Selection state 1 starts"}) << "no wait before the side selection";
+    EXPECT_EQ(GameStatusRows(steps_.status()), Lines{"Game: mode 10 (the selection), selection state 1"});
+    const std::string wait =
+        "waiting for a second player to join: pad 2, keys Keypad1 (A) to join, Keypad8 Keypad5 Keypad4 Keypad6 "
+        "(d-pad) to move; or A on a game controller of its own";
+    screen->state = 2;
+    EXPECT_EQ(steps_.Look(), (Lines{"Selection state 2 starts", "Selection: " + wait}));
+    EXPECT_EQ(steps_.Look(), Lines{}) << "told once";
+    EXPECT_EQ(GameStatusRows(steps_.status()),
+              (Lines{"Game: mode 10 (the selection), selection state 2", "W" + wait.substr(1)}));
+    // The keys the player moved are the keys told.
+    ASSERT_EQ(cvar::SetFlag("pad2_a", "B"), cvar::SetResult::kOk);
+    EXPECT_NE(GameStatusRows(steps_.status())[1].find("pad 2, keys B (A) to join"), std::string::npos);
+    // The joined side holds pad 2 (its player took the keypad): pad 1 is the way in.
+    side1->padNumber = 1;
+    steps_.Look();
+    EXPECT_NE(GameStatusRows(steps_.status())[1].find(
+                  ": pad 1, keys Z (A) to join, Up Down Left Right (d-pad) to move; or A on a game controller"),
+              std::string::npos)
+        << GameStatusRows(steps_.status())[1];
+    // The second side joins: the wait is over.
+    side2->humanControlled = 1;
+    side2->padNumber = 0;
+    EXPECT_EQ(steps_.Look(), Lines{});
+    EXPECT_EQ(GameStatusRows(steps_.status()), Lines{"Game: mode 10 (the selection), selection state 2"});
+    // A side the computer plays is waited for by nobody.
+    side2->humanControlled = 0;
+    side2->controlKind = 1;
+    EXPECT_EQ(steps_.Look(), Lines{});
+    EXPECT_EQ(steps_.status().waitingSide, -1);
+    cvar::ResetAllToDefaults();
+}
+
+TEST(GameStatusRowsTest, TheRowsNameTheModeAndTheScreensStep) {
+    GameStatus status;
+    EXPECT_EQ(GameStatusRows(status), Lines{"Game: no mode yet"});
+    status.mode = flow::kFlowModeFrontEndEntry;
+    status.hubList = 1;
+    status.hubEntry = 0;
+    EXPECT_EQ(GameStatusRows(status), Lines{"Game: mode 40 (the menu hub), list 1, entry 0"});
+    status.hubEntry = -1;
+    EXPECT_EQ(GameStatusRows(status), Lines{"Game: mode 40 (the menu hub), list 1, no entry open"});
+    status = GameStatus{};
+    status.mode = flow::kFlowModeMatch;
+    status.sceneState = 6;
+    EXPECT_EQ(GameStatusRows(status), Lines{"Game: mode 7 (the match), scene state 6"});
+    status.mode = 33;
+    EXPECT_EQ(GameStatusRows(status), Lines{"Game: mode 33"});
 }
 
 }  // namespace

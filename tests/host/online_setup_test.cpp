@@ -56,6 +56,11 @@ ZUK_DECLARE_bool(online) ZUK_DECLARE_string(online_address) ZUK_DECLARE_uint32(o
         zuk::flags::online_address.clear();
         ASSERT_TRUE(zuk::SetUpOnlineService(folder_));
         EXPECT_EQ(xapi::OnlineLocalAddress() & 0xFF000000u, 0x7F000000u) << "a claimed loopback address";
+        // The console's frames stamp its presence; a clean exit leaves the folder as it was.
+        xapi::PumpOnlineService();
+        EXPECT_FALSE(std::filesystem::is_empty(folder_));
+        zuk::TearDownOnlineService();
+        EXPECT_TRUE(std::filesystem::is_empty(folder_)) << "no presence, address lock nor folder lock left";
     }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/wait_until.h"
@@ -43,6 +46,15 @@ std::string ReadAll(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The line of `text` that holds `part` (empty when none does).
+std::string LineOf(const std::string& text, const std::string& part) {
+    const auto at = text.find(part);
+    if (at == std::string::npos) return {};
+    const auto start = text.rfind('\n', at);
+    const auto end = text.find('\n', at);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? end : end - start - 1);
 }
 
 // How a test starts the program.
@@ -214,8 +226,11 @@ TEST_F(ProgramTest, TruncatedImageExitsWithOne) {
                                 "data at offset 0x60, but the file holds 100 bytes (status C000007B)"),
               std::string::npos)
         << run.output();
-    EXPECT_NE(Log().find("Image game:\\default.xex cannot be loaded: image is truncated: its header declares 4096 "
-                         "bytes of image data at offset 0x60, but the file holds 100 bytes"),
+    // The folder's check before the window opens found it: the log's line is the box's.
+    EXPECT_NE(LineOf(Log(), "The game image " + image.string() +
+                                " cannot be loaded: image is truncated: its header declares 4096 bytes of image data "
+                                "at offset 0x60, but the file holds 100 bytes (status C000007B)")
+                  .find("[core] [error]"),
               std::string::npos)
         << Log();
     EXPECT_EQ(Log().find("Demonstration entry routine ran"), std::string::npos);
@@ -514,6 +529,160 @@ TEST_F(MessageBoxProgramTest, WithoutASignalTheBoxIsWaitedFor) {
     EXPECT_TRUE(BoxGone());
 }
 
+// ---- a broken game data folder ------------------------------------------------------
+
+uint32_t Le32At(const std::string& bytes, size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The fixture game's folder copied and broken in one way a player's copy can be: the program
+// says in its start-up box which file is wrong and how, logs the same, and ends with 1 before
+// its window opens. The desktop's dialog program stands in here: it writes down the box's text
+// and is answered at once.
+TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
+    namespace fs = std::filesystem;
+    const fs::path fixture = ZUK_FIXTURE_GAME_FOLDER;
+    const std::string archive = ReadAll(fixture / "data" / "main.arc");
+    ASSERT_GT(archive.size(), 4096u);
+    // The main archive's data start, and where its member 2 (archive 3 of the game) and member 1 lie.
+    const uint32_t data_base = Le32At(archive, 16);
+    const uint32_t member2 = data_base + Le32At(archive, 32 + 16 * 2);
+    ASSERT_LT(member2 + 8, archive.size());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& game)> damage;
+        std::function<std::string(const fs::path& game)> told;
+    };
+    auto main_arc = [](const fs::path& game) { return (game / "data" / "main.arc").string(); };
+    const std::vector<Case> cases = {
+        {"cut short", [](const fs::path& game) { fs::resize_file(game / "data" / "main.arc", 200000); },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is cut short: its table of contents declares " +
+                    std::to_string(archive.size()) + " bytes, but the file holds 200000 bytes";
+         }},
+        {"missing", [](const fs::path& game) { fs::remove(game / "data" / "main.arc"); },
+         [](const fs::path& game) {
+             return "The game's archive data/main.arc is missing: the game image names it, and there is no such file "
+                    "(in any letter case) in " +
+                    game.string();
+         }},
+        {"a folder",
+         [](const fs::path& game) {
+             fs::remove(game / "data" / "main.arc");
+             fs::create_directory(game / "data" / "main.arc");
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is not a regular file: it is a folder";
+         }},
+        {"a named pipe",
+         [](const fs::path& game) {
+             fs::remove(game / "data" / "main.arc");
+             ASSERT_EQ(mkfifo((game / "data" / "main.arc").c_str(), 0600), 0);
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is not a regular file: it is a named pipe";
+         }},
+        {"empty", [](const fs::path& game) { WriteAll(game / "data" / "main.arc", ""); },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " is not an archive: the file is empty";
+         }},
+        {"no archive",
+         [&](const fs::path& game) {
+             std::string bytes = archive;
+             bytes[4] = 'X';
+             WriteAll(game / "data" / "main.arc", bytes);
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) +
+                    " is not an archive: it does not begin with an archive's header";
+         }},
+        {"an inner archive damaged",
+         [&](const fs::path& game) {
+             std::string bytes = archive;
+             bytes[member2 + 4] = 'X';
+             WriteAll(game / "data" / "main.arc", bytes);
+         },
+         [&](const fs::path& game) {
+             return fmt::format(
+                 "Archive 3 of the game (member 2 of {}, at {:#x}) is not an archive: it does not "
+                 "begin with an archive's header",
+                 main_arc(game), member2);
+         }},
+        {"a member off its sector",
+         [&](const fs::path& game) {
+             std::string bytes = archive;
+             bytes[32 + 16 * 1] = char(uint8_t(bytes[32 + 16 * 1]) + 16);
+             WriteAll(game / "data" / "main.arc", bytes);
+         },
+         [&](const fs::path& game) {
+             return fmt::format(
+                 "The game's archive {} has a damaged table of contents: member 1 starts at {:#x}, not "
+                 "on a 2048-byte sector",
+                 main_arc(game), Le32At(archive, 32 + 16 * 1) + 16);
+         }},
+        {"a link out of the folder",
+         [&](const fs::path& game) {
+             fs::rename(game / "data" / "main.arc", game.parent_path() / "elsewhere.arc");
+             fs::create_symlink(game.parent_path() / "elsewhere.arc", game / "data" / "main.arc");
+         },
+         [&](const fs::path& game) {
+             return "The game's archive " + main_arc(game) + " lies outside the game data folder " + game.string();
+         }},
+        {"no image", [](const fs::path& game) { fs::remove(game / "default.xex"); },
+         [](const fs::path& game) {
+             return "The game image is missing: there is no default.xex (in any letter case) in " + game.string();
+         }},
+        {"the image a named pipe",
+         [](const fs::path& game) {
+             fs::remove(game / "default.xex");
+             ASSERT_EQ(mkfifo((game / "default.xex").c_str(), 0600), 0);
+         },
+         [](const fs::path& game) {
+             return "The game image " + (game / "default.xex").string() +
+                    " cannot be loaded: the file is not a regular file: it is a named pipe (status C0000001)";
+         }},
+        {"the image cut short", [](const fs::path& game) { fs::resize_file(game / "default.xex", 100000); },
+         [](const fs::path& game) {
+             return "The game image " + (game / "default.xex").string() + " cannot be loaded: image is truncated: ";
+         }},
+    };
+    std::filesystem::create_directories(dir_ / "bin");
+    const auto box = dir_ / "box.txt";
+    {
+        std::ofstream out(dir_ / "bin" / "zenity");
+        out << "#!/bin/sh\nprintf '%s\\n' \"$@\" >>'" << box.string() << "'\nexit 0\n";
+    }
+    fs::permissions(dir_ / "bin" / "zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const RunOptions with_boxes{{{"PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt},
+                                 {"SDL_VIDEODRIVER", "offscreen"}},
+                                true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path game = dir_ / "broken" / "game";
+        fs::remove_all(dir_ / "broken");
+        fs::create_directories(game);
+        fs::copy(fixture, game, fs::copy_options::recursive);
+        c.damage(game);
+        fs::remove(box);
+        ProgramRun run(dir_, {"--game_data_root", game.string()}, with_boxes);
+        EXPECT_EQ(run.Wait(), 1) << run.output();
+        const std::string want = c.told(game);
+        EXPECT_NE(ReadAll(box).find(want), std::string::npos) << want << "\nthe box:\n" << ReadAll(box);
+        EXPECT_NE(LineOf(Log(), want).find("[core] [error]"), std::string::npos) << want << "\n" << Log();
+        // Nothing of the game ran: the window never opened.
+        EXPECT_EQ(Log().find("Mode 0 starts"), std::string::npos) << Log();
+    }
+}
+
 // ---- in a real X window ----------------------------------------------------------
 
 class X11 {
@@ -782,6 +951,39 @@ TEST_F(WindowProgramTest, TheKeyboardReachesTheFixtureGamesControllerReads) {
     EXPECT_NE(log.find("Controller 0 reads buttons 0000,", a), std::string::npos) << log;
 }
 
+// The keyboard plays a second pad on the numeric keypad, and a key moved on the command line
+// moves its control: the game's controller reads of pad 2 (user index 1) see the keys, in order,
+// and pad 1's see none of them.
+TEST_F(WindowProgramTest, TheSecondPadsKeysReachTheFixtureGamesControllerReads) {
+    const std::string title = "pad2-test-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl",
+                          "--log_level", "debug", "--pad2_a", "b"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    ASSERT_TRUE(run.WaitForOutput("Mode 1 starts")) << run.output();
+    // Keypad 1 was pad 2's A until the command line moved it to B; Keypad Enter is its start.
+    for (KeySym key : {XK_KP_1, XK_KP_Enter, XK_b}) {
+        x11_.HoldKey(*window, key, 300ms);
+        std::this_thread::sleep_for(200ms);
+    }
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    const auto start = log.find("Controller 1 reads buttons 0010,");
+    ASSERT_NE(start, std::string::npos) << log;
+    EXPECT_EQ(log.rfind("Controller 1 reads buttons 1000,", start), std::string::npos) << "Keypad 1 is no key of A";
+    const auto released = log.find("Controller 1 reads buttons 0000,", start);
+    ASSERT_NE(released, std::string::npos) << log;
+    const auto a = log.find("Controller 1 reads buttons 1000,", released);
+    ASSERT_NE(a, std::string::npos) << log;
+    EXPECT_NE(log.find("Controller 1 reads buttons 0000,", a), std::string::npos) << log;
+    for (const char* pad1 : {"Controller 0 reads buttons 0010,", "Controller 0 reads buttons 1000,"}) {
+        EXPECT_EQ(log.find(pad1), std::string::npos) << pad1;
+    }
+}
+
 // The keyboard drives the game's screens: Start (Return) pressed at the fixture game's title
 // screen (mode 5) leads the game on to the mode after it.
 TEST_F(WindowProgramTest, StartOnTheKeyboardLeavesTheFixtureGamesTitle) {
@@ -859,18 +1061,86 @@ TEST_F(WindowProgramTest, TheKeyboardTakesTheFixtureGameFromItsTitleThroughTheHu
     EXPECT_EQ(log.find("Mode 5 starts", log.find("Mode 40 starts")), std::string::npos) << "back to the title\n" << log;
 }
 
+// Two players on one keyboard take the fixture game from its title through the hub and the
+// selection into a bout: pad 1 (Backspace, Z) opens the hub and starts versus, the selection says
+// it waits for a second player and how to join, pad 2 joins on the keypad, both choose, pad 2
+// chooses the stage, and the match's first scene state starts. Each press waits for the line the
+// step before it gives (the title takes presses once its fade-in is over: it is pressed again
+// until the hub opens).
+TEST_F(WindowProgramTest, TwoPlayersOnOneKeyboardGoFromTheTitleIntoABout) {
+    const std::string title = "two-players-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    ASSERT_TRUE(run.WaitForOutput("Mode 5 starts")) << run.output();
+    const auto press = [&](KeySym key) {
+        x11_.HoldKey(*window, key, 300ms);
+        std::this_thread::sleep_for(300ms);
+    };
+    // Pressed until `told` shows (at most `tries` presses, each given two seconds).
+    const auto press_until = [&](KeySym key, const std::string& told, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            press(key);
+            if (run.WaitForOutput(told, 2s)) return true;
+        }
+        return run.WaitForOutput(told);
+    };
+    ASSERT_TRUE(press_until(XK_BackSpace, "Menu hub: list 0, entry 0", 6)) << run.output();
+    ASSERT_TRUE(press_until(XK_z, "Menu hub: list 1, entry 0", 1)) << run.output();
+    ASSERT_TRUE(press_until(XK_z, "Selection: waiting for a second player to join: pad 2, keys Keypad1 (A) to join", 1))
+        << run.output();
+    std::this_thread::sleep_for(1500ms);  // past the screen's opening
+    // Side 1 confirms its cell and its level on pad 1; side 2 joins on pad 2 and confirms its own.
+    press(XK_z);
+    press(XK_z);
+    press(XK_KP_1);
+    ASSERT_TRUE(press_until(XK_KP_1, "Selection state 5 starts", 3)) << run.output();
+    press(XK_KP_5);
+    std::this_thread::sleep_for(1500ms);  // the stage list turns its page
+    ASSERT_TRUE(press_until(XK_KP_1, "Mode 7 starts", 3)) << run.output();
+    EXPECT_TRUE(run.WaitForOutput("Scene state 6 starts")) << run.output();
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    size_t previous = log.find("Mode 5 starts");
+    for (const char* line : {"Mode 40 starts", "Mode 10 starts", "Selection state 2 starts",
+                             "Selection: waiting for a second player to join", "Selection state 8 starts",
+                             "Mode 7 starts", "Scene state 6 starts"}) {
+        const size_t at = log.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        previous = at;
+    }
+}
+
 }  // namespace
 
 namespace {
 
 // The fixture game the build writes, in the window program for a bounded run: the start-up
 // chain, the static initialisers, the game's main routine and its boot modes run, frames go on
-// to the limit, and the program then ends as closing its window ends it.
+// to the limit, and the program then ends as closing its window ends it. A good run prints
+// nothing that looks like an error: the fixture image's calls through its empty virtual tables
+// are said at debug level, and a machine without a sound device (here ALSA with no device in its
+// configuration) gets one warning line, not the sound library's own.
 TEST_F(ProgramTest, TheFixtureGameRunsItsBootModesToTheFrameLimit) {
-    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--gpu_plugin", "sdl", "--show_debug_overlay",
-                          "--frame_limit", "400"});
+    std::ofstream(dir_ / "no-sound-device.conf").close();
+    RunOptions options;
+    options.environment = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (dir_ / "no-sound-device.conf").string()}};
+    ProgramRun run(dir_,
+                   {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--gpu_plugin", "sdl", "--show_debug_overlay",
+                    "--frame_limit", "400"},
+                   options);
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.Wait(), 0) << run.output();
+    std::string output = run.output();
+    for (char& c : output) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(output.find("error"), std::string::npos) << run.output();
+    EXPECT_EQ(output.find("alsa lib"), std::string::npos) << run.output();
+    const size_t sound = output.find("no sound output");
+    EXPECT_NE(sound, std::string::npos) << run.output();
+    EXPECT_EQ(output.find("no sound output", sound + 1), std::string::npos) << run.output();
     const std::string log = Log();
     EXPECT_NE(log.find("The game image's host-side values are in place"), std::string::npos) << log;
     // The boot's modes start once each, in their order.

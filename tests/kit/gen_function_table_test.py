@@ -372,6 +372,39 @@ class DataNameTest(unittest.TestCase):
         self.assertEqual(r.code, 0, r.err)
 
 
+class NamespaceRuleTest(unittest.TestCase):
+    """A routine of game/<area>/ is registered in namespace game::<area>."""
+    CASES = [
+        ("the area's namespace", {"game/flow/modes/boot.cpp": "namespace game::flow { GUEST_ROUTINE(Boot); }"}, None),
+        ("the top of the area", {"game/sound/music.cpp": "namespace game::sound { GUEST_ROUTINE(Play); }"}, None),
+        ("another area's namespace",
+         {"game/flow/modes/picture.cpp": "namespace game::fight {\nGUEST_ROUTINE(StartPictures);\n}"},
+         "game/flow/modes/picture.cpp:2: game::fight::StartPictures is registered in game::fight"),
+        ("a namespace nested in the area's",
+         {"game/platform/sound/engine.cpp": "namespace game::platform::engine { GUEST_ROUTINE(Init); }"},
+         "game::platform::engine::Init is registered in game::platform::engine"),
+        ("no namespace at all", {"game/input/pads.cpp": "GUEST_ROUTINE(ReadPads);"},
+         "ReadPads is registered in no namespace"),
+        ("outside the game's sources", {"tests/game/flow/boot_test.cpp": "namespace a { GUEST_ROUTINE(F); }",
+                                        "programs/run.cpp": "namespace b { GUEST_ROUTINE(G); }"}, None),
+    ]
+
+    def test_a_routine_outside_its_folders_namespace_stops_the_build(self):
+        for label, files, expected in self.CASES:
+            with self.subTest(label):
+                r = generate(None, files, ["--game-rules"])
+                if expected is None:
+                    self.assertEqual(r.code, 0, r.err)
+                else:
+                    self.assertNotEqual(r.code, 0)
+                    self.assertIn("lives in namespace game::<area>", r.err)
+                    self.assertIn(expected, r.err)
+
+    def test_without_the_option_namespaces_are_not_checked(self):
+        r = generate(None, {"game/flow/picture.cpp": "namespace game::fight { GUEST_ROUTINE(StartPictures); }"})
+        self.assertEqual(r.code, 0, r.err)
+
+
 class PinTest(unittest.TestCase):
     """A pinned routine keeps the placeholder its first name gave it."""
 

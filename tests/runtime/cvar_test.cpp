@@ -7,6 +7,9 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "zuk/cvar.h"
@@ -770,6 +773,77 @@ TEST_F(CvarTest, HeapSizeOutsideItsRangeIsRefused) {
         EXPECT_EQ(result.errors, *error ? std::vector<std::string>{error} : std::vector<std::string>{});
         EXPECT_EQ(zuk::cvar::GetFlagText("zukcrt_heap_size_mb"), *error ? "64" : value);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The configuration file is read only when it is a regular file of at most the limit: a link to
+// an endless device, a named pipe, a folder or a huge file is refused with the reason, at once
+// and without reading it (a pipe with no writer would wait for ever, /dev/zero never ends).
+TEST(CvarConfigFileTest, OnlyARegularFileWithinTheLimitIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zuk_config_file_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_symlink("/dev/zero", dir / "zero.toml");
+    ASSERT_EQ(mkfifo((dir / "pipe.toml").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.toml");
+    {
+        std::ofstream(dir / "small.toml") << "t_int = 11\n";
+        std::ofstream huge(dir / "huge.toml");
+    }
+    // A sparse gigabyte: its size alone refuses it.
+    fs::resize_file(dir / "huge.toml", uint64_t{1} << 30);
+    struct Case {
+        const char* name;
+        fs::path path;
+        uint64_t limit;
+        bool read;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", dir / "zero.toml", zuk::cvar::kMaxConfigFileBytes, false,
+         "is a character device, not a regular file"},
+        {"a named pipe", dir / "pipe.toml", zuk::cvar::kMaxConfigFileBytes, false,
+         "is a named pipe, not a regular file"},
+        {"a folder", dir / "folder.toml", zuk::cvar::kMaxConfigFileBytes, false, "is a folder, not a file"},
+        {"a huge file", dir / "huge.toml", zuk::cvar::kMaxConfigFileBytes, false,
+         "holds more than 4 MiB (it has 1073741824 bytes); a configuration file is a few lines"},
+        {"missing", dir / "none.toml", zuk::cvar::kMaxConfigFileBytes, false,
+         "could not be read: No such file or directory"},
+        {"a small file", dir / "small.toml", zuk::cvar::kMaxConfigFileBytes, true, ""},
+        {"a file of the limit", dir / "small.toml", 11, true, ""},
+        {"a file past the limit", dir / "small.toml", 10, false,
+         "holds more than 10 bytes (it has 11 bytes); a configuration file is a few lines"},
+        // A file whose size says nothing of what it holds (the system's own, which grow as
+        // they are read): the reading stops one byte past the limit.
+        {"a file longer than its size says", "/proc/self/maps", 16, false,
+         "holds more than 16 bytes (it has 17 bytes); a configuration file is a few lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "left over";
+        std::string why;
+        EXPECT_EQ(zuk::cvar::ReadConfigFile(c.path, &text, &why, c.limit), c.read);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(text, c.read ? "t_int = 11\n" : "");
+    }
+    // The loader says what was refused and reads no flag from it.
+    const auto loaded = zuk::cvar::LoadConfig(dir / "zero.toml");
+    EXPECT_FALSE(loaded.ok);
+    ASSERT_EQ(loaded.errors.size(), 1u);
+    EXPECT_EQ(loaded.errors[0], "Configuration file " + (dir / "zero.toml").string() +
+                                    " is a character device, not a regular file: no flags were read from it");
+    // Nor is one written over: the link stays as it was.
+    std::string error;
+    ASSERT_EQ(zuk::cvar::SetFlag("t_int", "12"), zuk::cvar::SetResult::kOk);
+    EXPECT_FALSE(zuk::cvar::SaveConfig(dir / "zero.toml", &error));
+    EXPECT_EQ(error, (dir / "zero.toml").string() + " is a character device, not a regular file");
+    EXPECT_TRUE(fs::is_symlink(dir / "zero.toml"));
+    zuk::cvar::ResetAllToDefaults();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -52,4 +52,26 @@ TEST(FrameStatsTest, TheRingKeepsTheNewestTimesOldestFirst) {
     zuk::ResetFrameStats();
 }
 
+// The frames the game steps are counted apart from the frames it presents: a game whose swaps
+// present nothing still shows its frames and their rate.
+TEST(FrameStatsTest, SteppedFramesAreCountedApartFromPresentedOnes) {
+    zuk::ResetFrameStats();
+    int64_t now = 0;
+    zuk::NoteFrameSteppedAt(now);
+    for (int i = 0; i < 4; ++i) zuk::NoteFrameSteppedAt(now += 16 * kMs);
+    zuk::NoteFramePresentedAt(now);
+    zuk::FrameStats stats = zuk::ReadFrameStats();
+    EXPECT_EQ(stats.step_count, 5u);
+    ASSERT_EQ(stats.step_history_count, 4u);
+    EXPECT_FLOAT_EQ(stats.step_times_ms[3], 16.0f);
+    EXPECT_DOUBLE_EQ(stats.step_time_ms, 16.0);
+    EXPECT_NEAR(stats.steps_per_second, 62.5, 1e-9);
+    EXPECT_EQ(stats.frame_count, 1u);
+    EXPECT_EQ(stats.history_count, 0u);
+    zuk::ResetFrameStats();
+    stats = zuk::ReadFrameStats();
+    EXPECT_EQ(stats.step_count, 0u);
+    EXPECT_EQ(stats.step_history_count, 0u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -245,6 +246,33 @@ TEST(LoggingSetupTest, LevelChangesReachEveryCategory) {
 TEST(LoggingSetupTest, UnwritableLogFileIsReportedNotFatal) {
     auto config = zuk::BuildLogConfig(std::string("/proc/zuk-cannot-write/x.log"), "info", {});
     EXPECT_FALSE(zuk::InitLogging(config));
+}
+
+// Only a regular file keeps the log: a named pipe (which nobody reads, so it fills and then holds
+// every thread that logs) and a device that takes nothing (/dev/full) are refused at once, with
+// the reason handed to the caller, who says it where the player sees it.
+TEST(LoggingSetupTest, ALogFileThatCannotKeepTheLogIsRefusedWithTheReason) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zuk_logs_kind_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir / "pipe.log").c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path file;
+        std::string why;
+    };
+    for (const Case& c : {Case{dir / "pipe.log", "it is a named pipe, not a regular file"},
+                          Case{"/dev/full", "it is a character device, not a regular file"}}) {
+        SCOPED_TRACE(c.file.string());
+        std::string problem;
+        EXPECT_FALSE(zuk::InitLogging(zuk::BuildLogConfig(c.file.string(), "info", {}), &problem));
+        EXPECT_EQ(problem, "Could not open log file " + c.file.string() + ": " + c.why +
+                               ": this run's log goes to standard error and the console only");
+        EXPECT_TRUE(zuk::CurrentLogFile().empty());
+    }
+    // The pipe was neither renamed as a previous log nor replaced.
+    EXPECT_FALSE(std::filesystem::exists(dir / "pipe.previous.log"));
+    EXPECT_EQ(std::filesystem::status(dir / "pipe.log").type(), std::filesystem::file_type::fifo);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -264,6 +265,71 @@ TEST_F(OnlineServiceTest, EachConsoleClaimsALoopbackAddressNoOtherHolds) {
     int none = 0;
     EXPECT_EQ(zuk::online::ClaimLoopbackAddress("", &none), 0u);
     EXPECT_EQ(none, -1);
+}
+
+// An address given back at a clean exit takes its lock file with it; the next console claims it
+// afresh.
+TEST_F(OnlineServiceTest, AnAddressGivenBackLeavesNoLockFile) {
+    int held = -1;
+    ASSERT_EQ(zuk::online::ClaimLoopbackAddress(folder_.string(), &held), 0x7F000002u);
+    const auto lock = folder_ / "address-7f000002.lock";
+    EXPECT_TRUE(std::filesystem::exists(lock));
+    zuk::online::ReleaseLoopbackAddress(folder_.string(), 0x7F000002u, &held);
+    EXPECT_EQ(held, -1);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    int again = -1;
+    EXPECT_EQ(zuk::online::ClaimLoopbackAddress(folder_.string(), &again), 0x7F000002u);
+    close(again);
+}
+
+// Consoles that leave the shared folder cleanly leave it as they found it: each takes its
+// presence file, and the last one (no other console showing itself, no session left) the
+// folder's lock file. The folder goes on working after: its lock is made again.
+TEST(OnlineServiceFolderTest, TheLastConsoleToLeaveTakesTheLockFile) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / ("online-leave-" + std::to_string(getpid()));
+    fs::remove_all(path);
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    zuk::online::ServiceSession session;
+    for (size_t i = 0; i < 8; ++i) session.id[i] = static_cast<uint8_t>(i + 1);
+    session.hostAddress = 0x7F000002u;
+    std::strcpy(session.hostName, "Host");
+    const std::string sessionFile = "session-" + zuk::online::SessionIdText(session.id);
+    for (const bool sessionLeft : {false, true}) {
+        SCOPED_TRACE(sessionLeft ? "a session left" : "no session left");
+        zuk::online::ServiceFolder host, joiner;
+        ASSERT_TRUE(host.Open(path.string()));
+        ASSERT_TRUE(joiner.Open(path.string()));
+        const uint64_t now = zuk::online::ServiceClockMs();
+        host.ShowPresence(0x7F000002u, now);
+        joiner.ShowPresence(0x7F000003u, now);
+        ASSERT_TRUE(host.Publish(session));
+        if (!sessionLeft) ASSERT_TRUE(host.Remove(session.id));
+        EXPECT_EQ(files().size(), sessionLeft ? 4u : 3u);
+        // The joiner is still there: the lock stays.
+        host.Close();
+        EXPECT_FALSE(host.IsOpen());
+        std::vector<std::string> want = {"lock", "presence-7f000003"};
+        if (sessionLeft) want.push_back(sessionFile);
+        EXPECT_EQ(files(), want);
+        joiner.Close();
+        want = sessionLeft ? std::vector<std::string>{"lock", sessionFile} : std::vector<std::string>{};
+        EXPECT_EQ(files(), want);
+        // Used again, the folder makes its lock afresh.
+        zuk::online::ServiceFolder next;
+        ASSERT_TRUE(next.Open(path.string()));
+        EXPECT_TRUE(next.Publish(session));
+        EXPECT_TRUE(next.Load(session.id, &session));
+        EXPECT_TRUE(next.Remove(session.id));
+        next.Close();
+        EXPECT_TRUE(files().empty());
+    }
+    fs::remove_all(path);
 }
 
 TEST(OnlineServiceFiles, TheReaderTakesOnlyWhatTheWriterWrites) {

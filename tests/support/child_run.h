@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "zuk/process.h"
+
 namespace guest::testing {
 
 template <class Result, class Routine>
@@ -34,6 +36,7 @@ Result RunInChildProcess(Routine routine) {
         const Result r = routine();
         const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
         close(fds[1]);
+        zuk::WriteCoverageProfile();
         std::_Exit(written ? 0 : 2);
     }
     close(fds[1]);
@@ -70,6 +73,7 @@ std::vector<Result> RunInChildProcessesAtOnce(const std::vector<std::function<Re
             const Result r = routine();
             const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
             close(fds[1]);
+            zuk::WriteCoverageProfile();
             std::_Exit(written ? 0 : 2);
         }
         close(fds[1]);

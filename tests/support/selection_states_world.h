@@ -15,7 +15,6 @@
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/drawing/selection_drawing.h"

@@ -82,8 +82,14 @@ class BuildTree:
         # A test's own layout check may spell the record's address again.
         write(self.source, {"tests/game/input/pad_test.cpp": "constexpr GuestAddress kRecords = 0x825B3348;\n",
                             "main.cpp": "int main() { return 0; }\n"})
-        # The helpers run the generator from the project's tools folder.
-        os.symlink(os.path.join(ROOT, "tools"), os.path.join(self.source, "tools"))
+        # The helpers run the generator from the project's tools folder; the
+        # fixture's routines are its own, so it pins none of the project's.
+        tools = os.path.join(self.source, "tools")
+        os.makedirs(tools)
+        for name in os.listdir(os.path.join(ROOT, "tools")):
+            if name != "placeholder_pins.inc":
+                os.symlink(os.path.join(ROOT, "tools", name), os.path.join(tools, name))
+        write(self.source, {"tools/placeholder_pins.inc": "// No pins.\n"})
         project = PROJECT.format(root=ROOT, scan="zuk_scan_cache(${shared})" if shared_scan else "")
         write(self.source, {"CMakeLists.txt": project})
         generator = ["-G", "Ninja"] if shutil.which("ninja") else []

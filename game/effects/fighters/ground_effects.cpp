@@ -7,6 +7,7 @@
 #include "game/effects/effect_image.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/effect_kind_tasks.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/stage/stage_effects.h"
@@ -79,7 +80,7 @@ constexpr GuestAddress kQuadAlphaStep = image::kAt82000958;
 constexpr int16_t kImpactQuadStamp = 12;
 constexpr uint32_t kQuadVertices = 4;
 
-bool Frozen() { return fight::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
+bool Frozen() { return framework::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
 
 GuestPtr<TaskNode> PoolRoot() { return GuestPtr<TaskNode>(fight::ObjectControl()->poolTable[1]); }
 

@@ -131,7 +131,7 @@ void SpawnGroundBurstTask(GuestPtr<framework::Float4> point);  // 0x82122BB8
 
 // The impact ring, square, two bursts and a sound at the fighter's bone 2,
 // sized by the character's weight (the stage ground's first contact with
-// surface kind 4). Also called "StartKind4ContactEffect".
+// surface kind 4). Also called StartKind4ContactEffect.
 void SpawnGroundImpactEffects(GuestPtr<fight::FighterRecord> fighter);  // 0x821233A0
 
 void SpawnImpactRingTask(GuestPtr<framework::Float4> point, float strength);  // 0x82123168

@@ -56,7 +56,7 @@ GuestPtr<ParticleVelocity> VelocityAt(GuestPtr<EffectKindTask> node, int32_t i) 
     return particles::VelocityAt(node, static_cast<uint32_t>(i));
 }
 
-bool Frozen() { return fight::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
+bool Frozen() { return framework::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
 
 void CopyDefaultParticle(GuestPtr<BurstParticle> p) {
     std::memcpy(HostPtr(p.Address()), HostPtr(kDefaultParticleAddress), sizeof(BurstParticle));

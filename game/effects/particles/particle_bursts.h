@@ -1,7 +1,8 @@
 // Particle bursts and the long-lived effect-kind tasks: the task work area
 // that holds an effect-kind template, its particle and velocity arrays, the
 // surface and flutter particle tasks and the burst tasks (their routines in
-// effect_kind_tasks.h), and the emitters and spawners that feed them.
+// effect_kind_tasks.h); the emitters and spawners that feed them are
+// game/effects/fighters/character_effects.h's.
 #pragma once
 
 #include <cstddef>
@@ -193,23 +194,5 @@ inline constexpr GuestAddress kSurfaceSpeedFactorsAddress = 0x825026EC;
 inline constexpr GuestAddress kSurfaceSizeFactorsAddress = 0x82502614;
 // The object the kind-9 and kind-11 surface sparks are spawned under.
 inline constexpr GuestAddress kSurfaceSparkParentWord = 0x82577D3C;
-
-// ---- effect-kind tasks, emitters and the burst spawner ------------------------------------
-
-// Clears the effect-kind state as a scene is prepared. Also called
-// "InitEffectGlobalsB".
-void ResetCharacterEffects();  // 0x82121F70
-// Ends the kind's task (0..12) and spawns its replacement.
-void RestartEffectKindTask(int32_t kind);  // 0x82122090
-// Surface particles of effect kind 0 at the point. Also called
-// "EmitSurfaceEffect".
-void EmitSurfaceParticles(GuestPtr<framework::Float4> point, int32_t kind, int32_t variant,
-                          float intensity);  // 0x82122180
-// One burst task at the point.
-void SpawnParticleBurst(GuestPtr<framework::Float4> point, int32_t kind, int32_t count, float intensity,
-                        int32_t templateIndex, float spread);  // 0x821224a8
-// `count` flutter particles of effect kind 4 at the point. Also called
-// "SpawnSurfaceEffectAt".
-void EmitFreeSlotParticles(GuestPtr<framework::Float4> point, int32_t count);  // 0x82122c88
 
 }  // namespace game::effects

@@ -9,6 +9,7 @@ namespace game::effects {
 
 // The tick AdvanceSpriteAnim steps by this frame.
 int32_t SpriteAnimTick();
+// Also called InitFrameAnimation.
 void InitSpriteAnim(GuestPtr<SpriteAnim> anim, uint8_t frameCount, uint8_t loopCount, float rate);  // 0x8217b018
 void AdvanceSpriteAnim(GuestPtr<SpriteAnim> anim);  // 0x82177820 (also called StepFrameAnimation)
 

@@ -18,20 +18,18 @@ void StartSpriteTrio(GuestPtr<framework::TaskNode> node);  // 0x82180f08
 void SetUpTrioSprite(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t index, float size,
                      float parameter, float rateA, float rateB, float fifth, GuestAddress listTable,
                      GuestPtr<framework::TaskNode> parent);  // 0x82180620
-// A shower's start, its two per-frame routines and its end. StartShowerTask
-// is also called StartRingSwarm, UpdateShowerTask UpdateRingSwarm.
-void StartShowerTask(GuestPtr<framework::TaskNode> node);      // 0x82180788
-void UpdateShowerTask(GuestPtr<framework::TaskNode> node);     // 0x821810e8
+// A shower's start, its two per-frame routines and its end.
+void StartShowerTask(GuestPtr<framework::TaskNode> node);      // 0x82180788 (also called StartRingSwarm)
+void UpdateShowerTask(GuestPtr<framework::TaskNode> node);     // 0x821810e8 (also called UpdateRingSwarm)
 void FinishShowerColours(GuestPtr<framework::TaskNode> node);  // 0x8217fae0
 void EndShowerTask(GuestPtr<framework::TaskNode> node);        // 0x8217fa50
 int32_t SeedShowerParticleA(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
                             GuestPtr<ShowerParticleState> state);  // 0x8217fbe0
 int32_t SeedShowerParticleB(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
                             GuestPtr<ShowerParticleState> state);  // 0x8217fd08
-// The populations' steps. Also called SteerRingGroupA, SteerRingGroupB and
-// StepShowerThirdPopulation.
-void ShowerEmitterA(GuestPtr<framework::TaskNode> node);    // 0x8217fe40
-void ShowerEmitterB(GuestPtr<framework::TaskNode> node);    // 0x82180b90
-void UpdateRingGroupC(GuestPtr<framework::TaskNode> node);  // 0x821800e0
+// The populations' steps.
+void ShowerEmitterA(GuestPtr<framework::TaskNode> node);    // 0x8217fe40 (also called SteerRingGroupA)
+void ShowerEmitterB(GuestPtr<framework::TaskNode> node);    // 0x82180b90 (also called SteerRingGroupB)
+void UpdateRingGroupC(GuestPtr<framework::TaskNode> node);  // 0x821800e0 (also called StepShowerThirdPopulation)
 
 }  // namespace game::effects

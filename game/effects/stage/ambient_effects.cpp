@@ -52,7 +52,7 @@ bool Shown(GuestAddress displayObject) { return displayObject != 0 && Load8(disp
 // the shown fighters (layer 1 for fighter 0, 2 for fighter 1), else of the
 // third display object (layer 0), else a fixed colour of strength 0.5.
 void SampleLayerLight(Float4& colourOut, be<float>& strengthOut) {
-    GuestPtr<framework::LightEnvironment> env = framework::DrawLightEnvironmentPointer();
+    GuestPtr<render::LightEnvironment> env = render::DrawLightEnvironmentPointer();
     const bool shown0 = Shown(fight::GetFighterRecord(0)->mainDisplayTask.Address());
     const bool shown1 = Shown(fight::GetFighterRecord(1)->mainDisplayTask.Address());
     Vec4 colour{LoadFloat(kZero), LoadFloat(image::kMinusOne), LoadFloat(kZero), LoadFloat(kOne)};

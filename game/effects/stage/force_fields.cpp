@@ -787,8 +787,8 @@ void UpdateBurstForce(GuestPtr<BurstForceNode> node) {
     node->azimuthPhase = framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->azimuthPhase), one);
     node->elevationPhase =
         framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->elevationPhase), one);
-    framework::SetLightDirection(GuestPtr<Float4>(node.Address() + offsetof(BurstForceNode, direction)), 0, 0, 0,
-                                 node->elevationPhase * LoadFloat(image::kAt82000950), node->azimuthPhase);
+    render::SetLightDirection(GuestPtr<Float4>(node.Address() + offsetof(BurstForceNode, direction)), 0, 0, 0,
+                              node->elevationPhase * LoadFloat(image::kAt82000950), node->azimuthPhase);
     node->growth = node->growth * LoadFloat(image::kBurstGrowthRate);
     // Departure: a burst of no initial strength, or a frame rate of 0, pushes nothing
     // (the console divided by them).
@@ -1087,9 +1087,8 @@ void UpdateFighterLowHeightShade(GuestPtr<TaskNode>) {
         const uint32_t mask = fighter->fighterIndex == 0 ? 0x80000002u : 0x80000004u;
         // Departure: no environment to shade: nothing is written (the console wrote
         // through the null address).
-        const GuestAddress environment = Load32(framework::kLightEnvironmentPointerAddress);
-        if (environment != 0)
-            framework::SetFloatSlots268(GuestPtr<framework::LightEnvironment>(environment), mask, value);
+        const GuestAddress environment = Load32(render::kLightEnvironmentPointerAddress);
+        if (environment != 0) render::SetFloatSlots268(GuestPtr<render::LightEnvironment>(environment), mask, value);
     }
 }
 GUEST_ROUTINE_AT(0x8211EEF0, UpdateFighterLowHeightShade);

@@ -215,7 +215,7 @@ bool QueueDeferredRoutine(GuestPtr<ForceFieldManager> manager, GuestAddress rout
 
 void LinkTaskToFocusFighter(GuestPtr<framework::TaskNode> node);  // 0x8211e690
 void EndForceFieldManager(GuestPtr<ForceFieldManager> node);      // 0x8211e6a8
-void StartForceFieldManager();                                    // 0x8211e6c0
+void StartForceFieldManager();                                    // 0x8211e6c0 (also called SetupStageEffects)
 void UpdateForceFieldManager(GuestPtr<ForceFieldManager> node);   // 0x8211e778
 // The field at the point; never the zero vector (a zero or switched-off field
 // answers (0, K, 0, w)).
@@ -223,11 +223,13 @@ void SumForceFieldsAtPoint(GuestPtr<ForceFieldManager> manager, GuestPtr<framewo
                            GuestPtr<framework::Float4> out);  // 0x8211e968
 // The field at the point without kinds 0 and 3; zero when off or empty.
 void SumFilteredForceFields(GuestPtr<ForceFieldManager> manager, GuestPtr<framework::Float4> point,
-                            GuestPtr<framework::Float4> out);                                       // 0x8211ea90
-void EndForceFieldManagerCallback(GuestPtr<ForceFieldManager> manager);                             // 0x8211eb90
+                            GuestPtr<framework::Float4> out);            // 0x8211ea90
+void EndForceFieldManagerCallback(GuestPtr<ForceFieldManager> manager);  // 0x8211eb90
+// Also called CreateEffectFromManager.
 GuestPtr<ForceFieldNode> SpawnLinkedEffectTask(GuestPtr<ForceFieldManager> manager, int32_t kind);  // 0x8211eba8
 void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager);                              // 0x8211edd8
-void RequestForceFieldRestart(GuestPtr<ForceFieldManager> manager, int32_t mode);                   // 0x8211f470
+// Also called SetupStageEffectObject.
+void RequestForceFieldRestart(GuestPtr<ForceFieldManager> manager, int32_t mode);  // 0x8211f470
 void RequestForceFieldRestartAt(GuestPtr<ForceFieldManager> manager,
                                 GuestPtr<framework::Float4> position);  // 0x8211f508
 
@@ -265,10 +267,10 @@ GuestAddress TravellingGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<f
                                         GuestPtr<framework::Float4> out);  // 0x8211de88
 void StartGustForceA(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw,
                      GuestPtr<framework::Float4> position, float lifetime, float travelPitch,
-                     float travelYaw);  // 0x8211dfe0
+                     float travelYaw);  // 0x8211dfe0 (also called PlaceEffectA)
 void StartGustForceB(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw,
                      GuestPtr<framework::Float4> position, float lifetime, float travelPitch,
-                     float travelYaw);  // 0x8211e0c0
+                     float travelYaw);  // 0x8211e0c0 (also called PlaceEffectB)
 void SetBurstForceParams(GuestPtr<BurstForceNode> node, GuestPtr<framework::Float4> centre, float factor,
                          float strength, float expansion);  // 0x8211e1a0
 void StartBurstForce(GuestPtr<BurstForceNode> node);        // 0x8211e248

@@ -80,11 +80,11 @@ int32_t GetStageTableIndex();  // 0x8211fb50
 void BuildGridCellMatrix(int32_t columns, int32_t rows, int32_t cell, GuestPtr<framework::Matrix44> out);  // 0x8211fbb8
 // 1 when the value differs from the stage's first slot byte, else 0.
 int32_t StageSlotDiffers(int32_t value);  // 0x8211fcb8
-void ResetEffectKindTemplates();          // 0x82120470
+void ResetEffectKindTemplates();          // 0x82120470 (also called ResetEffectEventState)
 void ClearEffectHalfwordTable();          // 0x82120d28
 
 // Writes the current stage's four colour words into the surface colour
-// table. Also called "SetStageSurfaceColours".
+// table. Also called SetStageSurfaceColours.
 void ApplyStageEffectWords();  // guest 0x8211FD00
 
 }  // namespace game::effects

@@ -11,6 +11,7 @@ namespace game::fight {
 
 // The push-list shapes of one part id on (non-zero) or off; ids at or above
 // the push list's id count change nothing.
+// Also called SetFirstListPartFlagById.
 void SetPushPartFlagById(GuestAddress partBlock, int32_t partId, int32_t on);  // 0x8215BC08
 // The contact-list shapes of one part id on (non-zero) or off; ids at or
 // above the contact list's id count change nothing.

@@ -167,6 +167,7 @@ GuestPtr<TriangleShape> ConstructTriangleShape(GuestPtr<TriangleShape> shape, Gu
 
 // Slot 0 of every class: writes the base class table; bit 0 of `flags` frees
 // the shape.
+// Also called CollisionShape::Destroy.
 GuestPtr<CollisionShape> DestroyCollisionShape(GuestPtr<CollisionShape> shape, uint32_t flags);  // 0x8215c2c0
 
 // ---- triangle geometry ---------------------------------------------------------------------
@@ -189,19 +190,28 @@ uint8_t TestSphereAgainstTriangle(GuestPtr<PreparedTriangle> triangle, GuestPtr<
 // overlap or only touch.
 float SphereOverlapDepth(GuestPtr<Float4> a, float radiusA, GuestPtr<Float4> b, float radiusB);  // 0x8215b368
 
+// Also called SphereShape::UpdateWorld.
 void SphereShapeUpdateWorld(GuestPtr<SphereShape> shape, GuestPtr<Matrix44> bones);  // 0x8215c080
 uint8_t SphereShapeTestContact(GuestPtr<SphereShape> shape, GuestPtr<CollisionShape> other,
-                               GuestPtr<ShapeScratch> scratch);  // 0x8215c0c0
+                               GuestPtr<ShapeScratch> scratch);  // 0x8215c0c0 (also called SphereShape::TestContact)
+// Also called SphereShape::PenetrationDepth.
 float SphereShapePenetrationDepth(GuestPtr<SphereShape> shape, GuestPtr<CollisionShape> other,
-                                  GuestAddress scratch);                                         // 0x8215c138
-void SphereShapePrepare(GuestPtr<SphereShape> shape, GuestPtr<ShapeScratch> scratch);            // 0x8215c1c0
+                                  GuestAddress scratch);  // 0x8215c138
+// Also called SphereShape::Prepare.
+void SphereShapePrepare(GuestPtr<SphereShape> shape, GuestPtr<ShapeScratch> scratch);  // 0x8215c1c0
+// Also called SweptSegmentShape::UpdateWorld.
 void SweptSegmentShapeUpdateWorld(GuestPtr<SweptSegmentShape> shape, GuestPtr<Matrix44> bones);  // 0x8215c308
+// Also called SweptSegmentShape::TestContact.
 uint8_t SweptSegmentShapeTestContact(GuestPtr<SweptSegmentShape> shape, GuestPtr<CollisionShape> other,
-                                     GuestPtr<ShapeScratch> scratch);                              // 0x8215ce90
+                                     GuestPtr<ShapeScratch> scratch);  // 0x8215ce90
+// Also called SweptSegmentShape::Prepare.
 void SweptSegmentShapePrepare(GuestPtr<SweptSegmentShape> shape, GuestPtr<ShapeScratch> scratch);  // 0x8215d000
-void TriangleShapeUpdateWorld(GuestPtr<TriangleShape> shape, GuestPtr<Matrix44> bones);            // 0x8215c428
+// Also called TriangleShape::UpdateWorld.
+void TriangleShapeUpdateWorld(GuestPtr<TriangleShape> shape, GuestPtr<Matrix44> bones);  // 0x8215c428
+// Also called TriangleShape::TestContact.
 uint8_t TriangleShapeTestContact(GuestPtr<TriangleShape> shape, GuestPtr<CollisionShape> other,
-                                 GuestPtr<ShapeScratch> scratch);                          // 0x8215d088
+                                 GuestPtr<ShapeScratch> scratch);  // 0x8215d088
+// Also called TriangleShape::Prepare.
 void TriangleShapePrepare(GuestPtr<TriangleShape> shape, GuestPtr<ShapeScratch> scratch);  // 0x8215d160
 // The penetration of a segment or a triangle: 0.0 (only spheres push bodies
 // apart).

@@ -3,7 +3,6 @@
 
 #include "game/fight/records/slot_values.h"
 #include "game/fight/tasks/facing.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

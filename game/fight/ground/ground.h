@@ -274,7 +274,7 @@ inline GuestPtr<be<int32_t>> ImpactBoneList() { return GuestPtr<be<int32_t>>(kIm
 // ---- the grid --------------------------------------------------------------------------
 
 // The grid's cell under x, or -1 when x lies outside [minimum x, maximum x].
-// Also called "GetGroundGridColumn".
+// Also called GetGroundGridColumn.
 int32_t GetGroundCellIndex(GuestPtr<GroundGrid> grid, float x);  // 0x82128648
 
 // The first face of the row under (x, z) that contains the point and that
@@ -327,7 +327,7 @@ int32_t IntersectSegmentFace(GuestPtr<GroundFace> face, GuestPtr<Float4> p0, Gue
                              GuestPtr<Float4> hitOut, GuestPtr<be<float>> tOut);
 // The face of the cell nearest along p0..p1 in the first row (in the
 // segment's direction) that holds a crossing, or -1. Also called
-// "FindGroundFaceCrossing".
+// FindGroundFaceCrossing.
 int32_t CastSegmentInCell(GuestPtr<GroundGrid> grid, int32_t cell, GuestPtr<Float4> p0, GuestPtr<Float4> p1,
                           GuestPtr<Float4> hitOut, GuestPtr<be<float>> tOut, int32_t bothSets,
                           int32_t skipKind);  // 0x82128aa8
@@ -349,7 +349,7 @@ void ReflectVector(GuestPtr<Float4> v, GuestPtr<Float4> n, GuestPtr<Float4> out,
 int32_t BounceOffGround(GuestPtr<Float4> positionOut, GuestPtr<Float4> moveOut, GuestPtr<Float4> end,
                         GuestPtr<Float4> start);
 // How far (x, z), over an outside-area face, lies past the stage's boundary,
-// as a clamped linear value (0.0 inside). Also called "QueryGroundDepthAt".
+// as a clamped linear value (0.0 inside). Also called QueryGroundDepthAt.
 float GetBoundaryFalloff(float x, float z);  // 0x82126d98
 
 // ---- fighter slots ----------------------------------------------------------------------

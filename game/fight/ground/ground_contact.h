@@ -115,7 +115,7 @@ void UpdateGroundForFighter(GuestPtr<GroundContactRecord> record, GuestPtr<Fight
 void InitGroundContactRecord(GuestPtr<GroundContactRecord> record, GuestPtr<FighterRecord> fighter0,
                              GuestPtr<FighterRecord> fighter1);  // 0x82125C68
 // One fighter's surface level step, handed on to the environment block.
-// Also called "UpdateStageForFighter".
+// Also called UpdateStageForFighter.
 void UpdateFighterSurfaceLevel(GuestPtr<GroundContactRecord> record, GuestPtr<FighterRecord> fighter);  // 0x82126498
 // The surface levels of the active fighters and the zone cue of channel 24.
 void UpdateStageForFighters(GuestPtr<FighterRecord> fighter0, GuestPtr<FighterRecord> fighter1);  // 0x82126988

@@ -10,7 +10,6 @@
 #include "game/effects/fighters/ground_effects.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/facing.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"

@@ -36,7 +36,7 @@ void ResetStagePointData(GuestPtr<StageRecord> record);  // 0x821241E8
 // Reached by address: C++ callers pass the list through CallGuest.
 void AddTrackedPoints(GuestPtr<StageRecord> record, int32_t first);
 void AddPointSegment(GuestPtr<StageRecord> record, int32_t index, int32_t first, int32_t second);
-// Match start. Also called "LinkFightersToStage".
+// Match start. Also called LinkFightersToStage.
 void HookUpStageForMatch(GuestPtr<FighterRecord> fighter0, GuestPtr<FighterRecord> fighter1);  // 0x82126CB0
 
 // ---- extent points -----------------------------------------------------------------------
@@ -82,9 +82,9 @@ int32_t IsPointSurroundedByKind12(GuestPtr<Float4> point, GuestPtr<Float4> direc
 
 // ---- the stage update ----------------------------------------------------------------------
 
-// Also called "TestFighterAgainstStage".
+// Also called TestFighterAgainstStage.
 int32_t UpdateFighterStageContacts(GuestPtr<FighterRecord> fighter, int32_t link, int32_t order);  // 0x82127D30
-// Also called "TestPairAgainstStage".
+// Also called TestPairAgainstStage.
 void UpdatePairStageContacts(GuestPtr<FighterRecord> fighterA, GuestPtr<FighterRecord> fighterB, int32_t link,
                              GuestPtr<be<int32_t>> outA, GuestPtr<be<int32_t>> outB);  // 0x82128448
 

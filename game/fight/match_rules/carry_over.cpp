@@ -24,7 +24,6 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_restart.h"
 #include "game/progress/unlocks/unlock_table.h"
 

@@ -19,7 +19,6 @@
 #include "standins/crt/format.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/cell_queries.h"
 #include "game/progress/slot_maps.h"
 

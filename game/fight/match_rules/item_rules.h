@@ -37,7 +37,7 @@ int32_t GetFighterSpecialUnlock(GuestAddress fighter, int32_t character);  // gu
 // Draws or derives the borrowed character of a character 19 or 24 fighter,
 // with a cooldown per side. After kMaxSelectionDraws refused draws: the first
 // id in order that passes but the cooldown, else 17.
-void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18
+void ChooseBorrowedCharacter(GuestAddress fighter);  // guest 0x821DAE18 (also called BuildModeEntryList)
 // Zeroes the borrow cooldown row of the fighter whose index byte is given.
 // Also called ClearFighterSelectionRow.
 void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0

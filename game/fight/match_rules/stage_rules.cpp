@@ -18,7 +18,6 @@
 #include "standins/crt/format.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/records/game_state.h"
 
 namespace game::fight {

@@ -8,7 +8,6 @@
 
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
-#include "game/fight/tasks/match_support.h"
 
 namespace game::fight {
 

@@ -17,7 +17,6 @@
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/stage_rules.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/records/game_state.h"
 
 namespace game::fight {

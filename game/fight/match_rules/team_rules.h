@@ -32,12 +32,12 @@ inline constexpr int kMaxTeamRecords = 64;
 // records leaves the team empty (count 0).
 void ChooseTeamForMode4(GuestAddress fighter);  // guest 0x821DC6A8
 // Redraws the entries of members that look like a member of the other team.
-void ResolveTeamDuplicates(GuestAddress fighter);  // guest 0x821DBF00
-void ClearTeam(GuestAddress fighter);              // guest 0x821D9038
+void ResolveTeamDuplicates(GuestAddress fighter);  // guest 0x821DBF00 (also called ResolveMirrorVariants)
+void ClearTeam(GuestAddress fighter);              // guest 0x821D9038 (also called ClearFighterRoster)
 // Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
 void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
 void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int32_t entry,
-                   int32_t item);  // guest 0x821D90D8
+                   int32_t item);  // guest 0x821D90D8 (also called SetRosterEntry)
 // Copies team member `member` (-1: the other fighter's progress index) into
 // the fighter's character, entry and item.
 void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110

@@ -7,8 +7,11 @@
 
 namespace game::fight {
 
+// Also called ResetFighterDataA.
 void ClearFighterAction(GuestPtr<FighterRecord> f);
+// Also called StepFighterFrameA.
 void ApplyFighterActionEnd(GuestPtr<FighterRecord> f);
+// Also called StepFighterFrameB.
 void UpdateFighterActionWindow(GuestPtr<FighterRecord> f);
 // The hand-over of a motion start: true when the action start marked the
 // kind for replacement after the start script.

@@ -32,15 +32,13 @@ void SetFighterSubFloats(GuestPtr<FighterRecord> fighter, int32_t frames);  // 0
 // Zeroes the fighter's velocity and motion floats: the run velocities and
 // rates, the launch, motion and drift velocities (+5664 is kept).
 void ClearFighterFloatFields(GuestPtr<FighterRecord> fighter);  // 0x821C5E08
-// Motion velocity (vector A) and launch velocity (vector B). Also called
-// ClearFighterVelocity, ClearFighterPlanarVelocity, ClearFighterVerticalVelocity,
-// ClearFighterVectorB, ClearFighterVectorBXZ and ClearFighterVectorBY.
-void ClearMotionVelocity(GuestPtr<FighterRecord> fighter);    // 0x821C5E58
-void ClearMotionVelocityXZ(GuestPtr<FighterRecord> fighter);  // 0x821C5E70
-void ClearMotionVelocityY(GuestPtr<FighterRecord> fighter);   // 0x821C5E88
-void ClearLaunchVelocity(GuestPtr<FighterRecord> fighter);    // 0x821C5E98
-void ClearLaunchVelocityXZ(GuestPtr<FighterRecord> fighter);  // 0x821C5EB0
-void ClearLaunchVelocityY(GuestPtr<FighterRecord> fighter);   // 0x821C5EC8
+// Motion velocity (vector A) and launch velocity (vector B).
+void ClearMotionVelocity(GuestPtr<FighterRecord> fighter);    // 0x821C5E58 (also called ClearFighterVelocity)
+void ClearMotionVelocityXZ(GuestPtr<FighterRecord> fighter);  // 0x821C5E70 (also called ClearFighterPlanarVelocity)
+void ClearMotionVelocityY(GuestPtr<FighterRecord> fighter);   // 0x821C5E88 (also called ClearFighterVerticalVelocity)
+void ClearLaunchVelocity(GuestPtr<FighterRecord> fighter);    // 0x821C5E98 (also called ClearFighterVectorB)
+void ClearLaunchVelocityXZ(GuestPtr<FighterRecord> fighter);  // 0x821C5EB0 (also called ClearFighterVectorBXZ)
+void ClearLaunchVelocityY(GuestPtr<FighterRecord> fighter);   // 0x821C5EC8 (also called ClearFighterVectorBY)
 // Also called SetFighterPlanarVelocity.
 void SetMotionVelocityDir(GuestPtr<FighterRecord> fighter, float direction, float speed);  // 0x821C6438
 void SetFighterFloat10584(GuestPtr<FighterRecord> fighter, float value);                   // 0x821C6498

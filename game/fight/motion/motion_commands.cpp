@@ -29,7 +29,6 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/skeleton/side_nodes.h"
 #include "game/fight/tasks/facing.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/placement.h"
 #include "game/framework/math/math_routines.h"

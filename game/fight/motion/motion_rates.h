@@ -31,6 +31,7 @@ void SetClipSourceValue(GuestPtr<FighterRecord> f, int32_t pair, int32_t unused,
 void SetTrackChannel(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t unused, int32_t mode, int32_t frameCode,
                      float value, float fraction);  // 0x821BF388
 // One frame of track `track`'s value channel, handed on to its clip source.
+// Also called EvaluateFighterChannelWeight.
 void StepTrackChannel(GuestPtr<FighterRecord> f, int32_t track);  // 0x821BF488
 // Sets eased float slot W[0] from the half-float value W[1] and, with more
 // than two words, the rate W[2] (held to 0..1). Answers 1.

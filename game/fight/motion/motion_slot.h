@@ -21,6 +21,7 @@ using ParamWords = GuestPtr<be<int16_t>>;
 inline constexpr int32_t kNoMotion = -1;
 
 // ---- command leaves and slot accessors ----------------------------------------------------
+// Also called ClearMotionSlotLinkShorts.
 void ClearQueuedMotion(GuestPtr<MotionSlot> s);
 int32_t ClearQueuedMotionCommand(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords p);
 int32_t SaveQueuedMotionCommand(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords p);

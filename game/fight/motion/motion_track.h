@@ -15,6 +15,7 @@ int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int
 void BindTrackClipSource(GuestPtr<FighterRecord> f, int32_t track, int32_t clip, int32_t unused, int32_t reset,
                          float frame);
 void SetTrackBoneWeights(GuestPtr<FighterRecord> f, int32_t track, int32_t row, float blend);
+// Also called StepFighterChannel.
 int32_t UpdateTrackBlend(GuestPtr<FighterRecord> f, int32_t track);
 
 int32_t AdvanceSlot(GuestPtr<FighterRecord> f, int32_t slotIndex);

@@ -49,7 +49,8 @@ void ApplyAuxExpression(GuestPtr<FighterAuxController> controller, int32_t clip)
 void StartAuxPattern(GuestPtr<FighterAuxController> controller, int32_t pattern);
 void SetChannelNodeWeight(GuestPtr<BlendLayer> block, int32_t node, float weight);
 void ClearChannelWeights(GuestPtr<BlendLayer> block, float weight);
-void UpdateFighterAux(GuestPtr<FighterAuxController> controller);   // 0x8218F108
+void UpdateFighterAux(GuestPtr<FighterAuxController> controller);  // 0x8218F108 (also called UpdateFighterAuxObject)
+// Also called UpdateFighterAuxObjectLate.
 void AdvanceFighterAux(GuestPtr<FighterAuxController> controller);  // 0x8218ED90
 
 }  // namespace game::fight

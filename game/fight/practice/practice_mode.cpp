@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "game/fight/move_list/move_list_draw.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/progress/presence.h"
@@ -294,7 +293,7 @@ void RunDamagePopupTask() {
     const uint32_t colour = PopupColour(age, int32_t(Load32(n + 84)), Load8(n + 108));
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kDamagePopupFormat, Slot(LoadFloat(n + 100)),
                     Slot(LoadFloat(n + 104)), Load64(kDamagePopupScale), colour, Load32(n + 80));
-    if (GameHoldWord() != 0) return;
+    if (framework::GameHoldWord() != 0) return;
     const float speed = LoadFloat(n + 92);
     StoreFloat(n + 100, LoadFloat(n + 100) + speed * LoadFloat(n + 96));
     StoreFloat(n + 92, speed - 1.0f);
@@ -317,7 +316,7 @@ void RunHitCountPopupTask() {
     const uint32_t colour = (Load32(n + 116) & 0xFFFFFF00u) | Load8(n + 108);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kCountPopupFormat, Slot(LoadFloat(n + 96)),
                     Slot(LoadFloat(n + 100)), colour, Load32(n + 84), text);
-    if (GameHoldWord() != 0) return;
+    if (framework::GameHoldWord() != 0) return;
     const float speed = LoadFloat(n + 88);
     StoreFloat(n + 96, LoadFloat(n + 96) + speed * LoadFloat(n + 92));
     StoreFloat(n + 88, speed - 1.0f);

@@ -15,8 +15,11 @@ GuestPtr<CharacterInfoRecord> GetCharacterInfoRecord(int32_t id);
 // Also called GetModeCharacterRecord.
 int16_t GetCharacterModeValue(int32_t id, int32_t index);
 int32_t GetCharacterSoundBase(int32_t id, int32_t offset);
+// Also called GetSecondDataFileId.
 int32_t GetCharacterFileNumber(int32_t id);
+// Also called GetPartModelEntry.
 int32_t GetCharacterPartIndex(int32_t id);
+// Also called SetFighterPartSoundEntry.
 void SetFighterColourEntry(GuestPtr<FighterRecord> f);
 int32_t ToSoundBankNumber(int32_t n);
 GuestAddress UpdateFighterStateFlags(GuestPtr<FighterRecord> f, int32_t character, int32_t variant);

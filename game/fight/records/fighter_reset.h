@@ -23,7 +23,9 @@ void ResetFighterQuadFloats(GuestPtr<FighterRecord> f);
 // Works on the fighter's pose state (fighter +12320): the 32 floats at its
 // +3444 and their mask at +3576.
 void FillFighterFloatArray(GuestPtr<FighterPoseState> poseState, float value);  // also called EvaluateFighterFloat
+// Also called ClearSharedFighterWord.
 void ClearPendingThrowAttacker();
+// Also called ClearPartResultEntries.
 void InvalidateBoneGroundCache(GuestPtr<FighterRecord> f);
 // The sound request handle and the fighter's shared sound word := 0. Also
 // called ResetFighterForSession.

@@ -19,7 +19,6 @@
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"

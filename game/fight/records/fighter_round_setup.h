@@ -2,7 +2,6 @@
 // fighter's position and facing, and the full reset with its entry points.
 #pragma once
 
-#include "game/fight/tasks/match_support.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -7,7 +7,6 @@
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

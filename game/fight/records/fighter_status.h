@@ -2,7 +2,6 @@
 // effect, the part level channel and the match progress variable.
 #pragma once
 
-#include "game/fight/tasks/match_support.h"
 #include "guest/kit.h"
 
 namespace game::fight {

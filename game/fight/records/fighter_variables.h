@@ -31,9 +31,12 @@ int32_t SetFighterShortVariable(GuestPtr<FighterRecord> f, int32_t slot, int32_t
 // sets the target that StepFighterFloatPairs approaches.
 int32_t SetFighterFloatPair(GuestPtr<FighterRecord> f, int32_t slot, float value, int32_t source, float rate);
 void StepFighterFloatPairs(GuestPtr<FighterRecord> f);
+// Also called RequestOpponentByteVariable.
 int32_t QueueOpponentByteVariable(GuestPtr<FighterRecord> f, int32_t slot, int32_t value);
 // Applies the writes queued on f's opponent, in slot order, with source 15.
+// Also called ApplyOpponentByteRequests.
 void ApplyPendingByteVariables(GuestPtr<FighterRecord> f);
+// Also called ResetFighterByteVariables.
 void ClearFighterByteVariables(GuestPtr<FighterRecord> f);
 // Zeroes the pending flags of the record that x's opponent word names.
 void ClearOpponentPendingFlags(GuestPtr<FighterRecord> x);
@@ -50,6 +53,7 @@ void ClearFighterHistory(GuestPtr<FighterRecord> f);
 void AppendFighterHistory(GuestPtr<FighterRecord> f);
 void ClearFighterShortTable(GuestPtr<FighterRecord> f);
 // The fighter's five action bits from a pad button word.
+// Also called ConvertPadButtons.
 uint32_t TranslatePadButtons(uint32_t buttons);
 
 }  // namespace game::fight

@@ -10,7 +10,6 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_pose.h"

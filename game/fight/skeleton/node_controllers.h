@@ -387,12 +387,12 @@ int32_t ValidateNodeTable(GuestPtr<ModelNode> nodes, int32_t nodeCount, int32_t 
 
 // Builds a fighter model's controllers into `area` and hangs them on the
 // owner block's set A (model number negative) or set B. Also called
-// "EvaluateNodeTransforms".
+// EvaluateNodeTransforms.
 GuestAddress BuildNodeControllers(GuestPtr<FighterPoseBlock> owner, GuestPtr<ModelNode> nodes, int32_t nodeCount,
                                   GuestAddress area, int32_t modelNumber, GuestPtr<be<int32_t>> nextBone,
                                   GuestPtr<be<int32_t>> attachmentCount);  // 0x8214b2d8
 
-// The build of models that are not fighters. Also called "SetUpModelAnimation".
+// The build of models that are not fighters. Also called SetUpModelAnimation.
 GuestAddress BuildModelNodeControllers(GuestPtr<ModelControllerBlock> block, GuestPtr<ModelNode> nodes,
                                        int32_t nodeCount, GuestAddress area, int32_t base);  // 0x8214c110
 GuestAddress BuildModelChains(GuestAddress chainBlock, GuestPtr<ModelNode> nodes, int32_t nodeCount,

@@ -28,7 +28,7 @@ void FinishAttachmentParticle(GuestPtr<ChainParticle> particle, GuestPtr<Matrix4
 void UpdateColliderFrame(GuestPtr<ChainCollider> collider, GuestPtr<Matrix44> bones);
 
 // Restarts a chain: the root's matrix becomes the identity and its particles
-// start again on their next step. Also called "ResetAttachedObject".
+// start again on their next step. Also called ResetAttachedObject.
 void ResetChainRoot(GuestPtr<ChainRootNode> root);  // 0x82169b60
 
 // ---- the segment test ----------------------------------------------------------------------
@@ -65,7 +65,7 @@ void TrackChainRootRotation(GuestPtr<ChainRootNode> root, GuestPtr<Matrix44> bon
 // Runs a slot list (lists +0) and a chain list (lists +4) without measuring.
 void RunNodeControllerLists(GuestAddress lists, GuestPtr<Matrix44> bones);  // 0x8216be10
 // The controller step of a model that is not a fighter. Also called
-// "ApplyChainMatrices".
+// ApplyChainMatrices.
 void RunModelNodeControllers(GuestPtr<ModelControllerBlock> block, GuestPtr<Matrix44> bones,
                              int32_t hold);  // 0x8214b060
 

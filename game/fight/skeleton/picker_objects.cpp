@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/slot_maps.h"

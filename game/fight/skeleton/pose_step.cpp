@@ -18,7 +18,6 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"

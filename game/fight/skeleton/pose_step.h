@@ -3,7 +3,6 @@
 #pragma once
 
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -11,7 +11,7 @@ namespace game::fight {
 
 // Poses side A (bones 32..46) and side B (47..61, mirrored motions) from
 // their layers, holds them toward a reference set and writes world matrices.
-// Also called "ApplyLayerPoseInput".
+// Also called ApplyLayerPoseInput.
 void BuildSideNodeMatrices(GuestPtr<SideNodeRecord> record, GuestPtr<Matrix44> bones);  // 0x82165f00
 
 // Bone 1's motion displacement of one layer (0..4), or of all five blended

@@ -26,7 +26,7 @@ void BlendSkeletonPose(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bone
 
 // Lifts the posed skeleton onto the ground, sets the foot targets, tilts the
 // torso, solves the limbs around the attachment slots, plants feet and toes
-// and fades the pose in. Also called "UpdateSkeletonAndAttachments".
+// and fades the pose in. Also called UpdateSkeletonAndAttachments.
 void UpdateFighterSkeleton(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bones);  // 0x82163ec0
 
 // Rows 0..2 of m := Rz(az) x Ry(ay) x Rx(ax); the translation row kept.

@@ -6,7 +6,6 @@
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/team_rules.h"

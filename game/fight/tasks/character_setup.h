@@ -2,7 +2,6 @@
 // use, and the routines that put a character, entry and item on a fighter.
 #pragma once
 
-#include "game/fight/tasks/match_support.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -10,7 +10,6 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/records/slot_values.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"

@@ -26,7 +26,6 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"

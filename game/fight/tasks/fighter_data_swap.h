@@ -16,6 +16,7 @@ namespace game::fight {
 
 // Converts in place; copies `size` bytes to `destination` when it is not 0
 // and answers it, else answers the record. 0 when the record is refused.
+// Also called ReadFighterTableC.
 GuestAddress ConvertMotionBankBlock(GuestAddress record, int32_t size, GuestAddress destination);
 GuestAddress ConvertGroupTable(GuestAddress record, int32_t size, GuestAddress destination);
 GuestAddress ConvertRangeTable(GuestAddress record, int32_t size, GuestAddress destination);

@@ -31,7 +31,6 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_matrix.h"
@@ -489,8 +488,8 @@ void CountDefaultResult(GuestPtr<FighterRecord> fighter) {
     const GuestPtr<FighterRecord> opponent = fighter->opponent;
     fighter->comboWord15A8 = fighter->comboWord15A8 + 1;
     QueueOpponentByteVariable(fighter, 34, 1);
-    TryAchievement(&progress::ConstructAchievementCondition15, &DestroyAchievementCondition15, opponent);
-    TryAchievement(&progress::ConstructAchievementCondition6, &DestroyAchievementCondition6, opponent);
+    TryAchievement(&progress::InitAchievementCondition15, &DestroyAchievementCondition15, opponent);
+    TryAchievement(&progress::InitAchievementCondition6, &DestroyAchievementCondition6, opponent);
     ResetFighterHitChain(opponent, 1);
     CallRegistered<&AddMatchStat1>(opponent);
 }
@@ -505,7 +504,7 @@ void RunFirstDispatch(GuestPtr<FighterRecord> fighter, HitResolution& r) {
             CallRegistered<&AddMatchStat2>(opponent);
             opponent::CountOpponentMotionKinds(opponent::CpuRecordOf(f.fighterIndex).Address(), fighter.Address());
             if (opponent->attackValues[2] >= 8 || opponent->attackValues[3] >= 8) {
-                TryAchievement(&progress::ConstructAchievementCondition3, &DestroyAchievementCondition3, opponent);
+                TryAchievement(&progress::InitAchievementCondition3, &DestroyAchievementCondition3, opponent);
                 r.extraReaction = true;
             }
             break;
@@ -529,8 +528,8 @@ void RunFirstDispatch(GuestPtr<FighterRecord> fighter, HitResolution& r) {
             CameraStep(fighter, LoadFloat(kCamera11Value), LoadFloat(kCamera11FadeIn), LoadFloat(kCamera11Hold),
                        LoadFloat(kCamera11Back));
             CallRegistered<&AddMatchStat5>(fighter);
-            TryAchievement(&progress::ConstructAchievementCondition4, &DestroyAchievementCondition4, fighter);
-            TryAchievement(&progress::ConstructAchievementCondition13, &DestroyAchievementCondition13, fighter);
+            TryAchievement(&progress::InitAchievementCondition4, &DestroyAchievementCondition4, fighter);
+            TryAchievement(&progress::InitAchievementCondition13, &DestroyAchievementCondition13, fighter);
             break;
         case 12:
             SetFighterShortVariable(fighter, 9, 19, kSourceFighter);
@@ -685,7 +684,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
     const int32_t i1 = h.reactionEntry;
     int32_t i2 = i1;
     if (hits >= kChainHits) {
-        TryAchievement(&progress::ConstructAchievementCondition11, &DestroyAchievementCondition11, opponent);
+        TryAchievement(&progress::InitAchievementCondition11, &DestroyAchievementCondition11, opponent);
         i2 = h.chainReactionEntry;
     }
     GuestPtr<ReactionEntry> eA = ReactionEntryAt(f, i1), eB = ReactionEntryAt(f, i2);

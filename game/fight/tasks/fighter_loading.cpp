@@ -20,7 +20,6 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"

@@ -91,7 +91,7 @@ void RequestFighterPartReload(GuestPtr<FighterRecord> f, int32_t item, int32_t f
 int32_t PickRandomFighterEntry(GuestPtr<FighterRecord> f);  // guest 0x821CB388
 
 // Resets the part-dependent variables.
-void ResetFighterPartState(GuestPtr<FighterRecord> f);  // guest 0x821C77E8
+void ResetFighterPartState(GuestPtr<FighterRecord> f);  // guest 0x821C77E8 (also called AdjustComputerFighter)
 // Brings a part data block (`size` bytes at `data`) into use: model
 // instance, draw task, sounds, collision shapes and node transforms. `style`
 // -1 keeps character 25's part style; `memory` 0 builds behind the block.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"

@@ -1,7 +1,6 @@
 // The fighter's own per-frame movement: the run state machine, the motion
 // integration (spin, velocities, gravity, the arena box) and the pose step
-// with its root approach and part fade. The per-frame entry points are
-// declared in match_support.h with the other steps of the update task.
+// with its root approach and part fade.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,6 @@
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
-#include "game/fight/tasks/match_support.h"
 
 namespace game::fight {
 

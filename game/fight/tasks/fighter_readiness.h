@@ -35,15 +35,16 @@ void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode> task);
 // Ends a task (command 1) when the address is not 0. The word that named it
 // still names the freed node: the caller clears it.
 void EndTaskIfSet(uint32_t unused, GuestPtr<framework::TaskNode> task);
+// Also called IsFighterSoundDataReady.
 int32_t IsFighterSoundReady(GuestPtr<FighterRecord> f);
 // The fighter's 16-byte data name from the game image's format and a, b + 1.
 GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b);
 int32_t FormatAndScanSlotName(GuestAddress resident, int32_t fighterIndex, int32_t a, int32_t b);
 
-// Start routines of the pair task. Also called StartPairTask and
-// StartSingleFighterPairTask.
-void BeginPairTask(GuestPtr<framework::TaskNode> task);
-void BeginSingleFighterTask(GuestPtr<framework::TaskNode> task);
+// Start routines of the pair task.
+void BeginPairTask(GuestPtr<framework::TaskNode> task);           // also called StartPairTask
+void BeginSingleFighterTask(GuestPtr<framework::TaskNode> task);  // also called StartSingleFighterPairTask
+// Also called GetFighterComboCount.
 int32_t ComputeFighterStateCode(GuestPtr<FighterRecord> f);
 
 GuestAddress DestroyAchievementCondition3(GuestAddress object, uint32_t flags);

@@ -8,7 +8,6 @@
 
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"

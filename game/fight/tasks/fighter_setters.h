@@ -4,7 +4,6 @@
 
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -23,17 +22,17 @@ void ClearFighterBlock19312(GuestAddress fighter);        // guest 0x821C7140  l
 void ClearFighterList19312Entries(GuestAddress fighter);  // guest 0x821C7178
 // Shows the newest seven entries of a list on the HUD's history row.
 void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821C71A8
-// Also called ShowFighterStatsA and ShowFighterStatsB.
+// Also called ShowFighterStatsA.
 void SendFighterListA(GuestAddress fighter);  // guest 0x821C7240
-void SendFighterListB(GuestAddress fighter);  // guest 0x821C7248
+void SendFighterListB(GuestAddress fighter);  // guest 0x821C7248 (also called ShowFighterStatsB)
 // Who controls the fighter (0 a player); the control sides of the game state follow.
 void SetFighterControlKind(GuestAddress fighter, int32_t kind);  // guest 0x821C78C0
 // Pushes the opponent's character (a borrowing character's borrowed one) onto
 // a list and shows the list.
 void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821CAC98
-// Also called RecordFighterStatsA and RecordFighterStatsB.
+// Also called RecordFighterStatsA.
 void PushOpponentToListA(GuestAddress fighter);  // guest 0x821CAD00
-void PushOpponentToListB(GuestAddress fighter);  // guest 0x821CAD08
+void PushOpponentToListB(GuestAddress fighter);  // guest 0x821CAD08 (also called RecordFighterStatsB)
 
 // 1 when the game mode is 1 and the sub-mode 7, else 0.
 int32_t IsModeOneSubSeven();  // guest 0x821D8198

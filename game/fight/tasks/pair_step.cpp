@@ -14,7 +14,6 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/frame/timing_markers.h"

@@ -1,15 +1,14 @@
 // The pair task's step: the two fighters related to each other every frame
 // (push-out or hold, stage walls, placement, pair measures, facing angle,
 // part collision), the placement routines it calls, and the contact decision
-// that gives each fighter its hit result of the frame. The task routines
-// themselves are declared in match_support.h.
+// that gives each fighter its hit result of the frame, and the task routines
+// themselves.
 #pragma once
 
 #include <cstdint>
 
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
-#include "game/fight/tasks/match_support.h"
 
 namespace game::fight {
 

@@ -32,7 +32,6 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/file_read.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/records/read_completion.h"
 #include "game/frontend/pages/cell_queries.h"

@@ -11,7 +11,6 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/viewer/viewer_free_look.h"
 #include "game/fight/viewer/viewer_pages.h"
 #include "game/flow/match/match_flow.h"
@@ -131,8 +130,7 @@ void SetUpViewer(ViewerContext& c) {
     w->state = kViewerMenu;
     Viewer()->menuStartItem = 0;
     Viewer()->optionWord = f->characterId == kCharacterWithoutOption ? 0 : 1;
-    if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
-        light->characterSceneFlag = 1;
+    if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer()) light->characterSceneFlag = 1;
     CallRegistered<&StartMatchTasks>();
     CallRegistered<&flow::StartCharacterScene>(c.fighter);
     const ViewerStartPlace place = StartPlace(f->colourA);

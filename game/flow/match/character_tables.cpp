@@ -2,7 +2,6 @@
 #include "game/flow/match/character_tables.h"
 
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 
 namespace game::flow {

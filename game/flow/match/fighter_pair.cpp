@@ -5,7 +5,6 @@
 
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/carry_over.h"
 #include "game/framework/debug_text.h"
 #include "game/framework/debugtext/debug_print.h"

@@ -11,6 +11,7 @@ namespace game::flow {
 // The deleting destructor of the 544-byte match link objects: flags bit 1
 // the array form (an 8-byte header with the count before the first element),
 // bit 0 frees the block; answers the block's address.
+// Also called DestroyNetPads.
 GuestAddress DeleteMatchLinkObject(GuestAddress object, uint32_t flags);  // guest 0x821B3E20
 // The banner's text buffer and the most lines it joins.
 inline constexpr uint32_t kBannerBufferSize = 288;

@@ -5,7 +5,6 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_support.h"
@@ -142,7 +141,7 @@ void StartLoadScreenShow() {
     CallRegistered<&sound::PlayMusicTrack>(int32_t{longForm ? 68 : 8}, int32_t{0}, int32_t{0}, int32_t{0});
     CallRegistered<&frontend::AddFunds>(ComputeModeReward());
     CallRegistered<&sound::LoadVoiceSet>(int32_t{7}, framework::GetAlternatingSceneBuffer(-1), int32_t{0});
-    CallRegistered<&text::SpawnWordReveal>();
+    CallRegistered<&SpawnWordReveal>();
 }
 GUEST_ROUTINE_AT(0x821B2310, StartLoadScreenShow);
 

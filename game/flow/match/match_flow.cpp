@@ -13,7 +13,6 @@
 #include "game/framework/task_end.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/team_rules.h"
 #include "game/flow/match/mode_start.h"
@@ -171,7 +170,7 @@ void ResetRuleCountersForOpenPages() {
         rules.notice.frames = 0;
         rules.notice.lesson = 0;
     }
-    CallRegistered<&fight::RefreshModeParameters>();
+    CallRegistered<&RefreshModeParameters>();
 }
 GUEST_ROUTINE_AT(0x821B1200, ResetRuleCountersForOpenPages);
 
@@ -519,7 +518,7 @@ void PrepareNextMatch() {
     game.throwAttacker = 0;
     AssignPlayerSides();
     game.byte13 = game.byte12;
-    CallRegistered<&fight::BuildModeTable>();
+    CallRegistered<&BuildModeTable>();
     ShowFighterProgress(Fighter(0));
     ShowFighterProgress(Fighter(1));
     ResetRoundState(0);

@@ -19,13 +19,13 @@ void ResetRoundState(int32_t startTasks);  // guest 0x821B78B0
 
 // ---- the match start routines and player sides ----
 void StartMatch();                                     // guest 0x821B3030
-void AssignPlayerSides();                              // guest 0x821B2A70
+void AssignPlayerSides();                              // guest 0x821B2A70 (also called UpdateControlSidesForMode)
 void StartComputerOpponents();                         // guest 0x821B1C28
 void StartComputerOpponentOnce(GuestAddress fighter);  // guest 0x821B1BC0
 void CountMatchForPlayers();                           // guest 0x821B1C98
 void ClearFighterMatchCount(GuestAddress fighter);     // guest 0x821B1C88
 void ResetFighterTally(GuestAddress fighter);          // guest 0x821B2088
-void CreateOnlineMatchObjects();                       // guest 0x821B3D58
+void CreateOnlineMatchObjects();                       // guest 0x821B3D58 (also called SetUpNetPlay)
 // Seconds and delta of -1 mean none.
 void ResetRoundTimer(int32_t seconds, int32_t delta, int32_t show);  // guest 0x821B2BC0
 void SettleMatchKind();                                              // guest 0x821B2B70
@@ -37,7 +37,7 @@ void ClearFightHudWord();  // guest 0x821B0FC8
 void FinishEventStream(GuestAddress task);  // guest 0x821B1050
 // Resets the rule counters the open option pages ask for, then refreshes the
 // mode's parameters.
-void ResetRuleCountersForOpenPages();  // guest 0x821B1200
+void ResetRuleCountersForOpenPages();  // guest 0x821B1200 (also called ResetOptionRuleWords)
 // Unpacks up to eight entries of a pair list and hands them to the roster preview.
 void SendPairListToScreenModule(GuestAddress task, int32_t priority, GuestAddress position, int32_t side, int32_t count,
                                 GuestAddress list);  // guest 0x821B0F58

@@ -7,7 +7,6 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
@@ -68,7 +67,7 @@ void StartFightersForMatch(int32_t code, int32_t side) {
         fight::SetFighterControlKind(f1.Address(), 1);
         if (mode == kGameModeOnline) PrepareFighterPairForMatch(local.Address());
         else AssignPlayerToFighter(local.Address(), -1, 0);
-        CallRegistered<&fight::BeginGameMode>(int32_t{mode}, int32_t{game.modeSetB});
+        CallRegistered<&BeginGameMode>(int32_t{mode}, int32_t{game.modeSetB});
         if (mode != kGameModeOnline) fight::SetFighterControlKind(opponent, 1);
         AssignPlayerSides();
         if (mode == kGameModeVersus || mode == kGameModeTeamVersus) {

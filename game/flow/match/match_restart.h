@@ -18,6 +18,6 @@ void StartFightersForMatch(int32_t code, int32_t side);  // guest 0x821D3060
 // match progress. Set-up values below 2 become 1.
 void ConfigureMatch(int32_t attract, int32_t players, int32_t mode, int32_t character0, int32_t variant0,
                     int32_t setup0, int32_t character1, int32_t variant1, int32_t setup1,
-                    int32_t stage);  // guest 0x821BB5D8
+                    int32_t stage);  // guest 0x821BB5D8 (also called SetUpMatchConfiguration)
 
 }  // namespace game::flow

@@ -3,7 +3,6 @@
 
 #include "game/camera/camera_commands.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/team_rules.h"
 #include "game/fight/match_rules/carry_over.h"
@@ -221,7 +220,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
         }
         fight::SaveMatchSelections();
         game.gameMode = kGameModeChallenger;
-        CallRegistered<&fight::BuildModeTable>();
+        CallRegistered<&BuildModeTable>();
     }
     Store32(fight::kFighterRecord0Address + kFighterWord84, 1);
     Store32(fight::kFighterRecord1Address + kFighterWord84, 1);

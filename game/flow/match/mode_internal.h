@@ -9,12 +9,12 @@
 #include "game/flow/scene_records.h"
 #include "game/records/game_state.h"
 
-namespace game::fight {
+namespace game::flow {
 
-inline constexpr GuestAddress kGameModeWord = flow::kGameStateAddress + offsetof(flow::GameState, gameMode);
-inline constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
+inline constexpr GuestAddress kGameModeWord = kGameStateAddress + offsetof(GameState, gameMode);
+inline constexpr GuestAddress kLanguageWord = kGameStateAddress + offsetof(GameState, textLanguage);
 
-inline int16_t GameMode() { return static_cast<int16_t>(Load16(kGameModeWord)); }
+inline int16_t CurrentGameMode() { return static_cast<int16_t>(Load16(kGameModeWord)); }
 inline void SetWord(GuestAddress a, int32_t v) { Store32(a, static_cast<uint32_t>(v)); }
 
-}  // namespace game::fight
+}  // namespace game::flow

@@ -30,25 +30,33 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/sound/stage_ambience.h"
 
-namespace game::fight {
+namespace game::flow {
 
 namespace {
 
-constexpr GuestAddress kModeHoldShort = flow::kGameStateAddress + offsetof(flow::GameState, sceneHold);
-constexpr GuestAddress kSceneStateWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneState);
-constexpr GuestAddress kLifeGaugeSwitch = flow::kGameStateAddress + offsetof(flow::GameState, short134);
-constexpr GuestAddress kCountdownPhase = kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
-constexpr GuestAddress kFramesSinceCue = kFighterSharedStateAddress + offsetof(FighterSharedState, framesSinceCue);
-constexpr GuestAddress kSecondFrames = kFighterSharedStateAddress + offsetof(FighterSharedState, secondFrames);
-constexpr GuestAddress kSecondsLeft = kFighterSharedStateAddress + offsetof(FighterSharedState, secondsLeft);
-constexpr GuestAddress kOptionScore = kFighterSharedStateAddress + offsetof(FighterSharedState, optionScore);
-constexpr GuestAddress kShownScore = kFighterSharedStateAddress + offsetof(FighterSharedState, shownScore);
-constexpr GuestAddress kOptionHits = kFighterSharedStateAddress + offsetof(FighterSharedState, optionHitCount);
-constexpr GuestAddress kOptionHitsOver = kFighterSharedStateAddress + offsetof(FighterSharedState, optionHitsOver);
-constexpr GuestAddress kHitLevelScale = kFighterSharedStateAddress + offsetof(FighterSharedState, hitLevelScale);
+constexpr GuestAddress kModeHoldShort = kGameStateAddress + offsetof(GameState, sceneHold);
+constexpr GuestAddress kSceneStateWord = kGameStateAddress + offsetof(GameState, sceneState);
+constexpr GuestAddress kLifeGaugeSwitch = kGameStateAddress + offsetof(GameState, short134);
+constexpr GuestAddress kCountdownPhase =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, cameraHoldShort);
+constexpr GuestAddress kFramesSinceCue =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, framesSinceCue);
+constexpr GuestAddress kSecondFrames =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, secondFrames);
+constexpr GuestAddress kSecondsLeft =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, secondsLeft);
+constexpr GuestAddress kOptionScore =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, optionScore);
+constexpr GuestAddress kShownScore =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, shownScore);
+constexpr GuestAddress kOptionHits =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, optionHitCount);
+constexpr GuestAddress kOptionHitsOver =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, optionHitsOver);
+constexpr GuestAddress kHitLevelScale =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, hitLevelScale);
 constexpr GuestAddress kFrameCounter = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
 constexpr GuestAddress kFrameWord = input::kPadTimeStateAddress + offsetof(input::PadTimeState, vblankCounter);
 constexpr GuestAddress kCueTaskName = image::kCueTaskName;
@@ -56,7 +64,7 @@ constexpr GuestAddress kTextScale = image::kAt82006828;
 
 // The print routines take their format's arguments as a variadic call; their
 // addresses are found once, not on every frame.
-const GuestAddress& kPrint = guest::kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kRulesPrint = guest::kRegisteredEntry<&framework::DebugPrint>.address;
 const GuestAddress& kPrintAt = guest::kRegisteredEntry<&framework::DebugPrintAt>.address;
 
 void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static_cast<int16_t>(v))); }
@@ -72,7 +80,7 @@ GuestAddress RuleText(uint32_t id) { return CallRegistered<&text::LookupText>(id
 
 void PrintStyle(GuestAddress format, uint32_t colour) {
     const uint64_t scale = Load64(kTextScale);
-    CallGuest<void>(kPrint, format, colour, scale, scale);
+    CallGuest<void>(kRulesPrint, format, colour, scale, scale);
 }
 
 struct HitLevel {
@@ -161,7 +169,7 @@ void StepOptionCountdown() {
                 SetS16(kCountdownPhase, 2);
                 SetS16(kSecondsLeft, 6);
                 SetS16(kFramesSinceCue, -1);
-                CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{111}, int32_t{0},
+                CallRegistered<&sound::PlayPositionalSound>(fight::kFighterRecord0Address, int32_t{111}, int32_t{0},
                                                             int32_t{0}, 1.0f);
                 break;
             default:
@@ -170,7 +178,8 @@ void StepOptionCountdown() {
     }
     SetS16(kFramesSinceCue, Load<int16_t>(kFramesSinceCue) + 1);
     if (Load<int16_t>(kCountdownPhase) == 1 && Load<int16_t>(kFramesSinceCue) % 8 == 0)
-        CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{108}, int32_t{0}, int32_t{0}, 1.0f);
+        CallRegistered<&sound::PlayPositionalSound>(fight::kFighterRecord0Address, int32_t{108}, int32_t{0}, int32_t{0},
+                                                    1.0f);
 }
 
 }  // namespace
@@ -179,7 +188,7 @@ void StartCueMarkerTask(int32_t n) {
     CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
     GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
         GuestPtr<framework::TaskNode>(Load32(framework::kSchedulerContextAddress)), uint32_t{0}, int32_t{0},
-        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
+        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(frontend::UpdateTimedNoticeTask), uint32_t{0});
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));
@@ -187,16 +196,16 @@ void StartCueMarkerTask(int32_t n) {
 GUEST_ROUTINE_AT(0x821D9978, StartCueMarkerTask);
 
 void UpdateGameModeRules() {
-    const int16_t mode = GameMode();
+    const int16_t mode = CurrentGameMode();
     const int32_t state = Load<int32_t>(kSceneStateWord);
-    if (mode == flow::kGameModePractice) {
-        CallRegistered<&UpdatePracticeMode>(kPracticeModeStateAddress);
+    if (mode == kGameModePractice) {
+        CallRegistered<&fight::UpdatePracticeMode>(fight::kPracticeModeStateAddress);
         const GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
         const bool shown = practice->displayMode != 2 && practice->moveListActive == 0 && state >= 1 && state <= 3;
         SetS16(kLifeGaugeSwitch, shown ? 1 : 0);
         return;
     }
-    if (mode != flow::kGameModeMap || Load<int16_t>(kModeHoldShort) != 0) return;
+    if (mode != kGameModeMap || Load<int16_t>(kModeHoldShort) != 0) return;
     if (state == 2 || state == 3) {
         if (EitherPlayerHasOption(76)) ShowOptionScore();
         if (EitherPlayerHasOption(116)) ShowOptionHits();
@@ -205,4 +214,4 @@ void UpdateGameModeRules() {
 }
 GUEST_ROUTINE_AT(0x821D9A00, UpdateGameModeRules);
 
-}  // namespace game::fight
+}  // namespace game::flow

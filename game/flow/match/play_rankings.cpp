@@ -2,7 +2,6 @@
 // character weighted by usage.
 #include "game/fight/tasks/character_setup.h"
 #include "game/flow/match/play_rankings.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/framework/random.h"

@@ -139,7 +139,7 @@ void StartSystemJobModeF(GuestPtr<TaskNode> node) {
     GetModeWorkBlock()->jobDoneF = 0;
     input::PadTime()->frameHoldRequest = 0;
     if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameF))
-        CallRegistered<&fight::StartPictureSequence>(job, DoneByte(&ModeWorkBlock::jobDoneF));
+        CallRegistered<&StartPictureSequence>(job, DoneByte(&ModeWorkBlock::jobDoneF));
 }
 GUEST_ROUTINE_AT(0x821D1470, StartSystemJobModeF);
 

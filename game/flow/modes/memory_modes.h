@@ -64,7 +64,7 @@ void InitModeMemory();                                                          
 void StartArchiveLoadTask(int32_t selector, int32_t group, int32_t number, uint32_t argument4,
                           GuestPtr<framework::NamedArena> arena, GuestAddress request, GuestAddress completion,
                           GuestAddress gate, GuestAddress done, GuestAddress destinationOut,
-                          GuestAddress nameFormat);  // guest 0x821B0900
+                          GuestAddress nameFormat);  // guest 0x821B0900 (also called StartFileLoadChain)
 
 // Whether a member of `memberBytes` bytes, read in whole 2048-byte sectors,
 // fits what the arena has left (never when the arena is already overdrawn).

@@ -41,8 +41,8 @@ void DrawFighterDebugLabels();                 // guest 0x821D4678
 int32_t SetSystemSubState(int32_t value);      // guest 0x821D48F0
 void PushSystemSubState();                     // guest 0x821D4920
 int32_t PopSystemSubState();                   // guest 0x821D4940
-void RaiseModeFlowEvent3();                    // guest 0x821D4958
-void RaiseModeFlowEvent2();                    // guest 0x821D4968
+void RaiseModeFlowEvent3();                    // guest 0x821D4958 (also called RaiseSystemFlowRequest)
+void RaiseModeFlowEvent2();                    // guest 0x821D4968 (also called RequestFrontEndExit)
 void ResetModeFlowEvents();                    // guest 0x821D4978
 uint32_t CheckResetHoldCombo(int32_t pad);     // guest 0x821D49C0
 uint32_t SetupTextLanguage(int32_t language);  // guest 0x821D4A70

@@ -4,9 +4,9 @@
 #include "game/effects/effect_draw_layers.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighters/fighter_script.h"
-#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/tasks/match_support.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/modes/attract_modes.h"
 #include "game/flow/modes/game_reset.h"
@@ -94,7 +94,7 @@ void UpdateModeManager(GuestPtr<TaskNode> node) {
     }
 
     if (GuestAddress online = online::GetOnlineManager()) online::UpdateOnlineManager(online);
-    fight::UpdatePauseControl(kSceneKindWordAddress);
+    frontend::UpdatePauseControl(kSceneKindWordAddress);
     framework::FadeUpdate();
     if (GetGameState()->pauseWord == 0) control.framesInMode = control.framesInMode + 1;
     uint32_t counter = manager->word44 + 1;

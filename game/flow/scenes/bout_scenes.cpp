@@ -13,7 +13,6 @@
 #include "game/render/draw/sprite_entries.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/next_match.h"

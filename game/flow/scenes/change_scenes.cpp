@@ -15,7 +15,6 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/character_tables.h"
@@ -259,8 +258,7 @@ int32_t SceneStateCharacterScene() {
     // Departure: without a fighter to show there is no scene (the console read through address 0).
     if (!r) return 0;
     if (game.stateFrames == 0) {
-        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
-            light->characterSceneFlag = 1;
+        if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer()) light->characterSceneFlag = 1;
         CallRegistered<&SetInputReleaseFlag>();
         CallRegistered<&fight::StartMatchTasks>();
         if (game.attractFlag == 0) {
@@ -322,7 +320,7 @@ GUEST_ROUTINE_AT(0x821B8138, SceneStateCharacterScene);
 void PutBackFighterChangeFog() {
     if (Load32(kFogSavedAddress) == 0) return;
     Store32(kFogSavedAddress, 0);
-    if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
+    if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer())
         light->fogEnable = Steps().savedFog != 0 ? 1u : 0u;
 }
 
@@ -352,7 +350,7 @@ int32_t SceneStateFighterChange() {
         }
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
         game.sceneLength = ScaledFrames(LoadFloat(kChangeLength));
-        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer()) {
+        if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer()) {
             steps.savedFog = static_cast<int32_t>(static_cast<uint32_t>(light->fogEnable));
             light->fogEnable = 0;
             Store32(kFogSavedAddress, 1);

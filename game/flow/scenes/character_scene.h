@@ -30,11 +30,12 @@ static_assert(offsetof(CharacterSceneEntry, x) == 28 && offsetof(CharacterSceneE
 static_assert(sizeof(CharacterSceneEntry) == 40);
 
 GuestPtr<CharacterSceneEntry> GetCharacterSceneEntry(int32_t character);  // guest 0x821B09F0
-int32_t GetCharacterSceneMusicId(int32_t character);                      // guest 0x821B0A58
-void StartCharacterSceneMusic(int32_t character);                         // guest 0x821B0AC0
-void PlaceFighterForCharacterScene(GuestAddress fighter);                 // guest 0x821B0B88
-void StartCharacterScene(GuestAddress fighter);                           // guest 0x821B0C90
-void StartCharacterSceneForward(GuestAddress fighter);                    // guest 0x821B0D30
+// Also called StageForCharacter.
+int32_t GetCharacterSceneMusicId(int32_t character);       // guest 0x821B0A58
+void StartCharacterSceneMusic(int32_t character);          // guest 0x821B0AC0
+void PlaceFighterForCharacterScene(GuestAddress fighter);  // guest 0x821B0B88
+void StartCharacterScene(GuestAddress fighter);            // guest 0x821B0C90
+void StartCharacterSceneForward(GuestAddress fighter);     // guest 0x821B0D30
 // 1 when either fighter record is active and has character id 19.
 uint32_t IsCharacter19Active();                      // guest 0x821B0D38
 void UpdateCharacter19Offset(GuestAddress fighter);  // guest 0x821B1628

@@ -7,7 +7,6 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/placement.h"
@@ -178,7 +177,7 @@ void DrawNoticeBox() {
     const int32_t lines = CallRegistered<&text::SplitTextLines>(text, 0, 0);
     float slide = 0.0f;
     if (kind != 1) {
-        if (notice.frames == 0 && fight::GetFieldAt32(kSceneKindWordAddress) == 0)
+        if (notice.frames == 0 && framework::GetFieldAt32(kSceneKindWordAddress) == 0)
             CallRegistered<&sound::PlaySoundEffect>(kNoticeSound, 0.0f);
         const int32_t m = notice.frames < kNoticeSlideFrames ? int32_t{notice.frames} : kNoticeSlideFrames;
         slide = static_cast<float>(static_cast<double>(LoadFloat(kNoticeSlideStart)) -

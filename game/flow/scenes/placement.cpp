@@ -5,7 +5,6 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"

@@ -70,7 +70,7 @@ int32_t SceneStateReplay() {
     GameState& game = *GetGameState();
     camera::ControllerPtr controller = camera::MainCameraController();
     const camera::NodePtr c5(CallVirtual<GuestAddress>(controller.Address(), 5, kFreeCameraChild));
-    CallRegistered<&fight::DrawLetterboxBars>();
+    CallRegistered<&frontend::DrawLetterboxBars>();
     game.sceneLength = kReplayEndFrame;
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 4; ++k) GetFighterRecord(i)->position[k] = 0.0f;

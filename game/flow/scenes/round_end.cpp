@@ -6,7 +6,6 @@
 #include "game/camera/viewer_cameras.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"

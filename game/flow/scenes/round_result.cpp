@@ -10,7 +10,6 @@
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/carry_over.h"

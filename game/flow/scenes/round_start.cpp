@@ -22,7 +22,6 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/replay.h"
@@ -281,7 +280,7 @@ int32_t PreparePhase(GameState& game) {
         CallRegistered<&EnterSceneKindSix>(sounds ? 1 : 0);
         Store32(kPhaseResetWordAddress, 0);
     }
-    CallRegistered<&fight::DrawMatchCaption>();
+    CallRegistered<&frontend::DrawMatchCaption>();
     if (CallRegistered<&framework::DimUpdate>() != 0) {
         game.word04 = -1;
         return 0;

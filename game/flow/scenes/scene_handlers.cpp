@@ -2,7 +2,6 @@
 // with its prompt, and the booking of a bout's outcome.
 #include "game/flow/scenes/scene_handlers.h"
 
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/fighter_fields.h"

@@ -7,7 +7,6 @@
 #include "game/camera/directed_works.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/replay.h"
@@ -220,7 +219,7 @@ void UpdateSceneTask() {
     if (!ExchangeInput()) return;  // lock step: the peer's input for this frame is not there yet
     framework::SetModeFlagBits(kSceneKindWordAddress, 0);
     RunSceneStateMachine();
-    CallRegistered<&fight::UpdateGameModeRules>();
+    CallRegistered<&UpdateGameModeRules>();
     if (GetModeControl()->currentMode != kFlowModeMatch) return;
 
     RecordReplayFrame();

@@ -13,7 +13,7 @@ namespace game::flow {
 // words handed to the network pads (in lock step online), the scene state
 // machine and, in the match mode, the fighters' steps, the replay recorder,
 // the debug pad and the attract timeline.
-void UpdateSceneTask();  // guest 0x821BD6F0
+void UpdateSceneTask();  // guest 0x821BD6F0 (also called RunNetMatchFrame)
 // Ends an online match: requests the front end, releases the net match and
 // the network pads.
 void TearDownOnlineMatch();  // guest 0x821B23A0

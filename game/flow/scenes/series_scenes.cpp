@@ -21,7 +21,6 @@
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/frontend/name_entry/name_entry.h"
@@ -184,7 +183,7 @@ int32_t SceneStateFinale() {
         SetSceneState(kSceneStateTransition, kSceneStateModeEnd);
         return 0;
     }
-    if (p->word1540 == 0) CallRegistered<&fight::StartNameEntry>(p.Address());
+    if (p->word1540 == 0) CallRegistered<&frontend::StartNameEntry>(p.Address());
     TryStackAchievement(&progress::ConstructAchievementCondition1, kFinaleAchievementClass, 0);
     CallRegistered<&RequestModeChange>(kFlowModeMenu, 0);
     return 0;
@@ -194,7 +193,7 @@ GUEST_ROUTINE_AT(0x821B4640, SceneStateFinale);
 int32_t SceneStateOpponentWait() {
     GameState& game = *GetGameState();
     if (game.restartWord != 0) return 0;
-    CallRegistered<&fight::DrawLetterboxBars>();
+    CallRegistered<&frontend::DrawLetterboxBars>();
     GuestPtr<FighterRecord> p = Player();
     // Departure: without a player there is no opponent to take off (the console read
     // through address 0).
@@ -225,7 +224,7 @@ GUEST_ROUTINE_AT(0x821B4C38, SceneStateOpponentWait);
 
 int32_t SceneStateOpponentIntro() {
     GameState& game = *GetGameState();
-    CallRegistered<&fight::DrawLetterboxBars>();
+    CallRegistered<&frontend::DrawLetterboxBars>();
     GuestPtr<FighterRecord> p = Player();
     if (!p) return 0;
     GuestPtr<FighterRecord> o = p->opponent;
@@ -406,7 +405,7 @@ int32_t SceneStatePlayerSpotlight() {
         Store32(kDecisionTaskWordAddress, 0);
         if (const SpotlightScreen* screen = SpotlightScreenOf(gm)) {
             if (gm == kGameModeTimeAttack) CallRegistered<&fight::CopyRecordBytesToTable>(p.Address(), game.boutNumber);
-            if (screen->nameEntry) CallRegistered<&fight::StartNameEntry>(p.Address());
+            if (screen->nameEntry) CallRegistered<&frontend::StartNameEntry>(p.Address());
             GuestPtr<framework::TaskNode> task =
                 framework::SpawnTask(framework::Scheduler()->current, 0, kSpotlightTaskPriority, screen->name,
                                      screen->start, screen->update, GUEST_ADDRESS_OF(platform::DoNothing));

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/name_entry/name_entry.h"
@@ -104,7 +103,7 @@ int32_t JoiningPad(GuestPtr<FighterRecord> f) {
 
 // The mode-string overrides of a computer side's caption.
 GuestAddress ModeStringOverride(GuestAddress caption, int32_t gm, bool blinkA) {
-    const GuestAddress first = fight::kModeNameTextAddress, second = fight::kModeSubNameTextAddress;
+    const GuestAddress first = kModeNameTextAddress, second = kModeSubNameTextAddress;
     switch (gm) {
         case 1:
             return blinkA ? first : caption;
@@ -162,7 +161,7 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
                 return line;
             }
             if (f->opponent && f->opponent->listB.pushCount >= 1)
-                return blinkA ? Text(0x7000023) : fight::kModeNameTextAddress;
+                return blinkA ? Text(0x7000023) : kModeNameTextAddress;
             return 0;
         }
         case kGameModeMap: {
@@ -186,7 +185,7 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
 }  // namespace
 
 void UpdateFighterSideCaption(GuestAddress fighter) {
-    if (CallRegistered<&fight::UpdateNameEntry>(fighter) != 0) return;
+    if (CallRegistered<&frontend::UpdateNameEntry>(fighter) != 0) return;
     GuestPtr<FighterRecord> f(fighter);
     GameState& game = *GetGameState();
     ModeWorkBlock& work = *GetModeWorkBlock();

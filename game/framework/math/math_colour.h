@@ -15,9 +15,11 @@ namespace game::framework {
 // channel full scale.
 uint32_t PackColourFloat4(GuestPtr<Float4> colour);
 uint32_t PackColourFloat4Scaled(GuestPtr<Float4> colour, float scale);
+// Also called Vec3Lerp3.
 void UnpackColour(GuestPtr<Float4> out, uint32_t packed);
 void HsvToRgba(GuestPtr<Float4> out, float hue, float saturation, float value, float alpha);
 void HsvToRgbaOverbright(GuestPtr<Float4> out, float hue, float saturation, float value, float alpha);
+// Also called InterpolateVectorsAlt.
 void RgbToHsv(GuestPtr<Float4> out, float red, float green, float blue, float alpha);
 float HsvBrightness(FloatPtr hsv);
 float ColourBrightness(GuestPtr<Float4> colour);

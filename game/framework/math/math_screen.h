@@ -13,9 +13,12 @@ namespace game::framework {
 // routine. ApplyAspectScale is ScaleScreenWidth; ScreenRectForLayout and EaseFloat are
 // ScaleScreenPosition; AdjustBoxForWideDisplay and EaseFloatClamped are
 // ScaleScreenPositionXyz.
+// Also called IsFadeActive.
 uint32_t IsScreenScaleOn();
+// Also called ApplyAspectScale.
 float ScaleScreenWidth(float value);
 GuestPtr<Float4> ScaleScreenPosition(uint32_t flags, GuestPtr<Float4> out, GuestPtr<Float4> in, FloatPtr width);
+// Also called AdjustBoxForWideDisplay.
 GuestPtr<Float4> ScaleScreenPositionXyz(uint32_t flags, GuestPtr<Float4> out, float x, float y, float z,
                                         FloatPtr width);
 

@@ -3,7 +3,6 @@
 // entry or a grid cell. Guest-address order.
 #include "game/frontend/grid/grid_marks.h"
 
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/team_rules.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_cursor.h"

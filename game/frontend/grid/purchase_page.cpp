@@ -64,8 +64,8 @@ void Purchase(FrontEndState& s, int32_t slot, int32_t price) {
     const GuestAddress id = frame.Take(4, 4);
     const GuestAddress condition = frame.Take(16, 8);
     Store32(id, static_cast<uint32_t>(slot));
-    Award(condition, &progress::ConstructAchievementCondition23, id);
-    Award(condition, &progress::ConstructAchievementCondition22, id);
+    Award(condition, &progress::ConstructCondition23, id);
+    Award(condition, &progress::ConstructCondition22, id);
     GuestPtr<framework::NamedArena> arena =
         GuestPtr<framework::NamedArena>(flow::kNamedArenaTableAddress) + kNoticeArena;
     CallRegistered<&fight::LayoutBufferSlots>(arena->current.get(), kNoticeArenaBytes);

@@ -54,9 +54,9 @@ void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress p
 // Counts one more win for a side. Also called AdvanceHudCounter.
 void AddHudWin(GuestAddress hud, int32_t side);  // guest 0x821E5E58
 // The history row: hide its icons and zero its count, choose its side, add an
-// icon. Also called ResetHudList, SetHudListOwner and AddHudListEntry.
+// icon. Also called ResetHudList.
 void ClearHistoryRow(GuestAddress row);                  // guest 0x821E4510
-void SetHistoryRowSide(GuestAddress row, int32_t side);  // guest 0x821E44E8
-void PushHistoryIcon(GuestAddress row, int32_t code);    // guest 0x821E54B0
+void SetHistoryRowSide(GuestAddress row, int32_t side);  // guest 0x821E44E8 (also called SetHudListOwner)
+void PushHistoryIcon(GuestAddress row, int32_t code);    // guest 0x821E54B0 (also called AddHudListEntry)
 
 }  // namespace game::frontend

@@ -11,7 +11,6 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
@@ -37,7 +36,7 @@
 #include "zuk/log.h"
 #include "game/frontend/menus/overlay_tasks.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 using framework::TaskNode;
 
@@ -73,13 +72,11 @@ GuestAddress StateAt(GuestAddress block, int32_t index) {
 void OpenPauseScreen(int32_t pad) {
     const GuestAddress record = PausePadRecord(pad);
     if (record == 0) return;
-    Store32(framework::kPauseScreenIdAddress,
-            static_cast<uint32_t>(CallRegistered<&frontend::OpenScreenForPad>(record)));
+    Store32(framework::kPauseScreenIdAddress, static_cast<uint32_t>(CallRegistered<&OpenScreenForPad>(record)));
 }
 
 bool PauseScreenGone() {
-    return CallRegistered<&frontend::FindScreenById>(static_cast<int32_t>(Load32(framework::kPauseScreenIdAddress))) ==
-           0;
+    return CallRegistered<&FindScreenById>(static_cast<int32_t>(Load32(framework::kPauseScreenIdAddress))) == 0;
 }
 
 uint64_t Bits(double value) {
@@ -118,9 +115,9 @@ void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
 }
 GUEST_ROUTINE_AT(0x821D63E8, DrawControllerNotice);
 
-void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> fighter) {
+void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<fight::FighterRecord> fighter) {
     flow::GameState& block = *flow::GameStateOfSceneKindWord(blockAddress);
-    FighterRecord& f = *fighter;
+    fight::FighterRecord& f = *fighter;
     const int32_t s = f.fighterIndex;
     if (s != 0 && s != 1) {
         ReportBadSide(s);
@@ -146,7 +143,7 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
         } else if (S == 1) {
             S = -2;
         }
-        if (CallRegistered<&IsMoveListBusy>(fighter.Address()) != 0) S = -3;
+        if (CallRegistered<&fight::IsMoveListBusy>(fighter.Address()) != 0) S = -3;
         if (unplugged) CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f.padNumber}, s);
     } else if (S == -4 || S == -3) {
         S = 0;
@@ -164,9 +161,9 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
         const int32_t before = S;
         S ^= 1;
         if (S == 0 && before == 1) {
-            if (CallRegistered<&frontend::IsTopScreenClosable>() == 1) {
+            if (CallRegistered<&IsTopScreenClosable>() == 1) {
                 stateWord = S;
-                CallRegistered<&frontend::CloseTopScreenAlt>();
+                CallRegistered<&CloseTopScreenAlt>();
                 return;
             }
             S = 1;
@@ -179,7 +176,7 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
             if (static_cast<int32_t>(Load32(opener)) == 1) OpenPauseScreen(f.padNumber);
     } else if (S >= 0 && PauseScreenGone() && block.pauseFrames >= 2) {
         stateWord = 0;
-        CallRegistered<&frontend::CloseTopScreenAlt>();
+        CallRegistered<&CloseTopScreenAlt>();
         return;
     }
     stateWord = S;
@@ -188,8 +185,8 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
 }
 GUEST_ROUTINE_AT(0x821D6608, UpdateFighterPauseState);
 
-void DrawFighterDisconnectNotice(GuestAddress block, GuestPtr<FighterRecord> fighter, int32_t force) {
-    const FighterRecord& f = *fighter;
+void DrawFighterDisconnectNotice(GuestAddress block, GuestPtr<fight::FighterRecord> fighter, int32_t force) {
+    const fight::FighterRecord& f = *fighter;
     if ((f.controlKind != 0 && force == 0) || Connected(f.padNumber) || f.humanControlled == 0) return;
     CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f.padNumber}, int32_t{f.fighterIndex});
     (void)block;
@@ -216,7 +213,7 @@ void UpdatePadPauseState(GuestAddress blockAddress, int32_t pad) {
         if (opener >= 0 && opener <= 3 && block.padStates[opener] == 1) OpenPauseScreen(pad);
     } else if (P >= 0 && PauseScreenGone() && block.pauseFrames >= 2) {
         stateWord = 0;
-        CallRegistered<&frontend::CloseTopScreenAlt>();
+        CallRegistered<&CloseTopScreenAlt>();
         return;
     }
     block.pauseWord = block.pauseWord | P;
@@ -224,12 +221,12 @@ void UpdatePadPauseState(GuestAddress blockAddress, int32_t pad) {
 }
 GUEST_ROUTINE_AT(0x821D6970, UpdatePadPauseState);
 
-void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player) {
+void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<fight::FighterRecord> player) {
     if (!player) return;
     const uint32_t bit = PauseBit(player->padNumber);
-    if (frontend::Screens()->openCount != 0) {
+    if (Screens()->openCount != 0) {
         if (bit != 0 || flow::GetGameState()->sceneState != flow::kSceneStateFight)
-            CallRegistered<&frontend::CloseTopScreenAlt>();
+            CallRegistered<&CloseTopScreenAlt>();
     } else if (bit != 0) {
         OpenPauseScreen(player->padNumber);
     }
@@ -239,7 +236,7 @@ GUEST_ROUTINE_AT(0x821D6AC8, UpdateSinglePlayerPause);
 
 void UpdatePauseControl(GuestAddress blockAddress) {
     flow::GameState& block = *flow::GameStateOfSceneKindWord(blockAddress);
-    GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
+    GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
     const int32_t kind = block.sceneKind;
     const int32_t hold = block.hold;
     block.pauseWord = (kind == 1 || kind == 3) ? hold : 0;
@@ -252,7 +249,7 @@ void UpdatePauseControl(GuestAddress blockAddress) {
                 UpdateFighterPauseState(blockAddress, f1);
                 break;
             }
-            for (GuestPtr<FighterRecord> f : {f0, f1}) {
+            for (GuestPtr<fight::FighterRecord> f : {f0, f1}) {
                 if (f->humanControlled != 0) {
                     UpdateFighterPauseState(blockAddress, f);
                     continue;
@@ -271,9 +268,10 @@ void UpdatePauseControl(GuestAddress blockAddress) {
             break;
         case 4:
             if (mode == flow::kGameModeTimeAttack || mode == flow::kGameModeSurvival)
-                UpdateSinglePlayerPause(blockAddress, GuestPtr<FighterRecord>(flow::GetGameState()->controllingPlayer));
+                UpdateSinglePlayerPause(blockAddress,
+                                        GuestPtr<fight::FighterRecord>(flow::GetGameState()->controllingPlayer));
             if (mode == flow::kGameModeOnline) break;
-            for (GuestPtr<FighterRecord> f : {f0, f1})
+            for (GuestPtr<fight::FighterRecord> f : {f0, f1})
                 if (f->controlKind == 0 && !Connected(f->padNumber) && f->humanControlled != 0)
                     CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f->padNumber}, int32_t{f->fighterIndex});
             break;
@@ -291,7 +289,7 @@ void UpdatePauseControl(GuestAddress blockAddress) {
     }
     const uint8_t combined = static_cast<uint8_t>(static_cast<uint32_t>(block.pauseWord) & 0xFFu);
     const uint8_t extra = static_cast<uint8_t>(static_cast<uint32_t>(block.extraHold) & 0xFFu);
-    for (GuestPtr<FighterRecord> f : {f0, f1})
+    for (GuestPtr<fight::FighterRecord> f : {f0, f1})
         f->holdFlag = static_cast<uint8_t>((kind == 2 ? 0 : (f->holdRequest | combined)) | extra);
     const uint16_t low = static_cast<uint16_t>(static_cast<uint32_t>(block.pauseWord) & 0xFFFFu);
     flow::GetGameState()->sceneHold = static_cast<int16_t>(low);
@@ -303,11 +301,10 @@ void UpdateTimedNoticeTask(GuestPtr<TaskNode> node) {
     const int32_t frames = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     const int32_t k = frames < 30 ? frames : 30;
     const uint64_t d = Load64(image::kAt82010FA0);
-    CallGuest<void>(
-        GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10) + frontend::HudLayout()->offsetX,
-        LoadFloat(image::kAt82006E40) + frontend::HudLayout()->offsetY, image::kTimedNoticeFormat, int32_t{-1},
-        int32_t{14}, Bits(static_cast<double>(static_cast<float>(k) * LoadFloat(image::kAngleLimitHigh))), d, d,
-        Load32(node.Address() + framework::kTaskWorkOffset));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10) + HudLayout()->offsetX,
+                    LoadFloat(image::kAt82006E40) + HudLayout()->offsetY, image::kTimedNoticeFormat, int32_t{-1},
+                    int32_t{14}, Bits(static_cast<double>(static_cast<float>(k) * LoadFloat(image::kAngleLimitHigh))),
+                    d, d, Load32(node.Address() + framework::kTaskWorkOffset));
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     if (frames >= 60) node->command = uint16_t{framework::kTaskCommandEnd};
     node->word44 = static_cast<uint32_t>(frames + 1);
@@ -324,7 +321,7 @@ void DrawLetterboxBars() {
 GUEST_ROUTINE_AT(0x821D8648, DrawLetterboxBars);
 
 void StartMenuHostTask(GuestPtr<TaskNode> node) {
-    CallRegistered<&frontend::SpawnTextNoticeTask>(framework::Scheduler()->current);
+    CallRegistered<&SpawnTextNoticeTask>(framework::Scheduler()->current);
     Store32(framework::kMenuHostFlagAddress, 1u);
     (void)node;
 }
@@ -333,8 +330,7 @@ GUEST_ROUTINE_AT(0x821D91D8, StartMenuHostTask);
 void UpdateMenuHostTask(GuestPtr<TaskNode> node) {
     GuestPtr<TaskNode> current = framework::Scheduler()->current;
     if (current->childCount == 0) current->command = uint16_t{framework::kTaskCommandEnd};
-    if (CallRegistered<&frontend::GetTopScreenControllerState>() == 256)
-        current->command = uint16_t{framework::kTaskCommandEnd};
+    if (CallRegistered<&GetTopScreenControllerState>() == 256) current->command = uint16_t{framework::kTaskCommandEnd};
     (void)node;
 }
 GUEST_ROUTINE_AT(0x821D9210, UpdateMenuHostTask);
@@ -389,7 +385,7 @@ private:
 // The front-end text buffer has no known terminator: at most 63 of its
 // characters are printed, as text.
 void PrintFrontEndBuffer() {
-    const GuestAddress source = CallRegistered<&frontend::GetMenuScratchRecord>();
+    const GuestAddress source = CallRegistered<&GetMenuScratchRecord>();
     GuestStackFrame frame(kFrontEndTextBufferSize);
     const GuestAddress copy = frame.Take(kFrontEndTextBufferSize);
     uint32_t n = 0;
@@ -484,8 +480,8 @@ bool DrawCaptionLines() {
             if (g >= 0 && g <= 4 && g != 2) Title(0x0100001E);
             if (g == 3) PrintFrontEndBuffer();
             if (g == 0 || g == 1) {
-                CallRegistered<&frontend::DrawOpponentInfoPanel>();
-                CallRegistered<&frontend::DrawOwnInfoPanel>();
+                CallRegistered<&DrawOpponentInfoPanel>();
+                CallRegistered<&DrawOwnInfoPanel>();
             }
             return false;
         }
@@ -513,7 +509,7 @@ void DrawMatchCaption() {
     const int32_t m = static_cast<int32_t>(Load32(kCaptionModeAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
     for (int32_t side = 0; side < 2; ++side) {
-        GuestPtr<FighterRecord> f = GetFighterRecord(side);
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         CallRegistered<&framework::ResetDebugText>(int32_t{0});
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMatchCaptionResetFormat);
         // The counter is the s16 at +19312.
@@ -535,13 +531,13 @@ void DrawMatchCaption() {
                 LoadFloat(image::kTwo) * LoadFloat(side == 0 ? image::kAt82005004 : image::kPanelWidth_1119C),
                 LoadFloat(image::kPipHeight) + v * LoadFloat(image::kAt82003F4C), scale, scale);
         }
-        CallRegistered<&SetFighterShortVariable>(f, int32_t{8}, f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0},
-                                                 int32_t{4});
+        CallRegistered<&fight::SetFighterShortVariable>(f, int32_t{8},
+                                                        f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0}, int32_t{4});
         if (GameMode() == flow::kGameModeArcade && static_cast<int16_t>(Load16(kSubModeAddress)) == 7)
-            CallRegistered<&SetFighterAuxMode>(f, int32_t{0}, int32_t{1});
+            CallRegistered<&fight::SetFighterAuxMode>(f, int32_t{0}, int32_t{1});
         // The values come from the translation row of bone 5 of the
         // opponent's current buffer (a buffer index outside 0..2 reads none).
-        GuestPtr<FighterRecord> b = f->opponent;
+        GuestPtr<fight::FighterRecord> b = f->opponent;
         const int32_t n = b ? static_cast<int32_t>(b->boneSetIndex) : -1;
         if (n < 0 || n > 2) continue;
         const GuestAddress row = b.Address() + 20396 + static_cast<uint32_t>(n) * 16384;
@@ -552,4 +548,4 @@ void DrawMatchCaption() {
 }
 GUEST_ROUTINE_AT(0x821DA008, DrawMatchCaption);
 
-}  // namespace game::fight
+}  // namespace game::frontend

@@ -14,7 +14,6 @@
 
 #include "game/records/pad_time.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"

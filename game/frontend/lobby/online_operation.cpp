@@ -808,14 +808,9 @@ void OnResultsReady(GuestAddress listener, GuestAddress records) {
 }
 GUEST_ROUTINE_AT(0x82194528, OnResultsReady);
 
-}  // namespace game::frontend
-
-// Keeps the namespace of its first place: its routine's placeholder address follows its name.
-namespace game::online {
-
 void OnOperationPeerLost(GuestAddress listener, GuestAddress) {
-    frontend::OnOperationEvent(listener, online::kEventConnectionLost);
+    OnOperationEvent(listener, online::kEventConnectionLost);
 }
 GUEST_ROUTINE(OnOperationPeerLost);
 
-}  // namespace game::online
+}  // namespace game::frontend

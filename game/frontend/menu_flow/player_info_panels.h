@@ -12,9 +12,9 @@ namespace game::frontend {
 // grid slot's texts, the opponent's character when the slot has a second
 // text). Only the record's side bit is read.
 void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode);  // guest 0x82140CE8
-// Also called StartFrontEndPageA.
+// Also called StartFrontEndPageB.
 void DrawOwnInfoPanel();  // guest 0x82141218
-// Nothing while the slot has no first text. Also called StartFrontEndPageB.
+// Nothing while the slot has no first text. Also called StartFrontEndPageA.
 void DrawOpponentInfoPanel();  // guest 0x82141230
 // Both sides' texts while the panel mode word is 4. Also called
 // StepFrontEndInFight.

@@ -12,7 +12,7 @@ namespace game::frontend {
 void CloseAllScreens(int32_t code);                                    // guest 0x82102738
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
 
-void CloseScreenByIdB(int32_t id);                             // guest 0x82102798
+void CloseScreenByIdB(int32_t id);                             // guest 0x82102798 (also called FindScreenForward)
 void UpdateScreenManager(GuestPtr<framework::TaskNode> node);  // guest 0x82102898
 
 void PlaceMenuScreen(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> page,
@@ -26,7 +26,8 @@ void DrawGrowingScreenPanel(GuestPtr<ScreenWork> screen);                 // gue
 uint32_t RunScreenOpening(GuestPtr<ScreenWork> screen);                   // guest 0x82104738
 uint32_t RunScreenClosing(GuestPtr<ScreenWork> screen);                   // guest 0x821047E8
 float GetScreenDepthById(int32_t id);                                     // guest 0x821027A0
-float GetTopScreenDepth();                                                // guest 0x82102840
+// Also called GetTopScreenTextOffset.
+float GetTopScreenDepth();  // guest 0x82102840
 
 // The panel depth of screen `id`: (17 - id) steps from the base.
 float ScreenPanelDepth(int32_t id);

@@ -580,7 +580,7 @@ uint32_t UpdateMenuScreen(GuestPtr<ScreenWork> screen) {
     MenuInput in;
     in.silent = (flags & kPageSilent) != 0u;
     in.top = screen->above.Address() == 0;
-    if (fight::GetFieldAt32(flow::kSceneKindWordAddress) == 0) in.confirmMask |= kMenuConfirmAlt;
+    if (framework::GetFieldAt32(flow::kSceneKindWordAddress) == 0) in.confirmMask |= kMenuConfirmAlt;
     const GuestAddress record = screen->inputRecord;
     if (screen->inputEnable == 1u && (Screens()->closingWord & 0x2) == 0u && record != 0) {
         in.held = Load32(record);

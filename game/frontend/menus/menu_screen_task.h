@@ -21,7 +21,7 @@ GuestAddress SpawnScreenElementTask(GuestPtr<framework::TaskNode> parent, float 
                                     GuestAddress bottomColour, GuestAddress status,
                                     uint32_t drawMode);  // guest 0x82104548
 
-// Also called GetScreenTableFloat.
+// Also called GetScreenTableFloat and SetSpriteEntryFull.
 void WriteSpriteRow(GuestAddress object, int32_t row, float x, float y, float z, float f4, float f5, uint32_t colour,
                     uint32_t byte1, uint32_t word16, float f6, float f7, float f8,
                     uint32_t byte2);  // guest 0x821065B0

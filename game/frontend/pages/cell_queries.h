@@ -11,23 +11,30 @@ namespace game::frontend {
 // called GetCursorEntryValue.
 int32_t GetCurrentCellLevel();  // guest 0x82135B90
 
-int32_t GetCurrentOptionShort10(int32_t n);    // guest 0x82135DC0
-int32_t GetCurrentOptionPlain16(int32_t n);    // guest 0x82135EB0
-int32_t GetCurrentOptionFlagged16(int32_t n);  // guest 0x82135F08
-int32_t GetCurrentOptionShort12(int32_t n);    // guest 0x82135F60
-int32_t GetCurrentOptionPlain14(int32_t n);    // guest 0x82135FB8
-int32_t GetCurrentOptionFlagged14(int32_t n);  // guest 0x82136010
+int32_t GetCurrentOptionShort10(int32_t n);    // guest 0x82135DC0 (also called GetStartHealthForPlayer)
+int32_t GetCurrentOptionPlain16(int32_t n);    // guest 0x82135EB0 (also called GetPageGridEntryB)
+int32_t GetCurrentOptionFlagged16(int32_t n);  // guest 0x82135F08 (also called GetPageGridEntryC)
+int32_t GetCurrentOptionShort12(int32_t n);    // guest 0x82135F60 (also called GetStartHealthForComputer)
+int32_t GetCurrentOptionPlain14(int32_t n);    // guest 0x82135FB8 (also called GetPageGridEntryD)
+int32_t GetCurrentOptionFlagged14(int32_t n);  // guest 0x82136010 (also called GetPageGridEntryE)
 // Also called InitPageGroup (the match flow takes its round seconds from it).
 int32_t GetCurrentCellOption18(int32_t n);     // guest 0x82136068
-int32_t GetCurrentOptionFlagged18(int32_t n);  // guest 0x82136160
+int32_t GetCurrentOptionFlagged18(int32_t n);  // guest 0x82136160 (also called GetPageGridEntryA)
+// Also called GetMode14OpponentParams.
 int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<int32_t>> b,
-                               GuestPtr<be<int32_t>> c);                               // guest 0x821361D0
-int32_t IsMenuPhaseFour();                                                             // guest 0x82136270
-int32_t GetCurrentCellShortB();                                                        // guest 0x82136290
-int32_t GetCurrentCellShortA();                                                        // guest 0x82136340
-int32_t GetPageGridValue();                                                            // guest 0x821363F0
-int32_t GetLayoutSlotWord(int32_t k);                                                  // guest 0x821364A0
-int32_t IsMapMenuItemFive();                                                           // guest 0x82136610
+                               GuestPtr<be<int32_t>> c);  // guest 0x821361D0
+// Also called IsFrontEndModeFour.
+int32_t IsMenuPhaseFour();  // guest 0x82136270
+// Also called GetCellUnlockSlot.
+int32_t GetCurrentCellShortB();  // guest 0x82136290
+// Also called GetCellPointsValue.
+int32_t GetCurrentCellShortA();  // guest 0x82136340
+int32_t GetPageGridValue();      // guest 0x821363F0
+// Also called GetMode14PageCharacter.
+int32_t GetLayoutSlotWord(int32_t k);  // guest 0x821364A0
+// Also called IsFrontEndStateFive.
+int32_t IsMapMenuItemFive();  // guest 0x82136610
+// Also called IsGridCellPlain.
 int32_t IsCellFlagClear(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x821372B0
 
 }  // namespace game::frontend

@@ -3,7 +3,6 @@
 #include "game/frontend/pages/character_picks.h"
 
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/framework/random.h"
 #include "game/frontend/menu_flow/frontend_state.h"

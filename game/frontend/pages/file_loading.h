@@ -58,13 +58,14 @@ static_assert(sizeof(EntryGroupIndex) == 560);
 // the descriptor is left unbound (file word 0), nothing converted, logged.
 // A descriptor already bound to this file converts nothing again.
 void FixUpRecordTableFile(GuestPtr<RecordTableDescriptor> descriptor, GuestAddress file, uint32_t value,
-                          uint32_t size);  // guest 0x8212F8C8
+                          uint32_t size);  // guest 0x8212F8C8 (also called BindFrontEndTableBlock)
 // Indexes the 16 groups of a list of 12-byte entries, each ended by an entry
 // whose first s16 is -1, looking at no more than `limit` entries: a group
 // not ended by then, and every later group, starts at the limit.
 // Departure: the limit is kept in word +0 (the console stored the list's
 // address there again, and nothing read it) so that a walk over the groups
 // stops there too.
+// Also called BindFrontEndIndexTable.
 void IndexEntryGroups(GuestPtr<EntryGroupIndex> index, GuestAddress list, uint32_t limit);  // guest 0x8212FB98
 // Starts the load of front-end file `file` (a member of archive 3) into
 // `destination`; clears word +8 of the completion record first. A member
@@ -75,6 +76,7 @@ void LoadFrontEndFile(int32_t file, GuestAddress destination, GuestAddress compl
 // Entry `index` of a little-endian offset table: the table's address plus the
 // entry's offset; 0 for an index outside 0..count-1 (logged). Named
 // GetLittleEndianTableEntry too, a name the scene flow's 0x821B06B8 holds.
+// Also called GetLittleEndianTableEntry.
 GuestAddress GetCheckedBlockEntry(GuestAddress table, int32_t index);  // guest 0x82130888
 // The same within a table of `size` bytes: 0 too when the count, the offset
 // word or the entry lies outside it.

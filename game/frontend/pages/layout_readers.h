@@ -31,7 +31,8 @@ int32_t ListOptionFlagged14(GuestPtr<ListLayoutRecord> r, int32_t row, int32_t c
 // Writes the three signed bytes +20..+22 and answers 0; -1 and three zeroes
 // without an option.
 int32_t ListOptionTriple(GuestPtr<ListLayoutRecord> r, int32_t row, int32_t col, int32_t n, GuestPtr<be<int32_t>> a,
-                         GuestPtr<be<int32_t>> b, GuestPtr<be<int32_t>> c);                      // guest 0x82133410
+                         GuestPtr<be<int32_t>> b, GuestPtr<be<int32_t>> c);  // guest 0x82133410
+// Also called GetListEntryCode.
 int32_t ListOptionByte23(GuestPtr<ListLayoutRecord> r, int32_t row, int32_t col, int32_t n);     // guest 0x821334F8
 int32_t ListOptionPlain18(GuestPtr<ListLayoutRecord> r, int32_t row, int32_t col, int32_t n);    // guest 0x82133568
 int32_t ListOptionFlagged18(GuestPtr<ListLayoutRecord> r, int32_t row, int32_t col, int32_t n);  // guest 0x82133610
@@ -49,7 +50,8 @@ int32_t PageOptionShort12(GuestPtr<MapPageRecord> r, int32_t row, int32_t col, i
 int32_t PageOptionPlain14(GuestPtr<MapPageRecord> r, int32_t row, int32_t col, int32_t n);    // guest 0x82133F00
 int32_t PageOptionFlagged14(GuestPtr<MapPageRecord> r, int32_t row, int32_t col, int32_t n);  // guest 0x82133F70
 int32_t PageOptionTriple(GuestPtr<MapPageRecord> r, int32_t row, int32_t col, int32_t n, GuestPtr<be<int32_t>> a,
-                         GuestPtr<be<int32_t>> b, GuestPtr<be<int32_t>> c);                   // guest 0x82133FE8
+                         GuestPtr<be<int32_t>> b, GuestPtr<be<int32_t>> c);  // guest 0x82133FE8
+// Also called GetGridEntryCode.
 int32_t PageOptionByte23(GuestPtr<MapPageRecord> r, int32_t row, int32_t col, int32_t n);     // guest 0x82134100
 int32_t PageOptionPlain18(GuestPtr<MapPageRecord> r, int32_t row, int32_t col, int32_t n);    // guest 0x82134170
 int32_t PageOptionFlagged18(GuestPtr<MapPageRecord> r, int32_t row, int32_t col, int32_t n);  // guest 0x821341F8

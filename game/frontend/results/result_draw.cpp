@@ -61,7 +61,7 @@ int32_t GetFightersPadWord(int32_t kind) {
         const int32_t pad = static_cast<int8_t>(Load8(fighter + offsetof(fight::FighterRecord, padNumber)));
         if (pad < 0 || pad > 3) return int32_t{0};
         return static_cast<int32_t>(
-            Load32(input::kPadTimeStateAddress + fight::kPadRecordSize * static_cast<uint32_t>(pad) + offset));
+            Load32(input::kPadTimeStateAddress + kPadRecordSize * static_cast<uint32_t>(pad) + offset));
     };
     const int32_t a = word(fight::kFighterRecord0Address), b = word(fight::kFighterRecord1Address);
     return b > a ? b : a;

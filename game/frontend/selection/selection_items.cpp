@@ -8,7 +8,6 @@
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"

@@ -18,7 +18,6 @@
 #include "game/fight/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"

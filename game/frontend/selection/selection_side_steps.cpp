@@ -8,7 +8,6 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/flow/match/mode_start.h"
@@ -698,7 +697,7 @@ void StepDone(Screen& sc, int32_t s, int32_t step, const SideInput& in) {
     }
     sc.frame.changedB |= 1u << s;
     CallRegistered<&flow::PlayMenuSoundB>(s);
-    if (Fighter(s)->word1540 == 0) CallRegistered<&fight::ResetModeProgressTables>();
+    if (Fighter(s)->word1540 == 0) CallRegistered<&flow::ResetModeProgressTables>();
 }
 
 void RunSide(Screen& sc, int32_t s) {

@@ -3,7 +3,6 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_round_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/records/fighter_record.h"

@@ -17,7 +17,6 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/stage_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"

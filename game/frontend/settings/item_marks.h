@@ -46,14 +46,19 @@ int32_t PointsBandOf(int32_t points);
 
 // Mark word i of menu item m and option o is the image's base index of m plus
 // o; `marks` is the first of the two 58-word arrays.
+// Also called RecordEntryClear.
 void IncrementItemCounter(GuestAddress marks, int32_t item, int32_t option, int32_t page);  // guest 0x82132CA8
-void ClearItemCounter(GuestAddress marks, int32_t item, int32_t option, int32_t page);      // guest 0x82132D10
-int32_t AddItemCountB(GuestAddress marks, int32_t item, int32_t option, int32_t page);      // guest 0x82132D78
-int32_t CountFlaggedOptions(GuestAddress marks, int32_t item);                              // guest 0x82132DC8
+// Also called ResetEntryClear.
+void ClearItemCounter(GuestAddress marks, int32_t item, int32_t option, int32_t page);  // guest 0x82132D10
+// Also called AddEntryAttempt.
+int32_t AddItemCountB(GuestAddress marks, int32_t item, int32_t option, int32_t page);  // guest 0x82132D78
+// Also called CountClearedEntries.
+int32_t CountFlaggedOptions(GuestAddress marks, int32_t item);  // guest 0x82132DC8
 void UpdateItemFlags(GuestAddress marks, int32_t item, int32_t option, int32_t kind,
-                     int32_t operation);  // guest 0x82132E40
+                     int32_t operation);  // guest 0x82132E40 (also called SetEntryFlagBit)
 // 1 when the second array has a bit of the kind's mask, else 2 when the
 // first has, else 0 (kind 4: any of the four).
+// Also called GetEntryLinkState.
 int32_t TestItemMarks(GuestAddress marks, int32_t item, int32_t option, int32_t kind);             // guest 0x82132EF8
 void InitItemMarkHolder(GuestPtr<ItemMarkHolder> holder, GuestAddress flags, GuestAddress marks);  // guest 0x82132F78
 
@@ -69,12 +74,12 @@ void GetItemMarkCounters(GuestPtr<be<uint32_t>> out1, GuestPtr<be<uint32_t>> out
 // The byte +525 of the settings block (the selection code's low byte). Also
 // called GetPageCharacterId.
 int32_t GetSettingsCodeByte();  // guest 0x82136258
-uint32_t GetSettingsWord32();   // guest 0x821365B0
-int32_t GetFunds();             // guest 0x821365C0
-void AddFunds(int32_t amount);  // guest 0x821365D0
+uint32_t GetSettingsWord32();   // guest 0x821365B0 (also called GetProfileWord32)
+int32_t GetFunds();             // guest 0x821365C0 (also called GetProfilePoints)
+void AddFunds(int32_t amount);  // guest 0x821365D0 (also called AddProfilePoints)
 // Clears the settings block, keeping its 11-byte name; points the mark holder
 // at its marks.
 void InitFrontEndNameBuffers();                        // guest 0x82136640
-void SumSettingsBlock(GuestPtr<be<uint32_t>> holder);  // guest 0x82136748
+void SumSettingsBlock(GuestPtr<be<uint32_t>> holder);  // guest 0x82136748 (also called RefreshNameBlockChecksum)
 
 }  // namespace game::frontend

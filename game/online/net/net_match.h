@@ -73,11 +73,15 @@ void DrainLinkEvents(GuestPtr<NetMatch> match);      // guest 0x82181680
 void OnAllLinksConnected(GuestPtr<NetMatch> match);  // guest 0x821816F8
 // Hands a received packet of `length` bytes to every active link (guest 0x82181828).
 void OfferPacket(GuestPtr<NetMatch> match, GuestAddress packet, uint32_t length);
+// Also called SendLocalInput.
 uint32_t SubmitLocalInput(GuestPtr<NetMatch> match, int32_t slot, GuestAddress data, uint32_t size);  // 0x82181878
-uint32_t GetFrameInputs(GuestPtr<NetMatch> match, GuestAddress out, uint32_t outSize);                // 0x82181948
-void AdvanceNetFrame(GuestPtr<NetMatch> match);                                                  // guest 0x82181A20
-void RaiseLatency(GuestPtr<NetMatch> match, float seconds);                                      // guest 0x82181A30
-void DestroyNetMatch(GuestPtr<NetMatch> match);                                                  // guest 0x82181A48
+// Also called ReceiveFrameInput.
+uint32_t GetFrameInputs(GuestPtr<NetMatch> match, GuestAddress out, uint32_t outSize);  // 0x82181948
+// Also called AdvanceLinkFrame.
+void AdvanceNetFrame(GuestPtr<NetMatch> match);              // guest 0x82181A20
+void RaiseLatency(GuestPtr<NetMatch> match, float seconds);  // guest 0x82181A30
+void DestroyNetMatch(GuestPtr<NetMatch> match);              // guest 0x82181A48
+// Also called PollOnlineMatch.
 void UpdateNetMatch(GuestPtr<NetMatch> match);                                                   // guest 0x82181B20
 void DispatchLinkEvent(GuestPtr<NetMatch> match, GuestPtr<LinkEvent> event, int32_t linkIndex);  // 0x82181D38
 GuestAddress DeleteNetMatch(GuestPtr<NetMatch> match, uint32_t flags);                           // 0x82181DE8

@@ -14,7 +14,6 @@
 
 #include "game/frontend/selection/selection_resident.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
@@ -556,7 +555,7 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         hub->keepTitle = kind == -8 || kind == -7 ? 1 : 0;
         return false;
     }
-    CallRegistered<&fight::BeginGameMode>(int32_t{kind}, int32_t{action->modeArgument});
+    CallRegistered<&flow::BeginGameMode>(int32_t{kind}, int32_t{action->modeArgument});
     const GuestAddress variable = action->variable;
     if (variable != 0) Store32(variable, action->value);
     input::PadTimeState& pads = *input::PadTime();
@@ -651,9 +650,9 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             // characters and a second one of 4 in its own buffer; its loader
             // reads into the scratch block (the block's size, which the hub
             // also passes, is not read).
-            CallRegistered<&fight::OpenEntryScreen>(GuestPtr<framework::TaskNode>(hub.Address()), 0, GuestAddress{0},
-                                                    Scratch(hub), padRecord, result, frontend::kSettingsBlockAddress,
-                                                    int32_t{10}, GuestAddress{0}, int32_t{4});
+            CallRegistered<&frontend::OpenEntryScreen>(GuestPtr<framework::TaskNode>(hub.Address()), 0, GuestAddress{0},
+                                                       Scratch(hub), padRecord, result, frontend::kSettingsBlockAddress,
+                                                       int32_t{10}, GuestAddress{0}, int32_t{4});
             break;
         case -6:
             if ((t = spawn(kPadConfigSpawnName)))
@@ -717,7 +716,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
         if (result == 2) MakeCurrent(0);
     } else if (result == 3) {
         hub->command = 1;
-        CallRegistered<&fight::BeginGameMode>(int32_t{flow::kGameModeMap}, int32_t{1});
+        CallRegistered<&flow::BeginGameMode>(int32_t{flow::kGameModeMap}, int32_t{1});
         flow::RequestModeChange(flow::kFlowModeSystemHub, 0);
         return true;
     }

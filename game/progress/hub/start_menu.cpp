@@ -9,7 +9,6 @@
 #include "game/frontend/selection/selection_resident.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"

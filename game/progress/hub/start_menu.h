@@ -111,6 +111,7 @@ inline constexpr uint32_t kArchiveSectorBytes = 2048;
 
 // ---- routines ----------------------------------------------------------------------------
 
+// Also called MakeSystemJobB.
 void CreateStartMenuTask(GuestPtr<framework::TaskNode> node, GuestAddress completionByte);  // guest 0x8216DC00
 void UpdateStartMenuTask(GuestPtr<StartMenuTask> task);                                     // guest 0x8216C018
 void EndStartMenuTask(GuestPtr<StartMenuTask> task);                                        // guest 0x8216C6D8

@@ -276,32 +276,32 @@ GuestAddress AchievementClassTable(int32_t id) { return ClassTableAddress(id); }
 
 void ConstructAchievementCondition1(GuestAddress object) { Construct(object, 1); }
 GUEST_ROUTINE_AT(0x821E1BD0, ConstructAchievementCondition1);
-void ConstructAchievementCondition3(GuestAddress object) { Construct(object, 3); }
-GUEST_ROUTINE_AT(0x821E1CA0, ConstructAchievementCondition3);
-void ConstructAchievementCondition4(GuestAddress object) { Construct(object, 4); }
-GUEST_ROUTINE_AT(0x821E1D50, ConstructAchievementCondition4);
+void InitAchievementCondition3(GuestAddress object) { Construct(object, 3); }
+GUEST_ROUTINE_AT(0x821E1CA0, InitAchievementCondition3);
+void InitAchievementCondition4(GuestAddress object) { Construct(object, 4); }
+GUEST_ROUTINE_AT(0x821E1D50, InitAchievementCondition4);
 void ConstructAchievementCondition5(GuestAddress object) { Construct(object, 5); }
 GUEST_ROUTINE_AT(0x821E1E28, ConstructAchievementCondition5);
-void ConstructAchievementCondition6(GuestAddress object) { Construct(object, 6); }
-GUEST_ROUTINE_AT(0x821E1F00, ConstructAchievementCondition6);
+void InitAchievementCondition6(GuestAddress object) { Construct(object, 6); }
+GUEST_ROUTINE_AT(0x821E1F00, InitAchievementCondition6);
 void ConstructAchievementCondition8(GuestAddress object) { Construct(object, 8); }
 GUEST_ROUTINE_AT(0x821E2070, ConstructAchievementCondition8);
-void ConstructAchievementCondition11(GuestAddress object) { Construct(object, 11); }
-GUEST_ROUTINE_AT(0x821E2228, ConstructAchievementCondition11);
-void ConstructAchievementCondition13(GuestAddress object) { Construct(object, 13); }
-GUEST_ROUTINE_AT(0x821E23D8, ConstructAchievementCondition13);
+void InitAchievementCondition11(GuestAddress object) { Construct(object, 11); }
+GUEST_ROUTINE_AT(0x821E2228, InitAchievementCondition11);
+void InitAchievementCondition13(GuestAddress object) { Construct(object, 13); }
+GUEST_ROUTINE_AT(0x821E23D8, InitAchievementCondition13);
 void ConstructAchievementCondition14(GuestAddress object) { Construct(object, 14); }
 GUEST_ROUTINE_AT(0x821E24A8, ConstructAchievementCondition14);
-void ConstructAchievementCondition15(GuestAddress object) { Construct(object, 15); }
-GUEST_ROUTINE_AT(0x821E2580, ConstructAchievementCondition15);
+void InitAchievementCondition15(GuestAddress object) { Construct(object, 15); }
+GUEST_ROUTINE_AT(0x821E2580, InitAchievementCondition15);
 void ConstructAchievementCondition19(GuestAddress object) { Construct(object, 19); }
 GUEST_ROUTINE_AT(0x821E2848, ConstructAchievementCondition19);
 void ConstructAchievementCondition20(GuestAddress object) { Construct(object, 20); }
 GUEST_ROUTINE_AT(0x821E28D0, ConstructAchievementCondition20);
 void ConstructAchievementCondition21(GuestAddress object) { Construct(object, 21); }
 GUEST_ROUTINE_AT(0x821E2958, ConstructAchievementCondition21);
-void ConstructAchievementCondition23(GuestAddress object) { Construct(object, 23); }
-GUEST_ROUTINE_AT(0x821E2A70, ConstructAchievementCondition23);
+void ConstructCondition23(GuestAddress object) { Construct(object, 23); }
+GUEST_ROUTINE_AT(0x821E2A70, ConstructCondition23);
 void ConstructAchievementCondition25(GuestAddress object) { Construct(object, 25); }
 GUEST_ROUTINE_AT(0x821E2BD8, ConstructAchievementCondition25);
 void ConstructAchievementCondition26(GuestAddress object) { Construct(object, 26); }
@@ -324,8 +324,8 @@ void ConstructAchievementCondition17(GuestAddress object) { Construct(object, 17
 GUEST_ROUTINE(ConstructAchievementCondition17);
 void ConstructAchievementCondition18(GuestAddress object) { Construct(object, 18); }
 GUEST_ROUTINE(ConstructAchievementCondition18);
-void ConstructAchievementCondition22(GuestAddress object) { Construct(object, 22); }
-GUEST_ROUTINE(ConstructAchievementCondition22);
+void ConstructCondition22(GuestAddress object) { Construct(object, 22); }
+GUEST_ROUTINE(ConstructCondition22);
 void ConstructAchievementCondition24(GuestAddress object) { Construct(object, 24); }
 GUEST_ROUTINE(ConstructAchievementCondition24);
 void ConstructAchievementCondition27(GuestAddress object) { Construct(object, 27); }

@@ -98,28 +98,28 @@ void ClearAchievementProgress();
 // The 29 condition constructors.
 void ConstructAchievementCondition1(GuestAddress object);  // guest 0x821E1BD0
 void ConstructAchievementCondition2(GuestAddress object);
-void ConstructAchievementCondition3(GuestAddress object);  // also InitAchievementCondition3, guest 0x821E1CA0
-void ConstructAchievementCondition4(GuestAddress object);  // also InitAchievementCondition4, guest 0x821E1D50
+void InitAchievementCondition3(GuestAddress object);  // guest 0x821E1CA0 (also called ConstructAchievementCondition3)
+void InitAchievementCondition4(GuestAddress object);  // guest 0x821E1D50 (also called ConstructAchievementCondition4)
 void ConstructAchievementCondition5(GuestAddress object);  // guest 0x821E1E28
-void ConstructAchievementCondition6(GuestAddress object);  // also InitAchievementCondition6, guest 0x821E1F00
+void InitAchievementCondition6(GuestAddress object);  // guest 0x821E1F00 (also called ConstructAchievementCondition6)
 void ConstructAchievementCondition7(GuestAddress object);
 void ConstructAchievementCondition8(GuestAddress object);  // guest 0x821E2070
 void ConstructAchievementCondition9(GuestAddress object);
 void ConstructAchievementCondition10(GuestAddress object);
-void ConstructAchievementCondition11(GuestAddress object);  // also InitAchievementCondition11, guest 0x821E2228
+void InitAchievementCondition11(GuestAddress object);  // guest 0x821E2228 (also called ConstructAchievementCondition11)
 // Builds the motion achievement condition (achievement 12) in place.
 void ConstructMotionAchievementCondition(GuestAddress object);
-void ConstructAchievementCondition13(GuestAddress object);  // also InitAchievementCondition13, guest 0x821E23D8
+void InitAchievementCondition13(GuestAddress object);  // guest 0x821E23D8 (also called ConstructAchievementCondition13)
 void ConstructAchievementCondition14(GuestAddress object);  // guest 0x821E24A8
-void ConstructAchievementCondition15(GuestAddress object);  // also InitAchievementCondition15, guest 0x821E2580
+void InitAchievementCondition15(GuestAddress object);  // guest 0x821E2580 (also called ConstructAchievementCondition15)
 void ConstructAchievementCondition16(GuestAddress object);  // guest 0x821E2658
 void ConstructAchievementCondition17(GuestAddress object);
 void ConstructAchievementCondition18(GuestAddress object);
 void ConstructAchievementCondition19(GuestAddress object);  // guest 0x821E2848
 void ConstructAchievementCondition20(GuestAddress object);  // guest 0x821E28D0
 void ConstructAchievementCondition21(GuestAddress object);  // guest 0x821E2958
-void ConstructAchievementCondition22(GuestAddress object);  // also ConstructCondition22
-void ConstructAchievementCondition23(GuestAddress object);  // also ConstructCondition23, guest 0x821E2A70
+void ConstructCondition22(GuestAddress object);             // also called ConstructAchievementCondition22
+void ConstructCondition23(GuestAddress object);  // guest 0x821E2A70 (also called ConstructAchievementCondition23)
 void ConstructAchievementCondition24(GuestAddress object);
 void ConstructAchievementCondition25(GuestAddress object);  // guest 0x821E2BD8
 void ConstructAchievementCondition26(GuestAddress object);  // guest 0x821E2CC8

@@ -151,12 +151,13 @@ extern CollisionImageData g_collisionImageData;
 // ---- construction, records, bounds and copies --------------------------------------------
 
 // Base fields; a node gets attachment mode 5 and its active flag (guest 0x822BBB08).
+// Also called ModelShapeConstruct.
 GuestPtr<CollisionShape> ConstructCollisionShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                                  GuestPtr<SceneNode> node);
 GuestPtr<CollisionShape> ShapeBoxConstruct(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                            GuestPtr<SceneNode> node);  // 0x822BD300
 GuestPtr<CollisionShape> ConstructMeshShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
-                                            GuestPtr<SceneNode> node);  // 0x822BD390
+                                            GuestPtr<SceneNode> node);  // 0x822BD390 (also called ShapeMeshConstruct)
 // Kind 6 (also called ShapePlainConstructSix).
 GuestPtr<CollisionShape> ConstructAuxiliaryShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                                  GuestPtr<SceneNode> node);  // 0x822BDF68
@@ -179,13 +180,13 @@ void CopyCollisionShape(GuestPtr<CollisionShape> destination, GuestPtr<Collision
 int32_t FindMeshDataIndex(GuestPtr<CollisionMeshData> mesh);
 
 GuestPtr<CollisionShape> DestroyBaseShape(GuestPtr<CollisionShape> shape, uint32_t flags);
-void DestroyMeshShapeBody(GuestPtr<MeshShape> shape);  // 0x822BD490
+void DestroyMeshShapeBody(GuestPtr<MeshShape> shape);  // 0x822BD490 (also called ShapeMeshDestruct)
 GuestPtr<MeshShape> DestroyMeshShape(GuestPtr<MeshShape> shape, uint32_t flags);
 // Unlocks the render mesh's storages (also called ReleaseMeshGeometry; guest 0x822BB610).
 void UnlockShapeGeometry(GuestPtr<MeshShape> shape);
 void LockShapeGeometry(GuestPtr<MeshShape> shape);                  // 0x822BB5A8
-uint8_t IsMeshGeometryLocked(GuestPtr<MeshShape> shape);            // 0x822BD3E8
+uint8_t IsMeshGeometryLocked(GuestPtr<MeshShape> shape);            // 0x822BD3E8 (also called IsShapeGeometryLocked)
 GuestAddress GetLockedVertexData(GuestPtr<MeshShape> shape);        // 0x822BD3F0
-GuestAddress GetMeshShapeLockedIndices(GuestPtr<MeshShape> shape);  // 0x822BD440
+GuestAddress GetMeshShapeLockedIndices(GuestPtr<MeshShape> shape);  // 0x822BD440 (also called GetLockedIndexData)
 
 }  // namespace game::render

@@ -111,7 +111,7 @@ void SetupCamera(GuestPtr<RenderDeviceWrapper> wrapper, float width, float heigh
 void SetupLightsAndFog(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = wrapper->transform;
     GuestStackFrame frame(64);
-    std::memset(static_cast<void*>(&t.lights[0]), 0, kDirLightCount * sizeof(LightRecord));
+    std::memset(static_cast<void*>(&t.lights[0]), 0, kDirLightCount * sizeof(DeviceLight));
     SetDirLightEnabled(wrapper, 0, 1);
     SetDirLightPosition(wrapper, 0,
                         Vec3(frame, LoadFloat(kDirLightPositionXAddress), LoadFloat(kDetailThreshold1Address),
@@ -122,7 +122,7 @@ void SetupLightsAndFog(GuestPtr<RenderDeviceWrapper> wrapper) {
     SetDirLightColour(wrapper, 0, white);
 
     std::memset(static_cast<void*>(&t.lights[kDirLightCount]), 0,
-                (kLightRecordCount - kDirLightCount) * sizeof(LightRecord));
+                (kLightRecordCount - kDirLightCount) * sizeof(DeviceLight));
     float cone = LoadFloat(kLocalLightConeAddress);
     for (uint32_t k = 0; k < kLightRecordCount - kDirLightCount; ++k) {
         SetLocalLightFalloff(wrapper, k, 1.0f);

@@ -187,17 +187,21 @@ inline constexpr uint32_t kFlagBPrimitiveReset = 16;
 
 void SetCachedRenderState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index, uint8_t value);  // 0x822A1098
 void SetCachedStateByteB(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index, uint8_t value);   // 0x822A11A8
-void SetCullMode(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t mode);                           // 0x822A1290
+// Also called SetCachedStateWordA.
+void SetCullMode(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t mode);  // 0x822A1290
 void SetColourWriteMask(GuestPtr<RenderDeviceWrapper> wrapper, uint8_t red, uint8_t green, uint8_t blue,
-                        uint8_t alpha);                                           // 0x822A12D0
+                        uint8_t alpha);  // 0x822A12D0
+// Also called SetCachedStateFlag.
 void SetDepthWriteEnable(GuestPtr<RenderDeviceWrapper> wrapper, uint8_t enable);  // 0x822A1370
 void SetBlendFactors(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t source, uint32_t destination, uint32_t sourceAlpha,
-                     uint32_t destinationAlpha);                                                     // 0x822A13A0
-void SetBlendOps(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t colourOp, uint32_t alphaOp);        // 0x822A1440
+                     uint32_t destinationAlpha);                                               // 0x822A13A0
+void SetBlendOps(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t colourOp, uint32_t alphaOp);  // 0x822A1440
+// Also called SetCompareFuncAndRef.
 void SetAlphaFuncAndRef(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t function, float reference);  // 0x822A14A8
-void SetDepthFunc(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t function);                         // 0x822A1528
+// Also called SetCachedStateWordB.
+void SetDepthFunc(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t function);  // 0x822A1528
 void SetPrimitiveResetIndex(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index);
-// Also called "SetCachedPresentInterval".
+// Also called SetCachedPresentInterval.
 void SetPresentInterval(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t interval);
 void SetScissorRect(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t left, uint32_t top, uint32_t right,
                     uint32_t bottom);
@@ -237,9 +241,8 @@ void ClearThreeWords(GuestAddress record);
 GuestAddress AllocatorAllocThunk(GuestAddress object, uint32_t size, uint32_t attributes);  // 0x822A98E0
 void AllocatorFreeThunk(GuestAddress object, GuestAddress address, uint32_t attributes);
 void GetViewportRect(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress out);
-// Also called "GetDisplaySizeF".
+// Also called GetDisplaySizeF.
 void GetBackBufferSizeF(GuestAddress out, GuestPtr<RenderDeviceWrapper> wrapper);
-// Also called "GetLightEnabled".
 uint32_t GetRenderModeClass(GuestPtr<RenderDeviceWrapper> wrapper);  // 0x822A99C0
 void SetBlendFactorsAlphaOne(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t source,
                              uint32_t destination);                                 // 0x822AA060

@@ -142,7 +142,7 @@ struct TextureResourceList {
 static_assert(sizeof(TextureResourceList) == 12);
 
 // The texture resource manager: the deferred release of texture headers and
-// the list of registered resources. Also called "TextureManager" where its
+// the list of registered resources. Also called TextureManager where its
 // first 1600 bytes are taken for the shader parameter state.
 struct TextureResourceManager {
     be<GuestAddress> classWord;                        // +0x0000  0x8200D1D8
@@ -182,7 +182,7 @@ inline constexpr GuestAddress kTextureResourceManagerWordAddress = 0x825D7AE0;
 static_assert(platform::kMemberInfoRowCounts + 4 * platform::kMountTableRows < kTextureResourceManagerWordAddress,
               "the file-read system's data stays clear of the allocator's words");
 // The graphics setting byte that lets a model's single textures take the
-// higher sampling modes (also called "TextureOptionByte").
+// higher sampling modes (also called TextureOptionByte).
 inline constexpr GuestAddress kTextureOptionByteAddress = 0x825D7B47;
 inline GuestPtr<TextureResourceManager> TextureManagerRecord() {
     return GuestPtr<TextureResourceManager>(Load32(kTextureResourceManagerWordAddress));
@@ -201,7 +201,7 @@ void TouchTexture(GuestAddress object);      // 0x8229E968
 void EmptyTextureHook(GuestAddress object);  // 0x8229E984
 // Resource fields through the object; their neutral value (0, 1 for the
 // kind) when the object is not valid or has no resource.
-uint32_t GetTextureLevelField(GuestAddress object);  // 0x8229EB38
+uint32_t GetTextureLevelField(GuestAddress object);  // 0x8229EB38 (also called GetTextureMipCount)
 // Writes the resource's level field when the object is valid and holds a
 // resource.
 void SetTextureLevelField(GuestAddress object, uint32_t value);
@@ -210,7 +210,7 @@ uint32_t GetTextureFormatCode(GuestAddress object);
 void SetTextureResourceFlag(GuestAddress object, uint8_t flag);
 // Releases the destination's resource (slot 3), copies the source's fields
 // and takes a reference on the resource they share.
-void CopyTextureObject(GuestAddress destination, GuestAddress source);  // 0x8229ECB8
+void CopyTextureObject(GuestAddress destination, GuestAddress source);  // 0x8229ECB8 (also called ShareTextureObject)
 void AssignTextureObjectFields(GuestAddress destination, GuestAddress source);
 uint16_t GetTextureResourceWidth(GuestPtr<TextureResource> resource);
 uint16_t GetTextureResourceHeight(GuestPtr<TextureResource> resource);
@@ -274,6 +274,7 @@ uint32_t LoadTextureFromImage(GuestAddress object, GuestAddress block, GuestAddr
                               uint32_t blockSize);  // 0x8229EF90
 // Attaches the registered resource with the key (two 64-bit words); 1 when
 // found.
+// Also called AttachCachedTexture.
 uint32_t AttachTextureByName(GuestAddress object, uint64_t keyHigh, uint64_t keyLow);  // 0x8229EEA0
 // Class slot 2: a new unnamed resource; the object is valid only when the
 // texture could be created.
@@ -285,7 +286,7 @@ uint32_t InitTextureFromHeaderBlock(GuestPtr<TextureResource> resource, GuestAdd
 // Writes w x h texels (row after row) into level 0 at (x, y); 0 while the GPU
 // or the device uses the texture, or when the rectangle leaves it.
 uint32_t UpdateTexturePixels(GuestAddress object, GuestAddress source, uint32_t x, uint32_t y, uint32_t width,
-                             uint32_t height);  // 0x8229E878
+                             uint32_t height);  // 0x8229E878 (also called FillTextureRect)
 uint32_t WriteTexturePixels(GuestPtr<TextureResource> resource, GuestAddress source, uint32_t x, uint32_t y,
                             uint32_t width, uint32_t height);
 

@@ -91,10 +91,10 @@ Mat44 YawMatrix(float x, float z) {
 
 // The light record of the shadow light, or null for an index outside the
 // eighteen records.
-GuestPtr<LightRecord> ShadowLight(GuestPtr<RenderDeviceWrapper> wrapper) {
+GuestPtr<DeviceLight> ShadowLight(GuestPtr<RenderDeviceWrapper> wrapper) {
     int32_t index = wrapper->shadowSetup->lightIndex;
     if (index < 0 || index >= static_cast<int32_t>(kLightRecordCount)) return nullptr;
-    return GuestPtr<LightRecord>(At(&TS(wrapper).lights[index]));
+    return GuestPtr<DeviceLight>(At(&TS(wrapper).lights[index]));
 }
 
 bool IsShadowLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
@@ -104,16 +104,16 @@ bool IsShadowLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
 // Departure: the record of a light, or null past the last one. The console does not
 // check the index; a wild one would write past the wrapper, so it is refused
 // here.
-GuestPtr<LightRecord> Record(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
+GuestPtr<DeviceLight> Record(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
     if (record >= kLightRecordCount) return nullptr;
-    return GuestPtr<LightRecord>(At(&TS(wrapper).lights[record]));
+    return GuestPtr<DeviceLight>(At(&TS(wrapper).lights[record]));
 }
 
-GuestPtr<LightRecord> LocalLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
+GuestPtr<DeviceLight> LocalLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return light >= kLightRecordCount - 2 ? nullptr : Record(wrapper, light + 2);
 }
 
-GuestPtr<LightRecord> DirLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
+GuestPtr<DeviceLight> DirLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return light >= kDirLightCount ? nullptr : Record(wrapper, light);
 }
 
@@ -125,7 +125,7 @@ void Copy3(be<float>* to, GuestAddress from) { std::memmove(to, HostPtr(from), 1
 
 // A local light's attenuation from its range and falloff; a range of 0 keeps
 // the words it had.
-void StoreAttenuation(LightRecord& r) {
+void StoreAttenuation(DeviceLight& r) {
     const float range = r.range;
     const float a = r.falloff;
     if (!(range == 0.0f)) {
@@ -244,7 +244,7 @@ GUEST_ROUTINE(BuildCameraFacingMatrices);
 
 void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
-    GuestPtr<LightRecord> light = ShadowLight(wrapper);
+    GuestPtr<DeviceLight> light = ShadowLight(wrapper);
     // Departure: the console reads whatever lies at the index; an index outside the
     // records reads none here and leaves both matrices the identity.
     if (!light) {
@@ -395,7 +395,7 @@ GUEST_ROUTINE_AT(0x822AA9E0, TestSphereVisible);
 // ---- lights, fog and detail levels -------------------------------------------------------
 
 void SetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, uint32_t flag) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     r->enabled = static_cast<uint8_t>(flag);
     ShaderParams()->dirLightsChanged = 1;
@@ -403,13 +403,13 @@ void SetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, u
 GUEST_ROUTINE(SetDirLightEnabled);
 
 uint32_t GetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     return r ? r->enabled : 0;
 }
 GUEST_ROUTINE_AT(0x822A9C68, GetDirLightEnabled);
 
 void SetDirLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress colour) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     Copy3(r->colour, colour);
     ShaderParams()->dirLightsChanged = 1;
@@ -417,7 +417,7 @@ void SetDirLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, Gu
 GUEST_ROUTINE(SetDirLightColour);
 
 void SetDirLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress direction) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     native::Store3(At(r->direction), native::NormalizeGuarded(native::Load3(direction)));
     ShaderParams()->dirLightsChanged = 1;
@@ -426,26 +426,26 @@ void SetDirLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light,
 GUEST_ROUTINE(SetDirLightDirection);
 
 void SetDirLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress position) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     Copy3(r->position, position);
     if (IsShadowLight(wrapper, light)) TS(wrapper).changeWord = TS(wrapper).changeWord | kLightFacingStale;
 }
 GUEST_ROUTINE(SetDirLightPosition);
 
-GuestPtr<LightRecord> GetSlotRecord(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
-    return GuestPtr<LightRecord>(wrapper.Address() + offsetof(RenderDeviceWrapper, transform.lights) +
-                                 sizeof(LightRecord) * record);
+GuestPtr<DeviceLight> GetSlotRecord(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
+    return GuestPtr<DeviceLight>(wrapper.Address() + offsetof(RenderDeviceWrapper, transform.lights) +
+                                 sizeof(DeviceLight) * record);
 }
 GUEST_ROUTINE_AT(0x822A9D08, GetSlotRecord);
 
 GuestAddress GetSlotRecordBody(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
-    return GetSlotRecord(wrapper, record).Address() + offsetof(LightRecord, direction);
+    return GetSlotRecord(wrapper, record).Address() + offsetof(DeviceLight, direction);
 }
 GUEST_ROUTINE_AT(0x822A9C78, GetSlotRecordBody);
 
 void SetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, uint32_t flag) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->enabled = static_cast<uint8_t>(flag);
     MarkLocalLight(wrapper);
@@ -453,13 +453,13 @@ void SetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light,
 GUEST_ROUTINE(SetLocalLightEnabled);
 
 uint32_t GetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     return r ? r->enabled : 0;
 }
 GUEST_ROUTINE_AT(0x822A9D40, GetLocalLightEnabled);
 
 void SetLocalLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress colour) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     Copy3(r->colour, colour);
     MarkLocalLight(wrapper);
@@ -467,7 +467,7 @@ void SetLocalLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, 
 GUEST_ROUTINE(SetLocalLightColour);
 
 void SetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress direction) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     Copy3(r->direction, direction);
     native::Store3(At(r->direction), native::NormalizeGuarded(Vec3Of(r->direction)));
@@ -476,7 +476,7 @@ void SetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t ligh
 GUEST_ROUTINE(SetLocalLightDirection);
 
 void SetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress position) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     Copy3(r->position, position);
     MarkLocalLight(wrapper);
@@ -484,7 +484,7 @@ void SetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light
 GUEST_ROUTINE(SetLocalLightPosition);
 
 void SetLocalLightCone(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float angle) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->coneAngle = angle;
     float half = angle * LoadFloat(kDegreesToRadiansAddress) * LoadFloat(kHalfAddress);
@@ -494,7 +494,7 @@ void SetLocalLightCone(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, fl
 GUEST_ROUTINE(SetLocalLightCone);
 
 void SetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float range) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->range = range;
     UpdateLocalLightAttenuation(wrapper, light);
@@ -502,7 +502,7 @@ void SetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, f
 GUEST_ROUTINE(SetLocalLightRange);
 
 void SetLocalLightFalloff(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float falloff) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->falloff = falloff;
     UpdateLocalLightAttenuation(wrapper, light);
@@ -510,7 +510,7 @@ void SetLocalLightFalloff(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light,
 GUEST_ROUTINE(SetLocalLightFalloff);
 
 void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     StoreAttenuation(*r);
     MarkLocalLight(wrapper);
@@ -518,28 +518,28 @@ void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t
 GUEST_ROUTINE(UpdateLocalLightAttenuation);
 
 float GetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     return r ? static_cast<float>(r->range) : 0.0f;
 }
 GUEST_ROUTINE_AT(0x822A9E68, GetLocalLightRange);
 
-GuestPtr<LightRecord> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
+GuestPtr<DeviceLight> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return GetSlotRecord(wrapper, light + 2);
 }
 GUEST_ROUTINE_AT(0x822A9EF0, GetSlotRecordAfterTwo);
 
 GuestAddress GetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(LightRecord, direction);
+    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(DeviceLight, direction);
 }
 GUEST_ROUTINE(GetLocalLightDirection);
 
 GuestAddress GetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(LightRecord, position);
+    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(DeviceLight, position);
 }
 GUEST_ROUTINE_AT(0x822A9D90, GetLocalLightPosition);
 
 GuestAddress GetLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(LightRecord, quadraticAttenuation);
+    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(DeviceLight, quadraticAttenuation);
 }
 GUEST_ROUTINE_AT(0x822A9EE0, GetLocalLightAttenuation);
 
@@ -553,7 +553,7 @@ void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&direc
     const int32_t shadowLight = wrapper->shadowSetup->lightIndex;
     GuestPtr<ShaderParamState> sp = ShaderParams();
     for (uint32_t i = 0; i < kDirLightCount; ++i) {
-        LightRecord& r = t.lights[i];
+        DeviceLight& r = t.lights[i];
         r.enabled = 1;
         for (uint32_t c = 0; c < 3; ++c) r.direction[c] = unit[i][c];
         Copy3(r.colour, colours + sizeof(Float4) * i);
@@ -561,7 +561,7 @@ void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&direc
         if (static_cast<int32_t>(i) == shadowLight) t.changeWord = t.changeWord | kLightFacingStale;
     }
     for (uint32_t k = 0; k < 2; ++k) {
-        LightRecord& r = t.lights[2 + k];
+        DeviceLight& r = t.lights[2 + k];
         r.enabled = 1;
         for (uint32_t c = 0; c < 3; ++c) {
             r.direction[c] = unit[2 + k][c];

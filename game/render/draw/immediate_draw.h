@@ -98,7 +98,7 @@ using framework::Matrix44;
 // Word +100 of `object` := GetSetEntry(set, index); byte +108 := 1.
 void AssignSetEntry(GuestAddress object, GuestAddress set, int32_t index);  // guest 0x821E7888
 // Clamps `mode` to 0..3, makes it the list's sort mode with its depth map and
-// answers the map's scale. Also called SetCommandDepthMode, SetFrameRateMode
+// answers the map's scale. Also called SetCommandDepthMode, SetFrameRateMode and SelectDrawLayer
 // (the selection screen's rectangles between modes 0 and 1).
 float SetCommandListMode(int32_t mode);  // guest 0x821E78C8
 // (x / w, y / w, w, 1) of the point through the view's screen
@@ -112,6 +112,7 @@ void DrawPolygonFloatColours(int32_t count, GuestPtr<Float4> positions, GuestPtr
 void DrawPolygonPackedColours(int32_t count, GuestPtr<Float4> vertices, GuestPtr<be<uint32_t>> colours, uint32_t mode,
                               float depthScale);  // guest 0x821E7D98
 // A cross, a stem and an arrowhead at the projected point.
+// Also called DrawPointMarker.
 void DrawWorldPointMarker(GuestPtr<Float4> point, uint32_t colour);                     // guest 0x821E8450
 void DrawLine(GuestPtr<Float4> a, GuestPtr<Float4> b, uint32_t colour, uint32_t mode);  // guest 0x821E8678
 void DrawLineTwoColours(GuestPtr<Float4> a, GuestPtr<Float4> b, uint32_t colourA, uint32_t colourB,

@@ -91,6 +91,7 @@ inline TextLayoutImageData g_textLayoutImageData;
 
 // The context's defaults: no font, pen and offset 0, scales 1, white, style 0,
 // proportional.
+// Also called ConstructTextLayoutState.
 void InitTextLayoutContext(GuestPtr<TextLayoutContext> context);  // guest 0x82206828
 // The class word every layout context falls back to when it is torn down: the
 // common base class of the game's objects.
@@ -101,11 +102,11 @@ GuestAddress TextLayoutStateDestruct(GuestPtr<TextLayoutContext> object);  // gu
 // A signed integer at the text position (decimal, or hexadecimal after 0x),
 // skipping white space before it and one '/' after it; the position word
 // advances.
-int32_t ParseTextInteger(GuestAddress positionWord);  // guest 0x82206928
+int32_t ParseTextInteger(GuestAddress positionWord);  // guest 0x82206928 (also called ReadTextInteger)
 // Lays `text` out into at most `capacity` glyphs; `args` is the caller's
 // argument area of 8-byte slots. Answers the number of glyphs written.
 int32_t LayoutText(GuestPtr<TextLayoutContext> context, GuestPtr<GlyphQuad> glyphs, int32_t capacity, GuestAddress text,
-                   GuestAddress args);  // guest 0x82207000
+                   GuestAddress args);  // guest 0x82207000 (also called LayOutText)
 // One escape sequence at the text position (the position word advances past
 // it). `argCursorWord` holds the address of the next argument slot and
 // advances past the slots taken.

@@ -52,8 +52,9 @@ void InitRenderTaskManager();
 // current query (one test behind the one issued last; 0 when that query was
 // never issued). Also called SetVisibilityTestSize and GetVisibilityTestResult.
 void SetVisibilityProbeSize(GuestPtr<ScreenEffectState> record, uint32_t width, uint32_t height);  // guest 0x821F0370
-void DrawVisibilityTestQuad(float x, float y, float depth, float width, float height);             // guest 0x821F03A0
-uint32_t ReadVisibilityProbeCount(GuestPtr<ScreenEffectState> record);                             // guest 0x821F0388
+// Also called DrawQueryQuad.
+void DrawVisibilityTestQuad(float x, float y, float depth, float width, float height);  // guest 0x821F03A0
+uint32_t ReadVisibilityProbeCount(GuestPtr<ScreenEffectState> record);                  // guest 0x821F0388
 // Does nothing; reached by address.
 void RenderPassNoOp();  // guest 0x821F1FC8
 

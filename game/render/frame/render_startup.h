@@ -16,8 +16,8 @@ inline constexpr GuestAddress kScreenEffectStateAddress = 0x1BFC0100;
 
 // Timer, graphics root, device, worker threads, main target, screen quad,
 // held frame, capture texture, command list and the two buffer sets; 1, or 0
-// when the device could not be set up. Also called SetupGraphicsDevice (of
-// the start-up) and InitGraphicsDevice.
+// when the device could not be set up. Also called SetupGraphicsDevice and
+// InitGraphicsDevice.
 uint32_t SetupRenderDevice(GuestPtr<RenderGlobals> globals);  // 0x821F23B8
 // Creates the worker pool when there is none; 1 when it exists.
 uint32_t EnsureWorkerPool();

@@ -59,9 +59,9 @@ void SetupView(GuestPtr<ViewRecord> view, uint32_t pass);
 // Task routines: the task's first work word takes the camera refresh flag
 // (the system state's latched frame flag) in its top byte; with the flag set
 // the current view is prepared from its camera (PrepareViewPass), without it
-// the first only rebuilds the matrices and the second does nothing. Also
-// called PrepareViewIfFlagged and PrepareViewUnlessFlagged.
-void RefreshCurrentViewCamera(GuestPtr<framework::TaskNode> task);           // 0x821EC1D8
+// the first only rebuilds the matrices and the second does nothing.
+void RefreshCurrentViewCamera(GuestPtr<framework::TaskNode> task);  // 0x821EC1D8 (also called PrepareViewIfFlagged)
+// Also called PrepareViewUnlessFlagged.
 void RefreshCurrentViewCameraIfFlagged(GuestPtr<framework::TaskNode> task);  // 0x821EC298
 
 // Stores `value` and 1.0 + value in the frame set-up record's render float pair.

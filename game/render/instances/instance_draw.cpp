@@ -27,7 +27,6 @@
 namespace game::render {
 
 using framework::Float4;
-using framework::LightOutputBlock;
 using framework::Matrix44;
 using framework::native::Fnmsub;
 

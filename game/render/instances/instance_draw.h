@@ -22,18 +22,18 @@ inline constexpr GuestAddress kLightDirectionScaleAddress = image::kMinusOne;
 
 // Loads a light set (two directional and two local lights, their colours and
 // the ambient colour) into the device's lights. Also called
-// "ApplyRenderStateBlock" (the block a render set-up list keeps).
-void ApplyLightSet(GuestPtr<RenderGlobals> globals, GuestPtr<framework::LightOutputBlock> set);
+// ApplyRenderStateBlock (the block a render set-up list keeps).
+void ApplyLightSet(GuestPtr<RenderGlobals> globals, GuestPtr<LightOutputBlock> set);
 // The texture offsets of the instance's animated textures (scroll, cell, sway).
-// Also called "ApplyTextureAnimations".
+// Also called ApplyTextureAnimations.
 void UpdateInstanceUvAnimation(GuestPtr<ModelInstance> instance);
 // Each node link's script gives its nodes a matrix and a weight: hidden at 0,
 // shown with the weight as their materials' alpha above 0, shown opaque where
-// a material is unblended below 0. Also called "RunNodeAnimations".
+// a material is unblended below 0. Also called RunNodeAnimations.
 void UpdateInstanceLinks(GuestPtr<ModelInstance> instance, GuestPtr<EnvironmentContext> options);
 // Draws one instance mesh: through its model mesh without a CPU skin copy,
 // else the copy's triangles in their order as one unlit triangle batch that
-// writes no depth. Also called "DrawDeferredInstanceMesh".
+// writes no depth. Also called DrawDeferredInstanceMesh.
 uint32_t DrawPartSlot(GuestPtr<InstanceMesh> part);
 
 }  // namespace game::render

@@ -8,7 +8,7 @@
 namespace game::render {
 
 // Fills every CPU skin mesh of the instance from the prepared model data.
-// Also called "SetUpPartSlots".
+// Also called SetUpPartSlots.
 void BuildCpuSkinMeshes(GuestPtr<ModelInstance> instance, GuestAddress modelData, uint32_t unused);  // 0x821F5040
 // Sorts triangle pointers by descending key.
 void SortTrianglesByKey(GuestAddress first, GuestAddress last);

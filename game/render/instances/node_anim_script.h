@@ -62,6 +62,7 @@ inline NodeScriptImageData g_nodeScriptImageData;
 // read and written. The model's item-stream end bounds the records read
 // (a record reaching past it ends the run, as does an end record), and one
 // run executes at most kScriptStepBudget instructions.
+// Also called EvaluateLinkItem.
 void RunNodeAnimScript(GuestPtr<ModelInstance> model, GuestPtr<EnvironmentContext> context, GuestAddress script,
                        GuestPtr<framework::Matrix44> matrix, framework::FloatPtr visibility);  // 0x821F3178
 

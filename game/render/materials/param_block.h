@@ -143,7 +143,7 @@ int32_t GetParamBlockIndex(GuestPtr<ParamBlockObject> block);
 // (guest 0x822AB3D8).
 void UpdateParamBlockFlags(GuestPtr<ParamBlockObject> block);
 // Sets the type word and recomputes the flag words when it changes. Also
-// called "SetMaterialMode" (guest 0x822AB508).
+// called SetMaterialMode (guest 0x822AB508).
 void SetParamBlockType(GuestPtr<ParamBlockObject> block, int32_t type);
 // The enable setters: a slot (or the link) without a reference is never
 // enabled, and its byte is cleared only while it has one (guest 0x822AB520,

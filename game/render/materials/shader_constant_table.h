@@ -39,22 +39,22 @@ static_assert(offsetof(ShaderConstantTable, bound) == 73);
 static_assert(sizeof(ShaderConstantTable) == 80);
 
 // Clears the record and copies the entry's four words (the name key) to +16;
-// also called "ShaderNodeConstruct".
+// also called ShaderNodeConstruct.
 void InitShaderConstantTable(GuestPtr<ShaderConstantTable> table, GuestAddress entry);  // 0x822B8930
 // Creates the shader of the kind from the microcode and its parameters; a
-// size of -1, 0 or 1 is measured first. Also called "ShaderNodeSetup".
+// size of -1, 0 or 1 is measured first. Also called ShaderNodeSetup.
 void CreateShaderConstantTable(GuestPtr<ShaderConstantTable> table, uint32_t kind, GuestAddress microcode,
                                uint32_t microcodeSize);  // 0x822B9080
-// Sets the shader on the device; +73 = 1. Also called "SetShaderNodeOnDevice".
+// Sets the shader on the device; +73 = 1. Also called SetShaderNodeOnDevice.
 void BindShaderConstantTable(GuestPtr<ShaderConstantTable> table);  // 0x822B8B98
-// +73 = 0. Also called "ClearShaderNodeFrameFlag".
+// +73 = 0. Also called ClearShaderNodeFrameFlag.
 void ClearShaderBoundFlag(GuestPtr<ShaderConstantTable> table);  // 0x822B8D20
-// Marks every parameter to be applied again. Also called "UnlinkResourceNode".
+// Marks every parameter to be applied again. Also called UnlinkResourceNode.
 void MarkShaderParamsPending(GuestPtr<ShaderConstantTable> table);  // 0x822B8BF8
-// Every parameter writes its value; +72 = 0. Also called "ApplyShaderNodeParams".
+// Every parameter writes its value; +72 = 0. Also called ApplyShaderNodeParams.
 void ApplyShaderParams(GuestPtr<ShaderConstantTable> table, GuestAddress mesh, GuestAddress material);  // 0x822B8C78
 // Unsets and releases the shader and its parameters. Also called
-// "ReleaseShaderNodeShader".
+// ReleaseShaderNodeShader.
 void ReleaseShaderConstantTable(GuestPtr<ShaderConstantTable> table);  // 0x822B8AB0
 // The same, kept at its own address (guest 0x822B8D30).
 void ReleaseShaderConstantTableForwarder(GuestPtr<ShaderConstantTable> table);
@@ -79,7 +79,7 @@ bool ConstantRunFits(uint32_t first, uint32_t count);
 // Departure: a run past register 255 is not stored (the console wrote it into
 // the other file or past the device record).
 void SetShaderConstantVec4(uint32_t id, GuestAddress source);  // 0x822B94F8
-// Also called "CommitShaderConstants".
+// Also called CommitShaderConstants.
 void SetShaderConstantRange(uint32_t id, uint32_t count, GuestAddress source);  // 0x822B9570
 
 // The fixed parameters of a table, applied with (mesh, material) around a draw:

@@ -136,7 +136,7 @@ void CommitDirectionalLightConstants(GuestPtr<ShaderParamState> state);     // 0
 // files of the given loaded sizes); an entry whose flag word shares a bit
 // with its set's exclude mask is not loaded. 1 when loaded; 0 (nothing
 // changed) when the sets were loaded before. Also called
-// "SetupDeviceResources".
+// SetupDeviceResources.
 uint32_t LoadShaderSets(GuestPtr<ShaderParamState> state, GuestAddress vertexData, GuestAddress pixelData,
                         uint32_t vertexMask, uint32_t pixelMask, uint32_t vertexSize,
                         uint32_t pixelSize);  // 0x822A0B08
@@ -144,9 +144,12 @@ uint32_t LoadShaderSets(GuestPtr<ShaderParamState> state, GuestAddress vertexDat
 // last 16 are taken and the 16th dropped; at most 15 characters.
 void MakeShaderNameKey(GuestAddress keyOut, GuestAddress name);
 // The entry with the id, or the state's missing entry.
+// Also called LookupShaderRecordA.
 GuestAddress FindVertexShaderEntry(GuestPtr<ShaderParamState> state, uint32_t id);  // 0x8229FF40
-GuestAddress FindPixelShaderEntry(GuestPtr<ShaderParamState> state, uint32_t id);   // 0x822A0050
+// Also called LookupShaderRecordB.
+GuestAddress FindPixelShaderEntry(GuestPtr<ShaderParamState> state, uint32_t id);  // 0x822A0050
 // The node with the 16-byte key at `key`, or 0.
+// Also called FindShaderNode.
 GuestAddress FindShaderByKey(GuestPtr<ShaderParamState> state, GuestAddress key);  // 0x8229F460
 GuestAddress FindShaderByName(GuestPtr<ShaderParamState> state, GuestAddress name);
 // Registers the shader named `name` (a new node only when no node has its
@@ -158,7 +161,7 @@ GuestAddress AddShaderByName(GuestPtr<ShaderParamState> state, uint32_t type, Gu
 uint32_t ReleaseShaderByKey(GuestPtr<ShaderParamState> state, GuestAddress key);
 // Binds the node with the key; the node, or 0.
 GuestAddress SetShaderByKey(GuestPtr<ShaderParamState> state, GuestAddress key, GuestAddress a,
-                            GuestAddress b);  // 0x822A0800
+                            GuestAddress b);  // 0x822A0800 (also called AcquireShaderNode)
 // Makes the node current for its type, applies its parameters and, for a
 // vertex shader, the changed constants; 1.
 uint32_t BindShader(GuestPtr<ShaderParamState> state, GuestPtr<ShaderConstantTable> node, GuestAddress a,

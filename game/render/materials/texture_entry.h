@@ -18,7 +18,7 @@ namespace game::render {
 
 struct ModelResource;
 
-// One texture of a model resource. Also called "LinkObject".
+// One texture of a model resource. Also called LinkObject.
 struct TextureEntry {
     GuestPtr<ModelResource> owner;    // +0x000  its directory string is at owner +180
     GuestPtr<TextureObject> texture;  // +0x004  the single texture, or the current frame
@@ -103,19 +103,19 @@ static_assert(sizeof(TextureLayerSet) == 80);
 inline constexpr uint32_t kPlaceholderTextureColour = 0xFF0000FF;
 
 // The entry's fields at their constructor values; returns the entry. Also
-// called "LinkObjectConstruct" (guest 0x822B23F0).
+// called LinkObjectConstruct (guest 0x822B23F0).
 GuestPtr<TextureEntry> TextureEntryConstruct(GuestPtr<TextureEntry> entry, GuestPtr<ModelResource> owner);
 // Stores the wrap bytes and applies them as address modes to the entry's
-// texture or frames. Also called "SetMaterialUvWrap" (guest 0x822B2460).
+// texture or frames. Also called SetMaterialUvWrap (guest 0x822B2460).
 void SetTextureEntryWrap(GuestPtr<TextureEntry> entry, uint32_t wrapU, uint32_t wrapV);
 // Copies `name` up to its last '.' (or whole) into `destination`, terminated
 // (guest 0x822B2530).
 void CopyNameWithoutExtension(GuestAddress destination, GuestAddress name);
 // Stores `texture` unless the entry has one already and `texture` is not 0;
-// returns `texture`. Also called "SetLinkTexture" (guest 0x822B25A0).
+// returns `texture`. Also called SetLinkTexture (guest 0x822B25A0).
 GuestAddress AssignTextureEntryTexture(GuestPtr<TextureEntry> entry, GuestAddress texture);
 // The entry's texture, or the built-in texture at +192 of the texture manager.
-// Also called "GetParamBlockOrDefault" (guest 0x822B25C0).
+// Also called GetParamBlockOrDefault (guest 0x822B25C0).
 GuestAddress GetTextureOrDefault(GuestPtr<TextureEntry> entry);
 // Re-points an animated entry at its current frame and copies the UV
 // transform into its texture (guest 0x822B25E0).
@@ -150,7 +150,7 @@ int32_t GetTextureLayerSetIndex(GuestPtr<TextureLayerSet> set);
 // the destination's owner (guest 0x822B36B0).
 void CopyTextureLayerSet(GuestPtr<TextureLayerSet> destination, GuestPtr<TextureLayerSet> source);
 // Releases an entry's frame array or single texture. Also called
-// "LinkObjectDestruct" (guest 0x822B3748).
+// LinkObjectDestruct (guest 0x822B3748).
 void DestroyTextureEntry(GuestPtr<TextureEntry> entry);
 
 }  // namespace game::render

@@ -46,7 +46,7 @@ inline constexpr uint32_t kFacePointLimit = 10;
 // Fills +128..+319 by the record's mode (0 uniform, 1 perspective warp, 2
 // trapezoid warp, 3 fitted orthographic, 4 scene box; 5 and above keep the
 // previous matrices), then +320 = +256 x the texture bias. Also called
-// "ProcessAuxiliaryObject".
+// ProcessAuxiliaryObject.
 void ComputeShadowMatrices(GuestPtr<ShadowMapSetup> setup);
 
 // ---- the light volume ------------------------------------------------------------------

@@ -202,13 +202,13 @@ void FillShadowJitterTexels(GuestAddress buffer);
 // were there. (Departure: the console re-created both, dropping the one that existed.)
 uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width, uint32_t height);
 // +32 over the shadow map's width; 0.0 while there is no map with a width.
-// Also called "GetAuxTexelValue".
+// Also called GetAuxTexelValue.
 float GetShadowTexelScale(GuestPtr<ShadowMapSetup> setup);  // 0x822A5240
 // Opens the shadow-map pass: 1, or 0 (nothing done) while shadows are off or
-// the record has no valid shadow map. Also called "BeginAuxiliaryTarget".
+// the record has no valid shadow map. Also called BeginAuxiliaryTarget.
 uint32_t BeginShadowPass(GuestPtr<ShadowMapSetup> setup, uint32_t preserveMode);
 // Closes a pass that BeginShadowPass opened: resolves the map and puts the
-// viewport, scissor and depth bias back. Also called "EndAuxiliaryTarget".
+// viewport, scissor and depth bias back. Also called EndAuxiliaryTarget.
 void EndShadowPass(GuestPtr<ShadowMapSetup> setup);
 
 }  // namespace game::render

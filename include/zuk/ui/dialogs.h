@@ -29,6 +29,8 @@ namespace zuk::ui {
 // device presented, zuk::ReadFrameStats).
 using FrameStats = zuk::FrameStats;
 using FrameStatsProvider = std::function<FrameStats()>;
+// The rows that say where the game is (its mode and screen), for the debug statistics.
+using GameStatusProvider = std::function<std::vector<std::string>()>;
 
 class ConsoleDialog final : public ImGuiDialog {
 public:
@@ -89,8 +91,10 @@ private:
     int frames_until_refresh_ = 0;
 };
 
-// The debug statistics: the overlay's own frame rate, and the game's frames (rate, newest frame
-// time, count and a graph of the recent frame times) from the provider.
+// The debug statistics: where the game is (its mode and screen, from the status provider), the
+// game's frames (the frames it stepped and their rate, the newest frame time, a graph of the
+// recent frame times, the frames it presented) from the provider, and apart from them how often
+// the overlay itself was painted (only when what it shows changes).
 class DebugOverlayDialog final : public ImGuiDialog {
 public:
     // How often the game's numbers are read again while it presents: the statistics change with
@@ -103,24 +107,40 @@ public:
         ++provider_serial_;
     }
     const FrameStatsProvider& provider() const { return provider_; }
+    void SetStatusProvider(GameStatusProvider provider) {
+        status_provider_ = std::move(provider);
+        ++provider_serial_;
+    }
     void OnDraw(ImGuiIO& io) override;
-    // Moves when another provider is set, and when the game presented frames (or swapped) since
-    // the numbers were last read, at most once a sample interval (on the steady clock, or the one given).
+    // Moves when another provider is set, and when the game stepped or presented frames (or its
+    // status rows changed) since the numbers were last read, at most once a sample interval (on
+    // the steady clock, or the one given).
     uint64_t ContentStamp() override;
     uint64_t ContentStampAt(std::chrono::steady_clock::time_point now);
-    // The "Game:" row and the number of frame times graphed in the last frame (tests).
+    // The "Game:" row of the frames and the number of frame times graphed in the last frame, the
+    // status rows, the row of the frames presented and the overlay's own row (tests).
     const std::string& last_game_row() const { return last_game_row_; }
+    const std::vector<std::string>& last_status_rows() const { return last_status_rows_; }
+    const std::string& last_presented_row() const { return last_presented_row_; }
+    const std::string& last_overlay_row() const { return last_overlay_row_; }
     uint32_t last_graphed_frames() const { return last_graphed_frames_; }
     // The row of the swaps that presented nothing, empty when every swap presented (tests).
     const std::string& last_swaps_row() const { return last_swaps_row_; }
 
 private:
     FrameStatsProvider provider_;
+    GameStatusProvider status_provider_;
+    std::vector<std::string> sampled_status_;
+    uint64_t status_serial_ = 0;
+    std::vector<std::string> last_status_rows_;
+    std::string last_presented_row_;
+    std::string last_overlay_row_;
     std::string last_game_row_;
     uint32_t last_graphed_frames_ = 0;
     std::string last_swaps_row_;
     uint64_t provider_serial_ = 0;
     uint64_t sampled_frames_ = 0;
+    uint64_t sampled_status_serial_ = 0;
     std::chrono::steady_clock::time_point sampled_at_{};
 };
 

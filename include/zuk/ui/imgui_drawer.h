@@ -101,10 +101,16 @@ public:
 protected:
     // Notes the place of the ImGui window being drawn (call between its Begin and End).
     void RecordRect();
+    // Whether the dialog is to be placed anew this frame: its first, and any after the
+    // display's size changed (full screen on or off, the window resized), so that it lies
+    // inside the new size; otherwise it stays where the player put it.
+    bool PlaceAnew(float display_width, float display_height);
 
 private:
     ImGuiDrawer* drawer_;
     DialogRect last_rect_;
+    float placed_width_ = -1.0f;
+    float placed_height_ = -1.0f;
 };
 
 }  // namespace zuk::ui

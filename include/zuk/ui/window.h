@@ -145,6 +145,8 @@ public:
     const std::string& title() const { return title_; }
     void SetTitle(std::string title);
     bool IsFullscreen() const { return fullscreen_; }
+    // Full screen on the display the window is on (borderless, the display's size, also without
+    // a window manager); back to the window's place and size before it.
     void SetFullscreen(bool fullscreen);
 
     void AddListener(WindowListener* listener);
@@ -189,6 +191,10 @@ private:
     uint32_t dpi_ = 0;
     bool size_override_ = false;  // set by DeliverResize
     bool fullscreen_ = false;
+    // The window's place and size before it went full screen.
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;
     State state_ = State::kNotOpened;
     SDL_Window* sdl_window_ = nullptr;
     uint32_t window_id_ = 0;

@@ -8,7 +8,6 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/viewer_cameras.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"

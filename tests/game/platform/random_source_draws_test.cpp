@@ -14,7 +14,6 @@
 namespace {
 
 using namespace guest;
-using namespace game::effects;
 using namespace game::platform;
 using game::framework::Float4;
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_print.h"

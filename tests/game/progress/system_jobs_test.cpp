@@ -1,7 +1,6 @@
 // The sign-in job, the rating check job and the title storage requests.
 #include <gtest/gtest.h>
 
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/task_runner.h"
 #include "game/progress/presence.h"
 #include "game/framework/task.h"

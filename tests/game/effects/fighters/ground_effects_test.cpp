@@ -10,6 +10,7 @@
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/fighters/ground_effects.h"
 #include "game/effects/particles/effect_kind_tasks.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/stage/stage_effects.h"

@@ -29,7 +29,6 @@ namespace {
 using fight::ObjectControl;
 using framework::Float4;
 using framework::TaskNode;
-using frontend::PointOut;
 using guest::testing::FakeRoutine;
 
 class TrailObjectTest : public fight::testing::ObjectTest {
@@ -75,7 +74,7 @@ protected:
 
     int samples_ = 0;
     GuestPtr<fight::ActionRecord> action_;
-    FakeRoutine<decltype(frontend::PointSourceOffsetPair)> sample_{&frontend::PointSourceOffsetPair};
+    FakeRoutine<decltype(PointSourceOffsetPair)> sample_{&PointSourceOffsetPair};
 };
 
 TEST_F(TrailObjectTest, TheTwoWordCommandStartsAnEdgeTrailOrABandOnSlotsFourAndFive) {

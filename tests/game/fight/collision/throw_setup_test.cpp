@@ -2,7 +2,6 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/collision/throw_setup.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -5,7 +5,6 @@
 
 #include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/ground_effects.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 #include "stage_fixture.h"

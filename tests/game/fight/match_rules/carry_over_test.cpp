@@ -4,7 +4,6 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/carry_over.h"
 #include "game/flow/match/match_flow.h"

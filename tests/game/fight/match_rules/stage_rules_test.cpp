@@ -6,7 +6,6 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/character_info.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/stage_rules.h"
 #include "game/flow/match/match_flow.h"

@@ -26,7 +26,6 @@
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/side_nodes.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"

@@ -14,7 +14,6 @@
 #include "game/framework/debugtext/debug_items.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/framework/task_runner.h"
 #include "game/opponent/cpu_step.h"

@@ -11,7 +11,6 @@
 #include <climits>
 #include <vector>
 
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"

@@ -8,7 +8,6 @@
 #include "game/fight/objects/object_face.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/screens.h"
 #include "game/records/fighter_record.h"

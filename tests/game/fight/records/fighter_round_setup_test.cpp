@@ -4,7 +4,6 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"

@@ -6,7 +6,6 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/records/fighter_status.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 

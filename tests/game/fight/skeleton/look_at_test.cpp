@@ -5,7 +5,6 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/skeleton/look_at.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

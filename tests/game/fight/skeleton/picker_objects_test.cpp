@@ -3,7 +3,6 @@
 
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/slot_maps.h"

@@ -12,7 +12,6 @@
 #include "game/fight/skeleton/skeleton.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/task_runner.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"

@@ -7,7 +7,6 @@
 #include "game/fight/skeleton/pose_build.h"
 #include "game/fight/skeleton/pose_step.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"

@@ -6,7 +6,6 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/team_rules.h"

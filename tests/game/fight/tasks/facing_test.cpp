@@ -7,7 +7,6 @@
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"

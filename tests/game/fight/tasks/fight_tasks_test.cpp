@@ -12,7 +12,6 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"

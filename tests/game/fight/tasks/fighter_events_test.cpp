@@ -16,7 +16,6 @@
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_events.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/memory.h"

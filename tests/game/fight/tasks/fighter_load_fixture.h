@@ -17,7 +17,6 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"

@@ -4,7 +4,6 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_quat.h"
 #include "game/framework/math/math_routines.h"

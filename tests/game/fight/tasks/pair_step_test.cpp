@@ -5,7 +5,6 @@
 
 #include "../ground/stage_fixture.h"
 #include "game/fight/records/fighter_constants.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/pair_placement.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/framework/accessors.h"

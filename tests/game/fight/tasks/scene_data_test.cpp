@@ -12,7 +12,6 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"

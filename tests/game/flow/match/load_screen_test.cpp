@@ -8,7 +8,6 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/word_reveal.h"
@@ -129,7 +128,7 @@ TEST_F(LoadScreenTest, TheShowStartsWithItsLengthMusicRewardAndVoice) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
     FakeRoutine voice(&sound::LoadVoiceSet);
-    FakeRoutine reveal(&text::SpawnWordReveal);
+    FakeRoutine reveal(&SpawnWordReveal);
     struct Case {
         int32_t mode;
         uint8_t outcome;
@@ -150,7 +149,7 @@ TEST_F(LoadScreenTest, TheSceneHoldsAtTMinus131WhileASaveRuns) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
     FakeRoutine voice(&sound::LoadVoiceSet);
-    FakeRoutine reveal(&text::SpawnWordReveal);
+    FakeRoutine reveal(&SpawnWordReveal);
     FakeRoutine stepA(&progress::ProgressStepA);
     FakeRoutine stepB(&progress::ProgressStepB);
     FakeRoutine saving(&progress::IsProgressSaveRunning);

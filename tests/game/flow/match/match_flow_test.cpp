@@ -14,7 +14,6 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_start.h"
@@ -440,7 +439,7 @@ TEST_F(MatchFlowTest, RuleCountersByOpenPages) {
         game().word1F0 = c.round;
         Store32(kModeParamA, 0xDEADBEEFu);
         flow::ResetRuleCountersForOpenPages();
-        EXPECT_EQ(LoadFloat(kModeParamA), fight::GetModeFloatParamA()) << "the mode parameters recomputed";
+        EXPECT_EQ(LoadFloat(kModeParamA), flow::GetModeFloatParamA()) << "the mode parameters recomputed";
         EXPECT_EQ(Load16(0x8257DAEC), 0);
         EXPECT_EQ(Load16(0x8257DAFE), 0);
         EXPECT_EQ(Load32(0x8257DAF4), c.earlyCleared ? 0u : 0x00090009u);
@@ -727,7 +726,7 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
     game().timerSeconds = 7;
     Store32(kModeParamA, 0xDEADBEEFu);
     flow::ResetRoundState(0);
-    EXPECT_EQ(LoadFloat(kModeParamA), fight::GetModeFloatParamA()) << "the mode parameters recomputed";
+    EXPECT_EQ(LoadFloat(kModeParamA), flow::GetModeFloatParamA()) << "the mode parameters recomputed";
     EXPECT_EQ(game().timerSeconds, 7);
 }
 

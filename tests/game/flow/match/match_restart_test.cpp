@@ -3,7 +3,6 @@
 // configuration the demos and menus write.
 #include "../flow_fixture.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_restart.h"

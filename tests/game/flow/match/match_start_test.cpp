@@ -11,7 +11,6 @@
 #include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/practice/practice_marker.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"

@@ -8,7 +8,6 @@
 
 #include "../flow_fixture.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"

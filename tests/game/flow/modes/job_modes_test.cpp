@@ -135,7 +135,7 @@ protected:
     FakeRoutine<void(GuestPtr<TaskNode>, uint32_t, GuestAddress)> storageJob_{&progress::InitStorageJob};
     JobSetUp startMenu_{&progress::CreateStartMenuTask};
     std::optional<JobSetUp> jobC_{std::in_place, &progress::MakeSystemJobC};
-    JobSetUp pictures_{&fight::StartPictureSequence};
+    JobSetUp pictures_{&flow::StartPictureSequence};
     FakeRoutine<uint32_t()> download_{&progress::DownloadTitleStorageBlock};
     FakeRoutine<uint32_t()> pending_{&progress::IsStorageRequestPending};
     FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};

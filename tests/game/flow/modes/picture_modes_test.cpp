@@ -10,7 +10,6 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_restart.h"

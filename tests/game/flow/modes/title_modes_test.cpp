@@ -13,7 +13,6 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"

@@ -7,7 +7,6 @@
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"

@@ -6,7 +6,6 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/countdown.h"

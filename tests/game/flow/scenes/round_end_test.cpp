@@ -4,7 +4,6 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/viewer_cameras.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"

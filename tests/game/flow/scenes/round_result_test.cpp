@@ -7,7 +7,6 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/stage_rules.h"

@@ -16,7 +16,6 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/replay.h"
@@ -73,7 +72,7 @@ protected:
     }
     FakeRoutine<int32_t(GuestPtr<FighterRecord>, int32_t)> rule_{&fight::EvaluateFighterRule};
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
-    FakeRoutine<void()> caption_{&fight::DrawMatchCaption};
+    FakeRoutine<void()> caption_{&frontend::DrawMatchCaption};
     FakeRoutine<void(GuestAddress)> place_{&flow::PlaceFighterAtStartLine};
     FakeRoutine<void(int32_t)> modeParams_{&fight::ApplyModeParameters};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> options_{&fight::SetFighterOptionWords};

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "../flow_fixture.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/fighter_fields.h"

@@ -6,7 +6,6 @@
 
 #include "../flow_fixture.h"
 #include "game/render/draw/sprite_entries.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -4,7 +4,6 @@
 #include "../flow_fixture.h"
 #include "game/camera/directed_works.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_support.h"

@@ -7,7 +7,6 @@
 #include "../flow_fixture.h"
 #include "game/camera/directed_works.h"
 #include "game/fight/skeleton/replay_pose.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_restart.h"
@@ -89,7 +88,7 @@ protected:
     }
     flow::GameState& game() { return *flow::GetGameState(); }
 
-    FakeRoutine<void()> rules_{GUEST_ADDRESS_OF(fight::UpdateGameModeRules)};
+    FakeRoutine<void()> rules_{GUEST_ADDRESS_OF(flow::UpdateGameModeRules)};
     // What the restart sequence's last frame, the fighters' restart and the
     // match mode's round reset hand on.
     FakeRoutine<void(int32_t, int32_t)> startFighters_{&flow::StartFightersForMatch};

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"

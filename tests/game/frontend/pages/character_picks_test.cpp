@@ -2,7 +2,6 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/frontend/pages/character_picks.h"
 
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/framework/random.h"
 #include "game/progress/slot_maps.h"

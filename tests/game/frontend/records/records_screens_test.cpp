@@ -10,7 +10,6 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/accessors.h"

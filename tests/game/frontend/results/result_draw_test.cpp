@@ -110,7 +110,7 @@ protected:
         Store8(fight::kFighterRecord1Address + 2, static_cast<uint8_t>(b));
     }
     static void Word(uint32_t pad, uint32_t offset, uint32_t value) {
-        Store32(input::kPadTimeStateAddress + fight::kPadRecordSize * pad + offset, value);
+        Store32(input::kPadTimeStateAddress + kPadRecordSize * pad + offset, value);
     }
 };
 

@@ -32,7 +32,6 @@
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/memory_modes.h"

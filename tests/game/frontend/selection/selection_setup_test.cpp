@@ -13,7 +13,6 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/arena.h"

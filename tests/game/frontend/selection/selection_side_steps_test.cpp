@@ -6,7 +6,6 @@
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/opponent_rules.h"
 #include "game/fight/match_rules/team_rules.h"
 #include "game/flow/modes/mode_control.h"

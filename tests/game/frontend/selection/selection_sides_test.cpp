@@ -5,7 +5,6 @@
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_round_setup.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/drawing/selection_presentation.h"
 #include "game/frontend/selection/selection_sides.h"

@@ -12,7 +12,6 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"

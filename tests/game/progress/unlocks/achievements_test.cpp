@@ -99,9 +99,9 @@ TEST_F(AchievementTest, AConditionsClassTableHoldsItsDestructorAndTheCheck) {
         GuestAddress destructor;
     };
     const Case cases[] = {
-        {3, &ConstructAchievementCondition3, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition3)},
-        {6, &ConstructAchievementCondition6, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition6)},
-        {15, &ConstructAchievementCondition15, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition15)},
+        {3, &InitAchievementCondition3, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition3)},
+        {6, &InitAchievementCondition6, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition6)},
+        {15, &InitAchievementCondition15, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition15)},
         {1, &ConstructAchievementCondition1, GUEST_ADDRESS_OF(DeleteAchievementCondition)},
         {20, &ConstructAchievementCondition20, GUEST_ADDRESS_OF(DeleteAchievementCondition)},
     };
@@ -133,14 +133,14 @@ TEST_F(AchievementTest, TheTwentyNineChecks) {
     auto value = [](int32_t v) { return [v](AchievementTest& t) { return t.Value(v); }; };
     std::vector<Case> cases = {
         {ConstructAchievementCondition1, 1, none, nullptr, 1},
-        {ConstructAchievementCondition3, 3, fighter, other, 1},
-        {ConstructAchievementCondition4, 4, fighter, other, 3},
+        {InitAchievementCondition3, 3, fighter, other, 1},
+        {InitAchievementCondition4, 4, fighter, other, 3},
         {ConstructAchievementCondition5, 5, fighter, other, 10},
         {ConstructAchievementCondition7, 7, value(10), value(9), 1},
         {ConstructAchievementCondition8, 8, fighter, other, 1},
         {ConstructAchievementCondition9, 9, value(1), value(2), 1},
         {ConstructAchievementCondition10, 10, none, nullptr, 1},
-        {ConstructAchievementCondition11, 11, fighter, other, 10},
+        {InitAchievementCondition11, 11, fighter, other, 10},
         {ConstructMotionAchievementCondition, 12, fighter, other, 5},
         {ConstructAchievementCondition14, 14, fighter, other, 20},
         {ConstructAchievementCondition16, 16, none, nullptr, 1},
@@ -149,8 +149,8 @@ TEST_F(AchievementTest, TheTwentyNineChecks) {
         {ConstructAchievementCondition19, 19, value(6), value(5), 1},
         {ConstructAchievementCondition20, 20, value(40), value(39), 1},
         {ConstructAchievementCondition21, 21, value(72), value(71), 1},
-        {ConstructAchievementCondition22, 22, value(287), value(288), 1},
-        {ConstructAchievementCondition23, 23, value(55), value(54), 1},
+        {ConstructCondition22, 22, value(287), value(288), 1},
+        {ConstructCondition23, 23, value(55), value(54), 1},
         {ConstructAchievementCondition27, 27, fighter, other, 1},
         {ConstructAchievementCondition28, 28, fighter, other, 5},
         {ConstructAchievementCondition29, 29, fighter, other, 10},
@@ -168,22 +168,22 @@ TEST_F(AchievementTest, TheTwentyNineChecks) {
 
 TEST_F(AchievementTest, CountersMoveOnlyForTheOwnersQualifyingEvents) {
     f0_->padNumber = 2;  // not the active user
-    for (int i = 0; i < 5; ++i) Try(ConstructAchievementCondition4, f0_.Address());
+    for (int i = 0; i < 5; ++i) Try(InitAchievementCondition4, f0_.Address());
     EXPECT_EQ(CounterOf(0), 0);
     f0_->padNumber = 0;
-    for (int i = 0; i < 3; ++i) Try(ConstructAchievementCondition4, f0_.Address());
+    for (int i = 0; i < 3; ++i) Try(InitAchievementCondition4, f0_.Address());
     EXPECT_EQ(AwardOf(4), kAwarded);
-    Try(ConstructAchievementCondition4, f0_.Address());
+    Try(InitAchievementCondition4, f0_.Address());
     EXPECT_EQ(CounterOf(0), 4);  // keeps moving after the award
 }
 
 TEST_F(AchievementTest, MatchRulesByMode) {
     State()->gameMode = 8;
-    EXPECT_EQ(Try(ConstructAchievementCondition3, f0_.Address()), 0);
+    EXPECT_EQ(Try(InitAchievementCondition3, f0_.Address()), 0);
     State()->gameMode = 7;
-    EXPECT_EQ(Try(ConstructAchievementCondition3, f0_.Address()), 1);
+    EXPECT_EQ(Try(InitAchievementCondition3, f0_.Address()), 1);
     StatusTable();
-    for (int i = 0; i < 3; ++i) Try(ConstructAchievementCondition15, f0_.Address());
+    for (int i = 0; i < 3; ++i) Try(InitAchievementCondition15, f0_.Address());
     EXPECT_EQ(CounterOf(8), 0);  // 15 fails the wide rule in mode 7
     Progress()->matchKind = 1;
     State()->gameMode = 1;
@@ -193,15 +193,15 @@ TEST_F(AchievementTest, MatchRulesByMode) {
 TEST_F(AchievementTest, ConditionsOnTheOpponentsValues) {
     // 6: the owner's fighter with short variable 19 at 4, three times.
     f0_->shortVariables[19] = 3;
-    Try(ConstructAchievementCondition6, f0_.Address());
+    Try(InitAchievementCondition6, f0_.Address());
     EXPECT_EQ(CounterOf(2), 0);
     f0_->shortVariables[19] = 4;
-    for (int i = 0; i < 3; ++i) Try(ConstructAchievementCondition6, f0_.Address());
+    for (int i = 0; i < 3; ++i) Try(InitAchievementCondition6, f0_.Address());
     EXPECT_EQ(AwardOf(6), kAwarded);
     // 13: the opponent's attack values.
-    EXPECT_EQ(Try(ConstructAchievementCondition13, f0_.Address()), 0);
+    EXPECT_EQ(Try(InitAchievementCondition13, f0_.Address()), 0);
     f1_->attackValues[3] = 8;
-    EXPECT_EQ(Try(ConstructAchievementCondition13, f0_.Address()), 1);
+    EXPECT_EQ(Try(InitAchievementCondition13, f0_.Address()), 1);
     // 25 and 26: the opponent's companion record, fifty times.
     g_achievementImageData.auxRecordOffset = 0x100;
     g_achievementImageData.auxKindOffset = 2;
@@ -230,7 +230,7 @@ TEST_F(AchievementTest, SlotConditionsReadRawBytes) {
 
 TEST_F(AchievementTest, AnAcceptedWriteIsWrittenAndShowsOnce) {
     xapi::SetAchievementWritePolls(3);
-    Try(ConstructAchievementCondition3, f0_.Address());
+    Try(InitAchievementCondition3, f0_.Address());
     EXPECT_EQ(AwardOf(3), kAwarded);
     RunTasks();
     EXPECT_EQ(AwardOf(3), kWritten);
@@ -239,7 +239,7 @@ TEST_F(AchievementTest, AnAcceptedWriteIsWrittenAndShowsOnce) {
     EXPECT_EQ(xapi::AwardedAchievements(0), std::vector<uint32_t>{3});
     // Awarded again after a progress reset: the service already has it, no second toast.
     ClearAchievementProgress();
-    Try(ConstructAchievementCondition3, f0_.Address());
+    Try(InitAchievementCondition3, f0_.Address());
     RunTasks();
     EXPECT_EQ(AwardOf(3), kWritten);
     EXPECT_EQ(unlocked_.size(), 1u);

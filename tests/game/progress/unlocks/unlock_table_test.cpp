@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/fight/records/character_info.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"

@@ -154,7 +154,7 @@ TEST_F(ShadowMatricesTest, TheElevationLimitAtAndPastTheta) {
 }
 
 TEST_F(ShadowMatricesTest, TheLightIndexSelectsALightOrKeepsTheRecordsDirection) {
-    GuestPtr<LightRecord> light = GetSlotRecord(w(), 1);
+    GuestPtr<DeviceLight> light = GetSlotRecord(w(), 1);
     light->direction[0] = 0.0f;
     light->direction[1] = -1.0f;
     light->direction[2] = 0.0f;

@@ -2,7 +2,7 @@
 #include <limits>
 #include <vector>
 
-#include "net_fixture.h"
+#include "../net_fixture.h"
 
 namespace game::online_testing {
 namespace {

@@ -1,5 +1,5 @@
-// The intro caption group, the scene caption, the word row reveal and the
-// notice panel, through the task runner.
+// The intro caption group, the scene caption and the word row reveal,
+// through the task runner.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,9 +19,8 @@
 #include "game/text/elements/captions.h"
 #include "game/flow/match/word_reveal.h"
 #include "game/text/elements/debug_labels.h"
-#include "game/text/elements/notice_panel.h"
 #include "game/text/elements/text_popup.h"
-#include "popup_fixture.h"
+#include "caption_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace game;
@@ -32,89 +31,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-class CaptionTest : public game::text::testing::PopupTest {
-protected:
-    CaptionTest() : PopupTest(32) {
-        CaptionImageData& k = g_captionImageData;
-        k.captionKindField = Alloc(4);
-        k.modeByteField = Alloc(4);
-        k.selectedFighterField = Alloc(4);
-        k.nameVariantField = Alloc(4);
-        k.buttonWordField = Alloc(4);
-        k.buttonMask1Field = Place(uint32_t{0x10});
-        k.buttonMask2Field = Place(uint32_t{0x4});
-        Store8(k.selectedFighterField, 255);
-        k.centreX = 641.0f;
-        k.captionY[0] = 501.0f;
-        k.captionY[1] = 502.0f;
-        k.captionY[2] = 503.0f;
-        words_ = {PlaceString("AA"), PlaceString("BBBB"), PlaceString("C"), PlaceString("DDDDDD")};
-        k.wordTexts = PlaceVtable({words_[0], words_[1], words_[2], words_[3]});
-        k.wordFormat = PlaceString("%s");
-        k.firstWordDelay = 2.0f;
-        k.wordDelay = 1.0f;
-        k.ownFormat = PlaceString("OWN");
-        k.otherFormat = PlaceString("OTHER");
-        k.nameFormat = PlaceString("NAME[%s]");
-        k.ownDrift = 0.011f;
-        k.otherDrift = 0.012f;
-        k.nameDrift = 0.013f;
-        k.nameSoundDelay = 3.0f;
-        k.nameSoundDelay23 = 5.0f;
-        k.nameShowTime = 1.5f;
-        k.sceneCaptionTexts = PlaceVtable({PlaceString("ZERO"), PlaceString("ONE 50%%")});
-        k.sceneCaptionCount = 2;
-        k.sceneShowDelay = 2.0f;
-        k.sceneY = 561.0f;
-        k.sceneAltY = 601.0f;
-        k.sceneDriftSpeed = 0.021f;
-        k.scenePopHeight = 0.031f;
-        std::vector<GuestAddress> reveal;
-        for (int i = 0; i < 9; ++i) reveal.push_back(PlaceString(std::string(static_cast<size_t>(i + 1), 'a' + i)));
-        k.revealWords = PlaceVtable(
-            {reveal[0], reveal[1], reveal[2], reveal[3], reveal[4], reveal[5], reveal[6], reveal[7], reveal[8]});
-        k.revealFormat = PlaceString("%s");
-        k.revealInterval = 2.5f;
-        k.revealY = 361.0f;
-        k.revealValueY = 421.0f;
-        names_ = PlaceVtable({PlaceString("N0"), PlaceString("N1"), 0u});
-        g_debugLabelImageData.characterNames = names_;
-        // Each character measures 10 wide.
-        extent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress text) {
-            StoreFloat(w, 10.0f * static_cast<float>(Text(text).size()));
-            StoreFloat(h, 20.0f);
-        });
-        category3_.Invokes([this](int32_t id, int32_t) {
-            sounds_.push_back(id);
-            return 0;
-        });
-        player_.Invokes([this](GuestAddress f, int32_t s) {
-            playerSounds_.push_back(f);
-            return s;
-        });
-        flow::GetGameState()->sceneState = 5;
-        flow::GetGameState()->gameMode = 1;
-        framework::Scheduler()->current = nullptr;
-    }
-    ~CaptionTest() override {
-        g_captionImageData = CaptionImageData{};
-        g_debugLabelImageData = DebugLabelImageData{};
-    }
-    std::vector<GuestPtr<TaskNode>> Popups() {
-        std::vector<GuestPtr<TaskNode>> out;
-        for (int i = 0; GuestPtr<TaskNode> n = FindTask(GUEST_ADDRESS_OF(UpdateTextPopup), 1, i); ++i) out.push_back(n);
-        return out;
-    }
-    std::vector<GuestAddress> words_;
-    GuestAddress names_ = 0;
-    std::vector<int32_t> sounds_;
-    std::vector<GuestAddress> playerSounds_;
-    FakeRoutine<decltype(framework::DebugTextExtentStyledText)> extent_{&framework::DebugTextExtentStyledText};
-    FakeRoutine<decltype(sound::PlayCategory3Sound)> category3_{&sound::PlayCategory3Sound};
-    FakeRoutine<decltype(sound::PlayPlayerCategorySound)> player_{&sound::PlayPlayerCategorySound};
-    FakeRoutine<decltype(CheckGameStateForEffects)> effects_{&CheckGameStateForEffects};
-    FakeRoutine<decltype(flow::DrawModeReward)> reward_{&flow::DrawModeReward};
-};
+using game::text::testing::CaptionTest;
 
 TEST_F(CaptionTest, TheKindAndTheModeByteChooseTheCaption) {
     struct Case {
@@ -332,7 +249,7 @@ TEST_F(CaptionTest, TheSceneCaptionEndsAfterThreeHundredFrames) {
 // ---- the word row ----
 
 TEST_F(CaptionTest, TheRowIsCentredAsAWholeAndEachWordComesOnce) {
-    SpawnWordReveal();
+    flow::SpawnWordReveal();
     std::vector<float> centres;
     for (int f = 0; f < 60; ++f) {
         Frame();
@@ -353,7 +270,7 @@ TEST_F(CaptionTest, TheRowIsCentredAsAWholeAndEachWordComesOnce) {
 }
 
 TEST_F(CaptionTest, WordsComeIntervalOverTheStepRoundedUpPlusOneFramesApart) {
-    SpawnWordReveal();
+    flow::SpawnWordReveal();
     std::vector<int> at;
     for (int f = 1; f <= 20; ++f) {
         Frame();
@@ -363,148 +280,6 @@ TEST_F(CaptionTest, WordsComeIntervalOverTheStepRoundedUpPlusOneFramesApart) {
     EXPECT_EQ(at[0], 1);
     EXPECT_EQ(at[1] - at[0], 4) << "2.5 / 1 rounded up, plus 1";
     EXPECT_EQ(at[2] - at[1], 4);
-}
-
-// ---- the notice panel ----
-
-class NoticePanelTest : public CaptionTest {
-protected:
-    NoticePanelTest() {
-        NoticePanelImageData& k = g_noticePanelImageData;
-        k.textFormat = PlaceString("<%s>");
-        k.printFormat = PlaceString("PRINT");
-        k.printValues[0] = 1.25;
-        k.printValues[1] = 2.5;
-        k.measureValue = 0.75;
-        k.width = 1281.0f;
-        k.halfHeight = 41.0f;
-        k.centreY = 362.0f;
-        k.depth = 0.5f;
-        k.openRate = 0.125f;
-        k.slideRate = 0.0625f;
-        k.sweepRate = 0.3f;
-        k.angle = 0.25f;
-        k.offset = 0.75f;
-        k.green = 0.375f;
-        k.alpha1 = 0.8125f;
-        k.alpha2 = 0.5625f;
-        k.textChannel = 0.9375f;
-        k.trailingAlpha = 0.4375f;
-        counted_.Invokes([this](float x, float, GuestAddress text, GuestAddress slots, uint32_t count) {
-            panelPrints_.push_back(
-                {x, Text(text), static_cast<int32_t>(Load64(slots)), AsDouble(Load64(slots + 8)), count});
-        });
-        countedExtent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress, uint32_t) {
-            StoreFloat(w, 100.0f);
-            StoreFloat(h, 20.0f);
-        });
-        triangle_.Invokes([this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4>,
-                                 GuestPtr<framework::Float4>, GuestPtr<framework::Float4> ca,
-                                 GuestPtr<framework::Float4>, GuestPtr<framework::Float4>, uint32_t mode, float) {
-            triangles_.push_back({a->x, a->y, ca->w, mode});
-        });
-    }
-    ~NoticePanelTest() override { g_noticePanelImageData = NoticePanelImageData{}; }
-    struct PanelPrint {
-        float x;
-        std::string text;
-        int32_t colour;
-        double value;
-        uint32_t count;
-    };
-    struct Triangle {
-        float x, y, alpha;
-        uint32_t mode;
-    };
-    GuestPtr<TaskNode> Panel() { return FindTask(GUEST_ADDRESS_OF(NoticePanelUpdate), 1); }
-    std::vector<PanelPrint> panelPrints_;
-    std::vector<Triangle> triangles_;
-    FakeRoutine<decltype(framework::DebugPrintAtCounted)> counted_{&framework::DebugPrintAtCounted};
-    FakeRoutine<decltype(framework::DebugTextExtentCounted)> countedExtent_{&framework::DebugTextExtentCounted};
-    FakeRoutine<decltype(render::DrawTriangleFloatColours)> triangle_{&render::DrawTriangleFloatColours};
-    FakeRoutine<decltype(render::SetCommandListMode)> mode_{&render::SetCommandListMode};
-};
-
-TEST_F(NoticePanelTest, TheSideByteChoosesTheEdge) {
-    struct Case {
-        uint8_t side;
-        int32_t panelSide;
-        float edge, firstTarget;
-    } cases[] = {{1, 0, 0.0f, 641.0f - 691.0f}, {0, 1, 1281.0f, 641.0f + 691.0f}, {7, 6, 1281.0f, 641.0f + 691.0f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.side));
-        flow::GetGameState()->sceneSide = c.side;
-        SpawnNoticePanel();
-        Frame();
-        GuestPtr<TaskNode> node = Panel();
-        ASSERT_TRUE(node);
-        const NoticePanel& p = *WorkOf<NoticePanel>(node);
-        EXPECT_EQ(std::string(p.text), "<iiiiiiiii>");
-        EXPECT_EQ(static_cast<int32_t>(p.side), c.panelSide);
-        EXPECT_EQ(float(p.edgeX), c.edge);
-        EXPECT_EQ(node->priority, -100);
-        EXPECT_EQ(node->hookEnabled, 1);
-        // First update: slide 1/16, s1 = sin((1 + 1/16) / 4) ~ 0.995; offset (50 + 641) x s1.
-        const float s1 = framework::AngleSin((0.0625f + 1.0f) * 0.25f);
-        const float target = c.panelSide != 0 ? 641.0f + 691.0f * s1 : 641.0f - 691.0f * s1;
-        EXPECT_FLOAT_EQ(float(p.targetX), target);
-        EXPECT_EQ(float(p.smoothedX), float(p.targetX)) << "no jump from 0 in the first update";
-        (void)c.firstTarget;
-        node->command = uint16_t{framework::kTaskCommandEnd};
-        Frame();
-    }
-}
-
-TEST_F(NoticePanelTest, BlinkRangesSweepWrapAndTheDraw) {
-    flow::GetGameState()->sceneSide = 1;
-    SpawnNoticePanel();
-    std::vector<int32_t> colours;
-    for (int f = 0; f < 12; ++f) {
-        Frame();
-        GuestPtr<TaskNode> node = Panel();
-        const NoticePanel& p = *WorkOf<NoticePanel>(node);
-        EXPECT_GE(float(p.open), 0.0f);
-        EXPECT_LE(float(p.open), 1.0f);
-        EXPECT_GE(float(p.sweep), 0.0f);
-        EXPECT_LT(float(p.sweep), 1.0f);
-        WorkOf<NoticePanel>(node)->blink = f;
-        panelPrints_.clear();
-        triangles_.clear();
-        DrawNoticePanel(node);
-        ASSERT_EQ(panelPrints_.size(), 2u);
-        colours.push_back(panelPrints_[0].colour);
-        EXPECT_EQ(panelPrints_[0].count, 3u);
-        EXPECT_EQ(panelPrints_[0].x, float(p.targetX));
-        EXPECT_FLOAT_EQ(static_cast<float>(panelPrints_[1].value), float(p.previousOpen) * 0.4375f);
-        ASSERT_EQ(triangles_.size(), 4u);
-        EXPECT_EQ(triangles_[0].x, 0.0f) << "vertex 0 at the edge";
-        EXPECT_FLOAT_EQ(triangles_[0].y, 362.0f - float(p.nearHalfHeight));
-        EXPECT_FLOAT_EQ(triangles_[0].alpha, 0.8125f * float(p.open));
-        EXPECT_EQ(triangles_[0].mode, 3u);
-    }
-    EXPECT_EQ(colours, (std::vector<int32_t>{8, 8, 8, 8, 14, 14, 14, 14, 8, 8, 8, 8}));
-}
-
-TEST_F(NoticePanelTest, ItEndsAfterTwelveHundredFrames) {
-    g_noticePanelImageData.slideRate = 0.0001f;
-    SpawnNoticePanel();
-    int frames = 0;
-    while (LiveTasks() > 0 && frames < 1300) {
-        Frame();
-        ++frames;
-    }
-    EXPECT_EQ(frames, 1200);
-}
-
-// Mended: the panel text was written with no bound into its 64-byte field.
-TEST_F(NoticePanelTest, ALongPanelTextIsCutToSixtyThreeCharacters) {
-    const std::string longText(200, 'q');
-    Store32(g_captionImageData.revealWords + 32, PlaceString(longText));
-    SpawnNoticePanel();
-    Frame();
-    const NoticePanel& p = *WorkOf<NoticePanel>(Panel());
-    EXPECT_EQ(std::string(p.text), "<" + std::string(62, 'q'));
-    EXPECT_EQ(float(p.open), 0.125f) << "the field after the text is intact";
 }
 
 }  // namespace

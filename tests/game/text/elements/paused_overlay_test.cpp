@@ -9,7 +9,7 @@
 #include "game/framework/task_end.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/paused_overlay.h"
-#include "popup_fixture.h"
+#include "../popup_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace game;

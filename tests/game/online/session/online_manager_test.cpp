@@ -1,11 +1,10 @@
-// The online manager's creation, sign-in, requests, notifications and card
-// summary, and the player services (game data to the peers, system screens,
-// the cable query).
+// The online manager: its creation, sign-in, requests, notifications and card
+// summary; its entries for manager 0, the queries of the current record, the
+// event ring and the broadcast to the listeners.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
+#include <string>
 
 #include "game/flow/modes/mode_control.h"
 #include "game/records/game_state.h"
@@ -30,6 +29,10 @@
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/online_world.h"
+#include "game/online/session/listener_list.h"
+#include "game/platform/word_vector.h"
+#include "manager_fixture.h"
+#include "session_fixture.h"
 
 namespace game::online::manager_testing {
 namespace {
@@ -37,43 +40,6 @@ namespace {
 using guest::testing::FakeRoutine;
 using guest::testing::OnlineWorld;
 using guest::testing::PlaceOnlineWorld;
-
-class ManagerTest : public guest::testing::GuestTest {
-protected:
-    ManagerTest() {
-        xapi::ResetOnlineServices();
-        Store32(kOnlineManagerWord, 0);
-        OnlineStateTable();
-    }
-    ~ManagerTest() override { xapi::ResetOnlineServices(); }
-
-    // A listener whose slot 1 (events) and slot 2 (started) are recording fakes.
-    GuestAddress PlaceListener() {
-        GuestAddress vtable = Alloc(40);
-        GuestAddress listener = Alloc(8);
-        Store32(listener, vtable);
-        Store32(vtable + 4, events.address());
-        Store32(vtable + 8, started.address());
-        return listener;
-    }
-    void Listen(GuestAddress manager, GuestAddress listener) {
-        GuestAddress slots = Alloc(16);
-        Store32(slots, listener);
-        GuestPtr<OnlineManager> m(manager);
-        m->listenersBegin = slots;
-        m->listenersEnd = slots + 4;
-        m->listenersCapacity = slots + 16;
-    }
-    std::vector<uint32_t> Events() const {
-        std::vector<uint32_t> out;
-        for (auto& call : events.calls()) out.push_back(std::get<1>(call));
-        return out;
-    }
-    void SignedIn(uint32_t user, uint32_t state) { Store32(progress::kUserSigninStatesAddress + 4 * user, state); }
-
-    FakeRoutine<void(GuestAddress, uint32_t)> events{GuestAddress{0x80F00010}};
-    FakeRoutine<void(GuestAddress)> started{GuestAddress{0x80F00020}};
-};
 
 TEST_F(ManagerTest, CreationBuildsTheManagerOnceWithItsContextAndStatistics) {
     ASSERT_EQ(CreateOnlineManager(), 1u);
@@ -297,98 +263,104 @@ TEST_F(ManagerTest, TheMuteListNotificationRefreshesTheSessionsVoice) {
     EXPECT_EQ(std::get<0>(voice.calls()[0]), w.context);
 }
 
-TEST_F(ManagerTest, TheGamerCardNeedsTheOnlineSignIn) {
-    OnlineWorld w = PlaceOnlineWorld(0, false);
-    Listen(w.manager, PlaceListener());
-    GuestAddress xuid = Place(be<uint64_t>(0x0009000000000203ull));
-    SignedIn(1, 1);
-    EXPECT_EQ(ShowGamerCardForPlayer(w.manager, 1, xuid), 0u);
-    EXPECT_EQ(Events(), (std::vector<uint32_t>{kEventNotSignedIn}));
-    EXPECT_TRUE(xapi::GetSystemScreenCalls().empty());
-    SignedIn(1, 2);
-    EXPECT_EQ(ShowGamerCardForPlayer(w.manager, 1, xuid), 1u);
-    ASSERT_EQ(xapi::GetSystemScreenCalls().size(), 1u);
-    EXPECT_EQ(xapi::GetSystemScreenCalls()[0].kind, xapi::SystemScreenCall::kGamerCard);
-    EXPECT_EQ(xapi::GetSystemScreenCalls()[0].user, 1u);
-    EXPECT_EQ(xapi::GetSystemScreenCalls()[0].xuid, 0x0009000000000203ull);
-    EXPECT_EQ(ShowGamerCardForPlayer(0, 1, xuid), 0u);
-    EXPECT_EQ(ShowOnlineFriendsUI(0, 1), 0u);
+}  // namespace
+}  // namespace game::online::manager_testing
+
+namespace game::online::session_testing {
+namespace {
+
+using guest::testing::OnlineWorld;
+using guest::testing::PlaceOnlineWorld;
+
+TEST_F(SessionTest, EveryManagerEntryDoesNothingForManagerZero) {
+    Store32(kOnlineManagerWord, 0);
+    EXPECT_EQ(GetOnlineManager(), 0u);
+    EXPECT_EQ(GetSessionRecord(0), 0u);
+    EXPECT_EQ(IsLocalSessionHost(0), 0u);
+    EXPECT_EQ(HasSessionOpponent(0), 0u);
+    EXPECT_EQ(IsSessionPeerEntry(0, 0x1234), 0u);
+    EXPECT_EQ(RequestOnlineStop(0), 0u);
+    EXPECT_EQ(GetSessionPeerName(0, 0), 0u);
+    EXPECT_EQ(GetOnlineUserIndex(0), 0u);
+    EXPECT_EQ(SelectOnlineUser(0, 0), 0u);
+    ClearOnlineEvents(0);
+    PostOnlineEvent(0, 9);
+    BroadcastPeerLost(0, 0);
+    UpdateOnlineManager(0);
 }
 
-TEST_F(ManagerTest, TheCableQueryFollowsTheLinkStatus) {
-    EXPECT_EQ(IsNetworkCableConnected(), 1u);
-    xapi::SetEthernetLinkStatus(0);
-    EXPECT_EQ(IsNetworkCableConnected(), 0u);
+TEST_F(SessionTest, QueriesFollowTheCurrentRecord) {
+    OnlineWorld w = PlaceOnlineWorld(2, false);
+    EXPECT_EQ(GetOnlineManager(), w.manager);
+    EXPECT_EQ(GetSessionRecord(w.manager), w.record);
+    EXPECT_EQ(IsLocalSessionHost(w.manager), 0u) << "the host is the remote entry";
+    EXPECT_EQ(HasSessionOpponent(w.manager), 1u);
+    EXPECT_EQ(IsSessionPeerEntry(w.manager, w.entries[1]), 1u);
+    EXPECT_EQ(IsSessionPeerEntry(w.manager, w.entries[1] + 4), 0u);
+    EXPECT_EQ(GetSessionPeerName(w.manager, 1), w.entries[1] + 24);
+    // A dropped entry's index names nothing.
+    EXPECT_EQ(GetSessionPeerName(w.manager, 2), 0u);
+    EXPECT_EQ(GetSessionPeerName(w.manager, -1), 0u);
+    EXPECT_EQ(RequestOnlineStop(w.manager), 1u);
+    EXPECT_EQ(GuestPtr<OnlineContext>(w.context)->state, 12u);
+    EXPECT_EQ(GuestPtr<OnlineManager>(w.manager)->status, 0u);
 }
 
-// Game data to the peers goes out on the title's port 1001 socket, sealed.
-class GameDataSendTest : public ManagerTest {
-protected:
-    GameDataSendTest() {
-        xapi::ResetNetServices();
-        xapi::SetOnlineNetwork(0x7F000002, kPortBase);
-        xapi::SetSessionNetworkKey(key_, 0);
-        uint8_t channel[32];
-        EXPECT_TRUE(zuk::net::DeriveChannelKey(key_, 1, channel));
-        EXPECT_TRUE(seal_.Open(channel, 1));
-        EXPECT_TRUE(peer_.Bind(0x7F000003, kPortBase + 1));
-    }
-    ~GameDataSendTest() override { xapi::ResetNetServices(); }
-    GuestAddress OpenDataSocket() {
-        GuestPtr<platform::NetSocket> s(Alloc(sizeof(platform::NetSocket)));
-        platform::ConstructNetSocket(s);
-        GuestAddress any = Alloc(16);
-        Store16(any, 2);
-        Store16(any + 2, kGameDataPort);
-        EXPECT_EQ(platform::OpenNetSocket(s, 2, 2, 17), 1u);
-        EXPECT_EQ(platform::BindNetSocket(s, any, 16), 1u);
-        return s.Address();
-    }
-    // The payloads the host-side peer received, unsealed.
-    std::vector<std::vector<uint8_t>> Received() {
-        std::vector<std::vector<uint8_t>> out;
-        uint8_t buffer[600];
-        uint32_t from;
-        uint16_t port;
-        while (peer_.WaitReadable(20)) {
-            long n = peer_.Receive(buffer, sizeof(buffer), &from, &port);
-            const uint8_t* payload;
-            size_t length;
-            if (n > 0 &&
-                seal_.Unseal(buffer, static_cast<size_t>(n), &payload, &length) == zuk::net::SealVerdict::kOpened)
-                out.emplace_back(payload, payload + length);
-        }
-        return out;
-    }
-    // The host ports (base and base + 1) differ per process, so the test's
-    // shards can run side by side without taking each other's ports.
-    static inline const uint16_t kPortBase = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16);
-    uint8_t key_[32] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
-    zuk::net::SessionSeal seal_;
-    zuk::net::DatagramSocket peer_;
-};
+TEST_F(SessionTest, TheRingKeepsSevenCodesOnlyWhileOnlinePlayIsOn) {
+    OnlineWorld w = PlaceOnlineWorld(0, true);
+    GuestPtr<OnlineManager> m(w.manager);
+    Store8(progress::kStartMenuFinishedAddress, 0);
+    PostOnlineEvent(w.manager, 9);
+    EXPECT_EQ(m->ringWrite, 0u) << "dropped";
+    Store8(progress::kStartMenuFinishedAddress, 1);
+    for (uint32_t i = 0; i < 8; ++i) PostOnlineEvent(w.manager, 20 + i);
+    EXPECT_EQ((m->ringWrite - m->ringRead) & 7u, 7u);
+    EXPECT_EQ(PushOnlineEvent(w.manager + 36, 99), 0u) << "full";
+    ClearOnlineEvents(w.manager);
+    EXPECT_EQ(m->ringWrite, 0u);
+    BroadcastPeerLost(w.manager, 0);
+    EXPECT_EQ(m->ring[0], kEventPeerDroppedUnheard);
+}
 
-TEST_F(GameDataSendTest, DataGoesToEveryRemoteEntryOnlyWhenTheSessionHasTwo) {
-    OnlineWorld w = PlaceOnlineWorld(1, true);
-    GuestPtr<OnlineContext>(w.context)->dataSocket = OpenDataSocket();
-    GuestAddress data = Place(be<uint32_t>(0xCAFEF00D));
-    SendToOnlinePeer(w.manager, data, 4);
-    EXPECT_TRUE(Received().empty()) << "alone in the session: nothing is sent";
+TEST_F(SessionTest, ABroadcastSurvivesAListenerLeavingMidWalk) {
+    OnlineWorld w = PlaceOnlineWorld(0, true);
+    // Listeners that note what they heard; the first removes itself when it hears.
+    uint32_t g_heard[3] = {};
+    GuestAddress first = 0;
+    guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> heard(0x82FF0004);
+    heard.Invokes([&](GuestAddress listener, uint32_t code) {
+        g_heard[Load32(listener + 4)] += code;
+        if (listener == first) RemoveValueFromList(w.manager, listener);
+    });
+    GuestAddress vtable = PlaceVtable({0, 0x82FF0004});
+    GuestAddress listeners[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+        listeners[i] = PlaceObject(vtable, 4);
+        Store32(listeners[i] + 4, i);
+        ToggleValueInList(w.manager, listeners[i]);
+    }
+    first = listeners[0];
+    PostOnlineEvent(w.manager, 5);
+    EXPECT_EQ(g_heard[0], 5u);
+    EXPECT_EQ(g_heard[1], 5u) << "the listener after the one that left is not skipped";
+    EXPECT_EQ(g_heard[2], 5u);
+    GuestPtr<OnlineManager> m(w.manager);
+    EXPECT_EQ((m->listenersEnd - m->listenersBegin) / 4, 2u);
+}
 
-    OnlineWorld two = PlaceOnlineWorld(2, true);
-    GuestPtr<OnlineContext>(two.context)->dataSocket = GuestPtr<OnlineContext>(w.context)->dataSocket;
-    SendToOnlinePeer(two.manager, data, 4);
-    std::vector<std::vector<uint8_t>> got = Received();
-    ASSERT_EQ(got.size(), 1u) << "one datagram for the remote entry, none for the local one";
-    EXPECT_EQ(got[0], (std::vector<uint8_t>{0xCA, 0xFE, 0xF0, 0x0D}));
-    SendToOnlinePeer(0, data, 4);
-
-    // A context whose data socket could not be made sends nothing (and does not
-    // read a socket at address 0).
-    GuestPtr<OnlineContext>(two.context)->dataSocket = 0;
-    SendToOnlinePeer(two.manager, data, 4);
-    EXPECT_TRUE(Received().empty());
+TEST_F(SessionTest, SelectingAUserNeedsTheOnlineSignIn) {
+    OnlineWorld w = PlaceOnlineWorld(0, true);
+    xapi::SetProfiles({"Ann", "Bo"});
+    Store32(0x825A0D58 + 4, 1);
+    EXPECT_EQ(SelectOnlineUser(w.manager, 1), 0u);
+    Store32(0x825A0D58 + 4, 2);
+    EXPECT_EQ(SelectOnlineUser(w.manager, 1), 1u);
+    EXPECT_EQ(GetOnlineUserIndex(w.manager), 1u);
+    EXPECT_EQ(GuestPtr<OnlineManager>(w.manager)->overrideXuid, xapi::OnlineXuidOf(1));
+    ClearOnlineUserOverride(w.manager);
+    EXPECT_EQ(GetOnlineUserIndex(w.manager), 0u);
+    xapi::SetProfiles({"Player"});
 }
 
 }  // namespace
-}  // namespace game::online::manager_testing
+}  // namespace game::online::session_testing

@@ -1,4 +1,4 @@
-#include "link_fixture.h"
+#include "../link_fixture.h"
 #include "game/platform/image_constants.h"
 
 namespace game::online_testing {

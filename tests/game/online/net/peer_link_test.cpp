@@ -2,7 +2,7 @@
 #include <limits>
 #include <random>
 
-#include "link_fixture.h"
+#include "../link_fixture.h"
 
 namespace game::online_testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <climits>
 #include <cstring>
 
-#include "net_fixture.h"
+#include "../net_fixture.h"
 
 namespace game::online_testing {
 namespace {

@@ -32,8 +32,8 @@ using framework::Float4;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
-constexpr uint32_t kPoolBytes = 0x100000;
-constexpr uint32_t kPoolUnit = 256;
+constexpr uint32_t kBurstPoolBytes = 0x100000;
+constexpr uint32_t kBurstPoolUnit = 256;
 
 // The image constants these routines read, by role; distinct values.
 constexpr effects_testing::ImageConstant kBurstConstants[] = {
@@ -53,7 +53,7 @@ constexpr effects_testing::ImageConstant kBurstConstants[] = {
 
 class ParticleBurstTest : public effects_testing::PooledEffectsTest {
 protected:
-    ParticleBurstTest() : PooledEffectsTest(200, kPoolBytes, kPoolUnit, 0x5E7u) {
+    ParticleBurstTest() : PooledEffectsTest(200, kBurstPoolBytes, kBurstPoolUnit, 0x5E7u) {
         for (const effects_testing::ImageConstant& c : kBurstConstants) StoreFloat(c.address, c.value);
         // The default particle: a sentinel in every byte.
         for (uint32_t i = 0; i < 80; ++i) Store8(kDefaultParticleAddress + i, static_cast<uint8_t>(0xA0 + i % 16));
@@ -174,7 +174,7 @@ TEST_F(ParticleBurstTest, ABurstWithOnlyOneArrayStaysUnreadyAndEndsOnItsFirstUpd
     const uint32_t total = GuestPtr<fight::BlockPool>(pool_)->groupCount * 32;
     std::vector<GuestAddress> hold(total);
     for (uint32_t i = 0; i + 8 < total; ++i)
-        fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4)));
+        fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kBurstPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4)));
     SpawnParticleBurst(Point(0, 0, 0), 2, 25, 1.0f, 6, 1.0f);
     auto b = Bursts();
     ASSERT_EQ(b.size(), 1u);

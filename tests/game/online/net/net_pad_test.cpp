@@ -2,7 +2,7 @@
 
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "link_fixture.h"
+#include "../link_fixture.h"
 #include "support/fake_routine.h"
 
 namespace game::online_testing {

@@ -12,7 +12,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/sparks.h"
 #include "game/text/hud_popup.h"
-#include "element_fixture.h"
+#include "../element_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

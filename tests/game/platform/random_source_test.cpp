@@ -6,12 +6,11 @@
 #include "game/platform/mersenne_twister.h"
 #include "standins/crt/heap.h"
 
-#include "net_fixture.h"
+#include "game/online/net_fixture.h"
 
 namespace game::online_testing {
 namespace {
 
-using namespace game::effects;
 using namespace game::platform;
 
 // The 1998 reference generator seeded with 4357, as a reference for draws.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "element_fixture.h"
+#include "../element_fixture.h"
 #include "game/framework/math/math_angle.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
@@ -15,7 +15,7 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/text_popup.h"
-#include "popup_fixture.h"
+#include "../popup_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace game;

@@ -17,7 +17,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/frontend_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/mersenne_twister.h"

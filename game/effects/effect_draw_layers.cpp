@@ -4,7 +4,7 @@
 #include "game/camera/camera_pass.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_scalar.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"

@@ -8,7 +8,7 @@
 #include "game/flow/scene_records.h"
 #include "game/records/game_state.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::flow {

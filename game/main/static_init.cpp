@@ -11,7 +11,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
 #include "game/progress/hub/menu_hub_lists.h"

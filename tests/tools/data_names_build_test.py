@@ -28,7 +28,7 @@ CLEAN = {
         "static_assert(sizeof(PadTimeState) == 0x8);\n"
         "inline GuestPtr<PadTimeState> PadTime() { return GuestPtr<PadTimeState>(kPadTimeStateAddress); }\n"
         "}\n",
-    "game/platform/image_constants.h":
+    "game/records/image_constants.h":
         "namespace game::image {\ninline constexpr GuestAddress kMinusOne = 0x820007E8;  // -1.0f\n}\n",
     "game/fight/pad_input.cpp":
         "namespace game::fight {\n"

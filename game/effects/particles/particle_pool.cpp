@@ -18,7 +18,7 @@
 #include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 

@@ -19,7 +19,7 @@
 #include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {

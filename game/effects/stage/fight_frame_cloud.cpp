@@ -23,7 +23,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"

@@ -8,7 +8,7 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_scalar.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::effects {
 

@@ -11,7 +11,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/files/archive.h"
 #include "game/progress/chain_matrices.h"
 #include "game/progress/session.h"

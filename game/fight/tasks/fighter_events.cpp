@@ -46,7 +46,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,7 +1,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"

@@ -38,7 +38,7 @@
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"

@@ -9,7 +9,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/online.h"
 #include "game/flow/scene_records.h"

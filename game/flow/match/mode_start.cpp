@@ -18,7 +18,7 @@
 #include "game/frontend/lobby/online_operation.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/progress/presence.h"

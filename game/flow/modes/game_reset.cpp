@@ -31,7 +31,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -12,7 +12,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 

@@ -15,7 +15,7 @@
 #include "game/framework/math/math_vector.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menus/screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 

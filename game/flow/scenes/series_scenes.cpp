@@ -14,7 +14,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/opponent/cpu_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"

@@ -17,7 +17,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"

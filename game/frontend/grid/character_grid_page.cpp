@@ -19,7 +19,7 @@
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"

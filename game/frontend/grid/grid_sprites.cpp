@@ -17,7 +17,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/frontend/grid/grid_pages.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"

@@ -11,7 +11,7 @@
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::frontend {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {

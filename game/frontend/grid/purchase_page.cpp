@@ -18,7 +18,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/unlocks/unlock_notice.h"
 #include "game/progress/unlocks/unlock_table.h"

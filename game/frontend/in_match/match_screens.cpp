@@ -15,7 +15,7 @@
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"

@@ -13,7 +13,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_panels.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/text/text_tables.h"
 

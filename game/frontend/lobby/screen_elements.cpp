@@ -8,7 +8,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_lines.h"

@@ -23,7 +23,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 

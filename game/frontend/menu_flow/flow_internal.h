@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"

@@ -28,7 +28,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"

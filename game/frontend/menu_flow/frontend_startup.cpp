@@ -9,7 +9,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 
 namespace game::frontend {

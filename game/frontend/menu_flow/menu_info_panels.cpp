@@ -14,7 +14,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 

@@ -27,7 +27,7 @@
 #include "game/frontend/pages/variant_table.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"

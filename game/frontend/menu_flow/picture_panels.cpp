@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/frontend/selection/selection_lists.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"

@@ -18,7 +18,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/pages/variant_table.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"

@@ -8,7 +8,7 @@
 
 #include "guest/kit.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::frontend {
 

@@ -14,7 +14,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/settings/pad_config.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "standins/crt/format.h"
 
 namespace game::frontend {

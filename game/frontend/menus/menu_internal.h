@@ -7,7 +7,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

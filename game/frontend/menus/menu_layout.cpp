@@ -14,7 +14,7 @@
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_lines.h"
 #include "standins/crt/format.h"

@@ -16,7 +16,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/task_spawning.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/depth_params.h"

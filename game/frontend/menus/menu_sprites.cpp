@@ -14,7 +14,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/text/text_sprite.h"
 #include "guest/machine.h"

@@ -13,7 +13,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/settings/pad_config.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "standins/crt/format.h"

@@ -23,7 +23,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"

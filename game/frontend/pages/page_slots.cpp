@@ -10,7 +10,7 @@
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"

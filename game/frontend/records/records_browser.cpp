@@ -4,7 +4,7 @@
 
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -13,7 +13,7 @@
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"

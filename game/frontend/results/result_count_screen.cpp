@@ -16,7 +16,7 @@
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"

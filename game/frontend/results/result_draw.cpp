@@ -5,7 +5,7 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"

@@ -9,7 +9,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/frontend/results/result_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "standins/crt/format.h"
 

@@ -19,7 +19,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"

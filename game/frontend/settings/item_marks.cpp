@@ -12,7 +12,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "standins/crt/format.h"

@@ -15,7 +15,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlocks/unlock_table.h"

@@ -26,7 +26,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/progress/system_jobs.h"

@@ -9,7 +9,7 @@
 
 #include "game/frontend/list_records.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"

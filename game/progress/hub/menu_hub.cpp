@@ -6,7 +6,7 @@
 #include "game/framework/task_end.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/lobby/online_operation.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 
 #include <algorithm>

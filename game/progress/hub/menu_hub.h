@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub_lists.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"

@@ -18,7 +18,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/storage_job.h"

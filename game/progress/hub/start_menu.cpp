@@ -3,7 +3,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/start_menu.h"
 
 #include "game/frontend/selection/selection_resident.h"

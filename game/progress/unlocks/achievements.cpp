@@ -1,5 +1,5 @@
 // Achievement conditions and awarding.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::render {
 

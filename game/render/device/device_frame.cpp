@@ -1,5 +1,5 @@
 // Device set-up, frame begin, clear, resolve and present.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 
 #include <cstring>

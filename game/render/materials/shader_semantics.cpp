@@ -1,5 +1,5 @@
 // Shader constant semantics and their handlers.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/shader_semantics.h"
 
 #include <cstring>

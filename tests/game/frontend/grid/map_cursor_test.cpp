@@ -6,7 +6,7 @@
 
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_drawing.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "../pages/page_layer_fixture.h"
 #include "support/fake_routine.h"

@@ -47,10 +47,13 @@ void InitButtonAssignmentTable() { text::ResetButtonAssignments(); }
 GUEST_ROUTINE(InitButtonAssignmentTable);
 
 void InitPlayRecordGlobal() {
-    std::memset(HostPtr(flow::kPlayRecordAddress + 4), 0, 704);
-    Store32(flow::kPlayRecordAddress + 716, 19);
-    Store32(flow::kPlayRecordAddress + 720, 19);
-    Store32(flow::kPlayRecordAddress + 740, 0);
+    // The saved block, then the match kinds and the flags.
+    std::memset(HostPtr(flow::kPlayRecordAddress + offsetof(flow::PlayRecord, totalSeconds)), 0,
+                flow::kPlayRecordBlockSize);
+    flow::PlayRecord& record = *flow::GetPlayRecord();
+    record.matchKind = 19;
+    record.previousMatchKind = 19;
+    record.flags = 0;
     crt::AtExit(GUEST_ADDRESS_OF(ExitPlayRecordGlobal));
 }
 GUEST_ROUTINE_AT(0x824D28A0, InitPlayRecordGlobal);

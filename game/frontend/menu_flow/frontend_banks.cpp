@@ -82,7 +82,9 @@ void SetScreenModeWords(int32_t value) {
 
 void EndFrontEndFlowTask() {
     framework::EndCurrentTaskDescendants();
-    for (GuestAddress word = kFrontEndStateAddress + 0x84; word <= kFrontEndStateAddress + 0xC8; word += 4)
+    // The handles from the information panels' to the last task word.
+    for (GuestAddress word = kFrontEndStateAddress + offsetof(FrontEndState, panelHandles);
+         word <= kFrontEndStateAddress + offsetof(FrontEndState, taskC8); word += 4)
         Store32(word, 0);
 }
 GUEST_ROUTINE_AT(0x8212FEF0, EndFrontEndFlowTask);

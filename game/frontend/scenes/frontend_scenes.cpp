@@ -69,8 +69,8 @@ void BeginFrontEndScene() {
     FrontEndState& s = *FrontEndStateBlock();
     s.introFlag = 1;
     s.menuState = 1;
-    InitItemMarkHolder(ItemMarks(), kSettingsBlockAddress + 36,
-                       kSettingsBlockAddress + 52);  // InitFrontEndNameSlots
+    InitItemMarkHolder(ItemMarks(), kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markFlags),
+                       kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markWords));  // InitFrontEndNameSlots
     CallRegistered<&ApplyFrontEndParameters>();
     s.menuState = 1;
     ClearFadeObjectFloats();

@@ -23,7 +23,7 @@
 #include "game/main/game_main.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/threads.h"
 #include "game/render/frame/frame_driver.h"
@@ -174,7 +174,7 @@ struct World {
         InstallGenericTaskDescriptor();
         // The first frames make the front buffers; the next one is recorded.
         for (int n = 0; n < 3; ++n) Frame();
-        game::framework::RunFrameStep();
+        game::main::RunFrameStep();
         GuestAddress scratch = kScratch;
         for (const d3d::Call& call : d3d::Log()) frameCalls.push_back(Prepare(call, device, scratch));
         d3d::ClearRecords();
@@ -185,7 +185,7 @@ struct World {
     }
 
     void Frame() {
-        game::framework::RunFrameStep();
+        game::main::RunFrameStep();
         d3d::ClearRecords();
     }
 };

@@ -152,10 +152,10 @@ struct World {
         Store32(kData + 0x1000 + 4, GUEST_ADDRESS_OF(text::UpdatePulseRect));
         text::g_pulseRectImageData.routineTable = kData + 0x1000;
         text::g_pulseRectImageData.reversalFactor = -1.0f;
-        Store32(kData + 0x1010 + 8, GUEST_ADDRESS_OF(text::EndGalleryRow));
-        text::g_galleryRowImageData.routineTable = kData + 0x1010;
+        Store32(kData + 0x1010 + 8, GUEST_ADDRESS_OF(frontend::EndGalleryRow));
+        frontend::g_galleryRowImageData.routineTable = kData + 0x1010;
 
-        text::PictureGalleryImageData& p = text::g_pictureGalleryImageData;
+        frontend::PictureGalleryImageData& p = frontend::g_pictureGalleryImageData;
         p.pictureTable = kData;
         for (uint32_t g = 0; g < 3; ++g)
             for (uint32_t k = 0; k < 45; ++k) {
@@ -170,9 +170,9 @@ struct World {
         p.bandY1 = 40.0f, p.bandY2 = 90.0f, p.bandDepth = 0.1f, p.titleX = 60.0, p.titleY = 50.0;
         p.titleFormat = kFormat;
 
-        text::ItemGalleryImageData& k = text::g_itemGalleryImageData;
+        frontend::ItemGalleryImageData& k = frontend::g_itemGalleryImageData;
         k.characterTable = kData + 0x1800;
-        for (uint32_t i = 0; i < text::kGalleryCharacters; ++i) {
+        for (uint32_t i = 0; i < frontend::kGalleryCharacters; ++i) {
             Store16(kData + 0x1800 + 8 * i + 4, static_cast<uint16_t>(i));
             Store16(kData + 0x1800 + 8 * i + 6, static_cast<uint16_t>(12 * i));
         }
@@ -186,19 +186,20 @@ struct World {
         k.listDownFormat = kFormat, k.captionTextSize = 0.5f, k.captionStyleFormat = kFormat;
         k.itemFormat = kFormat, k.lockedFormat = kFormat, k.nameFormat = kFormat;
         k.cursorSide = 48.0f, k.cursorFirst = 0.2f, k.cursorSecond = 0.8f, k.cursorFrames = 30.0f;
-        text::g_galleryRowImageData.iconSpacing = 56.0f;
-        text::g_galleryRowImageData.iconWidth = 48.0f;
-        text::g_galleryRowImageData.textureExtent = 1.0f;
+        frontend::g_galleryRowImageData.iconSpacing = 56.0f;
+        frontend::g_galleryRowImageData.iconWidth = 48.0f;
+        frontend::g_galleryRowImageData.textureExtent = 1.0f;
 
         // Each gallery runs in a task pool of its own.
         framework::InstallGenericTaskDescriptor();
         pictureTasks = Use(framework::InitTaskManager(kTasks, 0, kNodes));
-        picture = Spawn(GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1), GUEST_ADDRESS_OF(text::UpdatePictureGallery),
-                        GUEST_ADDRESS_OF(text::EndPictureGallery));
+        picture =
+            Spawn(GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup1),
+                  GUEST_ADDRESS_OF(frontend::UpdatePictureGallery), GUEST_ADDRESS_OF(frontend::EndPictureGallery));
         for (int f = 0; f < 80; ++f) framework::RunTaskList(pictureTasks);
         itemTasks = Use(framework::InitTaskManager(kTasks2, 0, kNodes));
-        items = Spawn(GUEST_ADDRESS_OF(text::StartItemGallery), GUEST_ADDRESS_OF(text::UpdateItemGallery),
-                      GUEST_ADDRESS_OF(text::EndItemGallery));
+        items = Spawn(GUEST_ADDRESS_OF(frontend::StartItemGallery), GUEST_ADDRESS_OF(frontend::UpdateItemGallery),
+                      GUEST_ADDRESS_OF(frontend::EndItemGallery));
         for (int f = 0; f < 4; ++f) framework::RunTaskList(itemTasks);
 
         // The floors' pools: as many tasks as each gallery runs (the gallery
@@ -248,8 +249,8 @@ World& GetWorld() {
 void BM_PictureGridFrame(benchmark::State& state) {
     World& w = GetWorld();
     World::Use(w.pictureTasks);
-    const text::PictureGallery& g = *text::PictureGalleryOf(w.picture);
-    if (g.phase != text::kPictureGalleryGrid || g.pending != 0u || g.cells != 45 ||
+    const frontend::PictureGallery& g = *frontend::PictureGalleryOf(w.picture);
+    if (g.phase != frontend::kPictureGalleryGrid || g.pending != 0u || g.cells != 45 ||
         Load32(g.thumbnailNodes + 44 * 4) == 0) {
         state.SkipWithError("the group-1 grid was not built");
         return;
@@ -266,8 +267,8 @@ BENCHMARK(BM_PictureGridFrame);
 void BM_ItemListFrame(benchmark::State& state) {
     World& w = GetWorld();
     World::Use(w.itemTasks);
-    const text::GalleryWork& g = *text::GalleryWorkOf(w.items);
-    if (g.phase != text::kItemGalleryList || g.rows[5] == 0u || g.count != 20) {
+    const frontend::GalleryWork& g = *frontend::GalleryWorkOf(w.items);
+    if (g.phase != frontend::kItemGalleryList || g.rows[5] == 0u || g.count != 20) {
         state.SkipWithError("the item gallery's list was not opened");
         return;
     }
@@ -359,7 +360,7 @@ uint64_t Bits(double d) {
     return b;
 }
 
-void NativeGridFrame(NativeGrid& grid, const text::PictureGalleryImageData& k, uint32_t repeat) {
+void NativeGridFrame(NativeGrid& grid, const frontend::PictureGalleryImageData& k, uint32_t repeat) {
     if (CallGuest<uint32_t>(GUEST_ADDRESS_OF(framework::DimUpdate)) != 0) return;
     // The cursor: no buttons, no move.
     benchmark::DoNotOptimize(repeat);
@@ -399,7 +400,7 @@ void BM_NativePictureGridFrame(benchmark::State& state) {
     // The gallery, its background, 45 thumbnails and the cursor.
     std::vector<NativeTask> tasks = TaskList(48);
     tasks[0].update = [](void* g) {
-        NativeGridFrame(*static_cast<NativeGrid*>(g), text::g_pictureGalleryImageData, 0);
+        NativeGridFrame(*static_cast<NativeGrid*>(g), frontend::g_pictureGalleryImageData, 0);
     };
     tasks[0].work = &grid;
     tasks[47].update = [](void* p) { NativePulseStep(*static_cast<NativePulse*>(p)); };
@@ -424,7 +425,7 @@ void BM_PictureGridFloor(benchmark::State& state) {
     SetUpNativeGrid(grid);
     for (auto _ : state) {
         zuk::bench::RunTaskListFloor(w.pictureFloorTasks, 0);
-        NativeGridFrame(grid, text::g_pictureGalleryImageData, 0);
+        NativeGridFrame(grid, frontend::g_pictureGalleryImageData, 0);
         NativePulseStep(grid.cursor);
         benchmark::DoNotOptimize(grid.thumbnails[44].scaleX);
     }
@@ -451,7 +452,7 @@ const char* NativeTableText(const std::vector<uint8_t>& table, int32_t index) {
     return reinterpret_cast<const char*>(table.data() + 8 + 4 * count + offset);
 }
 
-void NativeListFrame(NativeList& l, const text::ItemGalleryImageData& k, const std::vector<uint8_t>& table) {
+void NativeListFrame(NativeList& l, const frontend::ItemGalleryImageData& k, const std::vector<uint8_t>& table) {
     if (CallGuest<uint32_t>(GUEST_ADDRESS_OF(framework::DimUpdate)) != 0) return;
     float vertices[24], colours[24];
     NativeBand(k.bandMiddleX, k.bandRightX, k.bandTopY, k.bandBottomY, k.bandZ, k.bandAlpha, vertices, colours);
@@ -508,7 +509,7 @@ void BM_NativeItemListFrame(benchmark::State& state) {
     // The gallery, its background, the cursor and six rows.
     std::vector<NativeTask> tasks = TaskList(9);
     tasks[0].update = [](void* g) {
-        NativeListFrame(*static_cast<NativeList*>(g), text::g_itemGalleryImageData, g_textFile);
+        NativeListFrame(*static_cast<NativeList*>(g), frontend::g_itemGalleryImageData, g_textFile);
     };
     tasks[0].work = &l;
     tasks[2].update = [](void* p) { NativePulseStep(*static_cast<NativePulse*>(p)); };
@@ -530,7 +531,7 @@ void BM_ItemListFloor(benchmark::State& state) {
     SetUpNativeList(l);
     for (auto _ : state) {
         zuk::bench::RunTaskListFloor(w.itemFloorTasks, 0);
-        NativeListFrame(l, text::g_itemGalleryImageData, g_textFile);
+        NativeListFrame(l, frontend::g_itemGalleryImageData, g_textFile);
         NativePulseStep(l.cursor);
         benchmark::DoNotOptimize(l.cursor.alpha);
     }

@@ -29,7 +29,7 @@
 
 namespace keyboard_panel_bench {
 using namespace guest;
-using namespace game::effects;
+using namespace game::frontend;
 using game::framework::kTaskWorkOffset;
 using game::framework::TaskNode;
 
@@ -175,10 +175,10 @@ void BM_NativeKeyboardPanelFrame(benchmark::State& state) {
             CallGuest<void>(printAt, special + d.captionX, cy[i], d.stringFormat,
                             CallRegistered<&game::frontend::LookupTextOrNull>(kKeyboardCaptionTexts[i]));
         // The key under the cursor, the cursor sprite and the texture bits.
-        SpriteEntry& key = sprites[KeyDisplayIndex(kCursorKey) + 1]->entry;
+        game::effects::SpriteEntry& key = sprites[KeyDisplayIndex(kCursorKey) + 1]->entry;
         key.scaleX = d.highlightScale, key.scaleY = d.highlightScale;
         key.colour.x = 1.0f, key.colour.y = d.highlightTint, key.colour.z = d.highlightTint;
-        SpriteEntry& cursor = sprites[kKeyboardCursor]->entry;
+        game::effects::SpriteEntry& cursor = sprites[kKeyboardCursor]->entry;
         cursor.position.x = key.position.x, cursor.position.y = key.position.y;
         cursor.position.z = key.position.z - d.cursorDepth;
         cursor.sizeX = d.cursorSizeScale * d.cursorWidthCharacter;

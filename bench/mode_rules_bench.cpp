@@ -112,7 +112,7 @@ void BM_Mode14RuleFrame(benchmark::State& state) {
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         Store32(kShown, kStartShown);
-        UpdateGameModeRules();
+        game::flow::UpdateGameModeRules();
         benchmark::DoNotOptimize(Load32(kShown));
     }
     state.counters["allocations per frame"] = allocations.StopPerIteration(state);

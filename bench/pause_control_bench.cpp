@@ -37,7 +37,8 @@ struct World {
             f.controlKind = 0;
             f.pauseGateSide = static_cast<int8_t>(1 - i);
         }
-        for (int32_t p = 0; p < 4; ++p) Store8(PausePadRecord(p) + offsetof(game::input::PadInputRecord, connected), 1);
+        for (int32_t p = 0; p < 4; ++p)
+            Store8(game::frontend::PausePadRecord(p) + offsetof(game::input::PadInputRecord, connected), 1);
     }
 };
 
@@ -55,11 +56,11 @@ void BM_PauseControl(benchmark::State& state) {
         block.sceneKind = 3;
         game.gameMode = 1;
         second.humanControlled = 1;
-        UpdatePauseControl(game::flow::kSceneKindWordAddress);
+        game::frontend::UpdatePauseControl(game::flow::kSceneKindWordAddress);
         block.sceneKind = 2;
         game.gameMode = 3;
         second.humanControlled = 0;
-        UpdatePauseControl(game::flow::kSceneKindWordAddress);
+        game::frontend::UpdatePauseControl(game::flow::kSceneKindWordAddress);
         benchmark::DoNotOptimize(block.pauseWord);
     }
 }
@@ -88,7 +89,7 @@ struct HostWorld {
 };
 
 uint32_t HostBit(const HostWorld& w, int32_t pad) {
-    return pad >= 0 && pad <= 3 ? w.pads[pad].pressed & kPauseButton : 0u;
+    return pad >= 0 && pad <= 3 ? w.pads[pad].pressed & game::frontend::kPauseButton : 0u;
 }
 bool HostConnected(const HostWorld& w, int32_t pad) { return pad < 0 || pad > 3 || w.pads[pad].connected != 0; }
 bool HostScreenGone(const HostWorld& w) { return w.openScreens == 0; }

@@ -13,7 +13,7 @@
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
@@ -93,9 +93,9 @@ struct World {
         g_modelInstanceImageData.triangleKeyFactor = 1.0f / 3.0f;
         g_viewDrawImageData.layerOffset = 0.25f;
         g_viewDrawImageData.fixedValue = 1.0f;
-        const GuestPtr<game::framework::LightEnvironment> env(New(sizeof(game::framework::LightEnvironment)));
+        const GuestPtr<game::render::LightEnvironment> env(New(sizeof(game::render::LightEnvironment)));
         for (auto& v : env->shadeColours) v = Float4{0.5f, 0.4f, 0.3f, 0.0f};
-        Store32(game::framework::kLightEnvironmentPointerAddress, env.Address());
+        Store32(game::render::kLightEnvironmentPointerAddress, env.Address());
 
         list = GuestPtr<RenderSetupList>(New(sizeof(RenderSetupList)));
         InitRenderSetupList(list, New(8 * kRenderSetupCapacity));

@@ -147,19 +147,20 @@ struct World {
         GuestAddress storageClass = crt::HeapAlloc(8);
         Store32(storageClass, GUEST_ADDRESS_OF(KeepData));
         Store32(storageClass + 4, GUEST_ADDRESS_OF(KeepStorage));
-        GuestPtr<game::sound::SharedBufferStorage> storage(crt::HeapAlloc(sizeof(game::sound::SharedBufferStorage)));
+        GuestPtr<game::platform::SharedBufferStorage> storage(
+            crt::HeapAlloc(sizeof(game::platform::SharedBufferStorage)));
         storage->classWord = storageClass;
         storage->elementSize = 1;
         storage->refCount = 2;
         storage->elementCount = static_cast<uint32_t>(bank.size());
-        GuestPtr<game::sound::SharedBuffer> ref(crt::HeapAlloc(sizeof(game::sound::SharedBuffer)));
+        GuestPtr<game::platform::SharedBuffer> ref(crt::HeapAlloc(sizeof(game::platform::SharedBuffer)));
         ref->begin = data;
         ref->data = data;
         ref->end = data + static_cast<uint32_t>(bank.size());
         ref->storage = storage;
-        engine::LoadBankIntoSlot(engine, 0, ref);
+        LoadBankIntoSlot(engine, 0, ref);
         GuestPtr<SoundHandle> handle(crt::HeapAlloc(sizeof(SoundHandle)));
-        for (int i = 0; i < 128; ++i) engine::PlayBankSound(handle, engine, 0, 0, static_cast<uint32_t>(i % 4));
+        for (int i = 0; i < 128; ++i) PlayBankSound(handle, engine, 0, 0, static_cast<uint32_t>(i % 4));
         Drain();
         std::vector<uint8_t> stream = Stream();
         std::ofstream(folder / "music.bin", std::ios::binary)
@@ -168,7 +169,7 @@ struct World {
         std::memcpy(HostPtr(name), "music.bin", 10);
         std::vector<uint32_t> streams;
         for (int i = 0; i < 16; ++i) {
-            engine::SoundServiceCall1(handle, engine, name, 1);
+            SoundServiceCall1(handle, engine, name, 1);
             streams.push_back(handle->voiceId);
             Drain();
         }
@@ -176,7 +177,7 @@ struct World {
         for (int step = 0; step < 50; ++step) Step();
         for (uint32_t id : streams) {
             handle->voiceId = id;
-            engine::ResumeSound(engine, handle);
+            ResumeSound(engine, handle);
         }
         Drain();
     }

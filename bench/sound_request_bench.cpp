@@ -124,7 +124,7 @@ BENCHMARK(SoundRequestClassZero);
 void EnginePlayBankSound(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::PlayBankSound(w.handle, w.engine, 0, 0, 0));
+        benchmark::DoNotOptimize(PlayBankSound(w.handle, w.engine, 0, 0, 0));
         w.Settle();
     }
 }

@@ -18,7 +18,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/view_records.h"
@@ -362,7 +362,7 @@ void BM_TrackingCameraPhaseTwoFloor(benchmark::State& state) {
             s.distanceLimits.max = std::max(sd, k.farFloor);
             s.targetLookAt.x = w.look[0], s.targetLookAt.y = w.look[1], s.targetLookAt.z = w.look[2];
             s.targetLookAt.w = 1.0f;
-            if (game::fight::GameHoldWord() == 0) {
+            if (game::framework::GameHoldWord() == 0) {
                 // The child-5 shot.
                 const int32_t pitchPick = w.pitchPick, yawPick = w.yawPick;
                 if (pitchPick == 0) Rates(n, k.rampCap), n.targetPitch = k.pitch0;

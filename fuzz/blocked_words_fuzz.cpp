@@ -15,7 +15,7 @@
 namespace {
 
 using guest::GuestAddress;
-using namespace game::fight;
+using namespace game::frontend;
 
 constexpr GuestAddress kPool = 0x20000000;
 constexpr uint32_t kPoolSize = 0x2000;

@@ -463,9 +463,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
         const GuestAddress completion = kCompletion;
         guest::Store8(completion, 0);
-        fight::StartPictureSequence(node, completion);
-        g_room = fight::kPictureBufferSize;
-        GuestPtr<fight::PictureSequenceWork> w(node.Address() + framework::kTaskWorkOffset);
+        flow::StartPictureSequence(node, completion);
+        g_room = flow::kPictureBufferSize;
+        GuestPtr<flow::PictureSequenceWork> w(node.Address() + framework::kTaskWorkOffset);
         // Time passes quickly: each state's wait is cut to its last frame.
         for (int frame = 0; frame < 40 && guest::Load8(completion) == 0; ++frame) {
             if (w->state >= 2 && w->state <= 4) w->counter = 200;

@@ -43,10 +43,10 @@ struct FightWorld : GuestWorld {
         framework::Scheduler()->manager = manager;
         framework::Scheduler()->currentLevel = 0xFF;
         framework::InstallGenericTaskDescriptor();
-        framework::PlaceLightEnvironment();
-        guest::GuestPtr<framework::LightEnvironment> owner(guest::Load32(framework::kLightEnvironmentPointerAddress));
-        framework::InitLightEnvironment(owner);
-        framework::AttachLightLinkPool(owner, guest::GuestPtr<framework::LightLink>(0x21400000), 80);
+        render::PlaceLightEnvironment();
+        guest::GuestPtr<render::LightEnvironment> owner(guest::Load32(render::kLightEnvironmentPointerAddress));
+        render::InitLightEnvironment(owner);
+        render::AttachLightLinkPool(owner, guest::GuestPtr<render::LightLink>(0x21400000), 80);
         // The view's matrices, as the start-up's view set-up gives every
         // record: its base word names the record, whose first bytes hold the
         // matrices its camera step fills and its matrix words name.

@@ -167,18 +167,18 @@ struct GalleryWorld : fuzz::GuestWorld {
         fuzz::SilenceLogCategory("game");
         fuzz::SilenceLogCategory("io");
         guest::Store32(framework::kScreenEffectPointerAddress, kScreen);
-        text::ItemGalleryImageData& k = text::g_itemGalleryImageData;
+        frontend::ItemGalleryImageData& k = frontend::g_itemGalleryImageData;
         k.characterTable = kData;
         for (uint32_t i = 0; i < text::kPresentationLanguages; ++i) k.textFileByLanguage[i] = 900 + int32_t(i);
         k.placementTable = kData + 0x200;
         k.bounceTable = kData + 0x400;
-        text::g_galleryRowImageData.characterIconTable = kData + 0x500;
-        text::g_galleryRowImageData.characterIconCount = 32;
-        text::g_galleryRowImageData.routineTable = kData + 0x600;
-        guest::Store32(kData + 0x600 + 8, GUEST_ADDRESS_OF(text::EndGalleryRow));
-        text::g_textPageImageData.routineTable = kData + 0x610;
-        guest::Store32(kData + 0x610, GUEST_ADDRESS_OF(text::StartTextPage));
-        guest::Store32(kData + 0x610 + 12, GUEST_ADDRESS_OF(text::DrawTextPage));
+        frontend::g_galleryRowImageData.characterIconTable = kData + 0x500;
+        frontend::g_galleryRowImageData.characterIconCount = 32;
+        frontend::g_galleryRowImageData.routineTable = kData + 0x600;
+        guest::Store32(kData + 0x600 + 8, GUEST_ADDRESS_OF(frontend::EndGalleryRow));
+        frontend::g_textPageImageData.routineTable = kData + 0x610;
+        guest::Store32(kData + 0x610, GUEST_ADDRESS_OF(frontend::StartTextPage));
+        guest::Store32(kData + 0x610 + 12, GUEST_ADDRESS_OF(frontend::DrawTextPage));
     }
 };
 
@@ -249,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_regions.push_back({kResident, residentRoom});
 
     // The game data: characters with random codes and text bases, icons.
-    for (uint32_t i = 0; i < text::kGalleryCharacters; ++i) {
+    for (uint32_t i = 0; i < frontend::kGalleryCharacters; ++i) {
         guest::Store16(kData + 8 * i + 4, static_cast<uint16_t>(InputByte(17 + i) % 40));
         guest::Store16(kData + 8 * i + 6, static_cast<uint16_t>(InputByte(37 + i) % 300));
     }
@@ -259,8 +259,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     flow::GetGameState()->controllingPlayer = data[18] & 0x80 ? 0u : fighter;
     guest::Store32(0x82577CD4, data[18] & 1);
 
-    auto node = framework::SpawnTask(nullptr, 0, 0, 0, GUEST_ADDRESS_OF(text::StartItemGallery),
-                                     GUEST_ADDRESS_OF(text::UpdateItemGallery), GUEST_ADDRESS_OF(text::EndItemGallery));
+    auto node =
+        framework::SpawnTask(nullptr, 0, 0, 0, GUEST_ADDRESS_OF(frontend::StartItemGallery),
+                             GUEST_ADDRESS_OF(frontend::UpdateItemGallery), GUEST_ADDRESS_OF(frontend::EndItemGallery));
     fuzz::Expect(static_cast<bool>(node));
     node->descriptor = guest::GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     const uint32_t pad = data[17] % 8;

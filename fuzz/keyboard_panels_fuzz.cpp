@@ -26,7 +26,7 @@ namespace {
 
 using guest::GuestAddress;
 using guest::GuestPtr;
-using namespace game::effects;
+using namespace game::frontend;
 using game::framework::kTaskWorkOffset;
 using game::framework::TaskNode;
 

@@ -114,11 +114,11 @@ struct GalleryWorld : fuzz::GuestWorld {
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");
         fuzz::SilenceLogCategory("io");
-        text::g_pictureGalleryImageData.pictureTable = kData;
-        text::g_pictureGalleryImageData.fadeInStep = 0.5f;
-        text::g_pictureGalleryImageData.highlightScale = 1.25f;
-        text::g_pictureGalleryImageData.thumbLarge = 96.0f;
-        text::g_pictureGalleryImageData.thumbSmall = 72.0f;
+        frontend::g_pictureGalleryImageData.pictureTable = kData;
+        frontend::g_pictureGalleryImageData.fadeInStep = 0.5f;
+        frontend::g_pictureGalleryImageData.highlightScale = 1.25f;
+        frontend::g_pictureGalleryImageData.thumbLarge = 96.0f;
+        frontend::g_pictureGalleryImageData.thumbSmall = 72.0f;
     }
 };
 
@@ -160,11 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guest::Store32(0x82577CD4, data[15] & 1);
     g_bytes.assign(data + 16, data + size);
 
-    const GuestAddress starts[3] = {GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0),
-                                    GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1),
-                                    GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2)};
-    auto node = framework::SpawnTask(nullptr, 0, 0, 0, starts[group], GUEST_ADDRESS_OF(text::UpdatePictureGallery),
-                                     GUEST_ADDRESS_OF(text::EndPictureGallery));
+    const GuestAddress starts[3] = {GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup0),
+                                    GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup1),
+                                    GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup2)};
+    auto node = framework::SpawnTask(nullptr, 0, 0, 0, starts[group], GUEST_ADDRESS_OF(frontend::UpdatePictureGallery),
+                                     GUEST_ADDRESS_OF(frontend::EndPictureGallery));
     fuzz::Expect(static_cast<bool>(node));
     node->descriptor = guest::GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     for (int f = 0; f < 160; ++f) {
@@ -187,14 +187,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(guest::HostPtr(text), g_bytes.data(), n);
     guest::Store8(text + n, 0);
     const GuestAddress out = kPage + 0x1000;
-    std::memset(guest::HostPtr(out), kGuardByte, text::kTextPageBufferBytes + kGuard);
-    const uint32_t got = text::CopyTextPageLines(text, data[13] % 12, out, text::kTextPageBufferBytes);
-    fuzz::Expect(got < text::kTextPageBufferBytes && guest::Load8(out + got) == 0);
+    std::memset(guest::HostPtr(out), kGuardByte, frontend::kTextPageBufferBytes + kGuard);
+    const uint32_t got = frontend::CopyTextPageLines(text, data[13] % 12, out, frontend::kTextPageBufferBytes);
+    fuzz::Expect(got < frontend::kTextPageBufferBytes && guest::Load8(out + got) == 0);
 
     for (uint32_t i = 0; i < kGuard; ++i) {
         fuzz::Expect(guest::Load8(kPoolEnd + i) == kGuardByte);
         fuzz::Expect(guest::Load8(kArena + arenaBytes + i) == kGuardByte);
-        fuzz::Expect(guest::Load8(out + text::kTextPageBufferBytes + i) == kGuardByte);
+        fuzz::Expect(guest::Load8(out + frontend::kTextPageBufferBytes + i) == kGuardByte);
     }
     return 0;
 }

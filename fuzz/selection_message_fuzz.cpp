@@ -67,7 +67,7 @@ struct World : fuzz::GuestWorld {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::IsSessionPeerEntry), &PeerEntry);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::IsLocalSessionHost), &Host);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::SendToOnlinePeer), &Send);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::progress::IsStageVariantValid), &StageValid);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::camera::IsStageVariantValid), &StageValid);
         fuzz::SilenceLogCategory("net");
         GuestPtr<IdListTable> table(kTable);
         for (int32_t i = 0; i < kGridCells; ++i) {

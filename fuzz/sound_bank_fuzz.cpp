@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GuestAddress storageClass = kRecords;
     Store32(storageClass, GUEST_ADDRESS_OF(fuzz_sound_bank::ReleaseBankData));
     Store32(storageClass + 4, GUEST_ADDRESS_OF(fuzz_sound_bank::DestroyBankStorage));
-    GuestPtr<game::sound::SharedBufferStorage> storage(kRecords + 16);
+    GuestPtr<game::platform::SharedBufferStorage> storage(kRecords + 16);
     storage->classWord = storageClass;
     storage->elementSize = 1;
     storage->refCount = 2;
     storage->elementCount = bytes;
-    GuestPtr<game::sound::SharedBuffer> ref(kRecords + 32);
+    GuestPtr<game::platform::SharedBuffer> ref(kRecords + 32);
     ref->begin = kFile;
     ref->data = kFile;
     ref->end = kFile + bytes;

@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("io");
-        for (uint32_t t = 0; t < 256; ++t) Store16(framework::kLightTypeClassTableAddress + 2 * t, t % 9);
-        framework::PlaceLightEnvironment();
-        framework::EnvironmentImageData& k = framework::g_environmentImageData;
+        for (uint32_t t = 0; t < 256; ++t) Store16(render::kLightTypeClassTableAddress + 2 * t, t % 9);
+        render::PlaceLightEnvironment();
+        render::EnvironmentImageData& k = render::g_environmentImageData;
         k.rangeThreshold = 1.0f;
         k.rangeLower = 2.0f;
         k.rangeUpper = 5000.0f;
@@ -51,31 +51,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     if (size > 6000) return 0;
-    const uint32_t bytes = framework::kEnvironmentRecordSize;
+    const uint32_t bytes = render::kEnvironmentRecordSize;
     std::memset(HostPtr(kRecord), 0, bytes + kGuard);
     std::memcpy(HostPtr(kRecord), data, size < bytes ? size : bytes);
     std::vector<uint8_t> before(HostPtr(kRecord), HostPtr(kRecord) + bytes);
-    GuestPtr<framework::LightEnvironment> env = framework::LightEnvironmentPointer();
-    std::memset(HostPtr(framework::kLightEnvironmentAddress), 0, sizeof(framework::LightEnvironment));
-    framework::InitLightEnvironment(env);
-    framework::AttachLightLinkPool(env, kLinks, kLinkCount);
-    if (size > bytes) framework::StoreEnvironmentOverride(kRecord + bytes - framework::kEnvironmentOverrideSize);
-    framework::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
-    framework::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
+    GuestPtr<render::LightEnvironment> env = render::LightEnvironmentPointer();
+    std::memset(HostPtr(render::kLightEnvironmentAddress), 0, sizeof(render::LightEnvironment));
+    render::InitLightEnvironment(env);
+    render::AttachLightLinkPool(env, kLinks, kLinkCount);
+    if (size > bytes) render::StoreEnvironmentOverride(kRecord + bytes - render::kEnvironmentOverrideSize);
+    render::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
+    render::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
     // Only the cue flag of the record may change; nothing behind it.
     if (std::memcmp(HostPtr(kRecord), before.data(), 2) != 0) Fail(__LINE__);
     if (std::memcmp(HostPtr(kRecord) + 4, before.data() + 4, bytes - 4) != 0) Fail(__LINE__);
     if (!fuzz::AllZero(kRecord + bytes, kGuard)) Fail(__LINE__);
     // The module's page: nothing between its records.
-    using framework::StageEnvironmentPage;
-    const GuestAddress page = framework::kStageEnvironmentPage;
+    using render::StageEnvironmentPage;
+    const GuestAddress page = render::kStageEnvironmentPage;
     const GuestAddress poolEnd = page + offsetof(StageEnvironmentPage, pool) + sizeof(StageEnvironmentPage::pool);
     if (!fuzz::AllZero(poolEnd, offsetof(StageEnvironmentPage, defaultRecord) - (poolEnd - page))) Fail(__LINE__);
     if (!fuzz::AllZero(page + offsetof(StageEnvironmentPage, pad_00A8), sizeof(StageEnvironmentPage::pad_00A8)))
         Fail(__LINE__);
     // Behind the light environment and its links.
-    const GuestAddress envEnd = framework::kLightEnvironmentAddress + sizeof(framework::LightEnvironment);
-    if (!fuzz::AllZero(envEnd, framework::kLightAnimationDescriptorAddress - envEnd)) Fail(__LINE__);
+    const GuestAddress envEnd = render::kLightEnvironmentAddress + sizeof(render::LightEnvironment);
+    if (!fuzz::AllZero(envEnd, render::kLightAnimationDescriptorAddress - envEnd)) Fail(__LINE__);
     if (!fuzz::AllZero(kLinks + 64 * kLinkCount, 1024)) Fail(__LINE__);
     return 0;
 }

@@ -72,10 +72,10 @@ void Ground(GuestContext& c, uint8_t*) {
     CheckInside(static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r(4)), __LINE__);
 }
 void Override(GuestContext& c, uint8_t*) {
-    CheckInside(static_cast<uint32_t>(c.r3), framework::kEnvironmentOverrideSize, __LINE__);
+    CheckInside(static_cast<uint32_t>(c.r3), render::kEnvironmentOverrideSize, __LINE__);
 }
 void Environment(GuestContext& c, uint8_t*) {
-    CheckInside(static_cast<uint32_t>(c.r(4)), framework::kEnvironmentRecordSize, __LINE__);
+    CheckInside(static_cast<uint32_t>(c.r(4)), render::kEnvironmentRecordSize, __LINE__);
 }
 void Nothing(GuestContext&, uint8_t*) {}
 
@@ -99,18 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReplaceRoutine(GUEST_ADDRESS_OF(render::DestroyModelInstance), &Nothing);
         ReplaceRoutine(GUEST_ADDRESS_OF(fight::SetUpStageGround), &Ground);
         ReplaceRoutine(GUEST_ADDRESS_OF(fight::ClearGroundFlags), &Nothing);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::StoreEnvironmentOverride), &Override);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::ApplyStageEnvironmentEntry), &Environment);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::StoreEnvironmentOverride), &Override);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::ApplyStageEnvironmentEntry), &Environment);
         ReplaceRoutine(GUEST_ADDRESS_OF(frontend::ApplyObjectTypeHandlersEntry), &Nothing);
         framework::Scheduler()->manager = framework::InitTaskManager(kTaskPool, 0, kTaskNodes);
         framework::Scheduler()->currentLevel = 0xFF;
         framework::InstallGenericTaskDescriptor();
         flow::SetupModeMemoryLayout(4);
-        static const uint16_t kBases[progress::kStageCount] = {};
-        progress::g_stageFileImageData.stageFileBaseTable = 0x20040000;
-        progress::g_stageFileImageData.stageVariantCountTable = 0x20040040;
-        for (int s = 0; s < progress::kStageCount; ++s)
-            Store16(0x20040000 + 2 * s, static_cast<uint16_t>(kBases[s] + s));
+        static const uint16_t kBases[camera::kStageCount] = {};
+        camera::g_stageFileImageData.stageFileBaseTable = 0x20040000;
+        camera::g_stageFileImageData.stageVariantCountTable = 0x20040040;
+        for (int s = 0; s < camera::kStageCount; ++s) Store16(0x20040000 + 2 * s, static_cast<uint16_t>(kBases[s] + s));
         progress::g_stageImageData.stageNameFormat = 0x20040080;
         std::memcpy(HostPtr(0x20040080), "STAGE%02d", 10);
         return true;

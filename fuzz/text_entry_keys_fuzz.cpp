@@ -14,7 +14,7 @@
 namespace {
 
 using guest::GuestAddress;
-using namespace game::effects;
+using namespace game::frontend;
 
 constexpr GuestAddress kEntry = 0x20000000;  // a bare work area: no task, no panels
 constexpr GuestAddress kPad = 0x20001000;

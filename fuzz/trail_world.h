@@ -16,7 +16,7 @@
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math/math_routines.h"
 #include "game/effects/point_sources.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 
@@ -42,10 +42,10 @@ struct TrailWorld : FightWorld {
     // The sampled points: four words a call from the input's sample area,
     // read round.
     static void Sample(guest::GuestContext& context, uint8_t*) {
-        guest::CallWithArguments<void, guest::GuestAddress, game::frontend::PointOut, game::frontend::PointOut,
-                                 game::frontend::PointOut, guest::GuestAddress>(
-            context, [](guest::GuestAddress, game::frontend::PointOut a, game::frontend::PointOut b,
-                        game::frontend::PointOut axis, guest::GuestAddress) {
+        guest::CallWithArguments<void, guest::GuestAddress, game::effects::PointOut, game::effects::PointOut,
+                                 game::effects::PointOut, guest::GuestAddress>(
+            context, [](guest::GuestAddress, game::effects::PointOut a, game::effects::PointOut b,
+                        game::effects::PointOut axis, guest::GuestAddress) {
                 const uint32_t i = guest::Load32(kSamples + 4 * kSampleWords);
                 guest::Store32(kSamples + 4 * kSampleWords, i + 1);
                 const auto w = [&](uint32_t k) {
@@ -109,17 +109,17 @@ struct TrailWorld : FightWorld {
         // Every trail point source takes its points from the input: the world
         // has no skeleton, and the point sources themselves are tested apart.
         for (guest::GuestAddress source :
-             {GUEST_ADDRESS_OF(frontend::PointSourceOrigin), GUEST_ADDRESS_OF(frontend::PointSourceOffset),
-              GUEST_ADDRESS_OF(frontend::PositionSourceOneNode), GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair),
-              GUEST_ADDRESS_OF(frontend::PointSourceOffsetToOrigin),
-              GUEST_ADDRESS_OF(frontend::PointSourceOriginToOffset),
-              GUEST_ADDRESS_OF(frontend::PointSourceBetweenOffsets),
-              GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin), GUEST_ADDRESS_OF(frontend::PositionSourceTwoNodes),
-              GUEST_ADDRESS_OF(frontend::PointSourceOffsetToSecondOrigin),
-              GUEST_ADDRESS_OF(frontend::PointSourceOriginAndOffset),
-              GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes),
-              GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets),
-              GUEST_ADDRESS_OF(frontend::PointSourceBetweenNodeOffsets)})
+             {GUEST_ADDRESS_OF(effects::PointSourceOrigin), GUEST_ADDRESS_OF(effects::PointSourceOffset),
+              GUEST_ADDRESS_OF(effects::PositionSourceOneNode), GUEST_ADDRESS_OF(effects::PointSourceOffsetPair),
+              GUEST_ADDRESS_OF(effects::PointSourceOffsetToOrigin),
+              GUEST_ADDRESS_OF(effects::PointSourceOriginToOffset),
+              GUEST_ADDRESS_OF(effects::PointSourceBetweenOffsets), GUEST_ADDRESS_OF(effects::PointSourceSecondOrigin),
+              GUEST_ADDRESS_OF(effects::PositionSourceTwoNodes),
+              GUEST_ADDRESS_OF(effects::PointSourceOffsetToSecondOrigin),
+              GUEST_ADDRESS_OF(effects::PointSourceOriginAndOffset),
+              GUEST_ADDRESS_OF(effects::PositionSourceRandomTwoNodes),
+              GUEST_ADDRESS_OF(effects::PointSourceTwoNodeOffsets),
+              GUEST_ADDRESS_OF(effects::PointSourceBetweenNodeOffsets)})
             zuk::runtime::ReplaceRoutine(source, &Sample);
     }
 

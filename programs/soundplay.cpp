@@ -183,23 +183,23 @@ private:
 };
 
 // A shared data reference to a copy of the file's bytes; null when it cannot be read.
-GuestPtr<game::sound::SharedBuffer> ShareFile(const std::string& path) {
+GuestPtr<game::platform::SharedBuffer> ShareFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, &bytes)) {
         std::fprintf(stderr, "soundplay: cannot read %s\n", path.c_str());
-        return GuestPtr<game::sound::SharedBuffer>();
+        return GuestPtr<game::platform::SharedBuffer>();
     }
     GuestAddress data = OperatorNew(static_cast<uint32_t>(bytes.size()) + 1);
     std::memcpy(HostPtr(data), bytes.data(), bytes.size());
     GuestAddress storageClass = OperatorNew(8);
     Store32(storageClass, GUEST_ADDRESS_OF(ReleaseBankData));
     Store32(storageClass + 4, GUEST_ADDRESS_OF(DestroyBankStorage));
-    GuestPtr<game::sound::SharedBufferStorage> storage(OperatorNew(sizeof(game::sound::SharedBufferStorage)));
+    GuestPtr<game::platform::SharedBufferStorage> storage(OperatorNew(sizeof(game::platform::SharedBufferStorage)));
     storage->classWord = storageClass;
     storage->elementSize = 1;
     storage->refCount = 2;  // the program keeps one reference
     storage->elementCount = static_cast<uint32_t>(bytes.size());
-    GuestPtr<game::sound::SharedBuffer> ref(OperatorNew(sizeof(game::sound::SharedBuffer)));
+    GuestPtr<game::platform::SharedBuffer> ref(OperatorNew(sizeof(game::platform::SharedBuffer)));
     ref->begin = data;
     ref->data = data;
     ref->end = data + static_cast<uint32_t>(bytes.size());
@@ -226,7 +226,7 @@ int RunEngine(const Options& options) {
     std::string name = path.filename().string();
     GuestAddress guestName = OperatorNew(static_cast<uint32_t>(name.size()) + 1);
     std::memcpy(HostPtr(guestName), name.c_str(), name.size() + 1);
-    GuestPtr<game::sound::SharedBuffer> bank = ShareFile(options.bank);
+    GuestPtr<game::platform::SharedBuffer> bank = ShareFile(options.bank);
     if (!bank) return 1;
 
     GuestPtr<SoundEngine> engine(OperatorNew(sizeof(SoundEngine)));
@@ -239,20 +239,20 @@ int RunEngine(const Options& options) {
         DestroySoundEngine(engine);
         return 1;
     }
-    if (!engine::LoadBankIntoSlot(engine, 0, bank)) {
+    if (!LoadBankIntoSlot(engine, 0, bank)) {
         std::fprintf(stderr, "soundplay: %s is not a sound bank this engine takes\n", options.bank.c_str());
         DestroySoundEngine(engine);
         return 1;
     }
     GuestPtr<SoundHandle> sound(OperatorNew(sizeof(SoundHandle)));
     GuestPtr<SoundHandle> music(OperatorNew(sizeof(SoundHandle)));
-    if (const uint32_t count = engine::GetBankSoundCount(engine, 0); options.sound >= count) {
+    if (const uint32_t count = GetBankSoundCount(engine, 0); options.sound >= count) {
         NoSuchSound("bank", "sound", options.sound, count, "sound", "sounds");
         DestroySoundEngine(engine);
         return 1;
     }
-    engine::PlayBankSound(sound, engine, 0, static_cast<uint32_t>(options.sound), 0);
-    engine::SoundServiceCall1(music, engine, guestName, 1);
+    PlayBankSound(sound, engine, 0, static_cast<uint32_t>(options.sound), 0);
+    SoundServiceCall1(music, engine, guestName, 1);
     if (sound->voiceId == kNoVoice)
         std::fprintf(stderr, "soundplay: sound %lld of the bank was not played\n",
                      static_cast<long long>(options.sound));
@@ -264,14 +264,14 @@ int RunEngine(const Options& options) {
     bool started = false;
     for (uint64_t step = 0; step < steps; ++step) {
         // A music stream waits, paused, for its start once its first chunk is queued.
-        if (!started && engine::SoundServiceCall3(engine, music) == 2) started = engine::ResumeSound(engine, music);
+        if (!started && SoundServiceCall3(engine, music) == 2) started = ResumeSound(engine, music);
         Slice(capture, mix);
     }
     if (!started && music->voiceId != kNoVoice) std::fprintf(stderr, "soundplay: the stream did not play\n");
-    engine::SoundServiceCall2(engine, sound, static_cast<float>(options.fade));
-    engine::SoundServiceCall2(engine, music, static_cast<float>(options.fade));
-    for (uint64_t step = 0; step < 100 * (options.fade + 2) && (engine::SoundServiceCall3(engine, sound) != 0 ||
-                                                                engine::SoundServiceCall3(engine, music) != 0);
+    SoundServiceCall2(engine, sound, static_cast<float>(options.fade));
+    SoundServiceCall2(engine, music, static_cast<float>(options.fade));
+    for (uint64_t step = 0; step < 100 * (options.fade + 2) &&
+                            (SoundServiceCall3(engine, sound) != 0 || SoundServiceCall3(engine, music) != 0);
          ++step)
         Slice(capture, mix);
     Slice(capture, mix);  // and what follows the end: silence
@@ -383,7 +383,7 @@ int RunFrontEnd(const Options& options) {
         sound::RunSoundFrameService();
         // A music stream waits, paused, for its start once its first chunk is queued.
         GuestPtr<SoundHandle> stream = sound::MusicStreamRef();
-        if (!started && stream->owner && engine::SoundServiceCall3(stream->owner, stream) == 2) {
+        if (!started && stream->owner && SoundServiceCall3(stream->owner, stream) == 2) {
             sound::ToggleMusicPause();
             started = true;
         }
@@ -449,7 +449,7 @@ int Run(const Options& options) {
         CallVirtual<uint32_t>(voice, xaudio::slot::kStart, 0u, 0u);
         player = std::make_unique<VoicePlayer>(voice);
     } else if (!options.bank.empty()) {
-        GuestPtr<game::sound::SharedBuffer> ref = ShareFile(options.bank);
+        GuestPtr<game::platform::SharedBuffer> ref = ShareFile(options.bank);
         if (!ref) return 1;
         if (!RegisterBankData(table, 0, ref)) {
             std::fprintf(stderr, "soundplay: %s is not a sound bank this engine takes\n", options.bank.c_str());

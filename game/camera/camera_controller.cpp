@@ -204,7 +204,7 @@ void UpdateControllerShake(ControllerPtr controller) {
         shake.phaseChangeRequest = 0;
         shake.phaseInvert = static_cast<int32_t>(shake.requestedInvert);
     }
-    if (fight::GameHoldWord() != 0) return;
+    if (framework::GameHoldWord() != 0) return;
     if (shake.active == 0) {
         set->shiftEnabled = 0;
         set->viewMatrixMark = 0;

@@ -58,7 +58,7 @@ void Follow(be<float>& current, float target, float rate) {
     current = std::fmaf(target - c, rate, c);
 }
 
-using fight::GameHoldWord;
+using framework::GameHoldWord;
 
 // Puts the eye on the orbit around `centre` with radius r from the sines and
 // cosines of pitch + 0.5 and yaw (x and z only; y is the caller's).

@@ -24,7 +24,7 @@ namespace {
 
 using fight::FighterRecord;
 
-using fight::GameHoldWord;
+using framework::GameHoldWord;
 int32_t GameHoldWordOrFlags() { return framework::GetFieldAt32OrFlags(flow::kSceneKindWordAddress); }
 
 NodePtr ClassOneNode(int32_t slot) { return NodePtr(GetClassOneNode(MainCameraController().Address(), slot)); }

@@ -25,7 +25,7 @@ using framework::TaskNode;
 
 constexpr int32_t kTrackLoadArchive = 4;
 
-using fight::GameHoldWord;
+using framework::GameHoldWord;
 
 // The segment count of a bound header: a count outside 0..8 (which a checked
 // file never has) counts as no segment, so nothing past the descriptor table
@@ -112,7 +112,7 @@ void SpawnStageTrackRead(GuestPtr<TaskNode> parent, GuestAddress buffer, int32_t
                          int32_t extra, int32_t fileKind) {
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 1, 0, 0, GUEST_ADDRESS_OF(UpdateCameraTrackLoadTask), 0);
     if (node) node->descriptor = framework::kGenericTaskDescriptorAddress;
-    int32_t id = CallRegistered<&progress::StageFileIdPlus>(stageKind, stageVariant, extra, fileKind);
+    int32_t id = CallRegistered<&StageFileIdPlus>(stageKind, stageVariant, extra, fileKind);
     PermanentCameraWorkBody()->trackLoaded = 0;
     const CameraStateWords& words = *GetCameraStateWords();
     // Departure: without a task node there is no completion record to read into: the

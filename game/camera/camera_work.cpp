@@ -32,7 +32,7 @@ using framework::TaskNode;
 constexpr int kCameraActionVariable = 28;
 
 GuestPtr<FighterRecord> Fighter(int32_t index) { return fight::GetFighterRecord(index); }
-using fight::GameHoldWord;
+using framework::GameHoldWord;
 bool FrontEndSceneWithObject() {
     return flow::GetGameState()->gameMode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0;
 }

@@ -24,7 +24,7 @@ using fight::FighterRecord;
 using framework::AngleCos;
 using framework::AngleSin;
 
-using fight::GameHoldWord;
+using framework::GameHoldWord;
 
 NodePtr ClassOneNode(int32_t slot) { return NodePtr(GetClassOneNode(MainCameraController().Address(), slot)); }
 

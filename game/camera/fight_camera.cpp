@@ -200,7 +200,7 @@ void StepFightCamera(FightCameraPtr camera) {
     const bool alt = GetCameraGlobals()->altTimingFlag != 0;
 
     // 1. Hold and floor.
-    const bool held = fight::GameHoldWord() != 0;
+    const bool held = framework::GameHoldWord() != 0;
     CameraSetModeTwo(node);
     CameraSetFloorHeight(node, k.fightFloorHeight);
     // 2. A direct step applies every target at once.

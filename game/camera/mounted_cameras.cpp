@@ -27,7 +27,7 @@ GuestPtr<BoneCamera> Bone(NodePtr node) { return GuestPtr<BoneCamera>(node.Addre
 GuestPtr<CommandCamera> Command(NodePtr node) { return GuestPtr<CommandCamera>(node.Address()); }
 GuestPtr<ClassFiveCamera> ClassFive(NodePtr node) { return GuestPtr<ClassFiveCamera>(node.Address()); }
 
-using fight::GameHoldWord;
+using framework::GameHoldWord;
 
 float PositionY(NodePtr node) { return CallVirtual<float>(node.Address(), kSlotGetPositionY); }
 

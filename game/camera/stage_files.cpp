@@ -1,8 +1,7 @@
 // The stage's data file numbers.
 #include "game/camera/stage_files.h"
 
-// Keeps the namespace of its first place: its routines' placeholder addresses follow their names.
-namespace game::progress {
+namespace game::camera {
 
 int32_t GetStageFileId(int32_t code, int32_t variant) {
     int32_t stage = code;
@@ -38,4 +37,4 @@ int32_t StageFileIdPlus(int32_t code, int32_t variant, int32_t offset, int32_t k
 }
 GUEST_ROUTINE(StageFileIdPlus);
 
-}  // namespace game::progress
+}  // namespace game::camera

@@ -6,8 +6,7 @@
 
 #include "guest/kit.h"
 
-// Keeps the namespace of its first place: its routines' placeholder addresses follow their names.
-namespace game::progress {
+namespace game::camera {
 
 inline constexpr int32_t kStageCount = 17;
 inline constexpr int32_t kStageFileStride = 7;  // file numbers per variant
@@ -28,4 +27,4 @@ int32_t IsStageVariantValid(int32_t code, int32_t variant);
 // Also called GetStageCameraFileId (with k the camera file's kind).
 int32_t StageFileIdPlus(int32_t code, int32_t variant, int32_t offset, int32_t k);
 
-}  // namespace game::progress
+}  // namespace game::camera

@@ -519,7 +519,7 @@ void UpdateViewerCameraTask() {
         v.restart = 0;
     }
     const int32_t phase = v.requestedPhase;
-    if (fight::GameHoldWord() != 0) {
+    if (framework::GameHoldWord() != 0) {
         if (phase == 1 && node5) {
             CameraSetRates(node5, 0.0f);
             CameraSetAngleSpeeds(node5, 0.0f, 0.0f, 0.0f);
@@ -628,7 +628,7 @@ void UpdateTrackingCameraTask() {
         SetLookAt(node7, w.look[0], w.look[1], w.look[2]);
     }
     const int32_t phase = t.requestedPhase;
-    if (fight::GameHoldWord() != 0) {
+    if (framework::GameHoldWord() != 0) {
         if (phase == 1 && node5) {
             CameraSetRates(node5, 0.0f);
             CameraSetAngleSpeeds(node5, 0.0f, 0.0f, 0.0f);

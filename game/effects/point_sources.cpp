@@ -12,8 +12,7 @@
 #include "game/framework/random.h"
 #include "game/records/vectors.h"
 
-// Keeps the namespace of its first place: its routines' placeholder addresses follow their names.
-namespace game::frontend {
+namespace game::effects {
 
 namespace {
 
@@ -217,4 +216,4 @@ void PointSourceBetweenNodeOffsets(GuestAddress source, PointOut outA, PointOut,
 }
 GUEST_ROUTINE(PointSourceBetweenNodeOffsets);
 
-}  // namespace game::frontend
+}  // namespace game::effects

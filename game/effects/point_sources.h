@@ -10,8 +10,7 @@
 #include "guest/kit.h"
 #include "game/framework/math/math_routines.h"
 
-// Keeps the namespace of its first place: its routines' placeholder addresses follow their names.
-namespace game::frontend {
+namespace game::effects {
 
 using PointOut = GuestPtr<framework::Float4>;
 
@@ -71,4 +70,4 @@ void PointSourceTwoNodeOffsets(GuestAddress source, PointOut outA, PointOut outB
 void PointSourceBetweenNodeOffsets(GuestAddress source, PointOut outA, PointOut outB, PointOut axis,
                                    GuestAddress bones);
 
-}  // namespace game::frontend
+}  // namespace game::effects

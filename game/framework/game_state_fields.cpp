@@ -5,13 +5,10 @@
 #include "game/records/fighter_record.h"
 #include "guest/machine.h"
 
-// The pause word's reader is inline beside the game state, in the fight's
-// namespace where its callers have always found it; it is registered here.
-namespace game::fight {
-GUEST_ROUTINE_AT(0x821D6398, GetFieldAt32);
-}  // namespace game::fight
-
 namespace game::framework {
+
+// The pause word's reader is inline beside the game state; it is registered here.
+GUEST_ROUTINE_AT(0x821D6398, GetFieldAt32);
 
 namespace {
 

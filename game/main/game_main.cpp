@@ -36,11 +36,13 @@
 #include "standins/xapi/online.h"
 #include "game/sound/sound_frontend.h"
 
-namespace game::framework {
+namespace game::main {
 
 namespace {
 
-GuestPtr<TaskManager> MainManager() { return GuestPtr<TaskManager>(Load32(kMainTaskManagerWord)); }
+GuestPtr<framework::TaskManager> MainManager() {
+    return GuestPtr<framework::TaskManager>(Load32(framework::kMainTaskManagerWord));
+}
 GuestAddress TimingLog() { return Load32(render::kTimingMarkerLogPointerAddress); }
 
 void AppendFrameMarker(uint32_t colour, uint8_t kind) {
@@ -83,26 +85,27 @@ void ComputeFrameRates(GuestPtr<render::RenderGlobals> globals) {
 uint32_t InitGameSystems() {
     GuestPtr<render::RenderGlobals> globals = render::RenderGlobalsBlock();
     if (render::SetupRenderDevice(globals) == 0) return 0;
-    Mat44Identity(GuestPtr<Matrix44>(render::kSharedIdentityMatrixAddress));
+    Mat44Identity(GuestPtr<framework::Matrix44>(render::kSharedIdentityMatrixAddress));
     input::InitPadTimeState(0);
     GuestPtr<render::RenderDeviceWrapper> wrapper(globals->device);
     render::StoreShared(wrapper->deviceCallback, GUEST_ADDRESS_OF(render::DisplayEventCallback),
                         std::memory_order_release);
     render::SetUpViewRecords();
-    InitDebugText();
-    const GuestAddress pool = AlignedAlloc16(kTaskPoolBlockBytes);
-    Store32(kTaskPoolBlockWord, pool);
+    framework::InitDebugText();
+    const GuestAddress pool = framework::AlignedAlloc16(kTaskPoolBlockBytes);
+    Store32(framework::kTaskPoolBlockWord, pool);
     render::InitTimingMarkerLog();
-    Store32(kMainTaskManagerWord, InitTaskManager(pool, 0, kMainTaskNodeCount).Address());
+    Store32(framework::kMainTaskManagerWord, framework::InitTaskManager(pool, 0, kMainTaskNodeCount).Address());
     render::InitRenderTaskManager();
-    Scheduler()->manager = MainManager();
+    framework::Scheduler()->manager = MainManager();
     render::StartViewPassTask();
     render::StartViewRenderTask();
     const GameMainImageData& image = g_gameMainImageData;
-    GuestPtr<TaskNode> root = SpawnTask(GuestPtr<TaskNode>(), 0x8000, 9999, image.rootName, 0, 0, 0);
+    GuestPtr<framework::TaskNode> root =
+        SpawnTask(GuestPtr<framework::TaskNode>(), 0x8000, 9999, image.rootName, 0, 0, 0);
     if (root) {
         root->descriptor = image.rootDescriptor;
-        const GuestAddress work = root.Address() + kTaskWorkOffset;
+        const GuestAddress work = root.Address() + framework::kTaskWorkOffset;
         Store32(work + 16, work + 24);
         Store32(work + 20, work + 40);
         Store8(work + 24, 0);
@@ -112,18 +115,18 @@ uint32_t InitGameSystems() {
     platform::InitArchiveSystem();
     // The generators' starting values are the image's; an image that does not
     // hold them (no twist table) gets them here, so the seeding can draw.
-    if (Randoms().mtTwistTable[1] == 0u) ResetRandomState();
+    if (framework::Randoms().mtTwistTable[1] == 0u) framework::ResetRandomState();
     {
         const double frequency = platform::GetTimerFrequency();
         const double counter = static_cast<double>(static_cast<int64_t>(platform::ReadTimerTicks()));
         const double seconds = frequency != 0.0 ? counter / frequency : 0.0;
-        SeedRandomGenerators(static_cast<uint32_t>(static_cast<int64_t>(seconds)));
+        framework::SeedRandomGenerators(static_cast<uint32_t>(static_cast<int64_t>(seconds)));
     }
     // The image's two environment words point at the environment; an image
     // that leaves them 0 gets them pointed here.
-    if (!LightEnvironmentPointer()) PlaceLightEnvironment();
-    InitLightEnvironment(LightEnvironmentPointer());
-    render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
+    if (!render::LightEnvironmentPointer()) render::PlaceLightEnvironment();
+    InitLightEnvironment(render::LightEnvironmentPointer());
+    render::ResetDrawLayerFrameState(render::DrawLightEnvironmentPointer());
     effects::SpawnLanguageSetupTask();
     render::ResetTimingFrame(TimingLog());
     input::InitRegionSettings();
@@ -154,13 +157,13 @@ uint32_t RunFrameStep() {
     bool anyActive = false;
     for (uint32_t j = 0; j < render::kViewRecordCount; ++j)
         if (render::ViewRecordAt(j)->enabled != 0) anyActive = true;
-    if (DrawLightEnvironmentPointer()) render::ResetDrawLayerFrameState(DrawLightEnvironmentPointer());
+    if (render::DrawLightEnvironmentPointer()) render::ResetDrawLayerFrameState(render::DrawLightEnvironmentPointer());
     AppendFrameMarker(render::kFrameMarkerColour, kFrameMarkerKind);
     render::StoreShared(state.vblankCount, 0xFF);
     render::StoreShared(globals->frameCounterB, render::LoadShared(globals->frameCounterB) + 1u);
     render::StoreShared(globals->frameCounterA, render::LoadShared(globals->frameCounterA) + 1u);
     uint32_t passes = 0;
-    GuestPtr<TaskManager> manager = MainManager();
+    GuestPtr<framework::TaskManager> manager = MainManager();
     for (uint32_t j = 0; j < render::kViewRecordCount; ++j) {
         state.passIndex = static_cast<uint8_t>(j);
         render::SelectViewLayer(j);
@@ -173,7 +176,7 @@ uint32_t RunFrameStep() {
         render::SetupView(view, passes);
         render::CallViewObjectSlot2(view);
         render::ResetDebugTextState();
-        BeginScreenTextPass();
+        framework::BeginScreenTextPass();
         manager->laterPass = passes != 0 ? 1 : 0;
         ++passes;
         RunTaskList(manager);
@@ -232,4 +235,4 @@ GuestAddress DestroyViewRecord(GuestPtr<render::ViewRecord> view, uint32_t flags
 }
 GUEST_ROUTINE(DestroyViewRecord);
 
-}  // namespace game::framework
+}  // namespace game::main

@@ -10,7 +10,7 @@ namespace game::render {
 struct ViewRecord;
 }
 
-namespace game::framework {
+namespace game::main {
 
 // The task pool of the main task manager: a 416-byte header and 1024 nodes.
 inline constexpr uint32_t kMainTaskNodeCount = 1024;
@@ -40,4 +40,4 @@ uint32_t RunFrameStep();
 // The view record's deleting destructor.
 GuestAddress DestroyViewRecord(GuestPtr<render::ViewRecord> view, uint32_t flags);
 
-}  // namespace game::framework
+}  // namespace game::main

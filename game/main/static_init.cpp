@@ -11,7 +11,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
 #include "game/progress/hub/menu_hub_lists.h"
@@ -27,7 +27,7 @@
 #include "game/text/screens/button_assignments.h"
 #include "standins/crt/startup.h"
 
-namespace game::framework {
+namespace game::main {
 
 namespace {
 
@@ -47,10 +47,13 @@ void InitButtonAssignmentTable() { text::ResetButtonAssignments(); }
 GUEST_ROUTINE(InitButtonAssignmentTable);
 
 void InitPlayRecordGlobal() {
-    std::memset(HostPtr(flow::kPlayRecordAddress + 4), 0, 704);
-    Store32(flow::kPlayRecordAddress + 716, 19);
-    Store32(flow::kPlayRecordAddress + 720, 19);
-    Store32(flow::kPlayRecordAddress + 740, 0);
+    // The saved block, then the match kinds and the flags.
+    std::memset(HostPtr(flow::kPlayRecordAddress + offsetof(flow::PlayRecord, totalSeconds)), 0,
+                flow::kPlayRecordBlockSize);
+    flow::PlayRecord& record = *flow::GetPlayRecord();
+    record.matchKind = 19;
+    record.previousMatchKind = 19;
+    record.flags = 0;
     crt::AtExit(GUEST_ADDRESS_OF(ExitPlayRecordGlobal));
 }
 GUEST_ROUTINE_AT(0x824D28A0, InitPlayRecordGlobal);
@@ -95,18 +98,18 @@ void ExitGameStateInstance() { CallRegistered<&render::DestroyModelInstance>(kGa
 GUEST_ROUTINE(ExitGameStateInstance);
 
 void ClearGameStateWords() {
-    Store32(flow::kGameStateAddress + 0x5C, 0);
-    Store32(flow::kGameStateAddress + 0x60, 0);
+    flow::GetGameState()->sideStates[0] = 0;
+    flow::GetGameState()->sideStates[1] = 0;
 }
 GUEST_ROUTINE(ClearGameStateWords);
 
 void InitDebugFontSlots() {
     // The slots take the table's words 3, 2, 1, 4, 5 and 6.
-    static constexpr uint32_t kLayoutOrder[kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
+    static constexpr uint32_t kLayoutOrder[framework::kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
     const StaticInitImageData& image = g_staticInitImageData;
-    for (uint32_t j = 0; j < kDebugFontSlotCount; ++j) {
-        DebugFontSlots()[j].word00 = image.fontSlotWord;
-        DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
+    for (uint32_t j = 0; j < framework::kDebugFontSlotCount; ++j) {
+        framework::DebugFontSlots()[j].word00 = image.fontSlotWord;
+        framework::DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
     }
 }
 GUEST_ROUTINE(InitDebugFontSlots);
@@ -150,13 +153,13 @@ void ExitDeviceObjects() {
 GUEST_ROUTINE(ExitDeviceObjects);
 
 void InitScreenTextState() {
-    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(kScreenTextStateAddress));
-    ScreenText()->enabled = 0;
+    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(framework::kScreenTextStateAddress));
+    framework::ScreenText()->enabled = 0;
     crt::AtExit(GUEST_ADDRESS_OF(ExitScreenTextState));
 }
 GUEST_ROUTINE(InitScreenTextState);
 
-void ExitScreenTextState() { Store32(kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
+void ExitScreenTextState() { Store32(framework::kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
 GUEST_ROUTINE(ExitScreenTextState);
 
 void ClearScreenTextTable() { std::memset(HostPtr(kScreenTextTableAddress), 0, 4 * kScreenTextTableWords); }
@@ -396,4 +399,4 @@ CRT_STATIC_INITIALISER(InitCpuActionObject34);
 CRT_STATIC_INITIALISER(InitCpuActionObject37);
 CRT_STATIC_INITIALISER(InitCpuActionObject38);
 
-}  // namespace game::framework
+}  // namespace game::main

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
-namespace game::framework {
+namespace game::main {
 
 // The panel base class word of the front-end's PlayRecord (flow::kPlayRecordAddress).
 inline constexpr uint32_t kPlayRecordBaseClass = image::kAt820264AC;
@@ -108,4 +108,4 @@ void InitCpuActionObject34();
 void InitCpuActionObject37();
 void InitCpuActionObject38();
 
-}  // namespace game::framework
+}  // namespace game::main

@@ -59,9 +59,9 @@ GuestAddress MersenneTwisterClass() {
     // destructor of the effects code, which puts this table back; slots 4
     // and 5 are the effects code's scaled and unit draws.
     return WriteClassTable(ClassTableAddress(PlatformClass::kMersenneTwister),
-                           {GUEST_ADDRESS_OF(effects::DestroyRandomSource), GUEST_ADDRESS_OF(MersenneTwisterSeed), 0,
+                           {GUEST_ADDRESS_OF(DestroyRandomSource), GUEST_ADDRESS_OF(MersenneTwisterSeed), 0,
                             GUEST_ADDRESS_OF(MersenneTwisterNext), GUEST_ADDRESS_OF(platform::RandomSourceFloatScaled),
-                            GUEST_ADDRESS_OF(effects::RandomSourceUnit)});
+                            GUEST_ADDRESS_OF(RandomSourceUnit)});
 }
 
 void ConstructGlobalMersenneTwister() {
@@ -74,7 +74,7 @@ GUEST_ROUTINE(ConstructGlobalMersenneTwister);
 void SeedMersenneTwister(uint32_t seed) { MersenneTwisterSeed(kGlobalMersenneTwister, seed); }
 GUEST_ROUTINE_AT(0x821FF148, SeedMersenneTwister);
 
-float RandomUnitFloat() { return effects::RandomSourceUnit(kGlobalMersenneTwister); }
+float RandomUnitFloat() { return RandomSourceUnit(kGlobalMersenneTwister); }
 GUEST_ROUTINE_AT(0x821FF1B8, RandomUnitFloat);
 
 uint32_t RandomNext32() { return MersenneTwisterNext(kGlobalMersenneTwister); }

@@ -1,46 +1,41 @@
 #include "game/platform/random_source.h"
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/platform_data.h"
 #include "game/records/vectors.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::effects {
+namespace game::platform {
 
 float RandomSourceUnit(GuestAddress source) {
-    uint32_t value = CallVirtual<uint32_t>(source, platform::kRandomSourceNextValueSlot);
+    uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);
     double rounded = static_cast<double>(static_cast<float>(static_cast<double>(value)));
     return static_cast<float>(rounded * LoadDouble(image::kRandomUnitScale));
 }
 GUEST_ROUTINE(RandomSourceUnit);
 
 void RandomSourceScaleFloat3(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in) {
-    out->x = CallVirtual<float>(source, platform::kRandomSourceNextFloatOfSlot, static_cast<float>(in->x));
-    out->y = CallVirtual<float>(source, platform::kRandomSourceNextFloatOfSlot, static_cast<float>(in->y));
-    out->z = CallVirtual<float>(source, platform::kRandomSourceNextFloatOfSlot, static_cast<float>(in->z));
+    out->x = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(in->x));
+    out->y = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(in->y));
+    out->z = CallVirtual<float>(source, kRandomSourceNextFloatOfSlot, static_cast<float>(in->z));
 }
 GUEST_ROUTINE(RandomSourceScaleFloat3);
 
 void RandomSourceFloat4(GuestAddress source, GuestPtr<framework::Float4> out) {
-    out->x = CallVirtual<float>(source, platform::kRandomSourceNextFloatSlot);
-    out->y = CallVirtual<float>(source, platform::kRandomSourceNextFloatSlot);
-    out->z = CallVirtual<float>(source, platform::kRandomSourceNextFloatSlot);
-    out->w = CallVirtual<float>(source, platform::kRandomSourceNextFloatSlot);
+    out->x = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->y = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->z = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
+    out->w = CallVirtual<float>(source, kRandomSourceNextFloatSlot);
 }
 GUEST_ROUTINE(RandomSourceFloat4);
 
 GuestAddress DestroyRandomSource(GuestAddress source, uint32_t flags) {
-    Store32(source, platform::MersenneTwisterClass());
-    if (flags & 1) platform::OperatorDelete(source);
+    Store32(source, MersenneTwisterClass());
+    if (flags & 1) OperatorDelete(source);
     return source;
 }
 GUEST_ROUTINE(DestroyRandomSource);
-
-}  // namespace game::effects
-
-namespace game::platform {
 
 int32_t RandomSourceIntInRange(GuestAddress source, int32_t low, int32_t high) {
     uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "guest/kit.h"
 
@@ -47,10 +47,6 @@ void RandomSourceVector3(GuestAddress source, GuestPtr<framework::Float4> out);
 // out.x, y, z, w = the scaled draw (slot 4) of scale.x, y, z, w, four calls
 // in that order (guest 0x821813E8; also called RandomSourceScaleFloat4).
 void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scale);
-}  // namespace game::platform
-
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::effects {
 
 // A unit draw: the source's next raw value, taken unsigned, rounded to single
 // precision, times the unit scale (in double precision), rounded to single.
@@ -63,4 +59,4 @@ void RandomSourceFloat4(GuestAddress source, GuestPtr<framework::Float4> out);
 // Slot 0 of the base class: puts the base class table back; frees the object
 // when bit 0 of flags is set. Returns the object.
 GuestAddress DestroyRandomSource(GuestAddress source, uint32_t flags);
-}  // namespace game::effects
+}  // namespace game::platform

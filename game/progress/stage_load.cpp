@@ -135,7 +135,7 @@ void StepRequested() {
     CallRegistered<&fight::ClearGroundFlags>();
     if (!LoadsThisFrame()) return;
     const flow::StageSelection& s = *flow::CurrentStage();
-    const int32_t id = GetStageFileId(s.stageKind, s.stageVariant);
+    const int32_t id = camera::GetStageFileId(s.stageKind, s.stageVariant);
     StageGlobals& g = *Stage();
     g.stageLoadRecord.loaded = 0;
     // The file is requested only when its whole sectors fit the arena's room.
@@ -160,7 +160,8 @@ void StepFileLoaded() {
     StageEntries entries;
     if (read <= 0 || !CheckStageBlock(block, static_cast<uint32_t>(read), entries)) {
         const flow::StageSelection& s = *flow::CurrentStage();
-        RefuseStageFile("its offset table does not fit the bytes read", GetStageFileId(s.stageKind, s.stageVariant),
+        RefuseStageFile("its offset table does not fit the bytes read",
+                        camera::GetStageFileId(s.stageKind, s.stageVariant),
                         static_cast<uint32_t>(read < 0 ? 0 : read));
         return;
     }
@@ -222,17 +223,17 @@ void StepPreparingModel() {
     const framework::OffsetTableEntry& ground = entries.entry[kStageGroundEntry];
     CallRegistered<&fight::SetUpStageGround>(ground.address, ground.size);
     const framework::OffsetTableEntry& override = entries.entry[kStageOverrideEntry];
-    if (override.size >= framework::kEnvironmentOverrideSize)
-        CallRegistered<&framework::StoreEnvironmentOverride>(override.address);
+    if (override.size >= render::kEnvironmentOverrideSize)
+        CallRegistered<&render::StoreEnvironmentOverride>(override.address);
     else if (override.size > 0)
         ZUK_LOG_WARN("io", "Stage environment override of {} bytes is shorter than its {}; not taken", override.size,
-                     framework::kEnvironmentOverrideSize);
+                     render::kEnvironmentOverrideSize);
     const framework::OffsetTableEntry& environment = entries.entry[kStageEnvironmentEntry];
-    if (environment.size >= framework::kEnvironmentRecordSize)
-        CallRegistered<&framework::ApplyStageEnvironmentEntry>(uint32_t{0}, environment.address);
+    if (environment.size >= render::kEnvironmentRecordSize)
+        CallRegistered<&render::ApplyStageEnvironmentEntry>(uint32_t{0}, environment.address);
     else
         ZUK_LOG_WARN("io", "Stage environment record of {} bytes is shorter than its {}; not applied", environment.size,
-                     framework::kEnvironmentRecordSize);
+                     render::kEnvironmentRecordSize);
     StageSetup();
 
     const int32_t mode = CurrentMode();
@@ -405,12 +406,12 @@ void StageSetup() {
     // The third component of each remembered light's base colour (its value).
     auto scale = [](GuestAddress light, float factor) {
         if (light == 0) return;  // Departure: nothing remembered (the console wrote through 0)
-        GuestPtr<framework::LightRecord> l(light);
+        GuestPtr<render::LightRecord> l(light);
         l->baseColour.z = l->baseColour.z * factor;
     };
-    scale(CallRegistered<&framework::GetEnvironmentKind5Item>(framework::kEnvironmentRememberedAddress, int32_t{0}), a);
-    scale(CallRegistered<&framework::GetEnvironmentKind5Item>(framework::kEnvironmentRememberedAddress, int32_t{1}), a);
-    scale(CallRegistered<&framework::GetEnvironmentKind2Item>(framework::kEnvironmentRememberedAddress, int32_t{0}), b);
+    scale(CallRegistered<&render::GetEnvironmentKind5Item>(render::kEnvironmentRememberedAddress, int32_t{0}), a);
+    scale(CallRegistered<&render::GetEnvironmentKind5Item>(render::kEnvironmentRememberedAddress, int32_t{1}), a);
+    scale(CallRegistered<&render::GetEnvironmentKind2Item>(render::kEnvironmentRememberedAddress, int32_t{0}), b);
 }
 GUEST_ROUTINE(StageSetup);
 
@@ -448,7 +449,7 @@ void LoadOffsetTableFloats(int32_t index, float a, float b) {
         ZUK_LOG_WARN("io", "No common data block for its entry {}; no stage environment applied", index);
         return;
     }
-    CallRegistered<&framework::ApplyStageEnvironment>(framework::GetOffsetTableEntry(block, index), a, b);
+    CallRegistered<&render::ApplyStageEnvironment>(framework::GetOffsetTableEntry(block, index), a, b);
 }
 GUEST_ROUTINE_AT(0x821E0098, LoadOffsetTableFloats);
 

@@ -348,7 +348,9 @@ inline GuestPtr<ModeControl> GetModeControl() { return GuestPtr<ModeControl>(kMo
 
 }  // namespace game::flow
 
-namespace game::fight {
+// The pause word's readers, inline beside the game state they read (the
+// framework's game-state accessors register GetFieldAt32).
+namespace game::framework {
 
 // The pause word of the pause fields the scene-kind word at `block` starts.
 // Inline: the camera works read it every frame.
@@ -358,4 +360,4 @@ inline int32_t GetFieldAt32(GuestAddress block) {  // 0x821D6398
 // The combined pause word of the game state: what the camera works hold on.
 inline int32_t GameHoldWord() { return GetFieldAt32(flow::kSceneKindWordAddress); }
 
-}  // namespace game::fight
+}  // namespace game::framework

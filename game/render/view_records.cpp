@@ -47,7 +47,7 @@ void PrepareViewPass(GuestPtr<ViewRecord> view) {
     }
     // The draw-layer step runs for every enabled view, also while drawing is
     // suppressed.
-    framework::ApplyEnvironmentFog(Load32(framework::kDrawLightEnvironmentPointerAddress));
+    ApplyEnvironmentFog(Load32(kDrawLightEnvironmentPointerAddress));
 }
 GUEST_ROUTINE(PrepareViewPass);
 

@@ -35,14 +35,13 @@ void OpenTrack(int32_t track, bool loop) {
     GuestPtr<VoiceRef> local(frame.Take(sizeof(VoiceRef)));
     crt::sprintf(path, 256, g_musicImageData.pathFormat, name, g_musicImageData.pathPart);
     ClearVoiceRef(local);
-    platform::engine::SoundServiceCall1(local, device, path, loop ? 1 : 0);
+    platform::SoundServiceCall1(local, device, path, loop ? 1 : 0);
     AssignVoiceRef(MusicStreamRef(), local);
 }
 
 void StopStream() {
     GuestPtr<VoiceRef> stream = MusicStreamRef();
-    if (GuestPtr<platform::SoundEngine> device = stream->owner)
-        platform::engine::SoundServiceCall2(device, stream, 0.0f);
+    if (GuestPtr<platform::SoundEngine> device = stream->owner) platform::SoundServiceCall2(device, stream, 0.0f);
     stream->owner = nullptr;
     stream->voiceId = platform::kNoVoice;
 }
@@ -198,8 +197,8 @@ void SetMusicVolume(float start, float target, int32_t frames, int32_t flag) {
         m->levels.ramp = 0.0f;
         GuestPtr<VoiceRef> stream = MusicStreamRef();
         if (GuestPtr<platform::SoundEngine> device = stream->owner)
-            if (platform::engine::SoundServiceCall3(device, stream) == 1)
-                platform::engine::SoundServiceCall4(device, stream, MusicVolume());
+            if (platform::SoundServiceCall3(device, stream) == 1)
+                platform::SoundServiceCall4(device, stream, MusicVolume());
     }
     m->levels.stopWhenDone = flag;
     m->currentTrack = -1;
@@ -211,7 +210,7 @@ void StepMusicFade() {
     GuestPtr<platform::SoundEngine> device = stream->owner;
     if (!device) return;
     GuestPtr<MusicGlobals> m = Music();
-    uint32_t state = platform::engine::SoundServiceCall3(device, stream);
+    uint32_t state = platform::SoundServiceCall3(device, stream);
     float ramp = m->levels.ramp;
     if (state == 1 && std::fabs(ramp) > g_musicImageData.fadeThreshold) {
         float n = static_cast<float>(static_cast<int32_t>(input::PadTime()->timeCount) + 1);
@@ -228,7 +227,7 @@ void StepMusicFade() {
         }
     }
     if (GuestPtr<platform::SoundEngine> still = stream->owner)
-        platform::engine::SoundServiceCall4(still, stream, MusicVolume());
+        platform::SoundServiceCall4(still, stream, MusicVolume());
 }
 GUEST_ROUTINE(StepMusicFade);
 
@@ -236,24 +235,24 @@ void ToggleMusicPause() {
     GuestPtr<VoiceRef> stream = MusicStreamRef();
     GuestPtr<platform::SoundEngine> device = stream->owner;
     if (!device) return;
-    uint32_t state = platform::engine::SoundServiceCall3(device, stream);
+    uint32_t state = platform::SoundServiceCall3(device, stream);
     if (!stream->owner) return;
-    if (state == 2) platform::engine::ResumeSound(device, stream);
-    else platform::engine::PauseSound(device, stream);
+    if (state == 2) platform::ResumeSound(device, stream);
+    else platform::PauseSound(device, stream);
 }
 GUEST_ROUTINE_AT(0x8212C7C8, ToggleMusicPause);
 
 uint32_t SetStreamVolumeIfPlaying(float volume, GuestPtr<VoiceRef> ref) {
     GuestPtr<platform::SoundEngine> device = ref->owner;
-    if (!device || platform::engine::SoundServiceCall3(device, ref) != 1 || !ref->owner) return 0;
-    return platform::engine::SoundServiceCall4(ref->owner, ref, volume) & 0xFF;
+    if (!device || platform::SoundServiceCall3(device, ref) != 1 || !ref->owner) return 0;
+    return platform::SoundServiceCall4(ref->owner, ref, volume) & 0xFF;
 }
 GUEST_ROUTINE(SetStreamVolumeIfPlaying);
 
 void ApplyMusicVolumeSetting() {
     GuestPtr<VoiceRef> stream = MusicStreamRef();
     if (GuestPtr<platform::SoundEngine> device = stream->owner)
-        platform::engine::SoundServiceCall4(device, stream, MusicVolume());
+        platform::SoundServiceCall4(device, stream, MusicVolume());
 }
 GUEST_ROUTINE(ApplyMusicVolumeSetting);
 

@@ -38,17 +38,17 @@ int32_t RegisterSoundBank(GuestPtr<SoundManager> manager, int32_t pool, int32_t 
     if (!block) return -1;
     std::memcpy(HostPtr(block), HostPtr(wave), static_cast<size_t>(waveBytes));
 
-    GuestStackFrame frame(2 * sizeof(SharedBuffer));
-    GuestPtr<SharedBuffer> local(frame.Take(sizeof(SharedBuffer)));
-    GuestPtr<SharedBuffer> second(frame.Take(sizeof(SharedBuffer)));
+    GuestStackFrame frame(2 * sizeof(platform::SharedBuffer));
+    GuestPtr<platform::SharedBuffer> local(frame.Take(sizeof(platform::SharedBuffer)));
+    GuestPtr<platform::SharedBuffer> second(frame.Take(sizeof(platform::SharedBuffer)));
     MakeSharedBuffer(local, block, static_cast<uint32_t>(waveBytes), 0);
-    if (platform::engine::IsBankSlotLoaded(device, static_cast<uint32_t>(n))) {
-        platform::engine::UnloadBankSlot(device, static_cast<uint32_t>(n));
+    if (platform::IsBankSlotLoaded(device, static_cast<uint32_t>(n))) {
+        platform::UnloadBankSlot(device, static_cast<uint32_t>(n));
         xapi::FreePhysicalMemory(manager->bankMemory[n]);
         manager->bankMemory[n] = 0;
     }
     CopyArrayHeader(second, local);
-    platform::engine::LoadBankIntoSlot(device, static_cast<uint32_t>(n), second);
+    platform::LoadBankIntoSlot(device, static_cast<uint32_t>(n), second);
     if (manager->bankMemory[n] != 0u && manager->bankMemory[n] != block)
         xapi::FreePhysicalMemory(manager->bankMemory[n]);
     manager->bankMemory[n] = block;
@@ -56,7 +56,7 @@ int32_t RegisterSoundBank(GuestPtr<SoundManager> manager, int32_t pool, int32_t 
     GuestPtr<SoundBankHeader> place = BankHeaderOf(manager, n);
     const int32_t limit = MaxSoundsInHeader(static_cast<uint32_t>(manager->headerStride.get()));
     if (headerBytes == 0) {
-        int32_t count = static_cast<int32_t>(platform::engine::GetBankSoundCount(device, static_cast<uint32_t>(n)));
+        int32_t count = static_cast<int32_t>(platform::GetBankSoundCount(device, static_cast<uint32_t>(n)));
         // Departure: the header place holds at most (stride - 16) / 32 entries (the console wrote on past it).
         if (count > limit) count = limit;
         place->count = count;

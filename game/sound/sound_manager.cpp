@@ -62,7 +62,7 @@ void PlaceSoundStorageClasses() {
     g->plainStorageClass[1] = GUEST_ADDRESS_OF(DeleteSharedBufferStorage);
 }
 
-void MakeSharedBuffer(GuestPtr<SharedBuffer> out, GuestAddress data, uint32_t bytes, uint32_t owning) {
+void MakeSharedBuffer(GuestPtr<platform::SharedBuffer> out, GuestAddress data, uint32_t bytes, uint32_t owning) {
     GuestPtr<OwnedBufferStorage> storage(platform::OperatorNew(sizeof(OwnedBufferStorage)));
     GuestPtr<SoundManagerGlobals> g = SoundGlobals();
     storage->base.classWord = owning ? g.Address() + offsetof(SoundManagerGlobals, owningStorageClass)
@@ -75,7 +75,7 @@ void MakeSharedBuffer(GuestPtr<SharedBuffer> out, GuestAddress data, uint32_t by
     out->begin = data;
     out->data = data;
     out->end = data + bytes;
-    out->storage = GuestPtr<SharedBufferStorage>(storage.Address());
+    out->storage = GuestPtr<platform::SharedBufferStorage>(storage.Address());
 }
 GUEST_ROUTINE(MakeSharedBuffer);
 
@@ -132,21 +132,21 @@ uint32_t StartSoundManager(GuestPtr<SoundManager> manager, GuestAddress headerBa
     if (device) platform::ConstructSoundEngine(device);
     manager->device = device;
     {
-        GuestStackFrame frame(sizeof(platform::SoundEngineSettings) + 2 * sizeof(SharedBuffer));
+        GuestStackFrame frame(sizeof(platform::SoundEngineSettings) + 2 * sizeof(platform::SharedBuffer));
         GuestPtr<platform::SoundEngineSettings> settings(frame.Take(sizeof(platform::SoundEngineSettings)));
         platform::FillDefaultSoundEngineSettings(settings);
         if (device) platform::InitSoundEngine(device, settings);
 
-        GuestPtr<SharedBuffer> local(frame.Take(sizeof(SharedBuffer)));
-        GuestPtr<SharedBuffer> second(frame.Take(sizeof(SharedBuffer)));
-        std::memset(static_cast<void*>(local.Get()), 0, sizeof(SharedBuffer));
+        GuestPtr<platform::SharedBuffer> local(frame.Take(sizeof(platform::SharedBuffer)));
+        GuestPtr<platform::SharedBuffer> second(frame.Take(sizeof(platform::SharedBuffer)));
+        std::memset(static_cast<void*>(local.Get()), 0, sizeof(platform::SharedBuffer));
         GuestAddress copy = globalBytes ? platform::OperatorNewAligned(globalBytes, 16) : 0;
         if (copy) {
             std::memcpy(HostPtr(copy), HostPtr(globalDataAgain), globalBytes);
             MakeSharedBuffer(local, copy, globalBytes, 1);
         }
         CopyArrayHeader(second, local);
-        if (device) platform::engine::SetSoundCueTable(device, second);
+        if (device) platform::SetSoundCueTable(device, second);
         else ReleaseRefCountedA(second);
 
         int32_t count = poolCount > static_cast<int32_t>(kMaxSoundPools) ? kMaxSoundPools : poolCount;
@@ -199,8 +199,8 @@ void SetChannelFloat(int32_t channel, float level) {
     SoundGlobals()->channelLevels[c] = level;
     GuestPtr<SoundEngine> device = TheSoundManager()->device;
     if (!device) return;
-    if (c == 29) platform::engine::SetSoundCategoryVolume(device, 3, level);
-    else if (c == 30 || c == 31) platform::engine::SetSoundCategoryVolume(device, 2, level);
+    if (c == 29) platform::SetSoundCategoryVolume(device, 3, level);
+    else if (c == 30 || c == 31) platform::SetSoundCategoryVolume(device, 2, level);
 }
 GUEST_ROUTINE(SetChannelFloat);
 
@@ -213,8 +213,8 @@ void StopChannelVoices(GuestPtr<SoundManager> manager, uint32_t channel) {
     for (uint32_t i = 0; i < kVoicesPerChannel; ++i) {
         GuestPtr<VoiceRef> ref = ChannelVoice(manager, channel, i);
         if (GuestPtr<SoundEngine> device = ref->owner) {
-            if (platform::engine::SoundServiceCall3(device, ref) == 1 && ref->owner)
-                platform::engine::SoundServiceCall2(ref->owner, ref, 0.0f);
+            if (platform::SoundServiceCall3(device, ref) == 1 && ref->owner)
+                platform::SoundServiceCall2(ref->owner, ref, 0.0f);
         }
         ref->owner = nullptr;
         ref->voiceId = platform::kNoVoice;
@@ -288,10 +288,10 @@ void PlayBankSound(GuestPtr<SoundManager> manager, int32_t pool, int32_t index, 
     GuestPtr<VoiceRef> local(frame.Take(sizeof(VoiceRef)));
     ClearVoiceRef(local);
     if (GuestPtr<SoundEngine> device = manager->device)
-        platform::engine::PlayBankSound(local, device, static_cast<uint8_t>(bank), static_cast<uint32_t>(sound),
-                                        CategoryOfChannel(levelChannel));
+        platform::PlayBankSound(local, device, static_cast<uint8_t>(bank), static_cast<uint32_t>(sound),
+                                CategoryOfChannel(levelChannel));
     AssignVoiceRef(ref, local);
-    if (GuestPtr<SoundEngine> device = ref->owner) platform::engine::SoundServiceCall4(device, ref, v);
+    if (GuestPtr<SoundEngine> device = ref->owner) platform::SoundServiceCall4(device, ref, v);
 
     int32_t voiceChannel = entry->voiceChannel;
     // Departure: a voice channel outside the 32 records nothing (the console wrote past the manager).
@@ -299,7 +299,7 @@ void PlayBankSound(GuestPtr<SoundManager> manager, int32_t pool, int32_t index, 
     for (uint32_t i = 0; i < kVoicesPerChannel; ++i) {
         GuestPtr<VoiceRef> slot = ChannelVoice(manager, static_cast<uint32_t>(voiceChannel), i);
         GuestPtr<SoundEngine> device = slot->owner;
-        if (!device || platform::engine::SoundServiceCall3(device, slot) != 1) {
+        if (!device || platform::SoundServiceCall3(device, slot) != 1) {
             AssignVoiceRef(slot, ref);
             return;
         }
@@ -308,13 +308,13 @@ void PlayBankSound(GuestPtr<SoundManager> manager, int32_t pool, int32_t index, 
     // Departure: its voice is stopped first, so no untracked voice (a loop, say) plays on for
     // good (a deliberate difference from the console).
     GuestPtr<VoiceRef> first = ChannelVoice(manager, static_cast<uint32_t>(voiceChannel), 0);
-    if (GuestPtr<SoundEngine> device = first->owner) platform::engine::SoundServiceCall2(device, first, 0.0f);
+    if (GuestPtr<SoundEngine> device = first->owner) platform::SoundServiceCall2(device, first, 0.0f);
     AssignVoiceRef(first, ref);
 }
 GUEST_ROUTINE(PlayBankSound);
 
 void SetEngineMasterLevel(float level) {
-    if (GuestPtr<SoundEngine> device = TheSoundManager()->device) platform::engine::SetSoundMasterVolume(device, level);
+    if (GuestPtr<SoundEngine> device = TheSoundManager()->device) platform::SetSoundMasterVolume(device, level);
 }
 GUEST_ROUTINE(SetEngineMasterLevel);
 

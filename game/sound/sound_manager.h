@@ -97,10 +97,10 @@ inline int32_t MaxSoundsInHeader(uint32_t bytes) {
 // The storage of a shared buffer this front-end makes: the platform's record,
 // the owns-data byte and, for the owning kind, the data it deletes.
 struct OwnedBufferStorage {
-    SharedBufferStorage base;  // +0x00
-    uint8_t ownsData;          // +0x10
-    uint8_t pad_11[3];         // +0x11
-    be<uint32_t> data;         // +0x14  owning kind: freed with the last reference
+    platform::SharedBufferStorage base;  // +0x00
+    uint8_t ownsData;                    // +0x10
+    uint8_t pad_11[3];                   // +0x11
+    be<uint32_t> data;                   // +0x14  owning kind: freed with the last reference
 };
 static_assert(offsetof(OwnedBufferStorage, data) == 0x14);
 static_assert(sizeof(OwnedBufferStorage) == 0x18);
@@ -164,7 +164,7 @@ void ReleaseSoundDevice(GuestPtr<SoundManager> manager);
 
 // A shared buffer over `bytes` at `data` with one reference; `owning`: the
 // last reference deletes the data. The reference is written into `out`.
-void MakeSharedBuffer(GuestPtr<SharedBuffer> out, GuestAddress data, uint32_t bytes, uint32_t owning);
+void MakeSharedBuffer(GuestPtr<platform::SharedBuffer> out, GuestAddress data, uint32_t bytes, uint32_t owning);
 void FreeSharedBufferData(GuestPtr<OwnedBufferStorage> storage);
 void KeepSharedBufferData(GuestPtr<OwnedBufferStorage> storage);
 void DeleteSharedBufferStorage(GuestPtr<OwnedBufferStorage> storage, uint32_t flags);

@@ -105,7 +105,7 @@ void EnterFightFlow() {
     framework::SchedulerContextSave scheduler;
     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
     SeatPlayers();
-    fight::BuildModeTable();
+    flow::BuildModeTable();
     // The fight HUD, before the round reset shows the round's clock and the
     // sides' characters on it.
     StartFightHud();

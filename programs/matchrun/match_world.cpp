@@ -209,7 +209,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // list order (they give the globals whose starting state needs code,
     // the fighter records' pose states among them, that state).
     for (const GuestAddress routine : crt::StaticInitialisers()) guest::CallGuest<void>(routine);
-    if (framework::InitGameSystems() == 0) {
+    if (main::InitGameSystems() == 0) {
         std::fprintf(stderr, "matchrun: the game's start-up failed\n");
         return;
     }
@@ -543,7 +543,7 @@ void MatchWorld::Frame(const uint32_t words[2]) {
 
 void MatchWorld::StepFrame() {
     // The main loop's step: the frame, then the sound service.
-    framework::RunFrameStep();
+    main::RunFrameStep();
     sound::RunSoundFrameService();
     sound_.Step();
     xapi::ReleaseHeldThreads();

@@ -70,7 +70,7 @@ struct RoadPace {
 std::string StartLeg(int32_t mode) {
     constexpr int32_t kPad = 0;
     if (mode == flow::kFlowModeSelection) {
-        fight::BeginGameMode(flow::kGameModeVersus, 0);
+        flow::BeginGameMode(flow::kGameModeVersus, 0);
         flow::StartFightersForMatch(2, kPad);
         GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(kPad & 1);
         mine->padNumber = static_cast<int8_t>(kPad);

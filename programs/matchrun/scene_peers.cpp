@@ -193,7 +193,7 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
             }
             if (guest::Load32(game::input::kNetMatchInstance) != match) return 5;  // the peer was dropped
             if (m->currentFrame != netFrame) {
-                game::framework::RunFrameStep();
+                game::main::RunFrameStep();
                 game::sound::RunSoundFrameService();
                 d3d::ClearRecords();
                 if (o.playback != 0) RecordReplaySlotFromFighters();

@@ -46,8 +46,8 @@ bool FillStageValues(std::string* problem) {
     }
     fight::g_groundImageData = values.ground;
     progress::g_stageImageData = values.stage;
-    progress::g_stageFileImageData = values.files;
-    framework::g_environmentImageData = values.environment;
+    camera::g_stageFileImageData = values.files;
+    render::g_environmentImageData = values.environment;
     // The sound's host-side values, beside the stage's: the fight's sound
     // loads read the fixture's sound archive.
     fixture::ApplyFightSoundValues();

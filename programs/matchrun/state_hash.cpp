@@ -1861,7 +1861,7 @@ std::string NameIn(GuestAddress address, const std::function<uint32_t(GuestAddre
         using game::framework::TaskNode;
         // The pool block: the manager's 416 bytes, then the nodes.
         const GuestAddress first = pool + sizeof(TaskNode);
-        const GuestAddress end = first + game::framework::kMainTaskNodeCount * sizeof(TaskNode);
+        const GuestAddress end = first + game::main::kMainTaskNodeCount * sizeof(TaskNode);
         if (address >= pool && address < first) return fmt::format("task manager +0x{:X}", address - pool);
         if (address >= first && address < end) {
             const uint32_t index = (address - first) / sizeof(TaskNode);

@@ -77,7 +77,7 @@ int32_t RunConsoleStartup() {
     std::vector<GuestAddress> initialisers = StaticInitialisers();
     ZUK_LOG_INFO("cpu", "Console start-up: {} static initialisers, then the game's main routine", initialisers.size());
     for (GuestAddress routine : initialisers) guest::CallGuest<void>(routine);
-    return game::framework::GameMain();
+    return game::main::GameMain();
 }
 GUEST_ROUTINE(RunConsoleStartup);
 

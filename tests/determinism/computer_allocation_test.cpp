@@ -47,7 +47,7 @@ using computer_allocation_testing::g_guestAllocations;
 // (the world's scene is the fight, where both act).
 void WalkFighter0() {
     game::opponent::PlaceCpuActionClassTables();
-    game::framework::InitCpuActionObject25();
+    game::main::InitCpuActionObject25();
     game::fight::GetFighterRecord(0)->controlMode = game::opponent::kCpuWalkObjectStyle;
     game::opponent::LoadCpuPresets(0);
 }

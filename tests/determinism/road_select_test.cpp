@@ -126,7 +126,7 @@ Leg RunLeg(int fillByte) {
     // begun, and the fighter selection asked for by the game's own routine
     // with the controlling pad's side (both fighters pad-played); the save's
     // progress in (the start menu's load of it marks it ready).
-    fight::BeginGameMode(flow::kGameModeVersus, 0);
+    flow::BeginGameMode(flow::kGameModeVersus, 0);
     flow::StartFightersForMatch(2, 0);
     guest::Store32(progress::kProgressReadyAddress, 1);
     const matchrun::MarkBytes marks = {0xA5, 0x5A};

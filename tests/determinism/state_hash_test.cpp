@@ -377,8 +377,8 @@ TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {
     // A task node of the pool, with its priority and update routine.
     using game::framework::kTaskWorkOffset;
     using game::framework::TaskNode;
-    const GuestAddress pool = crt::HeapAlloc(game::framework::kTaskPoolBlockBytes);
-    std::memset(HostPtr(pool), 0, game::framework::kTaskPoolBlockBytes);
+    const GuestAddress pool = crt::HeapAlloc(game::main::kTaskPoolBlockBytes);
+    std::memset(HostPtr(pool), 0, game::main::kTaskPoolBlockBytes);
     Store32(game::framework::kTaskPoolBlockWord, pool);
     GuestPtr<TaskNode> node(pool + sizeof(TaskNode) * 3);  // node 2 after the manager
     node->priority = int16_t{150};
@@ -409,9 +409,9 @@ TEST_F(StateHashTest, TheHudsStateIsHashedAndItsPiecesAreNamed) {
     using namespace game::frontend;
     using game::framework::TaskNode;
     // The pool's record on a 16-byte boundary, where the task manager lays it.
-    const GuestAddress pool = (crt::HeapAlloc(game::framework::kTaskPoolBlockBytes + 16) + 15u) & ~15u;
+    const GuestAddress pool = (crt::HeapAlloc(game::main::kTaskPoolBlockBytes + 16) + 15u) & ~15u;
     Store32(game::framework::kTaskPoolBlockWord, pool);
-    const GuestPtr<TaskNode> root = guest::testing::StartHudTaskWorld(pool, game::framework::kMainTaskNodeCount);
+    const GuestPtr<TaskNode> root = guest::testing::StartHudTaskWorld(pool, game::main::kMainTaskNodeCount);
     const GuestAddress screen = crt::HeapAlloc(guest::testing::kHudScreenEffectSize);
     std::memset(HostPtr(screen), 0, guest::testing::kHudScreenEffectSize);
     const GuestPtr<HudTask> hud = guest::testing::BuildTestHud(root, screen);

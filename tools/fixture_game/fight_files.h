@@ -155,8 +155,8 @@ inline Bytes OpponentLevelTable(int e) {
 inline Bytes CommonDataBlock() {
     std::vector<Bytes> tables;
     for (int e = 0; e < 28; ++e) tables.push_back(OpponentLevelTable(e));
-    return OffsetTableBlock({Bytes{}, Bytes(game::framework::kEnvironmentRecordSize, 0), Bytes{}, Bytes{}, Bytes{},
-                             OffsetTableBlock(tables)});
+    return OffsetTableBlock(
+        {Bytes{}, Bytes(game::render::kEnvironmentRecordSize, 0), Bytes{}, Bytes{}, Bytes{}, OffsetTableBlock(tables)});
 }
 
 // The data numbers the fixture gives a data file (a fighter's record names

@@ -48,7 +48,7 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr int32_t kStageNumber = 1;
 inline constexpr int32_t kStageVariant = 0;
 inline constexpr int32_t kStageFileBase = 8;
-inline constexpr int32_t kStageFileId = kStageFileBase + game::progress::kStageFileStride * kStageVariant;
+inline constexpr int32_t kStageFileId = kStageFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -96,8 +96,8 @@ inline constexpr const char* kStageArenaNameFormat = "stage%02d";
 struct StageHostValues {
     game::fight::GroundImageData ground{};
     game::progress::StageImageData stage{};
-    game::progress::StageFileImageData files{};
-    game::framework::EnvironmentImageData environment{};
+    game::camera::StageFileImageData files{};
+    game::render::EnvironmentImageData environment{};
 };
 
 // Every value of the records, in the block's order. `visit` is called with
@@ -138,7 +138,7 @@ void VisitStageHostValues(StageHostValues& v, Visit&& visit) {
     visit(s.sceneSettingsPointerWord);
     visit(v.files.stageFileBaseTable);
     visit(v.files.stageVariantCountTable);
-    game::framework::EnvironmentImageData& e = v.environment;
+    game::render::EnvironmentImageData& e = v.environment;
     for (float* f : {&e.rangeThreshold, &e.rangeLower, &e.rangeUpper, &e.strengthScale, &e.colourReduction}) visit(*f);
 }
 
@@ -243,7 +243,7 @@ inline StageHostValues MakeStageHostValues() {
     s.sceneSettingsPointerWord = 0;  // no scene settings block
     v.files.stageFileBaseTable = kStageValuesAddress + kFileBaseTableOffset;
     v.files.stageVariantCountTable = kStageValuesAddress + kVariantCountTableOffset;
-    game::framework::EnvironmentImageData& e = v.environment;
+    game::render::EnvironmentImageData& e = v.environment;
     e.rangeThreshold = 0.001f;  // both ranges below it: no distance cue
     e.rangeLower = 0.0f;
     e.rangeUpper = 10000.0f;
@@ -269,7 +269,7 @@ inline Bytes StageValuesBlock() {
     // The stage file tables: every stage's files start at the fixture
     // stage's (a stage the fight asks for that is not ours gets our stage),
     // one variant each.
-    for (int32_t stage = 0; stage < game::progress::kStageCount; ++stage) {
+    for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(kStageFileBase >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(kStageFileBase);
         b[kVariantCountTableOffset + 2 * stage + 1] = 1;
@@ -279,7 +279,7 @@ inline Bytes StageValuesBlock() {
     // stage stands in the selection's stage lists (columns 1 and 2, of the
     // two kinds of game set-up), behind its unlock where it has one.
     for (uint32_t row = 0; row < kThreeColumnRows; ++row) b[kThreeColumnTableOffset + 3 * row] = 1;
-    for (uint32_t row = 0; row < static_cast<uint32_t>(game::progress::kStageCount); ++row) {
+    for (uint32_t row = 0; row < static_cast<uint32_t>(game::camera::kStageCount); ++row) {
         b[kThreeColumnTableOffset + 3 * row + 1] = 1;
         b[kThreeColumnTableOffset + 3 * row + 2] = 1;
     }
@@ -377,9 +377,9 @@ inline Bytes GroundEntry() {
 // The environment record: a steady light at full level and a turned light,
 // a distance cue from 30 to 120 units in a grey-blue.
 inline Bytes EnvironmentEntry() {
-    using game::framework::EnvironmentItem;
-    using game::framework::EnvironmentRecord;
-    Bytes b(game::framework::kEnvironmentRecordSize, 0);
+    using game::render::EnvironmentItem;
+    using game::render::EnvironmentRecord;
+    Bytes b(game::render::kEnvironmentRecordSize, 0);
     b[offsetof(EnvironmentRecord, itemCount)] = 2;
     b[offsetof(EnvironmentRecord, mode)] = 2;  // applied
     b[offsetof(EnvironmentRecord, cueFlag) + 1] = 1;
@@ -415,7 +415,7 @@ inline Bytes EnvironmentEntry() {
 // The override of the distance cue: neutral (no range, full strength, white),
 // so the record's own cue holds.
 inline Bytes EnvironmentOverrideEntry() {
-    Bytes b(game::framework::kEnvironmentOverrideSize, 0);
+    Bytes b(game::render::kEnvironmentOverrideSize, 0);
     PutBeFloat(b, 4, 1.0f);
     PutBeFloat(b, 12, 1.0f);
     for (int k = 0; k < 3; ++k) PutBeFloat(b, 16 + 4 * k, 1.0f);

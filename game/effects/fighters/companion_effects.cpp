@@ -17,7 +17,7 @@
 #include "game/input/pad_state.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/stage_environment.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -59,8 +59,8 @@ constexpr GuestAddress kScrollBScale = image::kAt82000958;
 constexpr GuestAddress kSpriteEndLevel = image::kAt82003F60;
 constexpr uint32_t kSpriteSizeFactorCount = 8;
 
-GuestPtr<framework::LightEnvironment> DrawOwner() {
-    return GuestPtr<framework::LightEnvironment>(Load32(framework::kLightEnvironmentPointerAddress));
+GuestPtr<render::LightEnvironment> DrawOwner() {
+    return GuestPtr<render::LightEnvironment>(Load32(render::kLightEnvironmentPointerAddress));
 }
 
 // The draw record's words both task types share.
@@ -119,7 +119,7 @@ void UpdateCharacter19FollowTask(GuestPtr<TaskNode> node) {
         w->record.shown = 0;
         return;
     }
-    GuestPtr<framework::LightEnvironment> owner = DrawOwner();
+    GuestPtr<render::LightEnvironment> owner = DrawOwner();
     if (owner) owner->shadeStrength = framework::ClampFloat(LoadFloat(kShadeValue), 0.0f, LoadFloat(kShadeCeiling));
     const GuestAddress tracked = Load32(display.Address() + 92);
     const float px = LoadFloat(tracked + 240), py = LoadFloat(tracked + 244), pz = LoadFloat(tracked + 248);
@@ -230,8 +230,8 @@ GUEST_ROUTINE_AT(0x82118E68, SpawnCharacter19Effects);
 
 void EndTrackedObjectSprite(GuestPtr<TaskNode> node) {
     Store32(kLiveTrackedSpritesAddress, Load32(kLiveTrackedSpritesAddress) - 1);
-    CallRegistered<&framework::UnlinkLightFromSets>(DrawOwner(), GuestPtr<framework::LightRecord>(node.Address() + 80),
-                                                    kTrackedSpriteLayerMask, GuestPtr<framework::LightLink>());
+    CallRegistered<&render::UnlinkLightFromSets>(DrawOwner(), GuestPtr<render::LightRecord>(node.Address() + 80),
+                                                 kTrackedSpriteLayerMask, GuestPtr<render::LightLink>());
 }
 GUEST_ROUTINE_AT(0x82118FA0, EndTrackedObjectSprite);
 
@@ -275,14 +275,14 @@ void StartTrackedObjectSprite(GuestPtr<TaskNode> node) {
     const float a = std::fmaf(framework::RandomFloatB(), LoadFloat(kScrollAScale), -LoadFloat(kScrollABias));
     const float b = std::fmaf(framework::RandomFloatB(), LoadFloat(kScrollBScale), LoadFloat(image::kScrollBBias));
     const GuestAddress sprite = node.Address() + 80;
-    CallRegistered<&framework::InitEnvironmentItemKind6>(sprite, uint32_t{0}, uint32_t{0}, uint32_t{0}, b, a,
-                                                         float{w->size});
+    CallRegistered<&render::InitEnvironmentItemKind6>(sprite, uint32_t{0}, uint32_t{0}, uint32_t{0}, b, a,
+                                                      float{w->size});
     Store8(node.Address() + 156, 1);
     Store8(node.Address() + 157, 1);
     Store16(node.Address() + 154, 0xF0F0);
     w->sprite.unscaled = 1;
-    CallRegistered<&framework::LinkLightToSets>(DrawOwner(), GuestPtr<framework::LightRecord>(sprite),
-                                                kTrackedSpriteLayerMask);
+    CallRegistered<&render::LinkLightToSets>(DrawOwner(), GuestPtr<render::LightRecord>(sprite),
+                                             kTrackedSpriteLayerMask);
     node->wordC = 1;
 }
 GUEST_ROUTINE_AT(0x821190E8, StartTrackedObjectSprite);

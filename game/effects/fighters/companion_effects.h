@@ -9,7 +9,7 @@
 #include "game/render/lights/light_records.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
@@ -78,7 +78,7 @@ void SpawnCharacter19Effects(GuestPtr<RenderSet> set, GuestPtr<framework::TaskNo
 // the tracked node. A sprite keeps its position in the record's base colour
 // (node +212..+224), copied from the tracked node's own.
 struct TrackedSpriteWork {
-    framework::LightRecord sprite;          // +0x050
+    render::LightRecord sprite;             // +0x050
     be<uint32_t> trackedWork;               // +0x124  the tracked node + 80
     GuestPtr<framework::TaskNode> tracked;  // +0x128
     be<float> size;                         // +0x12C

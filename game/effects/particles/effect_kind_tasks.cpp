@@ -21,7 +21,7 @@
 #include "game/framework/random.h"
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
@@ -56,7 +56,7 @@ GuestPtr<ParticleVelocity> VelocityAt(GuestPtr<EffectKindTask> node, int32_t i) 
     return particles::VelocityAt(node, static_cast<uint32_t>(i));
 }
 
-bool Frozen() { return fight::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
+bool Frozen() { return framework::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
 
 void CopyDefaultParticle(GuestPtr<BurstParticle> p) {
     std::memcpy(HostPtr(p.Address()), HostPtr(kDefaultParticleAddress), sizeof(BurstParticle));

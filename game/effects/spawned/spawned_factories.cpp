@@ -348,11 +348,11 @@ void InitPositionSource(GuestPtr<PositionSource> source, GuestAddress pointA, Gu
     load(s.pointA, pointA);
     load(s.pointB, pointB);
     if (pointA != 0 && pointB == 0) {
-        s.pointRoutine = GUEST_ADDRESS_OF(frontend::PointSourceFixed);
-        s.secondRoutine = GUEST_ADDRESS_OF(frontend::PointSourceFixed);
+        s.pointRoutine = GUEST_ADDRESS_OF(PointSourceFixed);
+        s.secondRoutine = GUEST_ADDRESS_OF(PointSourceFixed);
     } else {
-        s.pointRoutine = GUEST_ADDRESS_OF(frontend::PointSourceFixedPair);
-        s.secondRoutine = GUEST_ADDRESS_OF(frontend::PositionSourceRandomOnSegment);
+        s.pointRoutine = GUEST_ADDRESS_OF(PointSourceFixedPair);
+        s.secondRoutine = GUEST_ADDRESS_OF(PositionSourceRandomOnSegment);
     }
 }
 GUEST_ROUTINE(InitPositionSource);

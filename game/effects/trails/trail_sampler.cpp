@@ -31,10 +31,10 @@ void Choose(GuestPtr<TrailSampler> s, GuestAddress pointA, GuestAddress pointB, 
 void SetUpTrailSampler(GuestAddress sampler, uint32_t bone, GuestAddress pointA, GuestAddress pointB) {
     GuestPtr<TrailSampler> s(sampler);
     s->bone = bone;
-    Choose(s, pointA, pointB, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair),
-           GUEST_ADDRESS_OF(frontend::PointSourceBetweenOffsets), GUEST_ADDRESS_OF(frontend::PointSourceOffset),
-           GUEST_ADDRESS_OF(frontend::PointSourceOffsetToOrigin), GUEST_ADDRESS_OF(frontend::PositionSourceOneNode),
-           GUEST_ADDRESS_OF(frontend::PointSourceOriginToOffset), GUEST_ADDRESS_OF(frontend::PointSourceOrigin));
+    Choose(s, pointA, pointB, GUEST_ADDRESS_OF(PointSourceOffsetPair), GUEST_ADDRESS_OF(PointSourceBetweenOffsets),
+           GUEST_ADDRESS_OF(PointSourceOffset), GUEST_ADDRESS_OF(PointSourceOffsetToOrigin),
+           GUEST_ADDRESS_OF(PositionSourceOneNode), GUEST_ADDRESS_OF(PointSourceOriginToOffset),
+           GUEST_ADDRESS_OF(PointSourceOrigin));
 }
 GUEST_ROUTINE(SetUpTrailSampler);
 
@@ -43,12 +43,10 @@ void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t seco
     GuestPtr<TrailSampler> s(sampler);
     s->bone = bone;
     s->secondBone = secondBone;
-    Choose(
-        s, pointA, pointB, GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets),
-        GUEST_ADDRESS_OF(frontend::PointSourceBetweenNodeOffsets), GUEST_ADDRESS_OF(frontend::PositionSourceTwoNodes),
-        GUEST_ADDRESS_OF(frontend::PointSourceOffsetToSecondOrigin),
-        GUEST_ADDRESS_OF(frontend::PointSourceOriginAndOffset),
-        GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes), GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin));
+    Choose(s, pointA, pointB, GUEST_ADDRESS_OF(PointSourceTwoNodeOffsets),
+           GUEST_ADDRESS_OF(PointSourceBetweenNodeOffsets), GUEST_ADDRESS_OF(PositionSourceTwoNodes),
+           GUEST_ADDRESS_OF(PointSourceOffsetToSecondOrigin), GUEST_ADDRESS_OF(PointSourceOriginAndOffset),
+           GUEST_ADDRESS_OF(PositionSourceRandomTwoNodes), GUEST_ADDRESS_OF(PointSourceSecondOrigin));
 }
 GUEST_ROUTINE(SetUpTwoBoneTrailSampler);
 

@@ -221,7 +221,7 @@ void UpdateFighterSurfaceLevel(GuestPtr<GroundContactRecord> record, GuestPtr<Fi
             else leg(rest, holdDivisor, phase == 1 ? rest : exit2, high);
         }
     }
-    framework::SetFloatSlots268(framework::LightEnvironmentPointer(), static_cast<uint32_t>(i + 1), r.surfaceLevel[i]);
+    render::SetFloatSlots268(render::LightEnvironmentPointer(), static_cast<uint32_t>(i + 1), r.surfaceLevel[i]);
     r.previousLowMarker[i] = m;
 }
 GUEST_ROUTINE_AT(0x82126498, UpdateFighterSurfaceLevel);

@@ -36,8 +36,8 @@ constexpr int32_t kGlowKindCount = 6;
 
 GuestAddress WorkOf(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
 
-GuestPtr<framework::LightEnvironment> DrawOwner() {
-    return GuestPtr<framework::LightEnvironment>(Load32(framework::kLightEnvironmentPointerAddress));
+GuestPtr<render::LightEnvironment> DrawOwner() {
+    return GuestPtr<render::LightEnvironment>(Load32(render::kLightEnvironmentPointerAddress));
 }
 
 GuestPtr<TaskNode> SpawnObjectTask(int32_t root, int32_t priority, uint32_t start, uint32_t update, uint32_t end) {
@@ -242,7 +242,7 @@ GuestPtr<GlowObject> SpawnGlowObject(GuestAddress position, GuestAddress params,
         w.float80 = 1.0f;
         w.drawFlags = static_cast<uint8_t>(w.drawFlags | kGlowVisible);
     }
-    w.registration = framework::LinkLightToSets(DrawOwner(), GuestPtr<framework::LightRecord>(g.Address()), mask);
+    w.registration = render::LinkLightToSets(DrawOwner(), GuestPtr<render::LightRecord>(g.Address()), mask);
     w.layerMask = mask;
     if (kind >= 3) w.drawFlags = static_cast<uint8_t>(w.drawFlags & ~kGlowVisible);
     if (flow::GetGameState()->short0A != 0 && frontend::GetFrontEndObject() != 0)
@@ -320,8 +320,8 @@ void EndGlowObject(GuestPtr<TaskNode> node) {
         if (entry == g.Address()) entry = 0;
     }
     if (w.registration == 0)
-        framework::UnlinkLightFromSets(DrawOwner(), GuestPtr<framework::LightRecord>(g.Address()), w.layerMask,
-                                       GuestPtr<framework::LightLink>());
+        render::UnlinkLightFromSets(DrawOwner(), GuestPtr<render::LightRecord>(g.Address()), w.layerMask,
+                                    GuestPtr<render::LightLink>());
     if (w.kind == 4) ObjectStates()->glowKind4Count = ObjectStates()->glowKind4Count - 1;
     if (w.backReference != 0 && Load32(w.backReference) == g.Address()) Store32(w.backReference, 0);
 }

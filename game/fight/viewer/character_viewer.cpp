@@ -130,8 +130,7 @@ void SetUpViewer(ViewerContext& c) {
     w->state = kViewerMenu;
     Viewer()->menuStartItem = 0;
     Viewer()->optionWord = f->characterId == kCharacterWithoutOption ? 0 : 1;
-    if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
-        light->characterSceneFlag = 1;
+    if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer()) light->characterSceneFlag = 1;
     CallRegistered<&StartMatchTasks>();
     CallRegistered<&flow::StartCharacterScene>(c.fighter);
     const ViewerStartPlace place = StartPlace(f->colourA);

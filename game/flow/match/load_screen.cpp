@@ -15,7 +15,7 @@
 #include "game/framework/fade.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
@@ -141,7 +141,7 @@ void StartLoadScreenShow() {
     CallRegistered<&sound::PlayMusicTrack>(int32_t{longForm ? 68 : 8}, int32_t{0}, int32_t{0}, int32_t{0});
     CallRegistered<&frontend::AddFunds>(ComputeModeReward());
     CallRegistered<&sound::LoadVoiceSet>(int32_t{7}, framework::GetAlternatingSceneBuffer(-1), int32_t{0});
-    CallRegistered<&text::SpawnWordReveal>();
+    CallRegistered<&SpawnWordReveal>();
 }
 GUEST_ROUTINE_AT(0x821B2310, StartLoadScreenShow);
 

@@ -67,7 +67,7 @@ void StartFightersForMatch(int32_t code, int32_t side) {
         fight::SetFighterControlKind(f1.Address(), 1);
         if (mode == kGameModeOnline) PrepareFighterPairForMatch(local.Address());
         else AssignPlayerToFighter(local.Address(), -1, 0);
-        CallRegistered<&fight::BeginGameMode>(int32_t{mode}, int32_t{game.modeSetB});
+        CallRegistered<&BeginGameMode>(int32_t{mode}, int32_t{game.modeSetB});
         if (mode != kGameModeOnline) fight::SetFighterControlKind(opponent, 1);
         AssignPlayerSides();
         if (mode == kGameModeVersus || mode == kGameModeTeamVersus) {

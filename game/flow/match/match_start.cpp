@@ -220,7 +220,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
         }
         fight::SaveMatchSelections();
         game.gameMode = kGameModeChallenger;
-        CallRegistered<&fight::BuildModeTable>();
+        CallRegistered<&BuildModeTable>();
     }
     Store32(fight::kFighterRecord0Address + kFighterWord84, 1);
     Store32(fight::kFighterRecord1Address + kFighterWord84, 1);

@@ -6,6 +6,8 @@
 #include "game/flow/match/mode_start.h"
 
 #include "game/flow/match/mode_internal.h"
+#include "game/fight/match_rules/opponent_rules.h"
+#include "game/fight/match_rules/stage_rules.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/records/fighter_record.h"
 #include "game/flow/scene_records.h"
@@ -16,46 +18,48 @@
 #include "game/frontend/lobby/online_operation.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/progress/presence.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 
-namespace game::fight {
+namespace game::flow {
 
 namespace {
 
-constexpr GuestAddress kSubModeWord = flow::kGameStateAddress + offsetof(flow::GameState, boutNumber);
-constexpr GuestAddress kModeStartedWord = flow::kGameStateAddress + offsetof(flow::GameState, short22);
-constexpr GuestAddress kModeCourseWord = flow::kGameStateAddress + offsetof(flow::GameState, word24);
-constexpr GuestAddress kMode14Word = flow::kGameStateAddress + offsetof(flow::GameState, short0A);
-constexpr GuestAddress kUnlimitedByte = flow::kGameStateAddress + offsetof(flow::GameState, byte12);
-constexpr GuestAddress kModeFlagWord = flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);
-constexpr GuestAddress kRuleL5 = flow::kGameStateAddress + offsetof(flow::GameState, wordF4);
-constexpr GuestAddress kRuleL1 = flow::kGameStateAddress + offsetof(flow::GameState, timerSetting);
-constexpr GuestAddress kRuleL2 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 68;
-constexpr GuestAddress kRuleL3 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 72;
-constexpr GuestAddress kRuleL4 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 76;
-constexpr GuestAddress kParamA = flow::kGameStateAddress + offsetof(flow::GameState, character19Dealt);
-constexpr GuestAddress kParamB = flow::kGameStateAddress + offsetof(flow::GameState, character19Taken);
-constexpr GuestAddress kShortParam = flow::kGameStateAddress + offsetof(flow::GameState, short100);
-constexpr GuestAddress kMatchCounter = flow::kGameStateAddress + offsetof(flow::GameState, word1F0);
-constexpr GuestAddress kMatchCounterCopy = flow::kGameStateAddress + offsetof(flow::GameState, word204);
-constexpr GuestAddress kStartWord3C4 = flow::kGameStateAddress + offsetof(flow::GameState, word214);
-constexpr GuestAddress kLimitA = flow::kGameStateAddress + offsetof(flow::GameState, boutCount);
-constexpr GuestAddress kLimitB = flow::kGameStateAddress + offsetof(flow::GameState, boutLimit);
-constexpr GuestAddress kCountSum = flow::kGameStateAddress + offsetof(flow::GameState, matchCountSum);
-constexpr GuestAddress kClearedWord408 = flow::kGameStateAddress + offsetof(flow::GameState, word258);
-constexpr GuestAddress kClearedWord490 = flow::kGameStateAddress + offsetof(flow::GameState, word2E0);
-constexpr GuestAddress kMode6Shorts = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter);
+constexpr GuestAddress kSubModeWord = kGameStateAddress + offsetof(GameState, boutNumber);
+constexpr GuestAddress kModeStartedWord = kGameStateAddress + offsetof(GameState, short22);
+constexpr GuestAddress kModeCourseWord = kGameStateAddress + offsetof(GameState, word24);
+constexpr GuestAddress kMode14Word = kGameStateAddress + offsetof(GameState, short0A);
+constexpr GuestAddress kUnlimitedByte = kGameStateAddress + offsetof(GameState, byte12);
+constexpr GuestAddress kModeFlagWord = kGameStateAddress + offsetof(GameState, modeSetB);
+constexpr GuestAddress kRuleL5 = kGameStateAddress + offsetof(GameState, wordF4);
+constexpr GuestAddress kRuleL1 = kGameStateAddress + offsetof(GameState, timerSetting);
+constexpr GuestAddress kRuleL2 = kGameStateAddress + offsetof(GameState, defeatsByCharacter) + 68;
+constexpr GuestAddress kRuleL3 = kGameStateAddress + offsetof(GameState, defeatsByCharacter) + 72;
+constexpr GuestAddress kRuleL4 = kGameStateAddress + offsetof(GameState, defeatsByCharacter) + 76;
+constexpr GuestAddress kParamA = kGameStateAddress + offsetof(GameState, character19Dealt);
+constexpr GuestAddress kParamB = kGameStateAddress + offsetof(GameState, character19Taken);
+constexpr GuestAddress kShortParam = kGameStateAddress + offsetof(GameState, short100);
+constexpr GuestAddress kMatchCounter = kGameStateAddress + offsetof(GameState, word1F0);
+constexpr GuestAddress kMatchCounterCopy = kGameStateAddress + offsetof(GameState, word204);
+constexpr GuestAddress kStartWord3C4 = kGameStateAddress + offsetof(GameState, word214);
+constexpr GuestAddress kLimitA = kGameStateAddress + offsetof(GameState, boutCount);
+constexpr GuestAddress kLimitB = kGameStateAddress + offsetof(GameState, boutLimit);
+constexpr GuestAddress kCountSum = kGameStateAddress + offsetof(GameState, matchCountSum);
+constexpr GuestAddress kClearedWord408 = kGameStateAddress + offsetof(GameState, word258);
+constexpr GuestAddress kClearedWord490 = kGameStateAddress + offsetof(GameState, word2E0);
+constexpr GuestAddress kMode6Shorts = kGameStateAddress + offsetof(GameState, defeatsByCharacter);
 constexpr uint32_t kNameTextBytes = 64;
 constexpr GuestAddress kModeNameFormat = image::kAt8200552C;  // one string
-constexpr GuestAddress kUnsetShorts99 = 0x825A0FA0;
-constexpr GuestAddress kClearedShorts17 = 0x825A1068;
-constexpr GuestAddress kProgressShorts33 = 0x825A1120;
-constexpr GuestAddress kProgressShorts99 = 0x825A1168;
+constexpr GuestAddress kUnsetShorts99 = fight::kStageTablesAddress + offsetof(fight::StageTables, pickTable);
+constexpr GuestAddress kClearedShorts17 = fight::kStageTablesAddress + offsetof(fight::StageTables, useCount);
+constexpr GuestAddress kProgressShorts33 =
+    fight::kSelectionTablesAddress + offsetof(fight::SelectionTables, opponentPickCount);
+constexpr GuestAddress kProgressShorts99 =
+    fight::kSelectionTablesAddress + offsetof(fight::SelectionTables, coursePickTable);
 constexpr GuestAddress kCourseCounts = 0x8252E394;  // 12-byte entries: +0 limit, +1 count
 constexpr GuestAddress kCpuRecordB = 0x8255BB18;
 
@@ -78,18 +82,19 @@ void FillShorts(GuestAddress first, int count, int16_t value) {
     for (int i = 0; i < count; ++i) Store16(first + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(value));
 }
 
-GuestAddress FighterAt(int index) { return index == 0 ? kFighterRecord0Address : kFighterRecord1Address; }
+GuestAddress FighterAt(int index) { return index == 0 ? fight::kFighterRecord0Address : fight::kFighterRecord1Address; }
 
 // Mode 14's alternative parameters: the default stays while either player
 // has one of the blocking options, else the alternative applies when either
 // has the enabling option.
 bool Mode14Alternative() {
-    const uint32_t w = Load32(fight::kPlayerSetupTableAddress);
+    const fight::PlayerSetupEntry(&e)[2] = fight::GetPlayerSetupTable()->entries;
+    const uint32_t w = e[0].mask;
     const uint32_t d = w >> 16;
-    if ((w & Load32(0x82575BAC)) != 0 || (d & Load32(0x82575CC8)) != 0 || (w & Load32(0x82575BB0)) != 0 ||
-        (d & Load32(0x82575CCC)) != 0)
+    if ((w & e[0].modePair2) != 0 || (d & e[1].modePair2) != 0 || (w & e[0].modePair3) != 0 ||
+        (d & e[1].modePair3) != 0)
         return false;
-    return (w & Load32(0x82575BA8)) != 0 || (d & Load32(0x82575CC4)) != 0;
+    return (w & e[0].modePair1) != 0 || (d & e[1].modePair1) != 0;
 }
 
 // A course entry's byte: +0 the limit, +1 the count. An out-of-range course
@@ -104,7 +109,7 @@ int32_t CourseByte(uint32_t field, int32_t fallback) {
 }
 
 void WriteModeText(GuestAddress buffer, uint32_t id) {
-    const GuestAddress text = CallRegistered<&text::LookupText>(id, Word(kLanguageWord));
+    const GuestAddress text = CallRegistered<&text::LookupText>(id, Load<int32_t>(kLanguageWord));
     crt::sprintf(buffer, kNameTextBytes, kModeNameFormat, text);
 }
 
@@ -165,13 +170,13 @@ uint32_t ModeNameId(int16_t mode, bool flag) {
 }  // namespace
 
 float GetModeFloatParamA() {
-    switch (GameMode()) {
-        case flow::kGameModeArcade:
-            return ModeFlag() ? LoadFloat(0x8200094C) : 1.0f;
-        case flow::kGameModeTeam:
-            return LoadFloat(0x82006D34);
-        case flow::kGameModeMap:
-            return Mode14Alternative() ? LoadFloat(0x82003FD0) : 1.0f;
+    switch (CurrentGameMode()) {
+        case kGameModeArcade:
+            return ModeFlag() ? LoadFloat(image::kFadeDrawValue) : 1.0f;
+        case kGameModeTeam:
+            return LoadFloat(image::kMarkerDepth);
+        case kGameModeMap:
+            return Mode14Alternative() ? LoadFloat(image::kAt82003FD0) : 1.0f;
         default:
             return 1.0f;
     }
@@ -179,26 +184,26 @@ float GetModeFloatParamA() {
 GUEST_ROUTINE_AT(0x821D92A0, GetModeFloatParamA);
 
 float GetModeFloatParamB() {
-    switch (GameMode()) {
-        case flow::kGameModeTeam:
-            return LoadFloat(0x820136EC);
-        case flow::kGameModeSurvival:
-            return ModeFlag() ? 1.0f : LoadFloat(0x820007D0);
-        case flow::kGameModeMap:
-            return Mode14Alternative() ? LoadFloat(0x820136EC) : LoadFloat(0x820007D0);
+    switch (CurrentGameMode()) {
+        case kGameModeTeam:
+            return LoadFloat(image::kTeamModeFloatParamB);
+        case kGameModeSurvival:
+            return ModeFlag() ? 1.0f : LoadFloat(image::kHalf);
+        case kGameModeMap:
+            return Mode14Alternative() ? LoadFloat(image::kTeamModeFloatParamB) : LoadFloat(image::kHalf);
         default:
-            return LoadFloat(0x820007D0);
+            return LoadFloat(image::kHalf);
     }
 }
 GUEST_ROUTINE_AT(0x821D9370, GetModeFloatParamB);
 
 int32_t GetModeShortParam() {
-    switch (GameMode()) {
-        case flow::kGameModeTeam:
+    switch (CurrentGameMode()) {
+        case kGameModeTeam:
             return 0;
-        case flow::kGameModeSurvival:
+        case kGameModeSurvival:
             return ModeFlag() ? 0 : 2;
-        case flow::kGameModeMap:
+        case kGameModeMap:
             return Mode14Alternative() ? 0 : 2;
         default:
             return 2;
@@ -212,32 +217,32 @@ void SetModeLimitWords() {
         SetWord(kLimitB, 9999);
         return;
     }
-    switch (GameMode()) {
-        case flow::kGameModeArcade: {
-            const int32_t limit = Load8(flow::kAvailabilitySwitchAddress) != 0 ? 3 : 8;
+    switch (CurrentGameMode()) {
+        case kGameModeArcade: {
+            const int32_t limit = Load8(kAvailabilitySwitchAddress) != 0 ? 3 : 8;
             SetWord(kLimitA, limit);
             SetWord(kLimitB, limit);
             break;
         }
-        case flow::kGameModeTimeAttack: {
-            const int32_t limit = CourseByte(0, Word(kLimitA));
+        case kGameModeTimeAttack: {
+            const int32_t limit = CourseByte(0, Load<int32_t>(kLimitA));
             SetWord(kLimitA, limit);
             SetWord(kLimitB, limit);
             break;
         }
-        case flow::kGameModeTeam:
+        case kGameModeTeam:
             SetWord(kLimitA, 5);
             SetWord(kLimitB, 5);
             break;
-        case flow::kGameModeSurvival:
+        case kGameModeSurvival:
             SetWord(kLimitB, 11);
             SetWord(kLimitA, 50);
-            SetWord(kMatchCounterCopy, Word(kMatchCounter));
+            SetWord(kMatchCounterCopy, Load<int32_t>(kMatchCounter));
             Store16(kSubModeWord, static_cast<uint16_t>(Load32(kMatchCounter)));
             break;
-        case flow::kGameModeVersus:
-        case flow::kGameModeTeamVersus:
-        case flow::kGameModeChallenger:
+        case kGameModeVersus:
+        case kGameModeTeamVersus:
+        case kGameModeChallenger:
             SetWord(kLimitA, 9999);
             SetWord(kLimitB, 9999);
             break;
@@ -252,51 +257,51 @@ void BuildModeTable() {
     int32_t l2 = 0, l1 = 50, l4 = settings->ruleL4, l3 = 0, l5 = 0;
     int32_t n = settings->matchCount;
     float u = 1.0f;
-    const int16_t mode = GameMode();
+    const int16_t mode = CurrentGameMode();
     bool character19Rule = false;
     switch (mode) {
-        case flow::kGameModeArcade:
-        case flow::kGameModeTeam:
+        case kGameModeArcade:
+        case kGameModeTeam:
             l1 = settings->arcadeTimer;
             l3 = settings->arcadeRuleL3;
             l5 = settings->ruleL5;
             u = settings->arcadeScale;
-            character19Rule = mode == flow::kGameModeArcade;
+            character19Rule = mode == kGameModeArcade;
             break;
-        case flow::kGameModeTimeAttack:
-            n = CallRegistered<&flow::IsCharacter19Active>() != 0 ? 1 : CourseByte(1, n);
+        case kGameModeTimeAttack:
+            n = CallRegistered<&IsCharacter19Active>() != 0 ? 1 : CourseByte(1, n);
             character19Rule = true;
             break;
-        case flow::kGameModeVersus:
-        case flow::kGameModeChallenger:
+        case kGameModeVersus:
+        case kGameModeChallenger:
             n = settings->versusMatchCount;
             l2 = settings->versusRuleL2;
             l5 = settings->ruleL5;
             l1 = settings->versusTimer;
             break;
-        case flow::kGameModeTeamVersus:
+        case kGameModeTeamVersus:
             l2 = settings->versusRuleL2;
             l5 = settings->ruleL5;
             l1 = settings->versusTimer;
             break;
-        case flow::kGameModeSurvival:
-            if (CourseWord() == 9) u = LoadFloat(0x82000954);
+        case kGameModeSurvival:
+            if (CourseWord() == 9) u = LoadFloat(image::kAt82000954);
             n = 1;
             break;
-        case flow::kGameModePractice:
+        case kGameModePractice:
             l2 = 1;
             l1 = -1;
             n = 1;
             break;
-        case flow::kGameModeWatch:
+        case kGameModeWatch:
             l2 = settings->versusRuleL2;
             n = settings->versusMatchCount;
             l1 = settings->versusTimer;
             break;
-        case flow::kGameModeMap:
+        case kGameModeMap:
             l5 = settings->ruleL5;
             break;
-        case flow::kGameModeOnline:
+        case kGameModeOnline:
             l5 = settings->ruleL5;
             n = static_cast<int32_t>(online::MatchState()->requestWord28);
             l1 = static_cast<int32_t>(online::MatchState()->requestWord32);
@@ -305,8 +310,8 @@ void BuildModeTable() {
             character19Rule = true;
             break;
     }
-    if (character19Rule && CallRegistered<&flow::IsCharacter19Active>() != 0) {
-        l1 = ConvertToS32Saturating(static_cast<double>(static_cast<float>(l1) * LoadFloat(0x82003F4C)));
+    if (character19Rule && CallRegistered<&IsCharacter19Active>() != 0) {
+        l1 = ConvertToS32Saturating(static_cast<double>(static_cast<float>(l1) * LoadFloat(image::kAt82003F4C)));
         n = 1;
     }
     SetWord(kRuleL1, l1);
@@ -315,17 +320,17 @@ void BuildModeTable() {
     SetWord(kRuleL4, l4);
     SetWord(kRuleL5, l5);
 
-    const float fullRatio = LoadFloat(0x82007034);
+    const float fullRatio = LoadFloat(image::kAt82007034);
     int32_t sum = 0;
     for (int i = 0; i < 2; ++i) {
         const GuestAddress f = FighterAt(i);
         const GuestAddress opponent = Load32(f + kOpponentRecordOffset);
         bool scaleSet = false;
-        if (mode == flow::kGameModeVersus) {
+        if (mode == kGameModeVersus) {
             SetWord(f + kMatchCountOffset, n);
             const float v = LoadFloat(f + kHandicapOffset);
             if (v == 0.0f) {
-                StoreFloat(f + kRatioOffset, LoadFloat(0x82011CA8));
+                StoreFloat(f + kRatioOffset, LoadFloat(image::kShortestSpinAxis));
                 u = 1.0f;
             } else if (v < 0.0f) {
                 StoreFloat(f + kRatioOffset, fullRatio);
@@ -341,23 +346,23 @@ void BuildModeTable() {
                     u = v;
                 }
             }
-        } else if (mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus || mode == flow::kGameModeMap) {
-            SetWord(f + kMatchCountOffset, opponent != 0 ? Word(opponent + kTeamCountOffset) : 0);
+        } else if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
+            SetWord(f + kMatchCountOffset, opponent != 0 ? Load<int32_t>(opponent + kTeamCountOffset) : 0);
         } else {
             SetWord(f + kMatchCountOffset, n);
         }
         if (!scaleSet) {
-            const float scale = u > 0.0f ? 1.0f / u : (u == 0.0f ? LoadFloat(0x8201377C) : 0.0f);
+            const float scale = u > 0.0f ? 1.0f / u : (u == 0.0f ? LoadFloat(image::kUnsetCountScale) : 0.0f);
             StoreFloat(f + kCountScaleOffset, scale);
         }
-        sum += Word(f + kMatchCountOffset);
+        sum += Load<int32_t>(f + kMatchCountOffset);
     }
     SetWord(kCountSum, sum);
 }
 GUEST_ROUTINE_AT(0x821DA948, BuildModeTable);
 
 void ResetCounterTable(GuestAddress table) {
-    FillShorts(kTeamPickTableAddress, 6, -1);
+    FillShorts(fight::kTeamPickTableAddress, 6, -1);
     if (table == 0 || static_cast<int16_t>(Load16(table)) == -1) return;
     // Departure: entry by entry until the next entry's id is -1; bounded by the table's
     // largest plausible length so an unterminated table cannot run away.
@@ -374,8 +379,8 @@ GUEST_ROUTINE_AT(0x821D9090, ResetCounterTable);
 void ResetModeProgressTables() {
     FillShorts(kProgressShorts33, 33, 0);
     FillShorts(kProgressShorts99, 99, -1);
-    ResetCounterTable(kTeamTableAddress);
-    ResetCounterTable(kTeamTableExtendedAddress);
+    ResetCounterTable(fight::kTeamTableAddress);
+    ResetCounterTable(fight::kTeamTableExtendedAddress);
 }
 GUEST_ROUTINE_AT(0x821DACA0, ResetModeProgressTables);
 
@@ -414,7 +419,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
         for (uint32_t o = kModeWordsAOffset; o <= 16644; o += 4) Store32(FighterAt(i) + o, 0);
         StoreFloat(FighterAt(i) + kModeFloatOffset, 0.0f);
     }
-    CallRegistered<&InitPracticeModeState>(kPracticeModeStateAddress);
+    CallRegistered<&fight::InitPracticeModeState>(fight::kPracticeModeStateAddress);
     for (int i = 0; i < 2; ++i) SetWord(FighterAt(i) + kModeWordOffset, 1);
     if (m == 6) FillShorts(kMode6Shorts, 33, 0);
     if (m == 9 || m == 10) SetWord(kClearedWord490, 0);
@@ -429,4 +434,4 @@ void BeginGameMode(int32_t mode, int32_t flag) {
 }
 GUEST_ROUTINE_AT(0x821DC148, BeginGameMode);
 
-}  // namespace game::fight
+}  // namespace game::flow

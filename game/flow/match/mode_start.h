@@ -8,7 +8,7 @@
 
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::flow {
 
 inline constexpr GuestAddress kModeNameTextAddress = 0x825A049C;     // 64 bytes
 inline constexpr GuestAddress kModeSubNameTextAddress = 0x825A04DC;  // 64 bytes
@@ -33,4 +33,4 @@ void ResetModeProgressTables();  // guest 0x821DACA0
 // entries of `table` up to the one before an id of -1.
 void ResetCounterTable(GuestAddress table);  // guest 0x821D9090
 
-}  // namespace game::fight
+}  // namespace game::flow

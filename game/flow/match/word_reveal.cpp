@@ -6,14 +6,14 @@
 #include "game/input/pad_state.h"
 #include "game/text/elements/text_popup.h"
 
-namespace game::text {
+namespace game::flow {
 
 using framework::TaskNode;
 
 namespace {
 
 GuestAddress RevealWord(uint32_t index) {
-    const GuestAddress table = g_captionImageData.revealWords;
+    const GuestAddress table = text::g_captionImageData.revealWords;
     return table == 0 ? 0 : Load32(table + 4 * index);
 }
 
@@ -22,42 +22,42 @@ GuestAddress RevealWord(uint32_t index) {
 void SpawnWordReveal() {
     GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
     if (node)
-        InstallMatchTextDescriptor(node, offsetof(MatchTextGlobals, wordReveal), GUEST_ADDRESS_OF(WordRevealStart),
-                                   GUEST_ADDRESS_OF(WordRevealUpdate), 0, 0);
+        text::InstallMatchTextDescriptor(node, offsetof(text::MatchTextGlobals, wordReveal),
+                                         GUEST_ADDRESS_OF(WordRevealStart), GUEST_ADDRESS_OF(WordRevealUpdate), 0, 0);
 }
 GUEST_ROUTINE_AT(0x821176A8, SpawnWordReveal);
 
 void WordRevealStart(GuestPtr<TaskNode> node) {
-    const CaptionImageData& k = g_captionImageData;
-    WordReveal& r = *WorkOf<WordReveal>(node);
-    const float sum = MeasureWords(k.revealWords, k.revealFormat, kRevealWordCount, r.widths);
+    const text::CaptionImageData& k = text::g_captionImageData;
+    WordReveal& r = *text::WorkOf<WordReveal>(node);
+    const float sum = text::MeasureWords(k.revealWords, k.revealFormat, text::kRevealWordCount, r.widths);
     r.left = k.centreX - sum * 0.5f;
     r.x = r.left + r.widths[0] * 0.5f;
 }
 GUEST_ROUTINE(WordRevealStart);
 
 void WordRevealUpdate(GuestPtr<TaskNode> node) {
-    const CaptionImageData& k = g_captionImageData;
-    WordReveal& r = *WorkOf<WordReveal>(node);
+    const text::CaptionImageData& k = text::g_captionImageData;
+    WordReveal& r = *text::WorkOf<WordReveal>(node);
     const uint32_t i = r.next;
-    if (i <= kRevealWordCount - 1) {
+    if (i <= text::kRevealWordCount - 1) {
         if (r.delay > 0.0f) {
             r.delay = r.delay - input::PadTime()->frameStepFactor;
         } else {
-            SpawnTextPopup(
+            text::SpawnTextPopup(
                 node, 0, 15, RevealWord(i),
-                WorkOf<WordReveal>(node).Address() + static_cast<GuestAddress>(offsetof(WordReveal, watched)), r.x,
-                k.revealY, 0.0f, 0.0f, 0.0f, 0.0f);
+                text::WorkOf<WordReveal>(node).Address() + static_cast<GuestAddress>(offsetof(WordReveal, watched)),
+                r.x, k.revealY, 0.0f, 0.0f, 0.0f, 0.0f);
             // widths[8] is the spare 0.
             const float after =
-                i + 1 < kRevealWordCount ? static_cast<float>(r.widths[i + 1]) : static_cast<float>(r.spare);
+                i + 1 < text::kRevealWordCount ? static_cast<float>(r.widths[i + 1]) : static_cast<float>(r.spare);
             r.x = r.x + (r.widths[i] + after) * 0.5f;
             r.next = i + 1;
             r.delay = k.revealInterval;
         }
     }
-    CallRegistered<&flow::DrawModeReward>(k.revealValueY);
+    CallRegistered<&DrawModeReward>(k.revealValueY);
 }
 GUEST_ROUTINE(WordRevealUpdate);
 
-}  // namespace game::text
+}  // namespace game::flow

@@ -9,7 +9,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -61,16 +61,19 @@ void StartElementScreenA(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
     switch (GetGameState()->word24) {
         case 11:
-            SpawnElement(node, image::kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0),
-                         GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
+            SpawnElement(node, image::kElementNameA0, GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup0),
+                         GUEST_ADDRESS_OF(frontend::UpdatePictureGallery),
+                         GUEST_ADDRESS_OF(frontend::EndPictureGallery));
             break;
         case 12:
-            SpawnElement(node, image::kElementNameA1, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1),
-                         GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
+            SpawnElement(node, image::kElementNameA1, GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup1),
+                         GUEST_ADDRESS_OF(frontend::UpdatePictureGallery),
+                         GUEST_ADDRESS_OF(frontend::EndPictureGallery));
             break;
         case 13:
-            SpawnElement(node, image::kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2),
-                         GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
+            SpawnElement(node, image::kElementNameA0, GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup2),
+                         GUEST_ADDRESS_OF(frontend::UpdatePictureGallery),
+                         GUEST_ADDRESS_OF(frontend::EndPictureGallery));
             break;
         default:
             break;  // no element: the screen waits until another request ends it
@@ -81,8 +84,8 @@ void StartElementScreenA(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D2BC0, StartElementScreenA);
 
 void StartElementScreenB(GuestPtr<framework::TaskNode> node) {
-    SpawnElement(node, image::kElementNameB, GUEST_ADDRESS_OF(text::StartItemGallery),
-                 GUEST_ADDRESS_OF(text::UpdateItemGallery), GUEST_ADDRESS_OF(text::EndItemGallery));
+    SpawnElement(node, image::kElementNameB, GUEST_ADDRESS_OF(frontend::StartItemGallery),
+                 GUEST_ADDRESS_OF(frontend::UpdateItemGallery), GUEST_ADDRESS_OF(frontend::EndItemGallery));
     CallRegistered<&sound::PlayMusicTrack>(kElementScreenMusic, 0, 0, 0);
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }
@@ -113,12 +116,12 @@ void StartElementScreenE(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D2EE8, StartElementScreenE);
 
 void UpdateElementScreenA(GuestPtr<framework::TaskNode> node) {
-    UpdateFadedElementScreen(node, CallRegistered<&text::IsPictureGalleryExitRequested>() != 0);
+    UpdateFadedElementScreen(node, CallRegistered<&frontend::IsPictureGalleryExitRequested>() != 0);
 }
 GUEST_ROUTINE_AT(0x821D1508, UpdateElementScreenA);
 
 void UpdateElementScreenB(GuestPtr<framework::TaskNode> node) {
-    UpdateFadedElementScreen(node, CallRegistered<&text::IsGalleryExitRequested>() != 0);
+    UpdateFadedElementScreen(node, CallRegistered<&frontend::IsGalleryExitRequested>() != 0);
 }
 GUEST_ROUTINE_AT(0x821D15C0, UpdateElementScreenB);
 

@@ -12,7 +12,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -139,7 +139,7 @@ void StartSystemJobModeF(GuestPtr<TaskNode> node) {
     GetModeWorkBlock()->jobDoneF = 0;
     input::PadTime()->frameHoldRequest = 0;
     if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameF))
-        CallRegistered<&fight::StartPictureSequence>(job, DoneByte(&ModeWorkBlock::jobDoneF));
+        CallRegistered<&StartPictureSequence>(job, DoneByte(&ModeWorkBlock::jobDoneF));
 }
 GUEST_ROUTINE_AT(0x821D1470, StartSystemJobModeF);
 

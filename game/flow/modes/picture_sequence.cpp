@@ -8,13 +8,13 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
 #include "game/progress/system_jobs.h"
 #include "zuk/log.h"
 
-namespace game::fight {
+namespace game::flow {
 
 using framework::TaskNode;
 
@@ -118,9 +118,9 @@ void PictureSequenceLoadFile(GuestPtr<TaskNode> node) {
         return;
     }
     CallRegistered<&framework::SpawnCountedFileLoadTask>(
-        static_cast<int32_t>(Load32(flow::kFrontEndFileNameWordsAddress)), kPictureFileArchive, kPictureFileMember,
-        w->buffer, node.Address() + framework::kTaskWorkOffset + offsetof(PictureSequenceWork, loadCount), 0, 2, 2, 0,
-        0, Load32(flow::kFrontEndFileNameWordsAddress + 4));
+        static_cast<int32_t>(Load32(kFrontEndFileNameWordsAddress)), kPictureFileArchive, kPictureFileMember, w->buffer,
+        node.Address() + framework::kTaskWorkOffset + offsetof(PictureSequenceWork, loadCount), 0, 2, 2, 0, 0,
+        Load32(kFrontEndFileNameWordsAddress + 4));
     Enter(w, 1);
 }
 GUEST_ROUTINE(PictureSequenceLoadFile);
@@ -239,4 +239,4 @@ GuestPtr<TaskNode> SpawnSequencePictureElement(GuestPtr<TaskNode> node, GuestAdd
 }
 GUEST_ROUTINE(SpawnSequencePictureElement);
 
-}  // namespace game::fight
+}  // namespace game::flow

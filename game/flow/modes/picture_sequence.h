@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::render {
 struct TextureSetHolder;
@@ -17,7 +17,7 @@ namespace game::framework {
 struct TaskNode;
 }
 
-namespace game::fight {
+namespace game::flow {
 
 // ---- guest records ------------------------------------------------------------
 
@@ -81,4 +81,4 @@ void PictureSequenceHold(GuestPtr<framework::TaskNode> node);
 void PictureSequenceWaitAndFade(GuestPtr<framework::TaskNode> node);
 void PictureSequenceShowNext(GuestPtr<framework::TaskNode> node);
 
-}  // namespace game::fight
+}  // namespace game::flow

@@ -40,7 +40,7 @@
 #include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
@@ -258,8 +258,7 @@ int32_t SceneStateCharacterScene() {
     // Departure: without a fighter to show there is no scene (the console read through address 0).
     if (!r) return 0;
     if (game.stateFrames == 0) {
-        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
-            light->characterSceneFlag = 1;
+        if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer()) light->characterSceneFlag = 1;
         CallRegistered<&SetInputReleaseFlag>();
         CallRegistered<&fight::StartMatchTasks>();
         if (game.attractFlag == 0) {
@@ -321,7 +320,7 @@ GUEST_ROUTINE_AT(0x821B8138, SceneStateCharacterScene);
 void PutBackFighterChangeFog() {
     if (Load32(kFogSavedAddress) == 0) return;
     Store32(kFogSavedAddress, 0);
-    if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
+    if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer())
         light->fogEnable = Steps().savedFog != 0 ? 1u : 0u;
 }
 
@@ -351,7 +350,7 @@ int32_t SceneStateFighterChange() {
         }
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
         game.sceneLength = ScaledFrames(LoadFloat(kChangeLength));
-        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer()) {
+        if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer()) {
             steps.savedFog = static_cast<int32_t>(static_cast<uint32_t>(light->fogEnable));
             light->fogEnable = 0;
             Store32(kFogSavedAddress, 1);

@@ -20,7 +20,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -70,7 +70,7 @@ int32_t SceneStateReplay() {
     GameState& game = *GetGameState();
     camera::ControllerPtr controller = camera::MainCameraController();
     const camera::NodePtr c5(CallVirtual<GuestAddress>(controller.Address(), 5, kFreeCameraChild));
-    CallRegistered<&fight::DrawLetterboxBars>();
+    CallRegistered<&frontend::DrawLetterboxBars>();
     game.sceneLength = kReplayEndFrame;
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 4; ++k) GetFighterRecord(i)->position[k] = 0.0f;

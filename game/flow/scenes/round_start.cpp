@@ -46,7 +46,7 @@
 #include "game/online/net/net_pad.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
@@ -280,7 +280,7 @@ int32_t PreparePhase(GameState& game) {
         CallRegistered<&EnterSceneKindSix>(sounds ? 1 : 0);
         Store32(kPhaseResetWordAddress, 0);
     }
-    CallRegistered<&fight::DrawMatchCaption>();
+    CallRegistered<&frontend::DrawMatchCaption>();
     if (CallRegistered<&framework::DimUpdate>() != 0) {
         game.word04 = -1;
         return 0;

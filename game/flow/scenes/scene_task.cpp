@@ -29,7 +29,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
@@ -219,7 +219,7 @@ void UpdateSceneTask() {
     if (!ExchangeInput()) return;  // lock step: the peer's input for this frame is not there yet
     framework::SetModeFlagBits(kSceneKindWordAddress, 0);
     RunSceneStateMachine();
-    CallRegistered<&fight::UpdateGameModeRules>();
+    CallRegistered<&UpdateGameModeRules>();
     if (GetModeControl()->currentMode != kFlowModeMatch) return;
 
     RecordReplayFrame();

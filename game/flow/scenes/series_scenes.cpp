@@ -14,7 +14,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/opponent/cpu_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
@@ -183,7 +183,7 @@ int32_t SceneStateFinale() {
         SetSceneState(kSceneStateTransition, kSceneStateModeEnd);
         return 0;
     }
-    if (p->word1540 == 0) CallRegistered<&fight::StartNameEntry>(p.Address());
+    if (p->word1540 == 0) CallRegistered<&frontend::StartNameEntry>(p.Address());
     TryStackAchievement(&progress::ConstructAchievementCondition1, kFinaleAchievementClass, 0);
     CallRegistered<&RequestModeChange>(kFlowModeMenu, 0);
     return 0;
@@ -193,7 +193,7 @@ GUEST_ROUTINE_AT(0x821B4640, SceneStateFinale);
 int32_t SceneStateOpponentWait() {
     GameState& game = *GetGameState();
     if (game.restartWord != 0) return 0;
-    CallRegistered<&fight::DrawLetterboxBars>();
+    CallRegistered<&frontend::DrawLetterboxBars>();
     GuestPtr<FighterRecord> p = Player();
     // Departure: without a player there is no opponent to take off (the console read
     // through address 0).
@@ -224,7 +224,7 @@ GUEST_ROUTINE_AT(0x821B4C38, SceneStateOpponentWait);
 
 int32_t SceneStateOpponentIntro() {
     GameState& game = *GetGameState();
-    CallRegistered<&fight::DrawLetterboxBars>();
+    CallRegistered<&frontend::DrawLetterboxBars>();
     GuestPtr<FighterRecord> p = Player();
     if (!p) return 0;
     GuestPtr<FighterRecord> o = p->opponent;
@@ -330,13 +330,13 @@ struct SpotlightScreen {
 // The mode screen the spotlight shows in game modes 2, 4, 5 and 6.
 const SpotlightScreen* SpotlightScreenOf(int32_t gm) {
     static const SpotlightScreen kScreens[] = {
-        {kGameModeTimeAttack, 0x82012734, GUEST_ADDRESS_OF(frontend::SingleIconScreenStartEntry),
+        {kGameModeTimeAttack, image::kTimeAttackSpotlightName, GUEST_ADDRESS_OF(frontend::SingleIconScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::SingleIconScreenUpdateEntry), true},
-        {kGameModeTeam, 0x82012740, GUEST_ADDRESS_OF(frontend::ItemListScreenStartEntry),
+        {kGameModeTeam, image::kTeamSpotlightName, GUEST_ADDRESS_OF(frontend::ItemListScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::ItemListScreenUpdateEntry), true},
-        {kGameModeTeamVersus, 0x8201274C, GUEST_ADDRESS_OF(frontend::TwoListScreenStartEntry),
+        {kGameModeTeamVersus, image::kTeamVersusSpotlightName, GUEST_ADDRESS_OF(frontend::TwoListScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::TwoListScreenUpdateEntry), false},
-        {kGameModeSurvival, 0x82012758, GUEST_ADDRESS_OF(frontend::CharacterCountScreenStartEntry),
+        {kGameModeSurvival, image::kSurvivalSpotlightName, GUEST_ADDRESS_OF(frontend::CharacterCountScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::CharacterCountScreenUpdateEntry), true},
     };
     for (const SpotlightScreen& s : kScreens)
@@ -405,7 +405,7 @@ int32_t SceneStatePlayerSpotlight() {
         Store32(kDecisionTaskWordAddress, 0);
         if (const SpotlightScreen* screen = SpotlightScreenOf(gm)) {
             if (gm == kGameModeTimeAttack) CallRegistered<&fight::CopyRecordBytesToTable>(p.Address(), game.boutNumber);
-            if (screen->nameEntry) CallRegistered<&fight::StartNameEntry>(p.Address());
+            if (screen->nameEntry) CallRegistered<&frontend::StartNameEntry>(p.Address());
             GuestPtr<framework::TaskNode> task =
                 framework::SpawnTask(framework::Scheduler()->current, 0, kSpotlightTaskPriority, screen->name,
                                      screen->start, screen->update, GUEST_ADDRESS_OF(platform::DoNothing));

@@ -17,7 +17,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -29,7 +29,7 @@
 namespace game::flow {
 
 // TitleReturnFlag, the word this routine writes, lies at 0x8257DD0C.
-static_assert(kModeWorkBlockAddress + offsetof(ModeWorkBlock, titleReturnFlag) == 0x8257DD0C);
+static_assert(offsetof(ModeWorkBlock, titleReturnFlag) == 0x14);
 static_assert(offsetof(fight::FighterRecord, debugLabel) == 16804);
 static_assert(offsetof(fight::FighterRecord, debugLabel) + offsetof(fight::FighterDebugLabel, x) == 16836);
 static_assert(offsetof(fight::FighterRecord, debugLabel) + offsetof(fight::FighterDebugLabel, y) == 16840);
@@ -103,7 +103,7 @@ int32_t JoiningPad(GuestPtr<FighterRecord> f) {
 
 // The mode-string overrides of a computer side's caption.
 GuestAddress ModeStringOverride(GuestAddress caption, int32_t gm, bool blinkA) {
-    const GuestAddress first = fight::kModeNameTextAddress, second = fight::kModeSubNameTextAddress;
+    const GuestAddress first = kModeNameTextAddress, second = kModeSubNameTextAddress;
     switch (gm) {
         case 1:
             return blinkA ? first : caption;
@@ -161,7 +161,7 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
                 return line;
             }
             if (f->opponent && f->opponent->listB.pushCount >= 1)
-                return blinkA ? Text(0x7000023) : fight::kModeNameTextAddress;
+                return blinkA ? Text(0x7000023) : kModeNameTextAddress;
             return 0;
         }
         case kGameModeMap: {
@@ -185,7 +185,7 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
 }  // namespace
 
 void UpdateFighterSideCaption(GuestAddress fighter) {
-    if (CallRegistered<&fight::UpdateNameEntry>(fighter) != 0) return;
+    if (CallRegistered<&frontend::UpdateNameEntry>(fighter) != 0) return;
     GuestPtr<FighterRecord> f(fighter);
     GameState& game = *GetGameState();
     ModeWorkBlock& work = *GetModeWorkBlock();

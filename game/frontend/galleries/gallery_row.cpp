@@ -11,7 +11,7 @@
 #include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 namespace {
 
@@ -106,4 +106,4 @@ void EndGalleryRow(GuestPtr<GalleryRow> node) {
 }
 GUEST_ROUTINE(EndGalleryRow);
 
-}  // namespace game::text
+}  // namespace game::frontend

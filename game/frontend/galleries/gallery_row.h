@@ -15,7 +15,7 @@
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 inline constexpr uint32_t kGalleryRowIcons = 12;
 inline constexpr uint32_t kGalleryIconQuads = 5;
@@ -98,4 +98,4 @@ GuestAddress SetUpGalleryRow(GuestPtr<GalleryRow> node, int32_t code, GuestPtr<f
 // The end routine: releases and frees the row's texture set once.
 void EndGalleryRow(GuestPtr<GalleryRow> node);
 
-}  // namespace game::text
+}  // namespace game::frontend

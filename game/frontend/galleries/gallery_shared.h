@@ -12,7 +12,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "guest/kit.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 // The pressed and repeat words of the controlling player's pad; both 0
 // without a controlling player.
@@ -53,4 +53,4 @@ inline void DrawFadingBand(float middleX, float rightX, float topY, float bottom
     CallRegistered<&render::DrawPolygonFloatColours>(6, guestPositions, guestColours, 1u, 1.0f);
 }
 
-}  // namespace game::text
+}  // namespace game::frontend

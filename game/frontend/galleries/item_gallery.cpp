@@ -28,7 +28,7 @@
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 using framework::TaskNode;
 
@@ -51,14 +51,14 @@ int32_t Language() { return flow::GetGameState()->textLanguage; }
 // The gallery text file of the current language, or -1.
 int32_t GalleryTextFile() {
     const int32_t language = Language();
-    if (language < 0 || static_cast<uint32_t>(language) >= kPresentationLanguages) return -1;
+    if (language < 0 || static_cast<uint32_t>(language) >= text::kPresentationLanguages) return -1;
     return g_itemGalleryImageData.textFileByLanguage[language];
 }
 
 // File 19 is read into the region sized by file 18 only when it fits there.
 bool BackgroundFits() {
-    const uint32_t size = PresentationFileSize(kItemGalleryBackgroundFile);
-    return size != 0 && size <= RoundUp2048(PresentationFileSize(kItemGallerySizeFile));
+    const uint32_t size = text::PresentationFileSize(kItemGalleryBackgroundFile);
+    return size != 0 && size <= text::RoundUp2048(text::PresentationFileSize(kItemGallerySizeFile));
 }
 
 void EndTask(GuestAddress node) {
@@ -66,8 +66,8 @@ void EndTask(GuestAddress node) {
 }
 
 GuestAddress SpawnElement(GuestPtr<TaskNode> node, const GalleryElementParams& p) {
-    return CallRegistered<&frontend::SpawnScreenElementTask>(node, p.x, p.y, p.z, p.width, p.height, p.openFrames,
-                                                             p.closeFrames, 0u, 0u, 0u, p.drawMode);
+    return CallRegistered<&SpawnScreenElementTask>(node, p.x, p.y, p.z, p.width, p.height, p.openFrames, p.closeFrames,
+                                                   0u, 0u, 0u, p.drawMode);
 }
 
 void PlaySound(int32_t sound) { CallRegistered<&sound::PlaySoundEffect>(sound, 0.0f); }
@@ -86,7 +86,7 @@ int8_t GalleryBounce(const GalleryWork& g) {
 void PlaceGalleryHighlight(const GalleryWork& g) {
     const ItemGalleryImageData& k = g_itemGalleryImageData;
     if (g.cursorRect == 0u) return;
-    const GuestPtr<PulseRect> rect = PulseRectOf(g.cursorRect);
+    const GuestPtr<text::PulseRect> rect = text::PulseRectOf(g.cursorRect);
     rect->position.x =
         static_cast<float>(int32_t{g.item}) * g_galleryRowImageData.iconSpacing + k.iconX - k.highlightHalf;
     rect->position.y =
@@ -103,7 +103,7 @@ void StartItemGallery(GuestPtr<TaskNode> node) {
     GalleryWorkOf(node)->phase = uint16_t{kItemGalleryLoad};
     const GuestAddress screen = Load32(framework::kScreenEffectPointerAddress);
     if (screen != 0)
-        for (uint32_t i = 0; i < 4; ++i) StoreFloat(screen + kItemViewTintOffset + 4 * i, 0.0f);
+        for (uint32_t i = 0; i < 4; ++i) StoreFloat(screen + text::kItemViewTintOffset + 4 * i, 0.0f);
     // The one value is the repeat delay; the interval keeps its default.
     CallRegistered<&input::SetInputRepeatTiming>(g_itemGalleryImageData.speedStart, 0.0f);
     Store8(kGalleryExitFlagAddress, 0);
@@ -142,16 +142,16 @@ GUEST_ROUTINE_AT(0x821121B8, UpdateItemGallery);
 
 void GalleryLoadPhase(GuestPtr<TaskNode> node) {
     GalleryWork& g = *GalleryWorkOf(node);
-    const uint64_t displayAt = RoundUp2048(PresentationFileSize(kItemGallerySizeFile));
+    const uint64_t displayAt = text::RoundUp2048(text::PresentationFileSize(kItemGallerySizeFile));
     const uint64_t textAt = displayAt + kItemGalleryDisplayBytes;
     const int32_t textFile = GalleryTextFile();
-    const uint32_t textSize = textFile >= 0 ? PresentationFileSize(textFile) : 0u;
+    const uint32_t textSize = textFile >= 0 ? text::PresentationFileSize(textFile) : 0u;
     // Without a text file the region still holds the empty table's 8 bytes,
     // so the rows' blocks after it never overlay them.
-    const uint64_t freeAt = textAt + RoundUp2048(textSize != 0 ? textSize : 8u);
+    const uint64_t freeAt = textAt + text::RoundUp2048(textSize != 0 ? textSize : 8u);
     // Departure: unlike the console, which laid the regions out whatever the arena's
     // size, a layout past arena 0 loads nothing: the gallery asks to leave.
-    if (!PresentationLayoutFits(freeAt + kGalleryRows * kGalleryRowBlockBytes, "item gallery")) {
+    if (!text::PresentationLayoutFits(freeAt + kGalleryRows * kGalleryRowBlockBytes, "item gallery")) {
         Store8(kGalleryExitFlagAddress, 1);
         g.phase = uint16_t{0xFFFF};
         return;
@@ -163,18 +163,20 @@ void GalleryLoadPhase(GuestPtr<TaskNode> node) {
     g.freeMemory = base + static_cast<uint32_t>(freeAt);
     const GuestAddress work = WorkAddress(node);
     if (BackgroundFits()) {
-        QueuePresentationFile(kPictureLocationPair, kItemGalleryBackgroundFile, base,
-                              work + offsetof(GalleryWork, fileReady1), work + offsetof(GalleryWork, loadHandle1));
+        text::QueuePresentationFile(text::kPictureLocationPair, kItemGalleryBackgroundFile, base,
+                                    work + offsetof(GalleryWork, fileReady1),
+                                    work + offsetof(GalleryWork, loadHandle1));
     } else {
         // Departure: unlike the console, a background larger than its region is not
         // read: the gallery opens without one.
         ZUK_LOG_WARN("io", "item gallery: file {} ({} bytes) exceeds its region ({} bytes); no background",
-                     kItemGalleryBackgroundFile, PresentationFileSize(kItemGalleryBackgroundFile), displayAt);
+                     kItemGalleryBackgroundFile, text::PresentationFileSize(kItemGalleryBackgroundFile), displayAt);
         g.fileReady1 = 1u;
     }
     if (textSize != 0) {
-        QueuePresentationFile(kPictureLocationPair, textFile, g.textTable, work + offsetof(GalleryWork, fileReady2),
-                              work + offsetof(GalleryWork, loadHandle2));
+        text::QueuePresentationFile(text::kPictureLocationPair, textFile, g.textTable,
+                                    work + offsetof(GalleryWork, fileReady2),
+                                    work + offsetof(GalleryWork, loadHandle2));
     } else {
         // No text file: an empty table (every entry reads as the empty text).
         std::memset(HostPtr(g.textTable), 0, 8);
@@ -200,7 +202,8 @@ void GalleryOpenPhase(GuestPtr<TaskNode> node) {
     if (g.fileReady1 == 0u || g.fileReady2 == 0u) return;
     // A text file that fails the table check is read as an empty table.
     const int32_t textFile = GalleryTextFile();
-    if (textFile >= 0 && PresentationFileSize(textFile) != 0 && !PresentationTextFileUsable(g.textTable, textFile))
+    if (textFile >= 0 && text::PresentationFileSize(textFile) != 0 &&
+        !text::PresentationTextFileUsable(g.textTable, textFile))
         std::memset(HostPtr(g.textTable), 0, 8);
     node->word44 = 0u;
     const float c = k.fadeColour;
@@ -208,15 +211,15 @@ void GalleryOpenPhase(GuestPtr<TaskNode> node) {
     GuestStackFrame frame(64);
     if (BackgroundFits()) {
         GuestPtr<framework::Float4> position(frame.Take(16, 16));
-        GuestPtr<PictureSize> size(frame.Take(8, 8));
-        GuestPtr<PictureSize> scale(frame.Take(8, 8));
+        GuestPtr<text::PictureSize> size(frame.Take(8, 8));
+        GuestPtr<text::PictureSize> scale(frame.Take(8, 8));
         *position = framework::Float4{k.backgroundX, k.backgroundY, k.backgroundZ, 0.0f};
         size->width = k.backgroundWidth;
         size->height = k.backgroundHeight;
         scale->width = 1.0f;
         scale->height = 1.0f;
-        const GuestPtr<PictureSprite> background = CallRegistered<&SpawnPictureSprite>(
-            g.base, PresentationFileSize(kItemGalleryBackgroundFile), 0u, position, size, scale, 7u);
+        const GuestPtr<text::PictureSprite> background = CallRegistered<&text::SpawnPictureSprite>(
+            g.base, text::PresentationFileSize(kItemGalleryBackgroundFile), 0u, position, size, scale, 7u);
         g.background = background.Address();
         if (background) GuestPtr<TaskNode>(background.Address())->runMask = uint16_t{1};
     }
@@ -228,8 +231,8 @@ void GalleryOpenPhase(GuestPtr<TaskNode> node) {
     if (cursor) {
         GuestPtr<framework::Float4> colour(frame.Take(16, 16));
         *colour = framework::Float4{k.cursorColour[0], k.cursorColour[1], k.cursorColour[2], k.cursorColour[3]};
-        CallRegistered<&SetUpPulseRect>(cursor.Address(), k.cursorSide, k.cursorSide, k.cursorFirst, k.cursorSecond,
-                                        k.cursorFrames, colour);
+        CallRegistered<&text::SetUpPulseRect>(cursor.Address(), k.cursorSide, k.cursorSide, k.cursorFirst,
+                                              k.cursorSecond, k.cursorFrames, colour);
     }
     g.cursorRect = cursor.Address();
     RebuildGalleryRows(node);
@@ -263,7 +266,7 @@ GUEST_ROUTINE(RebuildGalleryRows);
 void GalleryListPhase(GuestPtr<TaskNode> node) {
     GalleryWork& g = *GalleryWorkOf(node);
     DrawGalleryTitle(node);
-    CallRegistered<&frontend::DrawInfoPanelText>(kListHelpText, 0u, 1u, 0u);
+    CallRegistered<&DrawInfoPanelText>(kListHelpText, 0u, 1u, 0u);
     DrawListScrollMarkers(node);
     DrawItemCaption(node);
     if (g.transition != 0u) {
@@ -320,7 +323,7 @@ GUEST_ROUTINE(GalleryListPhase);
 void DrawGalleryTitle(GuestPtr<TaskNode> /*node*/) {
     const ItemGalleryImageData& k = g_itemGalleryImageData;
     DrawFadingBand(k.bandMiddleX, k.bandRightX, k.bandTopY, k.bandBottomY, k.bandZ, k.bandAlpha);
-    const GuestAddress title = CallRegistered<&LookupText>(kTitleText, Language());
+    const GuestAddress title = CallRegistered<&text::LookupText>(kTitleText, Language());
     if (k.titleFormat == 0) return;
     CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
                     DoubleBits(k.titleY), title);
@@ -353,7 +356,7 @@ uint32_t DrawItemCaption(GuestPtr<TaskNode> node) {
         CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.captionStyleFormat, -1);
     if (CallRegistered<&progress::GetMappedSlotStatus>(int32_t{e.code}, int32_t{g.item}) != 0) {
         const GuestAddress name =
-            CallRegistered<&GetTableText>(e.textBase + g.item, GuestAddress{g.textTable}, language);
+            CallRegistered<&text::GetTableText>(e.textBase + g.item, GuestAddress{g.textTable}, language);
         if (k.itemFormat != 0)
             CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.itemFormat, -1, DoubleBits(k.itemX),
                             DoubleBits(k.itemY), name);
@@ -361,9 +364,10 @@ uint32_t DrawItemCaption(GuestPtr<TaskNode> node) {
         CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.lockedFormat, -1, DoubleBits(k.lockedX),
                         DoubleBits(k.lockedY));
     }
-    const GuestAddress label = CallRegistered<&GetTableText>(kNameLabelEntry, GuestAddress{g.textTable}, language);
+    const GuestAddress label =
+        CallRegistered<&text::GetTableText>(kNameLabelEntry, GuestAddress{g.textTable}, language);
     const GuestAddress character =
-        CallRegistered<&LookupText>(kCharacterNameText + static_cast<uint32_t>(int32_t{e.code}), language);
+        CallRegistered<&text::LookupText>(kCharacterNameText + static_cast<uint32_t>(int32_t{e.code}), language);
     if (k.nameFormat != 0)
         CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.nameFormat, -1, DoubleBits(k.nameX),
                         DoubleBits(k.nameY), label, character);
@@ -414,4 +418,4 @@ int32_t MoveCursorWithPad(GuestPtr<TaskNode> node, int32_t cursor) {
 }
 GUEST_ROUTINE(MoveCursorWithPad);
 
-}  // namespace game::text
+}  // namespace game::frontend

@@ -14,7 +14,7 @@
 #include "game/text/presentations/presentation_files.h"
 #include "guest/kit.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 // A character of the gallery (game data and list entries alike).
 struct GalleryEntry {
@@ -103,7 +103,7 @@ struct GalleryElementParams {
 struct ItemGalleryImageData {
     GuestAddress characterTable = 0;  // GalleryCharacterTable
     // The gallery text file of each language (archive 3); -1: none.
-    int32_t textFileByLanguage[kPresentationLanguages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t textFileByLanguage[text::kPresentationLanguages] = {-1, -1, -1, -1, -1, -1, -1, -1};
     float speedStart = 0.0f, speedEnd = 0.0f;  // the pad repeat delay set at start and at end
     float fadeColour = 0.0f;
     float backgroundX = 0.0f, backgroundY = 0.0f, backgroundZ = 0.0f;
@@ -168,4 +168,4 @@ GuestAddress ShowSelectedItem(GuestPtr<framework::TaskNode> node);
 // Ends the visible rows and spawns them again for the list entries from top.
 void RebuildGalleryRows(GuestPtr<framework::TaskNode> node);
 
-}  // namespace game::text
+}  // namespace game::frontend

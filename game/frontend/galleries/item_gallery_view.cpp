@@ -21,7 +21,7 @@
 #include "game/progress/slot_maps.h"
 #include "game/text/text_tables.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 using framework::TaskNode;
 
@@ -40,13 +40,13 @@ bool DisplayReady(GuestAddress display) {
 
 void DrawViewHelp() {
     const ItemGalleryImageData& k = g_itemGalleryImageData;
-    if (frontend::HudLayout()->textEnable == 0u) return;
+    if (HudLayout()->textEnable == 0u) return;
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> colour(frame.Take(16, 16));
     *colour = framework::Float4{0.0f, 0.0f, 0.0f, k.helpAlpha};
     CallRegistered<&render::DrawScreenRectColour>(k.helpRectX, k.helpRectY, k.helpRectZ, k.helpRectWidth,
                                                   k.helpRectHeight, colour, 1u);
-    const GuestAddress text = CallRegistered<&LookupText>(kViewHelpText, flow::GetGameState()->textLanguage);
+    const GuestAddress text = CallRegistered<&text::LookupText>(kViewHelpText, flow::GetGameState()->textLanguage);
     if (k.helpMeasureFormat == 0 || k.helpPrintFormat == 0) return;
     const GuestAddress width = frame.Take(4, 4);
     const GuestAddress height = frame.Take(4, 4);
@@ -106,7 +106,7 @@ void GalleryViewPhase(GuestPtr<TaskNode> node) {
         uint32_t pressed = 0, repeat = 0;
         ControllingPadWords(pressed, repeat);
         if ((pressed & kBack) != 0) {
-            CallRegistered<&frontend::RequestObjectClose>(GuestAddress{g.confirmElement});
+            CallRegistered<&RequestObjectClose>(GuestAddress{g.confirmElement});
             g.phase = uint16_t{kItemGalleryList};
             node->word44 = kBackFrames;
             g.nextPhase = uint16_t{kItemGalleryList};
@@ -166,4 +166,4 @@ void DrawItemStepMarkers(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(DrawItemStepMarkers);
 
-}  // namespace game::text
+}  // namespace game::frontend

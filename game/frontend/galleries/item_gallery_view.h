@@ -10,10 +10,10 @@ namespace game::framework {
 struct TaskNode;
 }
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 // The item view phase.
 void GalleryViewPhase(GuestPtr<framework::TaskNode> node);
 void DrawItemStepMarkers(GuestPtr<framework::TaskNode> node);
 
-}  // namespace game::text
+}  // namespace game::frontend

@@ -26,7 +26,7 @@
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 using framework::TaskNode;
 
@@ -64,7 +64,7 @@ bool HasThumbnail(const PictureGallery& g, int32_t k) {
 // A cell's picture counts only when its file fits in a slot; a larger one is
 // never requested (logged once per gallery start).
 bool PictureFits(int32_t file) {
-    const uint32_t size = PresentationFileSize(file);
+    const uint32_t size = text::PresentationFileSize(file);
     return size != 0 && size <= kPictureSlotBytes;
 }
 
@@ -74,7 +74,7 @@ bool HasViewablePicture(const PictureGallery& g, int32_t k) {
 }
 
 GuestPtr<render::SpriteEntry> SpriteEntryOf(GuestAddress node) {
-    return GuestPtr<render::SpriteEntry>(node + offsetof(PictureSprite, entry));
+    return GuestPtr<render::SpriteEntry>(node + offsetof(text::PictureSprite, entry));
 }
 
 void ApplyHighlight(GuestAddress node, bool selected) {
@@ -104,7 +104,7 @@ void SetGridVisible(GuestPtr<TaskNode> node, int32_t cells, uint8_t value) {
         for (int32_t k = 0; k < cells && k < static_cast<int32_t>(kPictureGroupCells); ++k)
             if (nodes[k] != 0u) SetVisible(nodes[k], value);
     }
-    if (g.cursor != 0u) PulseRectOf(g.cursor)->visible = value;
+    if (g.cursor != 0u) text::PulseRectOf(g.cursor)->visible = value;
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void StartPictureGallery(GuestPtr<TaskNode> node, uint32_t group) {
     g.viewScale.y = k.startScale;
     g.viewScale.z = k.startScale;
     g.viewScale.w = 1.0f;
-    CallRegistered<&ResetPresentationView>();
+    CallRegistered<&text::ResetPresentationView>();
     // The one value is the repeat delay; the interval keeps its default.
     CallRegistered<&input::SetInputRepeatTiming>(k.speedStart, 0.0f);
     Store8(kPictureGalleryExitFlagAddress, 0);
@@ -156,13 +156,13 @@ GUEST_ROUTINE_AT(0x8210EE68, IsPictureGalleryExitRequested);
 
 void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
     PictureGallery& g = *PictureGalleryOf(node);
-    const uint64_t thumbnailsAt = RoundUp2048(PresentationFileSize(kPictureGalleryBackgroundFile));
-    const uint32_t largest = PresentationFileSize(kPictureGalleryLargestThumbnailFile);
-    const uint64_t slotsAt = thumbnailsAt + RoundUp2048(largest);
+    const uint64_t thumbnailsAt = text::RoundUp2048(text::PresentationFileSize(kPictureGalleryBackgroundFile));
+    const uint32_t largest = text::PresentationFileSize(kPictureGalleryLargestThumbnailFile);
+    const uint64_t slotsAt = thumbnailsAt + text::RoundUp2048(largest);
     const uint64_t tableAt = slotsAt + 3ull * kPictureSlotBytes;
     // Departure: unlike the console, which laid the regions out whatever the arena's
     // size, a layout past arena 0 loads nothing: the gallery asks to leave.
-    if (!PresentationLayoutFits(tableAt + kThumbnailTableBytes, "picture gallery")) {
+    if (!text::PresentationLayoutFits(tableAt + kThumbnailTableBytes, "picture gallery")) {
         Store8(kPictureGalleryExitFlagAddress, 1);
         g.phase = 0xFF;
         return;
@@ -177,14 +177,14 @@ void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
     const GuestAddress work = PictureWorkAddress(node);
     g.slotLoaded[0] = 0u;
     g.slotLoaded[1] = 0u;
-    QueuePresentationFile(kPictureLocationPair, kPictureGalleryBackgroundFile, base,
-                          work + offsetof(PictureGallery, slotLoaded), work + offsetof(PictureGallery, slotLoad));
+    text::QueuePresentationFile(text::kPictureLocationPair, kPictureGalleryBackgroundFile, base,
+                                work + offsetof(PictureGallery, slotLoaded), work + offsetof(PictureGallery, slotLoad));
     const int32_t setFile = kPictureGalleryThumbnailFile + g.group;
-    const uint32_t setSize = PresentationFileSize(setFile);
+    const uint32_t setSize = text::PresentationFileSize(setFile);
     if (setSize != 0 && setSize <= largest) {
-        QueuePresentationFile(kPictureLocationPair, setFile, g.thumbnails,
-                              work + offsetof(PictureGallery, slotLoaded) + 4,
-                              work + offsetof(PictureGallery, slotLoad) + 8);
+        text::QueuePresentationFile(text::kPictureLocationPair, setFile, g.thumbnails,
+                                    work + offsetof(PictureGallery, slotLoaded) + 4,
+                                    work + offsetof(PictureGallery, slotLoad) + 8);
     } else {
         // Departure: unlike the console, a set larger than its region (or a member with
         // no bytes) is not read: the gallery opens without a grid.
@@ -204,8 +204,8 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
     const uint8_t target = g.nextPhase;
     GuestStackFrame frame(64);
     GuestPtr<framework::Float4> position(frame.Take(16, 16));
-    GuestPtr<PictureSize> size(frame.Take(8, 8));
-    GuestPtr<PictureSize> scale(frame.Take(8, 8));
+    GuestPtr<text::PictureSize> size(frame.Take(8, 8));
+    GuestPtr<text::PictureSize> scale(frame.Take(8, 8));
     if (target == kPictureGalleryLoad) {
         if (g.slotLoaded[0] == 0u || g.slotLoaded[1] == 0u) return;
         g.pending = uint16_t{2};
@@ -217,18 +217,18 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
         scale->width = 1.0f;
         scale->height = 1.0f;
         // A background member with no bytes shows no background.
-        const uint32_t backgroundSize = PresentationFileSize(kPictureGalleryBackgroundFile);
-        g.background =
-            backgroundSize == 0
-                ? 0u
-                : CallRegistered<&SpawnPictureSprite>(g.base, backgroundSize, 0u, position, size, scale, 7u).Address();
+        const uint32_t backgroundSize = text::PresentationFileSize(kPictureGalleryBackgroundFile);
+        g.background = backgroundSize == 0 ? 0u
+                                           : CallRegistered<&text::SpawnPictureSprite>(g.base, backgroundSize, 0u,
+                                                                                       position, size, scale, 7u)
+                                                 .Address();
         const GuestPtr<TaskNode> cursor = framework::SpawnTask(node, 0, 0, 0, 0, 0, 0);
         if (cursor) {
             GuestPtr<framework::Float4> colour(frame.Take(16, 16));
             *colour = framework::Float4{k.cursorColour[0], k.cursorColour[1], 0.0f, 0.0f};
             const float side = g.rows <= 4 ? k.highlightLarge : k.highlightSmall;
-            CallRegistered<&SetUpPulseRect>(cursor.Address(), side, side, k.cursorFirst, k.cursorSecond, k.cursorFrames,
-                                            colour);
+            CallRegistered<&text::SetUpPulseRect>(cursor.Address(), side, side, k.cursorFirst, k.cursorSecond,
+                                                  k.cursorFrames, colour);
         }
         g.cursor = cursor.Address();
         if (g.thumbnails != 0u) BuildThumbnailGrid(node, g.thumbnails, g.rows, g.columns);
@@ -244,7 +244,7 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
     node->word44 = 0u;
     StartFade(2);
     if (g.picture != 0u) {
-        const GuestPtr<PictureSprite> picture(GuestAddress{g.picture});
+        const GuestPtr<text::PictureSprite> picture(GuestAddress{g.picture});
         g.viewPosition.x = picture->entry.base[0];
         g.viewPosition.y = picture->entry.base[1];
         g.viewScale.x = picture->entry.widthB;
@@ -264,11 +264,11 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
     size->height = k.screenHeight;
     scale->width = g.viewScale.x;
     scale->height = g.viewScale.y;
-    const uint32_t bytes = entry ? PresentationFileSize(entry->pictureFile) : 0u;
-    g.picture = CallRegistered<&SpawnPictureSprite>(
+    const uint32_t bytes = entry ? text::PresentationFileSize(entry->pictureFile) : 0u;
+    g.picture = CallRegistered<&text::SpawnPictureSprite>(
                     g.slotBuffer[slot], bytes, 0u,
                     GuestPtr<framework::Float4>(PictureWorkAddress(node) + offsetof(PictureGallery, viewPosition)),
-                    size, scale, kPictureNoFrame)
+                    size, scale, text::kPictureNoFrame)
                     .Address();
 }
 GUEST_ROUTINE(PictureGalleryTransitionPhase);
@@ -297,15 +297,15 @@ void RequestPictureLoads(GuestPtr<TaskNode> node, uint32_t mask) {
         if (!PictureFits(entry->pictureFile)) {
             // Logged once per gallery: the cursor passes such a cell often.
             if (g.oversizeLogged == 0)
-                ZUK_LOG_WARN("io",
-                             "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
-                             int32_t{entry->pictureFile}, PresentationFileSize(entry->pictureFile), kPictureSlotBytes);
+                ZUK_LOG_WARN(
+                    "io", "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
+                    int32_t{entry->pictureFile}, text::PresentationFileSize(entry->pictureFile), kPictureSlotBytes);
             g.oversizeLogged = 1;
             continue;
         }
-        QueuePresentationFile(kPictureLocationPair, entry->pictureFile, g.slotBuffer[slot],
-                              work + offsetof(PictureGallery, slotLoaded) + 4u * static_cast<uint32_t>(slot),
-                              work + offsetof(PictureGallery, slotLoad) + 8u * static_cast<uint32_t>(slot));
+        text::QueuePresentationFile(text::kPictureLocationPair, entry->pictureFile, g.slotBuffer[slot],
+                                    work + offsetof(PictureGallery, slotLoaded) + 4u * static_cast<uint32_t>(slot),
+                                    work + offsetof(PictureGallery, slotLoad) + 8u * static_cast<uint32_t>(slot));
     }
 }
 GUEST_ROUTINE(RequestPictureLoads);
@@ -379,8 +379,8 @@ void BuildThumbnailGrid(GuestPtr<TaskNode> node, GuestAddress thumbnails, int32_
     const float w = large ? k.thumbLarge : k.thumbSmall;
     GuestStackFrame frame(48);
     GuestPtr<framework::Float4> position(frame.Take(16, 16));
-    GuestPtr<PictureSize> size(frame.Take(8, 8));
-    GuestPtr<PictureSize> scale(frame.Take(8, 8));
+    GuestPtr<text::PictureSize> size(frame.Take(8, 8));
+    GuestPtr<text::PictureSize> scale(frame.Take(8, 8));
     size->width = w;
     size->height = w;
     scale->width = 1.0f;
@@ -388,7 +388,7 @@ void BuildThumbnailGrid(GuestPtr<TaskNode> node, GuestAddress thumbnails, int32_
     const float pitch = w + k.gap;
     const float originX = k.gridCentreX - std::fmaf(0.5f * static_cast<float>(columns), pitch, -k.screenCentreX);
     const float originY = k.gridCentreY - std::fmaf(0.5f * static_cast<float>(rows), pitch, -k.screenCentreY);
-    const uint32_t setSize = PresentationFileSize(kPictureGalleryThumbnailFile + g.group);
+    const uint32_t setSize = text::PresentationFileSize(kPictureGalleryThumbnailFile + g.group);
     const GuestPtr<be<GuestAddress>> nodes = ThumbnailNodes(g);
     const int32_t cells = rows * columns;
     for (int32_t c = 0; c < cells && c < static_cast<int32_t>(kPictureGroupCells); ++c) {
@@ -397,9 +397,9 @@ void BuildThumbnailGrid(GuestPtr<TaskNode> node, GuestAddress thumbnails, int32_
         const int32_t row = c / columns, column = c % columns;
         *position = framework::Float4{static_cast<float>(column * p) + originX, static_cast<float>(row * p) + originY,
                                       1.0f, 1.0f};
-        const GuestPtr<PictureSprite> sprite =
-            CallRegistered<&SpawnPictureSprite>(thumbnails, setSize, static_cast<uint32_t>(int32_t{entry->thumbnail}),
-                                                position, size, scale, kPictureNoPan);
+        const GuestPtr<text::PictureSprite> sprite = CallRegistered<&text::SpawnPictureSprite>(
+            thumbnails, setSize, static_cast<uint32_t>(int32_t{entry->thumbnail}), position, size, scale,
+            text::kPictureNoPan);
         nodes[c] = sprite.Address();
         if (sprite) ApplyHighlight(sprite.Address(), c == 0);
     }
@@ -488,7 +488,7 @@ void PictureGalleryGridPhase(GuestPtr<TaskNode> node) {
         const float h = static_cast<float>(large ? 56 : 42);
         const float q = large ? k.pitchLarge : k.pitchSmall;
         const int32_t row = g.current / columns, column = g.current % columns;
-        const GuestPtr<PulseRect> rect = PulseRectOf(g.cursor);
+        const GuestPtr<text::PulseRect> rect = text::PulseRectOf(g.cursor);
         rect->position.x = static_cast<float>(column) * q + g.gridOriginX - h * k.highlightScale;
         rect->position.y = static_cast<float>(row) * q + g.gridOriginY - h * k.highlightScale;
         rect->position.z = 1.0f;
@@ -499,7 +499,7 @@ void PictureGalleryGridPhase(GuestPtr<TaskNode> node) {
             if (nodes[c] != 0u) ApplyHighlight(nodes[c], c == g.current);
     }
     DrawPictureGalleryTitle(g.group);
-    CallRegistered<&frontend::DrawInfoPanelText>(kHelpText, 0u, 1u, 0u);
+    CallRegistered<&DrawInfoPanelText>(kHelpText, 0u, 1u, 0u);
 }
 GUEST_ROUTINE(PictureGalleryGridPhase);
 
@@ -509,8 +509,8 @@ void DrawPictureGalleryTitle(uint32_t group) {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
     DrawFadingBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale);
     const int32_t language = flow::GetGameState()->textLanguage;
-    const GuestAddress groupTitle = CallRegistered<&LookupText>(kGroupTitleText + group, language);
-    const GuestAddress title = CallRegistered<&LookupText>(kPictureTitleText, language);
+    const GuestAddress groupTitle = CallRegistered<&text::LookupText>(kGroupTitleText + group, language);
+    const GuestAddress title = CallRegistered<&text::LookupText>(kPictureTitleText, language);
     if (k.titleFormat == 0) return;
     CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
                     DoubleBits(k.titleY), title, groupTitle);
@@ -534,30 +534,31 @@ void SpawnIncomingPicture(GuestPtr<TaskNode> node) {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
     PictureGallery& g = *PictureGalleryOf(node);
     if (g.picture != 0u) {
-        const GuestPtr<PictureSprite> picture(GuestAddress{g.picture});
+        const GuestPtr<text::PictureSprite> picture(GuestAddress{g.picture});
         g.viewPosition.x = picture->entry.base[0];
         g.viewPosition.y = picture->entry.base[1];
         g.viewScale.x = picture->entry.widthB;
         g.viewScale.y = picture->entry.heightB;
     }
     GuestStackFrame frame(32);
-    GuestPtr<PictureSize> size(frame.Take(8, 8));
-    GuestPtr<PictureSize> scale(frame.Take(8, 8));
+    GuestPtr<text::PictureSize> size(frame.Take(8, 8));
+    GuestPtr<text::PictureSize> scale(frame.Take(8, 8));
     size->width = k.screenHeight;
     size->height = k.screenHeight;
     scale->width = g.viewScale.x;
     scale->height = g.viewScale.y;
     const GuestPtr<PictureEntry> entry = EntryOf(g, g.current);
-    const uint32_t bytes = entry ? PresentationFileSize(entry->pictureFile) : 0u;
-    const GuestPtr<PictureSprite> incoming = CallRegistered<&SpawnPictureSprite>(
+    const uint32_t bytes = entry ? text::PresentationFileSize(entry->pictureFile) : 0u;
+    const GuestPtr<text::PictureSprite> incoming = CallRegistered<&text::SpawnPictureSprite>(
         g.slotBuffer[g.slot], bytes, 0u,
         GuestPtr<framework::Float4>(PictureWorkAddress(node) + offsetof(PictureGallery, viewPosition)), size, scale,
-        kPictureNoFrame);
+        text::kPictureNoFrame);
     g.incoming = incoming.Address();
     if (incoming) {
         incoming->entry.base[2] = 1.0f;
-        StoreFloat(incoming.Address() + offsetof(PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12,
-                   0.0f);
+        StoreFloat(
+            incoming.Address() + offsetof(text::PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12,
+            0.0f);
     }
     g.viewFlags = static_cast<uint16_t>(g.viewFlags & ~kViewChangeWaiting);
 }
@@ -603,9 +604,9 @@ void PictureGalleryViewPhase(GuestPtr<TaskNode> node) {
             SpawnIncomingPicture(node);
     }
     if (g.incoming != 0u) {
-        const GuestPtr<PictureSprite> incoming(GuestAddress{g.incoming});
+        const GuestPtr<text::PictureSprite> incoming(GuestAddress{g.incoming});
         const GuestAddress alphaAt =
-            incoming.Address() + offsetof(PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12;
+            incoming.Address() + offsetof(text::PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12;
         const float a = LoadFloat(alphaAt) + k.fadeInStep;
         if (a < 1.0f) {
             StoreFloat(alphaAt, a);
@@ -623,7 +624,7 @@ GUEST_ROUTINE(PictureGalleryViewPhase);
 
 void DrawViewerHelpLine() {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
-    if (frontend::HudLayout()->textEnable == 0u) return;
+    if (HudLayout()->textEnable == 0u) return;
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> colour(frame.Take(16, 16));
     *colour = framework::Float4{0.0f, 0.0f, 0.0f, k.startScale};
@@ -631,18 +632,18 @@ void DrawViewerHelpLine() {
                                                   colour, 1u);
     const int32_t language = flow::GetGameState()->textLanguage;
     GuestAddress texts[4];
-    for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&LookupText>(kViewerHelpTexts[i], language);
+    for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&text::LookupText>(kViewerHelpTexts[i], language);
     if (k.helpMeasureFormat == 0 || k.helpPrintFormat == 0) return;
     const GuestAddress width = frame.Take(4, 4);
     const GuestAddress height = frame.Take(4, 4);
     StoreFloat(width, 0.0f);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, k.helpMeasureFormat, texts[0],
                     texts[1], texts[2], texts[3]);
-    for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&LookupText>(kViewerHelpTexts[i], language);
+    for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&text::LookupText>(kViewerHelpTexts[i], language);
     const double x = k.helpRight - static_cast<double>(LoadFloat(width));
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, DoubleBits(x), DoubleBits(k.helpY),
                     DoubleBits(k.helpThird), -1, texts[0], texts[1], texts[2], texts[3]);
 }
 GUEST_ROUTINE(DrawViewerHelpLine);
 
-}  // namespace game::text
+}  // namespace game::frontend

@@ -12,7 +12,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 // One cell of a group (game data).
 struct PictureEntry {
@@ -142,4 +142,4 @@ void HideThumbnailGrid(GuestPtr<framework::TaskNode> node, int32_t cells);
 void PictureGalleryViewPhase(GuestPtr<framework::TaskNode> node);
 void DrawViewerHelpLine();
 
-}  // namespace game::text
+}  // namespace game::frontend

@@ -7,7 +7,7 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 using framework::TaskNode;
 
@@ -18,7 +18,7 @@ void SetUpTextPageElement(GuestPtr<TaskNode> node, uint32_t /*ignored*/, int32_t
     node->descriptor = GuestPtr<framework::TaskDescriptor>(g_textPageImageData.routineTable);
     const int32_t language = flow::GetGameState()->textLanguage;
     TextPageOf(node.Address())->text =
-        CallRegistered<&GetTableText>(kTextPageFirstEntry + item + textBase, table, language);
+        CallRegistered<&text::GetTableText>(kTextPageFirstEntry + item + textBase, table, language);
     node->runMask = uint16_t{2};
 }
 GUEST_ROUTINE(SetUpTextPageElement);
@@ -77,8 +77,8 @@ void DrawTextPage(GuestPtr<TaskNode> node) {
     CopyTextPageLines(p.text, p.firstLine, buffer, kTextPageBufferBytes);
     if (k.styleFormat != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.styleFormat);
     // Departure: the copy is drawn as text, never read as a format.
-    CallGuest<void>(GUEST_ADDRESS_OF(DrawTextLines), k.x, k.y, framework::LiteralFormat(), buffer);
+    CallGuest<void>(GUEST_ADDRESS_OF(text::DrawTextLines), k.x, k.y, framework::LiteralFormat(), buffer);
 }
 GUEST_ROUTINE(DrawTextPage);
 
-}  // namespace game::text
+}  // namespace game::frontend

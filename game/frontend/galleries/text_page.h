@@ -9,7 +9,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
+namespace game::frontend {
 
 // The element's work area (from the node's +0x50).
 struct TextPage {
@@ -43,4 +43,4 @@ void DrawTextPage(GuestPtr<framework::TaskNode> node);
 // `capacity` - 1 characters; NUL-terminated into `out`. Answers the length.
 uint32_t CopyTextPageLines(GuestAddress text, int32_t firstLine, GuestAddress out, uint32_t capacity);
 
-}  // namespace game::text
+}  // namespace game::frontend

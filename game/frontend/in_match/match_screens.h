@@ -13,8 +13,10 @@ struct TaskNode;
 }
 
 namespace game::fight {
-
 struct FighterRecord;
+}
+
+namespace game::frontend {
 
 inline constexpr uint32_t kPauseButton = 0x8000;
 inline constexpr uint32_t kPadRecordSize = 136;
@@ -30,12 +32,13 @@ void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
 GuestAddress PausePadRecord(int32_t pad);
 
 // One notice line for row `row`: a dark bar and "the pad n is unplugged".
-void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row);                               // guest 0x821D63E8
-void UpdateFighterPauseState(GuestAddress block, GuestPtr<FighterRecord> f);                     // guest 0x821D6608
-void DrawFighterDisconnectNotice(GuestAddress block, GuestPtr<FighterRecord> f, int32_t force);  // guest 0x821D6910
-void EmptyHook();                                                                                // guest 0x821D6968
-void UpdatePadPauseState(GuestAddress block, int32_t pad);                                       // guest 0x821D6970
-void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player);                // guest 0x821D6AC8
+void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row);                   // guest 0x821D63E8
+void UpdateFighterPauseState(GuestAddress block, GuestPtr<fight::FighterRecord> f);  // guest 0x821D6608
+void DrawFighterDisconnectNotice(GuestAddress block, GuestPtr<fight::FighterRecord> f,
+                                 int32_t force);                                          // guest 0x821D6910
+void EmptyHook();                                                                         // guest 0x821D6968
+void UpdatePadPauseState(GuestAddress block, int32_t pad);                                // guest 0x821D6970
+void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<fight::FighterRecord> player);  // guest 0x821D6AC8
 
 // The notice line of 61 frames: the spawner's argument in work word +80.
 void UpdateTimedNoticeTask(GuestPtr<framework::TaskNode> node);  // guest 0x821D7170
@@ -49,4 +52,4 @@ void EndMenuHostTask(GuestPtr<framework::TaskNode> node);     // guest 0x821D927
 // per-fighter values read from the opponent's bone buffer, every frame.
 void DrawMatchCaption();  // guest 0x821DA008 (also called PrepareBoutStep)
 
-}  // namespace game::fight
+}  // namespace game::frontend

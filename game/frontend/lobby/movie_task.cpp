@@ -8,7 +8,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/files/game_file.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame_globals.h"
@@ -18,7 +18,7 @@
 namespace game::frontend {
 
 using framework::TaskNode;
-using platform::MoviePlayer;
+using render::MoviePlayer;
 
 namespace {
 
@@ -35,13 +35,13 @@ constexpr uint16_t kFadeOverlayHeld = 0x4000;
 
 GuestPtr<render::RenderGlobals> Render() { return GuestPtr<render::RenderGlobals>(render::kRenderGlobalsAddress); }
 
-uint32_t StatusOf(GuestPtr<MoviePlayer> player) { return CallRegistered<&platform::GetMovieStatusCode>(player); }
+uint32_t StatusOf(GuestPtr<MoviePlayer> player) { return CallRegistered<&render::GetMovieStatusCode>(player); }
 
 // Stops the player, releases and deletes it while `owner` still holds it.
 void DeletePlayer(GuestPtr<MoviePlayer> player, GuestPtr<GuestPtr<MoviePlayer>> owner) {
-    CallRegistered<&platform::CloseMovie>(player);
+    CallRegistered<&render::CloseMovie>(player);
     if (!*owner) return;
-    CallRegistered<&platform::ShutdownMoviePlayer>(player);
+    CallRegistered<&render::ShutdownMoviePlayer>(player);
     CallRegistered<&platform::OperatorDelete>(player.Address());
     *owner = GuestPtr<MoviePlayer>();
 }
@@ -61,7 +61,7 @@ void UpdateMovieTask(GuestPtr<MovieTask> task) {
     const GuestPtr<MoviePlayer> player = task->player;
     if (player) {
         CallRegistered<&platform::DoNothing>();
-        CallRegistered<&platform::UpdateMovieFrame>(player);
+        CallRegistered<&render::UpdateMovieFrame>(player);
     }
     if (task->step == 0) {
         if (!player) return;  // no player: stays until it is ended from outside
@@ -69,7 +69,7 @@ void UpdateMovieTask(GuestPtr<MovieTask> task) {
         if (status == kMovieFinished) task->stopRequest = 1;
         if (input::PadTime()->invitationPending == 1) task->stopRequest = 1;
         if (task->stopRequest != 0u) {
-            if (status == kMoviePlaying) CallRegistered<&platform::RequestMovieStop>(player);
+            if (status == kMoviePlaying) CallRegistered<&render::RequestMovieStop>(player);
             task->step = 1;
             task->frame = -1;
         }
@@ -86,9 +86,9 @@ void UpdateMovieFinisher(GuestPtr<MovieFinisherTask> task) {
     if (status == kMovieFinished) {
         GuestPtr<TaskNode>(task.Address())->state = framework::kTaskStateFinish;
     } else if (status == kMoviePlaying && task->stopPending != 0) {
-        if (CallRegistered<&platform::RequestMovieStop>(player) != 0u) task->stopPending = 0;
+        if (CallRegistered<&render::RequestMovieStop>(player) != 0u) task->stopPending = 0;
     }
-    CallRegistered<&platform::UpdateMovieFrame>(player);
+    CallRegistered<&render::UpdateMovieFrame>(player);
 }
 GUEST_ROUTINE_AT(0x821913F0, UpdateMovieFinisher);
 
@@ -162,21 +162,21 @@ GuestAddress StartMovieTask(GuestAddress node, GuestAddress name, int32_t index,
     Store32(node, image::kMovieTaskDescriptor);
     GuestPtr<MoviePlayer> player(CallRegistered<&platform::OperatorNew>(kMoviePlayerSize));
     if (player) {
-        CallRegistered<&platform::ConstructMoviePlayer>(player);
-        GuestStackFrame frame(sizeof(platform::MovieParams));
-        GuestPtr<platform::MovieParams> settings(frame.Take(sizeof(platform::MovieParams), 8));
-        std::memset(HostPtr(settings.Address()), 0, sizeof(platform::MovieParams));
+        CallRegistered<&render::ConstructMoviePlayer>(player);
+        GuestStackFrame frame(sizeof(render::MovieParams));
+        GuestPtr<render::MovieParams> settings(frame.Take(sizeof(render::MovieParams), 8));
+        std::memset(HostPtr(settings.Address()), 0, sizeof(render::MovieParams));
         settings->sourceKind = kPlayerSettingsCount;
         settings->flags = kPlayerSettingsFlags;
         settings->directory = CallRegistered<&platform::GetDefaultDevicePrefix>();
-        CallRegistered<&platform::InitMoviePlayer>(player, settings);
+        CallRegistered<&render::InitMoviePlayer>(player, settings);
     }
     *ActiveMoviePlayer() = player;
     if (player) {
         // Departure: unlike the console, which read past the three names: an
         // index outside them opens nothing, and the player reports finished.
         if (name == 0 && index >= 0 && index < static_cast<int32_t>(std::size(kMovieNames))) name = kMovieNames[index];
-        if (name != 0) CallRegistered<&platform::PlayMovie>(player, name);
+        if (name != 0) CallRegistered<&render::PlayMovie>(player, name);
     }
     if (doneWord != 0) Store32(doneWord, node);
     task->doneWord = doneWord;

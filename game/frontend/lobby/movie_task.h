@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/movie_player.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
@@ -17,28 +17,28 @@ namespace game::frontend {
 
 // The current movie player, or 0.
 inline constexpr GuestAddress kActiveMoviePlayerAddress = 0x82577880;
-inline GuestPtr<GuestPtr<platform::MoviePlayer>> ActiveMoviePlayer() {
-    return GuestPtr<GuestPtr<platform::MoviePlayer>>(kActiveMoviePlayerAddress);
+inline GuestPtr<GuestPtr<render::MoviePlayer>> ActiveMoviePlayer() {
+    return GuestPtr<GuestPtr<render::MoviePlayer>>(kActiveMoviePlayerAddress);
 }
 
 // The built-in movie names by index (strings of the game image).
-inline constexpr GuestAddress kMovieNames[3] = {0x82010B9C, 0x82010B84, 0x82010B70};
+inline constexpr GuestAddress kMovieNames[3] = {image::kMovieName0, image::kMovieName1, image::kMovieName2};
 
 // Movie player status codes.
 inline constexpr uint32_t kMovieFinished = 0;
 inline constexpr uint32_t kMoviePlaying = 1;
 
 struct MovieTask {
-    framework::TaskHeader header;            // +0x000  the TaskNode header (+28: 1)
-    be<uint16_t> step;                       // +0x050  0 playing, 1 stopping
-    be<int16_t> frame;                       // +0x052  frames of the step; -1 when it begins
-    be<uint16_t> half54;                     // +0x054
-    be<uint16_t> half56;                     // +0x056
-    GuestPtr<platform::MoviePlayer> player;  // +0x058  0 once handed over or deleted
-    be<uint32_t> doneWord;                   // +0x05C  the owner's movie-done word, or 0
-    be<uint32_t> word60;                     // +0x060
-    be<uint32_t> stopRequest;                // +0x064
-    uint8_t pad_068[0x1A0 - 0x68];           // +0x068
+    framework::TaskHeader header;          // +0x000  the TaskNode header (+28: 1)
+    be<uint16_t> step;                     // +0x050  0 playing, 1 stopping
+    be<int16_t> frame;                     // +0x052  frames of the step; -1 when it begins
+    be<uint16_t> half54;                   // +0x054
+    be<uint16_t> half56;                   // +0x056
+    GuestPtr<render::MoviePlayer> player;  // +0x058  0 once handed over or deleted
+    be<uint32_t> doneWord;                 // +0x05C  the owner's movie-done word, or 0
+    be<uint32_t> word60;                   // +0x060
+    be<uint32_t> stopRequest;              // +0x064
+    uint8_t pad_068[0x1A0 - 0x68];         // +0x068
 };
 static_assert(offsetof(MovieTask, step) == 80);
 static_assert(offsetof(MovieTask, frame) == 82);
@@ -50,10 +50,10 @@ static_assert(offsetof(MovieTask, stopRequest) == 100);
 static_assert(sizeof(MovieTask) == sizeof(framework::TaskNode));
 
 struct MovieFinisherTask {
-    framework::TaskHeader header;            // +0x000  the TaskNode header (+28: 1)
-    GuestPtr<platform::MoviePlayer> player;  // +0x050
-    uint8_t stopPending;                     // +0x054  1 until the stop request was accepted
-    uint8_t pad_055[0x1A0 - 0x55];           // +0x055
+    framework::TaskHeader header;          // +0x000  the TaskNode header (+28: 1)
+    GuestPtr<render::MoviePlayer> player;  // +0x050
+    uint8_t stopPending;                   // +0x054  1 until the stop request was accepted
+    uint8_t pad_055[0x1A0 - 0x55];         // +0x055
 };
 static_assert(offsetof(MovieFinisherTask, player) == 80);
 static_assert(offsetof(MovieFinisherTask, stopPending) == 84);
@@ -82,7 +82,7 @@ void EndMovieTask(GuestPtr<MovieTask> task);                 // guest 0x82191470
 void UpdateMovieFinisher(GuestPtr<MovieFinisherTask> task);  // guest 0x821913F0
 void EndMovieFinisher(GuestPtr<MovieFinisherTask> task);     // guest 0x82191788
 // Asks a movie task to stop its movie. Also called StopMovie. (The movie
-// service's stop request of a player is platform::RequestMovieStop.)
+// service's stop request of a player is render::RequestMovieStop.)
 void RequestMovieStop(GuestPtr<MovieTask> task);  // guest 0x82191550
 // Stops and deletes the current player, if any, and ends the playback
 // bracket; the game's last step.

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/online_match_state.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
@@ -153,14 +153,10 @@ void OnMatchSetupMessage(GuestAddress listener, GuestAddress peer, GuestAddress 
 GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t screenNumber, GuestAddress textureData,
                                      uint32_t textureBytes);       // guest 0x821943B0
 void OnResultsReady(GuestAddress listener, GuestAddress records);  // guest 0x82194528
-}  // namespace game::frontend
-
-// Keeps the namespace of its first place: its routine's placeholder address follows its name.
-namespace game::online {
 
 // Listener slot 7: the peer went away (or the card exchange timed out):
 // the notice of a lost connection is queued, the session stopped and the
 // task shows the notices (outcome 2).
 void OnOperationPeerLost(GuestAddress listener, GuestAddress entry);
 
-}  // namespace game::online
+}  // namespace game::frontend

@@ -16,7 +16,7 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/frontend/text_entry/blocked_words.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
@@ -26,13 +26,13 @@
 #include "zuk/log.h"
 #include "game/progress/unlocks/unlock_table.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 using namespace guest;
 
 namespace {
 
-GuestPtr<FighterRecord> Fighter(GuestAddress f) { return GuestPtr<FighterRecord>(f); }
+GuestPtr<fight::FighterRecord> Fighter(GuestAddress f) { return GuestPtr<fight::FighterRecord>(f); }
 
 GuestAddress NameOf(GuestAddress fighter) { return fighter + kNameEntryNameOffset; }
 
@@ -129,7 +129,7 @@ void ConfirmName(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
 GuestAddress PrintAddress() { return GUEST_ADDRESS_OF(framework::DebugPrint); }
 GuestAddress PrintAtAddress() { return GUEST_ADDRESS_OF(framework::DebugPrintAt); }
 
-void DrawSecondLine(GuestPtr<FighterRecord> f) {
+void DrawSecondLine(GuestPtr<fight::FighterRecord> f) {
     CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), f->hintY + LoadFloat(kNameEntrySecondLineOffset),
                     image::kNameEntrySecondLineFormat);
 }
@@ -149,7 +149,7 @@ uint32_t ModeNameText(int32_t gameMode) {
     }
 }
 
-void DrawPrompt(GuestPtr<FighterRecord> f, GuestPtr<NameEntryBlock> n) {
+void DrawPrompt(GuestPtr<fight::FighterRecord> f, GuestPtr<NameEntryBlock> n) {
     const int32_t mode = flow::GetModeControl()->currentMode;
     const int32_t blink = mode == flow::kFlowModeDefaultA || mode == flow::kFlowMode19 ? 8 : 16,
                   step = mode == flow::kFlowModeDefaultA || mode == flow::kFlowMode19 ? 4 : 5;
@@ -202,13 +202,13 @@ int32_t SelectorStep(GuestPtr<NameEntryBlock> n, uint32_t held, uint32_t pressed
 }
 
 void StepEntering(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
-    GuestPtr<FighterRecord> f = Fighter(fighter);
+    GuestPtr<fight::FighterRecord> f = Fighter(fighter);
     const int32_t side = f->fighterIndex;
     // Only the pad refresh of the assignment is wanted: the fighter's input words stay as they were.
     static constexpr uint32_t kKept[] = {20, 24, 32, 36, 40, 48, 52, 56, 60, 68, 72, 76};
     uint32_t kept[std::size(kKept)];
     for (size_t i = 0; i < std::size(kKept); ++i) kept[i] = Load32(fighter + kKept[i]);
-    CallRegistered<&ApplyPadAssignments>(f, 0);
+    CallRegistered<&fight::ApplyPadAssignments>(f, 0);
     for (size_t i = 0; i < std::size(kKept); ++i) Store32(fighter + kKept[i], kept[i]);
 
     const int32_t pad = f->padNumber;
@@ -314,7 +314,7 @@ int32_t TableFor(int32_t mode, int32_t course, bool flag) {
 
 int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill) {
     if (fighter == 0) fighter = flow::GetGameState()->controllingPlayer;
-    GuestPtr<FighterRecord> f = Fighter(fighter);
+    GuestPtr<fight::FighterRecord> f = Fighter(fighter);
     const int32_t index = f ? int32_t(f->fighterIndex) : -1;
     if (index != 0 && index != 1) {
         static std::atomic<bool> told{false};
@@ -337,7 +337,7 @@ int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill) {
     }
     const int32_t table = TableFor(r->gameMode, r->course, Load32(kRankingModeFlagWord) != 0);
     if (table < 0) return 0;
-    GuestPtr<frontend::RecordsBlock> block(frontend::kRecordsBlockAddress);
+    GuestPtr<RecordsBlock> block(kRecordsBlockAddress);
     const GuestAddress name = NameOf(fighter);
     // The submission that fills the record (the name entry's start) only asks
     // for the rank: the tables' rank-only flag is `fill`. The one after the
@@ -355,18 +355,16 @@ int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill) {
             Store8(codes + j, uint8_t(int32_t(f->teamMembers[j].character)));
             Store8(bytes + j, uint8_t(int32_t(f->teamMembers[j].entry)));
         }
-        return CallRegistered<&frontend::SubmitTimeRecord>(block, rankOnly, table, int32_t(f->progressTotal), codes,
-                                                           bytes, name, r->minutes.get(), r->seconds.get(),
-                                                           r->hundredths.get());
+        return CallRegistered<&SubmitTimeRecord>(block, rankOnly, table, int32_t(f->progressTotal), codes, bytes, name,
+                                                 r->minutes.get(), r->seconds.get(), r->hundredths.get());
     }
-    return CallRegistered<&frontend::InsertRecordEntry>(block, rankOnly, table, r->characterId.get(), r->variant.get(),
-                                                        name, r->minutes.get(), r->seconds.get(), r->hundredths.get(),
-                                                        r->score.get());
+    return CallRegistered<&InsertRecordEntry>(block, rankOnly, table, r->characterId.get(), r->variant.get(), name,
+                                              r->minutes.get(), r->seconds.get(), r->hundredths.get(), r->score.get());
 }
 GUEST_ROUTINE_AT(0x821D8830, SubmitRankingResult);
 
 void StartNameEntry(GuestAddress fighter) {
-    GuestPtr<FighterRecord> f = Fighter(fighter);
+    GuestPtr<fight::FighterRecord> f = Fighter(fighter);
     if (!f) return;
     GuestPtr<NameEntryBlock> n = NameEntryOf(fighter);
     const int32_t rank = SubmitRankingResult(fighter, 1);
@@ -383,7 +381,7 @@ void StartNameEntry(GuestAddress fighter) {
 GUEST_ROUTINE_AT(0x821DB5B8, StartNameEntry);
 
 int32_t UpdateNameEntry(GuestAddress fighter) {
-    GuestPtr<FighterRecord> f = Fighter(fighter);
+    GuestPtr<fight::FighterRecord> f = Fighter(fighter);
     if (!f || f->nameEntryState == 0) return 0;
     GuestPtr<NameEntryBlock> n = NameEntryOf(fighter);
     CallGuest<void>(PrintAddress(), image::kNameEntrySettingsFormat);
@@ -413,4 +411,4 @@ int32_t UpdateNameEntry(GuestAddress fighter) {
 }
 GUEST_ROUTINE_AT(0x821DB660, UpdateNameEntry);
 
-}  // namespace game::fight
+}  // namespace game::frontend

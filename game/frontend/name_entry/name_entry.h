@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 using guest::be;
 using guest::GuestAddress;
@@ -43,9 +43,10 @@ static_assert(offsetof(NameEntryBlock, state) == 19364 - kNameEntryBlockOffset);
 static_assert(offsetof(NameEntryBlock, secondsLeft) == 19380 - kNameEntryBlockOffset);
 static_assert(offsetof(NameEntryBlock, word19396) == 19396 - kNameEntryBlockOffset);
 static_assert(offsetof(NameEntryBlock, name) == kNameEntryNameOffset - kNameEntryBlockOffset);
-static_assert(offsetof(FighterRecord, shownRank) == kNameEntryBlockOffset + offsetof(NameEntryBlock, shownRank));
-static_assert(offsetof(FighterRecord, word4BDC) == kNameEntryNameOffset + kNameEntryTextBytes);
-static_assert(offsetof(FighterRecord, nameEntryState) == 120 && offsetof(FighterRecord, sideAnchorX) == 128);
+static_assert(offsetof(fight::FighterRecord, shownRank) == kNameEntryBlockOffset + offsetof(NameEntryBlock, shownRank));
+static_assert(offsetof(fight::FighterRecord, word4BDC) == kNameEntryNameOffset + kNameEntryTextBytes);
+static_assert(offsetof(fight::FighterRecord, nameEntryState) == 120 &&
+              offsetof(fight::FighterRecord, sideAnchorX) == 128);
 
 inline GuestPtr<NameEntryBlock> NameEntryOf(GuestAddress fighter) {
     return GuestPtr<NameEntryBlock>(fighter + kNameEntryBlockOffset);
@@ -100,4 +101,4 @@ void StartNameEntry(GuestAddress fighter);  // guest 0x821DB5B8
 // entry runs. Also called StepFighterMenu.
 int32_t UpdateNameEntry(GuestAddress fighter);  // guest 0x821DB660
 
-}  // namespace game::fight
+}  // namespace game::frontend

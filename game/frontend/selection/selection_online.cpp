@@ -58,8 +58,8 @@ bool IsOfferedLook(int32_t character, int32_t variant) {
 }
 
 bool IsLoadableStage(int32_t stage, int32_t variant) {
-    return stage >= 0 && stage < progress::kStageCount && variant >= 0 &&
-           CallRegistered<&progress::IsStageVariantValid>(stage, variant) != 0;
+    return stage >= 0 && stage < camera::kStageCount && variant >= 0 &&
+           CallRegistered<&camera::IsStageVariantValid>(stage, variant) != 0;
 }
 
 void TakeChoice(GuestPtr<SelectionScreenTask> task, GuestAddress source, GuestAddress message, uint32_t length) {

@@ -697,7 +697,7 @@ void StepDone(Screen& sc, int32_t s, int32_t step, const SideInput& in) {
     }
     sc.frame.changedB |= 1u << s;
     CallRegistered<&flow::PlayMenuSoundB>(s);
-    if (Fighter(s)->word1540 == 0) CallRegistered<&fight::ResetModeProgressTables>();
+    if (Fighter(s)->word1540 == 0) CallRegistered<&flow::ResetModeProgressTables>();
 }
 
 void RunSide(Screen& sc, int32_t s) {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace game::fight {
+namespace game::frontend {
 
 using namespace guest;
 
@@ -151,4 +151,4 @@ uint32_t IsTextBlocked(GuestAddress text) {
 }
 GUEST_ROUTINE_AT(0x8218AC60, IsTextBlocked);
 
-}  // namespace game::fight
+}  // namespace game::frontend

@@ -6,7 +6,7 @@
 
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 using guest::GuestAddress;
 
@@ -34,4 +34,4 @@ uint32_t HasListedWord(GuestAddress text, GuestAddress list);
 // times, too long to check, or holding a blocked word. Also called IsNameRejected.
 uint32_t IsTextBlocked(GuestAddress text);  // guest 0x8218AC60
 
-}  // namespace game::fight
+}  // namespace game::frontend

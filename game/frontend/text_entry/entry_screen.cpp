@@ -17,16 +17,15 @@
 #include "game/sound/sound_requests.h"
 #include "standins/crt/format.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 using namespace guest;
-using effects::TextEntry;
 using framework::Scheduler;
 using framework::TaskNode;
 
 namespace {
 
-constexpr uint32_t kWork = framework::kTaskWorkOffset;
+constexpr uint32_t kScreenWork = framework::kTaskWorkOffset;
 
 GuestAddress FieldOf(GuestPtr<EntryScreenWork> w, size_t offset) { return w.Address() + uint32_t(offset); }
 
@@ -47,28 +46,26 @@ void ClearText(GuestAddress buffer, int32_t length, uint32_t count) {
     for (uint32_t i = 0; i < bytes; ++i) Store8(buffer + i, 0);
 }
 
-GuestPtr<frontend::MessageTextLayout> PanelLayout() {
-    return GuestPtr<frontend::MessageTextLayout>(Load32(kEntryPanelLayoutWordAddress));
-}
+GuestPtr<MessageTextLayout> PanelLayout() { return GuestPtr<MessageTextLayout>(Load32(kEntryPanelLayoutWordAddress)); }
 
 // Lays out the 0-ended list of texts at `sources` in the panel and spawns
 // the panel element that frames it.
 void OpenEntryPanel(GuestPtr<EntryScreenWork> w, GuestAddress sources, uint32_t withPrompts) {
     const EntryScreenImageData& d = g_entryScreenImageData;
     float width = 0.0f, height = 0.0f;
-    if (GuestPtr<frontend::MessageTextLayout> layout = PanelLayout()) {
+    if (GuestPtr<MessageTextLayout> layout = PanelLayout()) {
         GuestStackFrame frame(16);
         const GuestAddress size = frame.Take(8);
-        CallRegistered<&frontend::ShowLowCountNotice>(layout.Address(), int32_t{0});
-        CallRegistered<&frontend::LayoutMessageText>(layout, d.panelFlags, sources, 0, 0);
-        CallRegistered<&frontend::MeasureMessageText>(layout, size, size + 4, withPrompts);
+        CallRegistered<&ShowLowCountNotice>(layout.Address(), int32_t{0});
+        CallRegistered<&LayoutMessageText>(layout, d.panelFlags, sources, 0, 0);
+        CallRegistered<&MeasureMessageText>(layout, size, size + 4, withPrompts);
         width = LoadFloat(size), height = LoadFloat(size + 4);
     }
     width += d.panelMarginW, height += d.panelMarginH;
-    w->panel = CallRegistered<&frontend::SpawnScreenElementTask>(
-        Scheduler()->current, d.panelX - width * 0.5f, d.panelY - height * 0.5f, d.panelZ, width, height,
-        d.panelOpenFrames, d.panelCloseFrames, 0u, 0u, FieldOf(w, offsetof(EntryScreenWork, panelState)),
-        d.panelDrawMode);
+    w->panel =
+        CallRegistered<&SpawnScreenElementTask>(Scheduler()->current, d.panelX - width * 0.5f, d.panelY - height * 0.5f,
+                                                d.panelZ, width, height, d.panelOpenFrames, d.panelCloseFrames, 0u, 0u,
+                                                FieldOf(w, offsetof(EntryScreenWork, panelState)), d.panelDrawMode);
     // Without an element the screen keeps the panel's state itself: open now,
     // closed as soon as it is asked to close.
     if (w->panel == 0u) w->panelState = kEntryPanelOpen;
@@ -77,18 +74,17 @@ void OpenEntryPanel(GuestPtr<EntryScreenWork> w, GuestAddress sources, uint32_t 
 // `prompt` 0 draws no prompt row; the question passes its selection (0 the first prompt, 1 the second).
 void DrawEntryPanel(uint32_t prompt) {
     const EntryScreenImageData& d = g_entryScreenImageData;
-    GuestPtr<frontend::MessageTextLayout> layout = PanelLayout();
+    GuestPtr<MessageTextLayout> layout = PanelLayout();
     if (!layout) return;
-    CallRegistered<&frontend::ShowLowCountNotice>(layout.Address(), int32_t{0});
-    CallRegistered<&frontend::DrawMessageText>(layout, d.panelFlags, d.panelX, d.panelY, d.panelScale, prompt, 0u, 0.0f,
-                                               0.0f);
+    CallRegistered<&ShowLowCountNotice>(layout.Address(), int32_t{0});
+    CallRegistered<&DrawMessageText>(layout, d.panelFlags, d.panelX, d.panelY, d.panelScale, prompt, 0u, 0.0f, 0.0f);
 }
 
 // True once the panel is closed; asks it to close while it is open.
 bool CloseEntryPanel(GuestPtr<EntryScreenWork> w) {
     if (w->panelState == kEntryPanelOpen) {
         if (w->panel == 0u) w->panelState = kEntryPanelClosed;
-        else CallRegistered<&frontend::RequestObjectClose>(w->panel);
+        else CallRegistered<&RequestObjectClose>(w->panel);
     }
     return w->panelState == kEntryPanelClosed;
 }
@@ -112,7 +108,7 @@ void OpenQuestion(GuestPtr<EntryScreenWork> w) {
     const GuestAddress line = frame.Take(kEntryQuestionBytes, 4);
     const GuestAddress sources = frame.Take(8, 4);
     Store8(line, 0);
-    const GuestAddress question = CallRegistered<&frontend::LookupTextOrNull>(kEntryQuestionText);
+    const GuestAddress question = CallRegistered<&LookupTextOrNull>(kEntryQuestionText);
     if (question != 0) crt::sprintf(line, kEntryQuestionBytes, question, w->firstBuffer.get());
     Store32(sources, line), Store32(sources + 4, 0);
     OpenEntryPanel(w, sources, 1);
@@ -121,7 +117,7 @@ void OpenQuestion(GuestPtr<EntryScreenWork> w) {
 }
 
 GuestPtr<TaskNode> SlotChild(GuestPtr<EntryScreenWork> w, int32_t index) {
-    return effects::GetTaskSlotGroupChild(GuestPtr<effects::TaskSlotGroup>(w->elementSet), index);
+    return GetTaskSlotGroupChild(GuestPtr<TaskSlotGroup>(w->elementSet), index);
 }
 
 }  // namespace
@@ -136,7 +132,7 @@ GuestAddress OpenEntryScreen(GuestPtr<TaskNode> parent, int32_t priority, GuestA
                              GUEST_ADDRESS_OF(UpdateEntryScreen), GUEST_ADDRESS_OF(EndEntryScreen));
     if (!node) return 0;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    GuestPtr<EntryScreenWork> w(node.Address() + kWork);
+    GuestPtr<EntryScreenWork> w(node.Address() + kScreenWork);
     w->node = node.Address();
     w->referenceSlot = referenceSlot;
     w->loadArea = loadArea;
@@ -155,7 +151,7 @@ GuestAddress OpenEntryScreen(GuestPtr<TaskNode> parent, int32_t priority, GuestA
     w->secondBuffer = secondBuffer != 0 ? secondBuffer : FieldOf(w, offsetof(EntryScreenWork, secondInternal));
     w->secondLength = secondBuffer != 0 ? secondLength : std::min<int32_t>(secondLength, kEntrySecondInternalBytes - 1);
     CallRegistered<&input::SetInputRepeatTiming>(d.openDelay, d.openInterval);
-    if (!effects::CreateTaskSlotGroup(node, 0, 0, FieldOf(w, offsetof(EntryScreenWork, elementSet)))) {
+    if (!CreateTaskSlotGroup(node, 0, 0, FieldOf(w, offsetof(EntryScreenWork, elementSet)))) {
         node->state = framework::kTaskStateFinish;
         return 0;
     }
@@ -169,18 +165,18 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
     GuestPtr<TextEntry> entry = EntryOf(w);
     switch (state) {
         case 1: {
-            GuestPtr<effects::TextureResource> loader =
-                effects::CreateTextureResource(SlotChild(w, 2), 0, FieldOf(w, offsetof(EntryScreenWork, loader)));
-            if (loader) effects::StartTextureResourceLoad(loader, 1, w->loadArea, 11, 6, 3, 196);
+            GuestPtr<TextureResource> loader =
+                CreateTextureResource(SlotChild(w, 2), 0, FieldOf(w, offsetof(EntryScreenWork, loader)));
+            if (loader) StartTextureResourceLoad(loader, 1, w->loadArea, 11, 6, 3, 196);
             else state = 0;
             break;
         }
         case 2: {
             w->retry = 3u;
             ClearText(w->firstBuffer, w->firstLength, 11);
-            entry = effects::CreateTextEntry(SlotChild(w, 1), 0, FieldOf(w, offsetof(EntryScreenWork, entry)),
-                                             w->firstLength, w->firstBuffer, w->pad, 0);
-            if (entry) effects::SetTextEntryState(entry, 1);
+            entry = CreateTextEntry(SlotChild(w, 1), 0, FieldOf(w, offsetof(EntryScreenWork, entry)), w->firstLength,
+                                    w->firstBuffer, w->pad, 0);
+            if (entry) SetTextEntryState(entry, 1);
             // The label's task (its text and placement are the label's own).
             GuestPtr<TaskNode> label = framework::SpawnTask(Scheduler()->current, 0, 0, 0, 0, 0, 0);
             if (label)
@@ -190,19 +186,19 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
             break;
         }
         case 8:
-            if (entry) effects::SetTextEntryText(entry, 0);
+            if (entry) SetTextEntryText(entry, 0);
             [[fallthrough]];
         case 3:
             if (entry) {
-                effects::ResetTextEntryCursor(entry);
-                effects::SetTextEntryState(entry, 3);
+                ResetTextEntryCursor(entry);
+                SetTextEntryState(entry, 3);
             }
             break;
         case 4: {
             w->notice = g_entryScreenImageData.noticeValue;
             GuestStackFrame frame(16);
             const GuestAddress sources = frame.Take(8, 4);
-            Store32(sources, CallRegistered<&frontend::LookupTextOrNull>(kEntryBlockedNoticeText));
+            Store32(sources, CallRegistered<&LookupTextOrNull>(kEntryBlockedNoticeText));
             Store32(sources + 4, 0);
             OpenEntryPanel(w, sources, 0);
             break;
@@ -211,20 +207,20 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
             w->selection = 0u;
             w->inputDelay = 0;
             if (w->code == kEntryFirstEmpty && entry)
-                effects::SetTextEntryText(entry, CallRegistered<&frontend::LookupTextOrNull>(kEntryDefaultText));
+                SetTextEntryText(entry, CallRegistered<&LookupTextOrNull>(kEntryDefaultText));
             w->notice = g_entryScreenImageData.questionValue;
             OpenQuestion(w);
             break;
         case 6:
         case 10:
-            if (entry) effects::SetTextEntryState(entry, 5);
+            if (entry) SetTextEntryState(entry, 5);
             break;
         case 7:
             w->retry = 3u;
             ClearText(w->secondBuffer, w->secondLength, 5);
-            entry = effects::CreateTextEntry(SlotChild(w, 1), 0, FieldOf(w, offsetof(EntryScreenWork, entry)),
-                                             w->secondLength, w->secondBuffer, w->pad, w->modeFlag != 0u ? 1u : 0u);
-            if (entry) effects::SetTextEntryState(entry, 1);
+            entry = CreateTextEntry(SlotChild(w, 1), 0, FieldOf(w, offsetof(EntryScreenWork, entry)), w->secondLength,
+                                    w->secondBuffer, w->pad, w->modeFlag != 0u ? 1u : 0u);
+            if (entry) SetTextEntryState(entry, 1);
             else state = 0;
             break;
         case 9:
@@ -242,14 +238,14 @@ void UpdateEntryScreen(GuestPtr<TaskNode>) {
     GuestPtr<TextEntry> entry = EntryOf(w);
     switch (uint32_t(w->state)) {
         case 1:
-            if (w->loader != 0u && GuestPtr<effects::TextureResource>(w->loader)->loadState == 2u)
+            if (w->loader != 0u && GuestPtr<TextureResource>(w->loader)->loadState == 2u)
                 return EnterEntryScreenState(w, 2);
             break;
         case 2:
             if (EntryStatus(w) == 2u) return EnterEntryScreenState(w, 3);
             break;
         case 3:
-            CallRegistered<&frontend::DrawInfoPanelText>(kEntryInfoPanelText, 0u, 4u, 0u);
+            CallRegistered<&DrawInfoPanelText>(kEntryInfoPanelText, 0u, 4u, 0u);
             if (SceneCancelled()) return Cancel(w);
             if (EntryStatus(w) == 4u) {
                 if (entry->length == 0) {
@@ -307,7 +303,7 @@ void UpdateEntryScreen(GuestPtr<TaskNode>) {
         case 6:
         case 10:
             if (EntryStatus(w) == 6u) {
-                effects::EndTextEntry(entry);
+                EndTextEntry(entry);
                 Finish(w, kEntryFinished);
             }
             break;
@@ -344,7 +340,7 @@ GUEST_ROUTINE(UpdateEntryScreen);
 
 void EndEntryScreen(GuestPtr<TaskNode>) {
     GuestPtr<EntryScreenWork> w(Scheduler()->currentWork);
-    effects::ReleaseOwnerWord(w->referenceSlot, w.Address());
+    ReleaseOwnerWord(w->referenceSlot, w.Address());
     const EntryScreenImageData& d = g_entryScreenImageData;
     CallRegistered<&input::SetInputRepeatTiming>(d.restoreDelay, d.restoreInterval);
     if (w->resultSlot != 0u) Store32(w->resultSlot, w->result);
@@ -367,4 +363,4 @@ void DrawEntryNotice(GuestPtr<EntryScreenWork> w) {
     if (float(w->notice) < d.dismissBelow && (PadFirstWord(w) & kEntryDismissBits) != 0) w->notice = 0.0f;
 }
 
-}  // namespace game::fight
+}  // namespace game::frontend

@@ -16,7 +16,7 @@
 #include "game/input/pad_state.h"
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::frontend {
 
 using guest::be;
 using guest::GuestAddress;
@@ -120,4 +120,4 @@ void UpdateEntryScreen(GuestPtr<framework::TaskNode> node);
 void EndEntryScreen(GuestPtr<framework::TaskNode> node);
 void DrawEntryNotice(GuestPtr<EntryScreenWork> work);
 
-}  // namespace game::fight
+}  // namespace game::frontend

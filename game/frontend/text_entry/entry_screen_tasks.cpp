@@ -7,7 +7,7 @@
 #include "game/frontend/settings/pad_config.h"
 #include "zuk/log.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using namespace guest;
 using framework::Scheduler;
@@ -15,7 +15,7 @@ using framework::TaskNode;
 
 namespace {
 
-GuestAddress WorkOf(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
+GuestAddress NodeWork(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
 
 void UseGenericDescriptor(GuestPtr<TaskNode> node) {
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
@@ -31,7 +31,7 @@ GuestPtr<TaskSlotGroup> CreateTaskSlotGroup(GuestPtr<TaskNode> parent, int32_t p
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, priority, name, 0, 0, 0);
     if (!node) return GuestPtr<TaskSlotGroup>();
     UseGenericDescriptor(node);
-    GuestPtr<TaskSlotGroup> group(WorkOf(node));
+    GuestPtr<TaskSlotGroup> group(NodeWork(node));
     for (int32_t i = 0; i < 3; ++i) {
         GuestPtr<TaskNode> child = framework::SpawnTask(node, 0, i, name, 0, 0, GUEST_ADDRESS_OF(ReleaseOwnerSlot));
         if (!child) {
@@ -70,8 +70,8 @@ void OpenUserScreen(GuestPtr<TaskNode>) {
         screen->state = framework::kTaskStateFinish;
         return;
     }
-    CallRegistered<&frontend::OpenPadConfigScreen>(screen.Address(), int32_t(Load32(d.userIndexWord)),
-                                                   Load32(d.screenParameterWord), 0u, CurrentWork());
+    CallRegistered<&OpenPadConfigScreen>(screen.Address(), int32_t(Load32(d.userIndexWord)),
+                                         Load32(d.screenParameterWord), 0u, CurrentWork());
 }
 GUEST_ROUTINE(OpenUserScreen);
 
@@ -85,7 +85,7 @@ GuestPtr<TextureResource> CreateTextureResource(GuestPtr<TaskNode> parent, int32
                                                    GUEST_ADDRESS_OF(EndTextureResource));
     if (!node) return GuestPtr<TextureResource>();
     UseGenericDescriptor(node);
-    GuestPtr<TextureResource> r(WorkOf(node));
+    GuestPtr<TextureResource> r(NodeWork(node));
     r->node = node;
     r->ownerSlot = ownerSlot;
     r->loadState = 0u;
@@ -137,4 +137,4 @@ void SetUsedTextureBit(GuestPtr<TextureResource> resource, int32_t n) {
     resource->usedTextures[w] = uint64_t(resource->usedTextures[w]) | (uint64_t(1) << (n & 63));
 }
 
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -11,7 +11,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using guest::be;
 using guest::GuestAddress;
@@ -119,4 +119,4 @@ void PollTextureResourceLoad(GuestPtr<framework::TaskNode> node);
 void EndTextureResource(GuestPtr<framework::TaskNode> node);
 void SetUsedTextureBit(GuestPtr<TextureResource> resource, int32_t n);
 
-}  // namespace game::effects
+}  // namespace game::frontend

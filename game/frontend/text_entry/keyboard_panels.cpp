@@ -15,7 +15,7 @@
 #include "game/framework/task.h"
 #include "zuk/log.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using namespace guest;
 using framework::TaskNode;
@@ -286,7 +286,7 @@ void DrawKeyboardText(GuestPtr<KeyboardPanel> p) {
     const float cy[4] = {g.y0, g.y0 + g.step, g.endY - d.captionOffset1, g.endY + d.captionOffset2};
     for (int i = 0; i < 4; ++i) {
         // A caption the text tables do not have is left out.
-        const GuestAddress text = CallRegistered<&frontend::LookupTextOrNull>(kKeyboardCaptionTexts[i]);
+        const GuestAddress text = CallRegistered<&LookupTextOrNull>(kKeyboardCaptionTexts[i]);
         if (text != 0) CallGuest<void>(printAt, cx, cy[i], d.stringFormat, text);
     }
 }
@@ -308,7 +308,7 @@ void UpdateKeyboardCursor(GuestPtr<KeyboardPanel> p) {
     // The cursor pulses 0 -> 1 -> 0 over 64 frames, over 16 during a key press.
     const bool pressing = float(e->pressTimer) > 0.0f;
     const int32_t period = pressing ? 16 : 64, half = period / 2;
-    const int32_t w = TruncateToInt32(p->timer) & (period - 1);
+    const int32_t w = effects::TruncateToInt32(p->timer) & (period - 1);
     const int32_t v = w < half ? w : period - w;
     CallRegistered<&camera::SetObjectFloat76>(u.Address(), float(v) * (1.0f / float(half)));
 }
@@ -442,7 +442,7 @@ void UpdateTextFieldCaret(GuestPtr<TextFieldPanel> p) {
         SetSpriteVisible(caret, 0);
         return;
     }
-    const uint32_t shown = (uint32_t(TruncateToInt32(p->timer)) & 16u) != 0 ? 1u : 0u;
+    const uint32_t shown = (uint32_t(effects::TruncateToInt32(p->timer)) & 16u) != 0 ? 1u : 0u;
     const TextFieldImageData& d = g_textFieldImageData;
     if (shown)
         SetSpritePosition(caret, p->x + 40.0f * float(int32_t(e->length)) + d.caretX, p->y + d.caretY,
@@ -486,4 +486,4 @@ void MarkTextFieldTextures(GuestPtr<TextFieldPanel> p) {
             SetUsedTextureBit(GuestPtr<TextureResource>(resource), Sprite(s)->textureIndex);
 }
 
-}  // namespace game::effects
+}  // namespace game::frontend

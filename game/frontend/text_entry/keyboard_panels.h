@@ -12,7 +12,7 @@
 
 #include "guest/kit.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using guest::be;
 using guest::GuestAddress;
@@ -126,4 +126,4 @@ void DrawTextFieldText(GuestPtr<TextFieldPanel> panel);
 void UpdateTextFieldCaret(GuestPtr<TextFieldPanel> panel);
 void MarkTextFieldTextures(GuestPtr<TextFieldPanel> panel);
 
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -9,7 +9,7 @@
 #include "game/framework/task.h"
 #include "zuk/log.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using namespace guest;
 using framework::TaskNode;
@@ -22,7 +22,7 @@ GuestPtr<ScreenSprite> CreateScreenSprite(GuestPtr<TaskNode> parent, int32_t ind
     GuestPtr<ScreenSprite> s(node.Address() + uint32_t(framework::kTaskWorkOffset));
     s->node = node;
     s->ownerSlot = ownerSlot;
-    SpriteEntry& e = s->entry;
+    effects::SpriteEntry& e = s->entry;
     e.position.x = 0.0f, e.position.y = 0.0f, e.position.z = 0.0f, e.position.w = 1.0f;
     e.vector2.x = 0.0f, e.vector2.y = 0.0f, e.vector2.z = 0.0f;
     e.colour.x = 1.0f, e.colour.y = 1.0f, e.colour.z = 1.0f, e.colour.w = 1.0f;
@@ -80,4 +80,4 @@ void SetSpriteColour(GuestPtr<ScreenSprite> s, float red, float green, float blu
 }
 void SetSpriteVisible(GuestPtr<ScreenSprite> s, uint32_t value) { s->entry.visible = uint8_t(value); }
 
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -11,7 +11,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using guest::be;
 using guest::GuestAddress;
@@ -35,7 +35,7 @@ struct ScreenSprite {
     uint8_t byte109;                     // node 109
     uint8_t byte110;                     // node 110
     uint8_t pad_6F;                      // node 111
-    SpriteEntry entry;                   // node 112
+    effects::SpriteEntry entry;          // node 112
     GuestPtr<framework::TaskNode> node;  // node 192
     be<uint32_t> ownerSlot;              // node 196
     uint8_t pad_C8[64];                  // node 200
@@ -49,7 +49,8 @@ static_assert(offsetof(ScreenSprite, texture) == 100 - 80);
 static_assert(offsetof(ScreenSprite, textureIndex) == 104 - 80);
 static_assert(offsetof(ScreenSprite, byte110) == 110 - 80);
 static_assert(offsetof(ScreenSprite, entry) == 112 - 80);
-static_assert(offsetof(ScreenSprite, entry) + offsetof(SpriteEntry, colour) + 12 == 76);  // SetObjectFloat76: alpha
+static_assert(offsetof(ScreenSprite, entry) + offsetof(effects::SpriteEntry, colour) + 12 ==
+              76);  // SetObjectFloat76: alpha
 static_assert(offsetof(ScreenSprite, node) == 192 - 80);
 static_assert(offsetof(ScreenSprite, ownerSlot) == 196 - 80);
 static_assert(offsetof(ScreenSprite, ownedHolder) == 264 - 80);
@@ -77,4 +78,4 @@ void SetSpriteVisible(GuestPtr<ScreenSprite> sprite, uint32_t value);
 // The fade of a screen sprite is its colour's alpha, set through the camera
 // area's SetObjectFloat76 (game/camera/camera_node.h).
 
-}  // namespace game::effects
+}  // namespace game::frontend

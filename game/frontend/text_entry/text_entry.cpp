@@ -9,7 +9,7 @@
 #include "game/framework/task.h"
 #include "zuk/log.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using namespace guest;
 using framework::TaskNode;
@@ -269,4 +269,4 @@ uint8_t SelectedKeyCharacter(GuestPtr<TextEntry> e) {
     return Load8(table + uint32_t((cursor % 4) * 11 + cursor / 4));
 }
 
-}  // namespace game::effects
+}  // namespace game::frontend

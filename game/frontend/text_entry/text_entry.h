@@ -13,7 +13,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::effects {
+namespace game::frontend {
 
 using guest::be;
 using guest::GuestAddress;
@@ -93,4 +93,4 @@ uint8_t SelectedKeyCharacter(GuestPtr<TextEntry> entry);
 // The key the cursor moves to from `key` for one of the four move bits.
 int32_t MoveEntryCursor(int32_t key, int32_t lastPosition, uint32_t moveBit);
 
-}  // namespace game::effects
+}  // namespace game::frontend

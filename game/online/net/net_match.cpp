@@ -5,7 +5,7 @@
 
 #include "game/platform/random_source.h"
 #include "game/online/net/receive_queue.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/threads.h"
@@ -238,9 +238,9 @@ GUEST_ROUTINE_AT(0x82181DE8, DeleteNetMatch);
 GuestAddress NetRandomSourceClass() {
     GuestAddress table = platform::WriteClassTable(
         image::kNetRandomSourceClass,
-        {GUEST_ADDRESS_OF(effects::DestroyRandomSource), GUEST_ADDRESS_OF(platform::MersenneTwisterSeed),
+        {GUEST_ADDRESS_OF(platform::DestroyRandomSource), GUEST_ADDRESS_OF(platform::MersenneTwisterSeed),
          GUEST_ADDRESS_OF(platform::RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext),
-         GUEST_ADDRESS_OF(platform::RandomSourceFloatScaled), GUEST_ADDRESS_OF(effects::RandomSourceUnit)});
+         GUEST_ADDRESS_OF(platform::RandomSourceFloatScaled), GUEST_ADDRESS_OF(platform::RandomSourceUnit)});
     // Slots 6..9 have no routine: zero, up to the net match's table.
     for (uint32_t slot = 6; slot < platform::kNetRandomSourceClassWords; ++slot) Store32(table + 4 * slot, 0);
     return table;

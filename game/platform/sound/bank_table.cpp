@@ -55,7 +55,7 @@ std::atomic_ref<uint8_t> Pending(GuestPtr<SoundBankTable> table) {
 }
 
 // The bytes a shared data reference holds.
-uint32_t DataBytes(GuestPtr<sound::SharedBuffer> data) {
+uint32_t DataBytes(GuestPtr<SharedBuffer> data) {
     uint32_t begin = data->data, end = data->end;
     return end > begin ? end - begin : 0;
 }
@@ -135,23 +135,23 @@ GuestAddress GetBankSound(GuestPtr<SoundBankTable> table, uint32_t slot, uint32_
 }
 GUEST_ROUTINE(GetBankSound);
 
-uint32_t RegisterBankData(GuestPtr<SoundBankTable> table, uint32_t slot, GuestPtr<sound::SharedBuffer> data) {
+uint32_t RegisterBankData(GuestPtr<SoundBankTable> table, uint32_t slot, GuestPtr<SharedBuffer> data) {
     uint32_t result = 0;
     // Departure: beyond the console's checks: a slot past the table is refused.
     if (slot < kBankSlotCount && !IsBankLoaded(table, slot) && SlotOf(table, slot)->waveCount == 0) {
         EnterLock(LockOf(table));
-        GuestStackFrame frame(sizeof(sound::SharedBuffer));
-        GuestPtr<sound::SharedBuffer> copy = frame.Alloc<sound::SharedBuffer>();
-        sound::CopyArrayHeader(copy, data);
+        GuestStackFrame frame(sizeof(SharedBuffer));
+        GuestPtr<SharedBuffer> copy = frame.Alloc<SharedBuffer>();
+        CopyArrayHeader(copy, data);
         result = LoadBankSlot(SlotOf(table, slot), copy);
         LeaveLock(LockOf(table));
     }
-    sound::ReleaseRefCountedA(data);
+    ReleaseRefCountedA(data);
     return result;
 }
 GUEST_ROUTINE(RegisterBankData);
 
-uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<sound::SharedBuffer> data) {
+uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<SharedBuffer> data) {
     uint32_t result = 0;
     GuestAddress start = data->data;
     uint32_t bytes = DataBytes(data);
@@ -181,7 +181,7 @@ uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<sound::SharedBuffer>
             if (result && count == 0) FreeBankSlot(bankSlot);
         }
     }
-    sound::ReleaseRefCountedA(data);
+    ReleaseRefCountedA(data);
     return result;
 }
 GUEST_ROUTINE(LoadBankSlot);

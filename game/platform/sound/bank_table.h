@@ -9,11 +9,9 @@
 #include "game/platform/sound/wave_data.h"
 #include "guest/kit.h"
 
-namespace game::sound {
-struct SharedBuffer;
-}
-
 namespace game::platform {
+
+struct SharedBuffer;
 
 inline constexpr uint32_t kBankSlotCount = 32;
 inline constexpr uint32_t kStreamSlotCount = 16;
@@ -59,8 +57,8 @@ uint32_t IsBankLoaded(GuestPtr<SoundBankTable> table, uint32_t slot);
 uint32_t GetBankSlotSoundCount(GuestPtr<SoundBankTable> table, uint32_t slot);
 GuestAddress GetBankSound(GuestPtr<SoundBankTable> table, uint32_t slot, uint32_t sound);
 // `data` is a shared data reference passed by value: its address; the routine drops it.
-uint32_t RegisterBankData(GuestPtr<SoundBankTable> table, uint32_t slot, GuestPtr<sound::SharedBuffer> data);
-uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<sound::SharedBuffer> data);
+uint32_t RegisterBankData(GuestPtr<SoundBankTable> table, uint32_t slot, GuestPtr<SharedBuffer> data);
+uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<SharedBuffer> data);
 uint32_t FreeBankSlot(GuestPtr<BankSlot> bankSlot);
 GuestAddress DeleteWaveDataArray(GuestAddress address, uint32_t flags);
 uint32_t ResetWaveData(GuestPtr<WaveData> wave);

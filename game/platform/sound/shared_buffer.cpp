@@ -1,7 +1,6 @@
 #include "game/platform/sound/shared_buffer.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::sound {
+namespace game::platform {
 
 void CopyArrayHeader(GuestPtr<SharedBuffer> destination, GuestPtr<SharedBuffer> source) {
     GuestPtr<SharedBufferStorage> storage = source->storage;
@@ -31,4 +30,4 @@ void ReleaseRefCountedA(GuestPtr<SharedBuffer> handle) {
 }
 GUEST_ROUTINE(ReleaseRefCountedA);
 
-}  // namespace game::sound
+}  // namespace game::platform

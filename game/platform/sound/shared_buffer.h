@@ -9,8 +9,7 @@
 
 #include "guest/kit.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::sound {
+namespace game::platform {
 
 struct SharedBufferStorage {
     be<uint32_t> classWord;     // +0x00  slot 0: release the data; slot 1: destroy (flags)
@@ -45,4 +44,4 @@ void CopyArrayHeader(GuestPtr<SharedBuffer> destination, GuestPtr<SharedBuffer> 
 // The reference is cleared in every case.
 void ReleaseRefCountedA(GuestPtr<SharedBuffer> handle);
 
-}  // namespace game::sound
+}  // namespace game::platform

@@ -16,8 +16,6 @@
 
 namespace game::platform {
 
-using sound::SharedBuffer;
-
 namespace {
 
 GuestPtr<SharedBuffer> BankDataOf(GuestPtr<SoundEngine> engine, uint32_t slot) {
@@ -178,31 +176,29 @@ void ShutdownSoundEngine(GuestPtr<SoundEngine> engine) {
         OperatorDelete(requests.Address());
         engine->requests = nullptr;
     }
-    engine::ClearSoundCueTable(engine);
-    sound::ReleaseRefCountedA(CueTableOf(engine));
-    for (uint32_t i = 0; i < kEngineBankSlots; ++i) sound::ReleaseRefCountedA(BankDataOf(engine, i));
+    ClearSoundCueTable(engine);
+    ReleaseRefCountedA(CueTableOf(engine));
+    for (uint32_t i = 0; i < kEngineBankSlots; ++i) ReleaseRefCountedA(BankDataOf(engine, i));
     engine->initialised = 0;
 }
 GUEST_ROUTINE(ShutdownSoundEngine);
 
 void DestroySoundEngine(GuestPtr<SoundEngine> engine) {
     ShutdownSoundEngine(engine);
-    sound::ReleaseRefCountedA(CueTableOf(engine));
-    for (uint32_t i = kEngineBankSlots; i-- > 0;) sound::ReleaseRefCountedA(BankDataOf(engine, i));
+    ReleaseRefCountedA(CueTableOf(engine));
+    for (uint32_t i = kEngineBankSlots; i-- > 0;) ReleaseRefCountedA(BankDataOf(engine, i));
 }
 GUEST_ROUTINE(DestroySoundEngine);
 
 GuestAddress AssignSharedDataHandle(GuestPtr<SharedBuffer> destination, GuestPtr<SharedBuffer> source) {
     if (destination != source) {
-        sound::ReleaseRefCountedA(destination);
-        sound::CopyArrayHeader(destination, source);
+        ReleaseRefCountedA(destination);
+        CopyArrayHeader(destination, source);
     }
-    sound::ReleaseRefCountedA(source);
+    ReleaseRefCountedA(source);
     return destination.Address();
 }
 GUEST_ROUTINE(AssignSharedDataHandle);
-
-namespace engine {
 
 // ---- Playing and controlling ---------------------------------------------------------------
 
@@ -313,19 +309,19 @@ GUEST_ROUTINE(GetBankSoundCount);
 
 uint32_t LoadBankIntoSlot(GuestPtr<SoundEngine> engine, uint32_t slot, GuestPtr<SharedBuffer> data) {
     if (data->data == 0u || slot >= kEngineBankSlots) {
-        sound::ReleaseRefCountedA(data);
+        ReleaseRefCountedA(data);
         return 0;
     }
     GuestStackFrame frame(2 * sizeof(SharedBuffer));
     GuestPtr<SharedBuffer> registered(frame.Take(sizeof(SharedBuffer)));
-    sound::CopyArrayHeader(registered, data);
+    CopyArrayHeader(registered, data);
     uint32_t loaded = RegisterBankData(engine->bankTable, slot, registered);
     if (loaded) {
         GuestPtr<SharedBuffer> kept(frame.Take(sizeof(SharedBuffer)));
-        sound::CopyArrayHeader(kept, data);
+        CopyArrayHeader(kept, data);
         AssignSharedDataHandle(BankDataOf(engine, slot), kept);
     }
-    sound::ReleaseRefCountedA(data);
+    ReleaseRefCountedA(data);
     return loaded ? 1 : 0;
 }
 GUEST_ROUTINE(LoadBankIntoSlot);
@@ -344,20 +340,20 @@ uint32_t UnloadBankSlot(GuestPtr<SoundEngine> engine, uint32_t slot) {
         ReleaseVoicesOfBank(engine->voicePool, static_cast<int32_t>(slot));
     }
     if (!UnregisterBankData(engine->bankTable, slot)) return 0;
-    sound::ReleaseRefCountedA(BankDataOf(engine, slot));
+    ReleaseRefCountedA(BankDataOf(engine, slot));
     return 1;
 }
 GUEST_ROUTINE(UnloadBankSlot);
 
 uint32_t SetSoundCueTable(GuestPtr<SoundEngine> engine, GuestPtr<SharedBuffer> data) {
     if (engine->cueCount != 0u) {
-        sound::ReleaseRefCountedA(data);
+        ReleaseRefCountedA(data);
         return 0;
     }
     engine->cueTableData = data->data;
     GuestStackFrame frame(sizeof(SharedBuffer));
     GuestPtr<SharedBuffer> kept(frame.Take(sizeof(SharedBuffer)));
-    sound::CopyArrayHeader(kept, data);
+    CopyArrayHeader(kept, data);
     AssignSharedDataHandle(CueTableOf(engine), kept);
     uint32_t count = data->storage ? data->storage->elementCount / 32u : 0;
     engine->cueCount = count;
@@ -369,20 +365,18 @@ uint32_t SetSoundCueTable(GuestPtr<SoundEngine> engine, GuestPtr<SharedBuffer> d
         AttachSoundCueTable(thread, engine->cueTableData);
         LeaveLock(lock);
     }
-    sound::ReleaseRefCountedA(data);
+    ReleaseRefCountedA(data);
     return 1;
 }
 GUEST_ROUTINE(SetSoundCueTable);
 
 uint32_t ClearSoundCueTable(GuestPtr<SoundEngine> engine) {
     if (engine->cueCount == 0u) return 0;
-    sound::ReleaseRefCountedA(CueTableOf(engine));
+    ReleaseRefCountedA(CueTableOf(engine));
     engine->cueCount = 0;
     engine->cueTableData = 0;
     return 1;
 }
 GUEST_ROUTINE(ClearSoundCueTable);
-
-}  // namespace engine
 
 }  // namespace game::platform

@@ -22,20 +22,20 @@ inline constexpr uint32_t kEngineBankSlots = 32;
 
 // Also called SoundDevice (576 bytes).
 struct SoundEngine {
-    GuestPtr<SoundEngineThread> thread;              // +0x000  0 before init and after shutdown
-    GuestPtr<VoicePool> voicePool;                   // +0x004
-    GuestPtr<SoundBankTable> bankTable;              // +0x008
-    GuestPtr<ReverbSettings> reverb;                 // +0x00C
-    GuestPtr<SpatialAudio> spatial;                  // +0x010
-    GuestPtr<SoundRequestQueue> requests;            // +0x014
-    sound::SharedBuffer bankData[kEngineBankSlots];  // +0x018  one reference per loaded bank slot
-    sound::SharedBuffer cueTable;                    // +0x218
-    be<uint32_t> cueTableData;                       // +0x228  first cue record; 0 when none
-    be<uint32_t> cueCount;                           // +0x22C  32-byte records
-    be<uint32_t> reserved[2];                        // +0x230  always 0
-    uint8_t initialised;                             // +0x238
-    uint8_t shuttingDown;                            // +0x239
-    uint8_t pad_23A[6];                              // +0x23A
+    GuestPtr<SoundEngineThread> thread;       // +0x000  0 before init and after shutdown
+    GuestPtr<VoicePool> voicePool;            // +0x004
+    GuestPtr<SoundBankTable> bankTable;       // +0x008
+    GuestPtr<ReverbSettings> reverb;          // +0x00C
+    GuestPtr<SpatialAudio> spatial;           // +0x010
+    GuestPtr<SoundRequestQueue> requests;     // +0x014
+    SharedBuffer bankData[kEngineBankSlots];  // +0x018  one reference per loaded bank slot
+    SharedBuffer cueTable;                    // +0x218
+    be<uint32_t> cueTableData;                // +0x228  first cue record; 0 when none
+    be<uint32_t> cueCount;                    // +0x22C  32-byte records
+    be<uint32_t> reserved[2];                 // +0x230  always 0
+    uint8_t initialised;                      // +0x238
+    uint8_t shuttingDown;                     // +0x239
+    uint8_t pad_23A[6];                       // +0x23A
 };
 static_assert(offsetof(SoundEngine, bankData) == 0x18);
 static_assert(offsetof(SoundEngine, cueTable) == 0x218);
@@ -72,8 +72,8 @@ uint32_t InitSoundEngine(GuestPtr<SoundEngine> engine, GuestPtr<SoundEngineSetti
 void ShutdownSoundEngine(GuestPtr<SoundEngine> engine);
 void DestroySoundEngine(GuestPtr<SoundEngine> engine);
 
-// The engine's own entry points (the front-end has routines of the same names).
-namespace engine {
+// The engine's own entry points (the sound front-end has routines of the same
+// names in game::sound).
 
 GuestAddress PlayBankSound(GuestPtr<SoundHandle> out, GuestPtr<SoundEngine> engine, uint8_t bank, uint32_t sound,
                            uint32_t category);
@@ -90,14 +90,12 @@ uint32_t SoundServiceCall3(GuestPtr<SoundEngine> engine, GuestPtr<SoundHandle> h
 uint32_t IsBankSlotLoaded(GuestPtr<SoundEngine> engine, uint32_t slot);
 uint32_t GetBankSoundCount(GuestPtr<SoundEngine> engine, uint32_t slot);
 // Also called LoadDeviceBank. Always consumes `data`.
-uint32_t LoadBankIntoSlot(GuestPtr<SoundEngine> engine, uint32_t slot, GuestPtr<sound::SharedBuffer> data);
+uint32_t LoadBankIntoSlot(GuestPtr<SoundEngine> engine, uint32_t slot, GuestPtr<SharedBuffer> data);
 uint32_t UnloadBankSlot(GuestPtr<SoundEngine> engine, uint32_t slot);
 // Always consumes `data`.
-uint32_t SetSoundCueTable(GuestPtr<SoundEngine> engine, GuestPtr<sound::SharedBuffer> data);
+uint32_t SetSoundCueTable(GuestPtr<SoundEngine> engine, GuestPtr<SharedBuffer> data);
 uint32_t ClearSoundCueTable(GuestPtr<SoundEngine> engine);
 
-}  // namespace engine
-
-GuestAddress AssignSharedDataHandle(GuestPtr<sound::SharedBuffer> destination, GuestPtr<sound::SharedBuffer> source);
+GuestAddress AssignSharedDataHandle(GuestPtr<SharedBuffer> destination, GuestPtr<SharedBuffer> source);
 
 }  // namespace game::platform

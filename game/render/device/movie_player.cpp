@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/movie_player.h"
 
 #include <cmath>
@@ -13,8 +13,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/video/video_player.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::platform {
+namespace game::render {
 
 namespace {
 
@@ -28,8 +27,8 @@ GuestPtr<RenderDeviceWrapper> Wrapper(GuestPtr<MoviePlayer> movie) {
     return GuestPtr<RenderDeviceWrapper>(movie->device.get());
 }
 
-GuestPtr<MusicPlayerWatcher> Watcher(GuestPtr<MoviePlayer> movie) {
-    return GuestPtr<MusicPlayerWatcher>(movie->musicWatcher.get());
+GuestPtr<platform::MusicPlayerWatcher> Watcher(GuestPtr<MoviePlayer> movie) {
+    return GuestPtr<platform::MusicPlayerWatcher>(movie->musicWatcher.get());
 }
 
 bool Failed(uint32_t status) { return static_cast<int32_t>(status) < 0; }
@@ -53,7 +52,7 @@ GuestAddress ConstructMoviePlayer(GuestPtr<MoviePlayer> movie) {
     movie->ready = 0;
     movie->ownsEngine = 0;
     movie->frameStatus = 0;
-    CriticalSectionInit(GuestPtr<CriticalSection>(movie.Address() + offsetof(MoviePlayer, lock)));
+    CriticalSectionInit(GuestPtr<platform::CriticalSection>(movie.Address() + offsetof(MoviePlayer, lock)));
     movie->savedPresentInterval = 2;
     std::memset(&movie->createParams, 0, sizeof(MovieCreateParams));
     return movie.Address();
@@ -66,9 +65,9 @@ uint32_t InitMoviePlayer(GuestPtr<MoviePlayer> movie, GuestPtr<MovieParams> para
     if (params) movie->parameters = *params;
     else movie->parameters.sourceKind = 1;
     bool borrowed = false;
-    if (GetAudioDevice() != 0) {
-        movie->audioEngine = GetAudioEngine();
-        movie->musicWatcher = GetMusicPlayerWatcher();
+    if (platform::GetAudioDevice() != 0) {
+        movie->audioEngine = platform::GetAudioEngine();
+        movie->musicWatcher = platform::GetMusicPlayerWatcher();
         borrowed = movie->audioEngine != 0u;
     }
     // Departure: an engine made here by an earlier call whose voice failed is used again
@@ -110,7 +109,7 @@ void CloseMovie(GuestPtr<MoviePlayer> movie) {
         render::ReleaseTargetSurfaces(render::FrameTargetObject());
     }
     if (!(movie->parameters.flags & kMoviePlayerFlagLeaveMusic)) {
-        if (GuestPtr<MusicPlayerWatcher> watcher = Watcher(movie); watcher && IsMusicPlayerHeld(watcher))
+        if (GuestPtr<platform::MusicPlayerWatcher> watcher = Watcher(movie); watcher && IsMusicPlayerHeld(watcher))
             ReleaseMusicPlayer(watcher);
     }
     movie->state = 0;
@@ -149,7 +148,7 @@ void ShutdownMoviePlayer(GuestPtr<MoviePlayer> movie) {
         }
     }
     movie->musicWatcher = 0;
-    CriticalSectionRelease(GuestPtr<CriticalSection>(movie.Address() + offsetof(MoviePlayer, lock)));
+    CriticalSectionRelease(GuestPtr<platform::CriticalSection>(movie.Address() + offsetof(MoviePlayer, lock)));
     movie->ready = 0;
 }
 GUEST_ROUTINE_AT(0x822CB5F0, ShutdownMoviePlayer);
@@ -172,7 +171,7 @@ uint32_t PlayMovie(GuestPtr<MoviePlayer> movie, GuestAddress name) {
         return 0;
     uint32_t flags = movie->parameters.flags;
     if (!(flags & (kMoviePlayerFlagKeepMusic | kMoviePlayerFlagLeaveMusic))) {
-        if (GuestPtr<MusicPlayerWatcher> watcher = Watcher(movie); watcher && !IsMusicPlayerHeld(watcher))
+        if (GuestPtr<platform::MusicPlayerWatcher> watcher = Watcher(movie); watcher && !IsMusicPlayerHeld(watcher))
             TakeMusicPlayer(watcher);
     }
     render::SetPresentInterval(wrapper, 2);
@@ -293,4 +292,4 @@ void OnMoviePlayerStatus(GuestPtr<MoviePlayer> movie) {
 }
 GUEST_ROUTINE(OnMoviePlayerStatus);
 
-}  // namespace game::platform
+}  // namespace game::render

@@ -6,11 +6,10 @@
 #include <cstdint>
 
 #include "game/platform/critical_section.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::platform {
+namespace game::render {
 
 // The caller's playback parameters.
 struct MovieParams {
@@ -45,7 +44,7 @@ struct MoviePlayer {
     be<uint32_t> ownVoice;              // +0x054  mastering voice made here; 0 when borrowed
     be<uint32_t> streamInfo;            // +0x058
     be<uint32_t> musicWatcher;          // +0x05C
-    CriticalSection lock;               // +0x060  never taken
+    platform::CriticalSection lock;     // +0x060  never taken
     be<float> duration;                 // +0x084
     be<float> position;                 // +0x088
     uint8_t savedByteState;             // +0x08C
@@ -105,4 +104,4 @@ struct MovieImageData {
 };
 inline MovieImageData g_movieImageData;
 
-}  // namespace game::platform
+}  // namespace game::render

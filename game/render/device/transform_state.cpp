@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/device/transform_state.h"
 
@@ -44,8 +44,8 @@ void MarkProjection() {
 Vec4 Vec3Of(const be<float>* v) { return {v[0], v[1], v[2], 0.0f}; }
 
 Mat44 Identity() {
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     Mat44 m;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? one : zero;
@@ -71,17 +71,17 @@ void RebuildProjection(GuestPtr<RenderDeviceWrapper> wrapper) {
 }
 
 void ClearTranslationRow(Mat44& m) {
-    float zero = ImageFloat(kZeroAddress);
+    float zero = LoadFloat(kZeroAddress);
     m.m[3][0] = zero;
     m.m[3][1] = zero;
     m.m[3][2] = zero;
-    m.m[3][3] = ImageFloat(kOneAddress);
+    m.m[3][3] = LoadFloat(kOneAddress);
 }
 
 // Rotation about y by the yaw of the horizontal direction (x, z); the
 // identity when x is 0 or not a number.
 Mat44 YawMatrix(float x, float z) {
-    float cy = ImageFloat(kFacingYawOffsetAddress);
+    float cy = LoadFloat(kFacingYawOffsetAddress);
     float q = z / x;
     float a = static_cast<float>(std::atan(static_cast<double>(q)));
     if (x > 0.0f) return native::RotationY(-a - cy);
@@ -91,10 +91,10 @@ Mat44 YawMatrix(float x, float z) {
 
 // The light record of the shadow light, or null for an index outside the
 // eighteen records.
-GuestPtr<LightRecord> ShadowLight(GuestPtr<RenderDeviceWrapper> wrapper) {
+GuestPtr<DeviceLight> ShadowLight(GuestPtr<RenderDeviceWrapper> wrapper) {
     int32_t index = wrapper->shadowSetup->lightIndex;
     if (index < 0 || index >= static_cast<int32_t>(kLightRecordCount)) return nullptr;
-    return GuestPtr<LightRecord>(At(&TS(wrapper).lights[index]));
+    return GuestPtr<DeviceLight>(At(&TS(wrapper).lights[index]));
 }
 
 bool IsShadowLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
@@ -104,16 +104,16 @@ bool IsShadowLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
 // Departure: the record of a light, or null past the last one. The console does not
 // check the index; a wild one would write past the wrapper, so it is refused
 // here.
-GuestPtr<LightRecord> Record(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
+GuestPtr<DeviceLight> Record(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
     if (record >= kLightRecordCount) return nullptr;
-    return GuestPtr<LightRecord>(At(&TS(wrapper).lights[record]));
+    return GuestPtr<DeviceLight>(At(&TS(wrapper).lights[record]));
 }
 
-GuestPtr<LightRecord> LocalLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
+GuestPtr<DeviceLight> LocalLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return light >= kLightRecordCount - 2 ? nullptr : Record(wrapper, light + 2);
 }
 
-GuestPtr<LightRecord> DirLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
+GuestPtr<DeviceLight> DirLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return light >= kDirLightCount ? nullptr : Record(wrapper, light);
 }
 
@@ -125,7 +125,7 @@ void Copy3(be<float>* to, GuestAddress from) { std::memmove(to, HostPtr(from), 1
 
 // A local light's attenuation from its range and falloff; a range of 0 keeps
 // the words it had.
-void StoreAttenuation(LightRecord& r) {
+void StoreAttenuation(DeviceLight& r) {
     const float range = r.range;
     const float a = r.falloff;
     if (!(range == 0.0f)) {
@@ -227,7 +227,7 @@ void BuildCameraFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     float z;
     if (wrapper->renderMode == 2) {
         Mat44 s = Identity();
-        s.m[1][1] = ImageFloat(image::kMinusOne);
+        s.m[1][1] = LoadFloat(image::kMinusOne);
         facing = native::MultiplyFused(s, view);
         x = t.eye[0] - t.target[0];
         z = t.eye[2] - t.target[2];
@@ -244,7 +244,7 @@ GUEST_ROUTINE(BuildCameraFacingMatrices);
 
 void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
-    GuestPtr<LightRecord> light = ShadowLight(wrapper);
+    GuestPtr<DeviceLight> light = ShadowLight(wrapper);
     // Departure: the console reads whatever lies at the index; an index outside the
     // records reads none here and leaves both matrices the identity.
     if (!light) {
@@ -255,7 +255,7 @@ void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     Vec4 p = Vec3Of(light->position);
     Vec4 d = Vec3Of(light->direction);
     Vec4 target{p.x + d.x, p.y + d.y, p.z + d.z, 0.0f};
-    Vec4 up{ImageFloat(kZeroAddress), ImageFloat(kOneAddress), ImageFloat(kZeroAddress), 0.0f};
+    Vec4 up{LoadFloat(kZeroAddress), LoadFloat(kOneAddress), LoadFloat(kZeroAddress), 0.0f};
     Mat44 facing = native::LookAt(p, target, up, true);
     ClearTranslationRow(facing);
     facing = native::Transpose(facing);
@@ -318,7 +318,7 @@ GUEST_ROUTINE_AT(0x822AA6A8, GetLightYawMatrix);
 void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
     float tn = static_cast<float>(
-        std::tan(static_cast<double>(t.fov * ImageFloat(kDegreesToRadiansAddress) * ImageFloat(kHalfAddress))));
+        std::tan(static_cast<double>(t.fov * LoadFloat(kDegreesToRadiansAddress) * LoadFloat(kHalfAddress))));
     float a = t.aspect;
     float n = t.nearZ;
     float f = t.farZ;
@@ -327,8 +327,8 @@ void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
     // Corners of the near rectangle in the forward frame; each side plane
     // goes through the eye and two neighbouring corners.
     Vec4 c[4] = {{-w, -h, n, 0.0f}, {w, -h, n, 0.0f}, {w, h, n, 0.0f}, {-w, h, n, 0.0f}};
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     Mat44 sides;
     for (int j = 0; j < 4; ++j) {
         const Vec4& p = c[j];
@@ -345,7 +345,7 @@ void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
         for (float& e : row) e = zero;
     depth.m[2][0] = one;
     depth.m[3][0] = -n;
-    depth.m[2][1] = ImageFloat(image::kMinusOne);
+    depth.m[2][1] = LoadFloat(image::kMinusOne);
     depth.m[3][1] = f;
     depth.m[2][2] = one / (f - n);
     depth.m[3][2] = -(n / (f - n));
@@ -395,7 +395,7 @@ GUEST_ROUTINE_AT(0x822AA9E0, TestSphereVisible);
 // ---- lights, fog and detail levels -------------------------------------------------------
 
 void SetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, uint32_t flag) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     r->enabled = static_cast<uint8_t>(flag);
     ShaderParams()->dirLightsChanged = 1;
@@ -403,13 +403,13 @@ void SetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, u
 GUEST_ROUTINE(SetDirLightEnabled);
 
 uint32_t GetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     return r ? r->enabled : 0;
 }
 GUEST_ROUTINE_AT(0x822A9C68, GetDirLightEnabled);
 
 void SetDirLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress colour) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     Copy3(r->colour, colour);
     ShaderParams()->dirLightsChanged = 1;
@@ -417,7 +417,7 @@ void SetDirLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, Gu
 GUEST_ROUTINE(SetDirLightColour);
 
 void SetDirLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress direction) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     native::Store3(At(r->direction), native::NormalizeGuarded(native::Load3(direction)));
     ShaderParams()->dirLightsChanged = 1;
@@ -426,26 +426,26 @@ void SetDirLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light,
 GUEST_ROUTINE(SetDirLightDirection);
 
 void SetDirLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress position) {
-    GuestPtr<LightRecord> r = DirLight(wrapper, light);
+    GuestPtr<DeviceLight> r = DirLight(wrapper, light);
     if (!r) return;
     Copy3(r->position, position);
     if (IsShadowLight(wrapper, light)) TS(wrapper).changeWord = TS(wrapper).changeWord | kLightFacingStale;
 }
 GUEST_ROUTINE(SetDirLightPosition);
 
-GuestPtr<LightRecord> GetSlotRecord(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
-    return GuestPtr<LightRecord>(wrapper.Address() + offsetof(RenderDeviceWrapper, transform.lights) +
-                                 sizeof(LightRecord) * record);
+GuestPtr<DeviceLight> GetSlotRecord(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
+    return GuestPtr<DeviceLight>(wrapper.Address() + offsetof(RenderDeviceWrapper, transform.lights) +
+                                 sizeof(DeviceLight) * record);
 }
 GUEST_ROUTINE_AT(0x822A9D08, GetSlotRecord);
 
 GuestAddress GetSlotRecordBody(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
-    return GetSlotRecord(wrapper, record).Address() + offsetof(LightRecord, direction);
+    return GetSlotRecord(wrapper, record).Address() + offsetof(DeviceLight, direction);
 }
 GUEST_ROUTINE_AT(0x822A9C78, GetSlotRecordBody);
 
 void SetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, uint32_t flag) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->enabled = static_cast<uint8_t>(flag);
     MarkLocalLight(wrapper);
@@ -453,13 +453,13 @@ void SetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light,
 GUEST_ROUTINE(SetLocalLightEnabled);
 
 uint32_t GetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     return r ? r->enabled : 0;
 }
 GUEST_ROUTINE_AT(0x822A9D40, GetLocalLightEnabled);
 
 void SetLocalLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress colour) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     Copy3(r->colour, colour);
     MarkLocalLight(wrapper);
@@ -467,7 +467,7 @@ void SetLocalLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, 
 GUEST_ROUTINE(SetLocalLightColour);
 
 void SetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress direction) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     Copy3(r->direction, direction);
     native::Store3(At(r->direction), native::NormalizeGuarded(Vec3Of(r->direction)));
@@ -476,7 +476,7 @@ void SetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t ligh
 GUEST_ROUTINE(SetLocalLightDirection);
 
 void SetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress position) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     Copy3(r->position, position);
     MarkLocalLight(wrapper);
@@ -484,17 +484,17 @@ void SetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light
 GUEST_ROUTINE(SetLocalLightPosition);
 
 void SetLocalLightCone(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float angle) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->coneAngle = angle;
-    float half = angle * ImageFloat(kDegreesToRadiansAddress) * ImageFloat(kHalfAddress);
+    float half = angle * LoadFloat(kDegreesToRadiansAddress) * LoadFloat(kHalfAddress);
     r->coneCosine = static_cast<float>(std::cos(static_cast<double>(half)));
     MarkLocalLight(wrapper);
 }
 GUEST_ROUTINE(SetLocalLightCone);
 
 void SetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float range) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->range = range;
     UpdateLocalLightAttenuation(wrapper, light);
@@ -502,7 +502,7 @@ void SetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, f
 GUEST_ROUTINE(SetLocalLightRange);
 
 void SetLocalLightFalloff(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, float falloff) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->falloff = falloff;
     UpdateLocalLightAttenuation(wrapper, light);
@@ -510,7 +510,7 @@ void SetLocalLightFalloff(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light,
 GUEST_ROUTINE(SetLocalLightFalloff);
 
 void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     StoreAttenuation(*r);
     MarkLocalLight(wrapper);
@@ -518,28 +518,28 @@ void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t
 GUEST_ROUTINE(UpdateLocalLightAttenuation);
 
 float GetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    GuestPtr<LightRecord> r = LocalLight(wrapper, light);
+    GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     return r ? static_cast<float>(r->range) : 0.0f;
 }
 GUEST_ROUTINE_AT(0x822A9E68, GetLocalLightRange);
 
-GuestPtr<LightRecord> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
+GuestPtr<DeviceLight> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return GetSlotRecord(wrapper, light + 2);
 }
 GUEST_ROUTINE_AT(0x822A9EF0, GetSlotRecordAfterTwo);
 
 GuestAddress GetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(LightRecord, direction);
+    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(DeviceLight, direction);
 }
 GUEST_ROUTINE(GetLocalLightDirection);
 
 GuestAddress GetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(LightRecord, position);
+    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(DeviceLight, position);
 }
 GUEST_ROUTINE_AT(0x822A9D90, GetLocalLightPosition);
 
 GuestAddress GetLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
-    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(LightRecord, quadraticAttenuation);
+    return GetSlotRecord(wrapper, light + 2).Address() + offsetof(DeviceLight, quadraticAttenuation);
 }
 GUEST_ROUTINE_AT(0x822A9EE0, GetLocalLightAttenuation);
 
@@ -553,7 +553,7 @@ void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&direc
     const int32_t shadowLight = wrapper->shadowSetup->lightIndex;
     GuestPtr<ShaderParamState> sp = ShaderParams();
     for (uint32_t i = 0; i < kDirLightCount; ++i) {
-        LightRecord& r = t.lights[i];
+        DeviceLight& r = t.lights[i];
         r.enabled = 1;
         for (uint32_t c = 0; c < 3; ++c) r.direction[c] = unit[i][c];
         Copy3(r.colour, colours + sizeof(Float4) * i);
@@ -561,7 +561,7 @@ void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&direc
         if (static_cast<int32_t>(i) == shadowLight) t.changeWord = t.changeWord | kLightFacingStale;
     }
     for (uint32_t k = 0; k < 2; ++k) {
-        LightRecord& r = t.lights[2 + k];
+        DeviceLight& r = t.lights[2 + k];
         r.enabled = 1;
         for (uint32_t c = 0; c < 3; ++c) {
             r.direction[c] = unit[2 + k][c];
@@ -597,7 +597,7 @@ void UpdateFogVector(GuestPtr<RenderDeviceWrapper> wrapper) {
     t.fogVector[0] = t.fogStart;
     t.fogVector[1] = t.fogEnd;
     t.fogVector[2] = t.fogEnd - t.fogStart;
-    t.fogVector[3] = ImageFloat(kZeroAddress);
+    t.fogVector[3] = LoadFloat(kZeroAddress);
     ShaderParams()->fogChanged = 1;
 }
 GUEST_ROUTINE(UpdateFogVector);

@@ -19,8 +19,9 @@ using framework::Matrix44;
 
 struct RenderDeviceWrapper;
 
-// A directional light (records 0 and 1) or a local light (records 2..17).
-struct LightRecord {
+// A light of the device: a directional light (records 0 and 1) or a local light
+// (records 2..17). The light environment's own lights are LightRecords.
+struct DeviceLight {
     be<float> colour[3];             // +0x00
     be<uint32_t> word0C;             // +0x0C
     be<float> direction[3];          // +0x10  unit length
@@ -36,13 +37,13 @@ struct LightRecord {
     uint8_t enabled;                 // +0x48
     uint8_t pad_49[7];               // +0x49
 };
-static_assert(offsetof(LightRecord, direction) == 16);
-static_assert(offsetof(LightRecord, position) == 32);
-static_assert(offsetof(LightRecord, coneAngle) == 48);
-static_assert(offsetof(LightRecord, range) == 56);
-static_assert(offsetof(LightRecord, quadraticAttenuation) == 64);
-static_assert(offsetof(LightRecord, enabled) == 72);
-static_assert(sizeof(LightRecord) == 80);
+static_assert(offsetof(DeviceLight, direction) == 16);
+static_assert(offsetof(DeviceLight, position) == 32);
+static_assert(offsetof(DeviceLight, coneAngle) == 48);
+static_assert(offsetof(DeviceLight, range) == 56);
+static_assert(offsetof(DeviceLight, quadraticAttenuation) == 64);
+static_assert(offsetof(DeviceLight, enabled) == 72);
+static_assert(sizeof(DeviceLight) == 80);
 
 inline constexpr uint32_t kTransformSlotCount = 7;
 inline constexpr uint32_t kLightRecordCount = 18;
@@ -79,7 +80,7 @@ struct TransformState {
     be<float> lightFacingOffset;            // +1424
     be<uint32_t> changeWord;                // +1428
     uint8_t pad_5A0[8];                     // +1432
-    LightRecord lights[kLightRecordCount];  // +1440  0..1 directional, 2..17 local
+    DeviceLight lights[kLightRecordCount];  // +1440  0..1 directional, 2..17 local
     be<float> ambient[3];                   // +2880
     be<uint32_t> word0B4C;                  // +2892
     be<float> fogColour[3];                 // +2896
@@ -136,7 +137,7 @@ uint32_t GetDirLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t ligh
 void SetDirLightColour(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress colour);
 void SetDirLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress direction);
 void SetDirLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, GuestAddress position);
-GuestPtr<LightRecord> GetSlotRecord(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record);  // 0x822A9D08
+GuestPtr<DeviceLight> GetSlotRecord(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record);  // 0x822A9D08
 GuestAddress GetSlotRecordBody(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record);
 void SetLocalLightEnabled(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, uint32_t flag);
 // Also called GetLightEnabled.
@@ -150,7 +151,7 @@ void SetLocalLightFalloff(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light,
 void UpdateLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);
 // Also called GetLightRange.
 float GetLocalLightRange(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);                     // 0x822A9E68
-GuestPtr<LightRecord> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9EF0
+GuestPtr<DeviceLight> GetSlotRecordAfterTwo(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9EF0
 GuestAddress GetLocalLightDirection(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);
 // Also called GetLightPosition.
 GuestAddress GetLocalLightPosition(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light);  // 0x822A9D90

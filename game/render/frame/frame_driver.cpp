@@ -66,9 +66,9 @@ void BeginFrameRendering(GuestPtr<RenderGlobals> globals, uint16_t flags) {
     GuestStackFrame frame(16);
     GuestPtr<be<float>> colour(frame.Take(16, 16));
     float scale = 1.0f;
-    GuestPtr<framework::LightEnvironment> env = framework::DrawLightEnvironmentPointer();
+    GuestPtr<LightEnvironment> env = DrawLightEnvironmentPointer();
     if (env) {
-        const uint32_t layer = framework::MaskToBitIndex(framework::kLightSetMaskForm | 1u) & 15u;
+        const uint32_t layer = MaskToBitIndex(kLightSetMaskForm | 1u) & 15u;
         scale = static_cast<float>(env->factorA[layer]) * static_cast<float>(env->factorB[layer]);
     }
     for (int i = 0; i < 4; ++i) {
@@ -190,13 +190,13 @@ GUEST_ROUTINE(SetFrameRangeState);
 void NoOpRenderCallback() {}
 GUEST_ROUTINE(NoOpRenderCallback);
 
-void ResetDrawLayerFrameState(GuestPtr<framework::LightEnvironment> env) {
+void ResetDrawLayerFrameState(GuestPtr<LightEnvironment> env) {
     // Departure: the console wrote 128 and 0x803F here, the byte-sized halves of the
     // light environment's empty selector and 1.0: this build writes the
     // whole words the environment's readers expect (a deliberate difference).
-    env->requestedSets = framework::kLightSetMaskForm;
+    env->requestedSets = kLightSetMaskForm;
     for (auto& g : env->glare) g = 1.0f;
-    framework::ClearLightSetReferences(env);
+    ClearLightSetReferences(env);
     env->markedSets = 0u;
 }
 GUEST_ROUTINE(ResetDrawLayerFrameState);

@@ -10,12 +10,9 @@
 #include "game/render/frame_globals.h"
 #include "guest/kit.h"
 
-namespace game::framework {
-struct LightEnvironment;
-}
-
 namespace game::render {
 
+struct LightEnvironment;
 struct ViewRecord;
 
 // Bit 15 of BeginFrameRendering's flags: never clear a skipped frame.
@@ -50,7 +47,7 @@ void SetFrameRangeState(GuestPtr<RenderGlobals> globals, uint8_t on, float scale
 void NoOpRenderCallback();
 // The per-frame reset of the light environment: no requested sets, glare
 // 1.0, references cleared, no marked sets. Also called ResetLightFrameState.
-void ResetDrawLayerFrameState(GuestPtr<framework::LightEnvironment> env);
+void ResetDrawLayerFrameState(GuestPtr<LightEnvironment> env);
 // Marker count and finished-frame count to 0. Also called ResetTimingMarkerCounts,
 // ClearTimingLog.
 void ResetTimingMarkers(GuestAddress log);  // 0x821F09D8

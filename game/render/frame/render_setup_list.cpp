@@ -247,16 +247,16 @@ void PrepareShadowMap(GuestPtr<RenderDeviceWrapper> device) {
     SetProjectionNearFar(device, uint64_t{hi} << 32 | lo);
     SetProjectionFov(device, d.auxiliaryProjection);
 
-    GuestPtr<framework::LightEnvironment> env = framework::LightEnvironmentPointer();
-    const uint32_t layer = framework::MaskToBitIndex(0x80000002u) & 15;
-    const GuestPtr<be<float>> direction(env.Address() + offsetof(framework::LightEnvironment, mainDirections) +
+    GuestPtr<LightEnvironment> env = LightEnvironmentPointer();
+    const uint32_t layer = MaskToBitIndex(0x80000002u) & 15;
+    const GuestPtr<be<float>> direction(env.Address() + offsetof(LightEnvironment, mainDirections) +
                                         sizeof(Float4) * layer);
     Vec3NormalizeGuardedB(direction, direction);
     SetDirLightDirection(device, 0, direction.Address());
 
     GuestPtr<ShadowMapSetup> setup = device->shadowSetup;
     if (setup) {
-        const uint32_t l = framework::MaskToBitIndex(0x80000002u) & 15;
+        const uint32_t l = MaskToBitIndex(0x80000002u) & 15;
         const Float4& shade = env->shadeColours[l];
         setup->float010[0] = shade.x + d.shadeOffset;
         setup->float010[1] = shade.y + d.shadeOffset;

@@ -1,5 +1,5 @@
 // The render tasks and the display-event callback.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame/render_tasks.h"
 
 #include "game/render/lights/light_records.h"
@@ -73,13 +73,13 @@ GUEST_ROUTINE(StartViewRenderTask);
 void RenderViewPassRoutine(GuestPtr<TaskNode>) {
     GuestPtr<framework::TaskManager> manager = MainManager();
     if (manager && manager->laterPass == 0) {
-        GuestPtr<framework::LightEnvironment> first = framework::LightEnvironmentPointer();
-        if (first) framework::StepLightEnvironment(first);
+        GuestPtr<LightEnvironment> first = LightEnvironmentPointer();
+        if (first) StepLightEnvironment(first);
     }
-    GuestPtr<framework::LightEnvironment> sets = framework::DrawLightEnvironmentPointer();
+    GuestPtr<LightEnvironment> sets = DrawLightEnvironmentPointer();
     if (sets) {
-        framework::UpdateLightSets(sets, sets->requestedSets);
-        sets->requestedSets = framework::kLightSetMaskForm;
+        UpdateLightSets(sets, sets->requestedSets);
+        sets->requestedSets = kLightSetMaskForm;
     }
     input::PadTimeState& state = *input::PadTime();
     if (state.drawSuppressFlag != 0) return;

@@ -88,7 +88,7 @@ void DrawRenderSetupList(GuestPtr<RenderSetupList> list) {
     const ViewDrawImageData& d = g_viewDrawImageData;
     const GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();
     const GuestPtr<RenderDeviceWrapper> w = Device(globals);
-    const GuestPtr<framework::LightOutputBlock> block(list.Address() + offsetof(RenderSetupList, context));
+    const GuestPtr<LightOutputBlock> block(list.Address() + offsetof(RenderSetupList, context));
     Store8(kLateStageFlagAddress, 0);
     if (list->auxiliaryPass != 0) {
         const uint32_t opened = BeginAuxiliaryDrawPass(globals);
@@ -99,8 +99,8 @@ void DrawRenderSetupList(GuestPtr<RenderSetupList> list) {
         EndAuxiliaryDrawPass(globals);
     }
     Float4 layer{};
-    if (const GuestPtr<framework::LightEnvironment> env = framework::LightEnvironmentPointer()) {
-        const Float4& shade = env->shadeColours[framework::MaskToBitIndex(0x80000002u) & 15];
+    if (const GuestPtr<LightEnvironment> env = LightEnvironmentPointer()) {
+        const Float4& shade = env->shadeColours[MaskToBitIndex(0x80000002u) & 15];
         layer = Float4{shade.x + d.layerOffset, shade.y + d.layerOffset, shade.z + d.layerOffset, 0.0f};
     }
     for (uint32_t walk = 0; walk < 2; ++walk) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/render/lights/light_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "guest/kit.h"
 
@@ -23,7 +23,7 @@ inline constexpr GuestAddress kLightDirectionScaleAddress = image::kMinusOne;
 // Loads a light set (two directional and two local lights, their colours and
 // the ambient colour) into the device's lights. Also called
 // ApplyRenderStateBlock (the block a render set-up list keeps).
-void ApplyLightSet(GuestPtr<RenderGlobals> globals, GuestPtr<framework::LightOutputBlock> set);
+void ApplyLightSet(GuestPtr<RenderGlobals> globals, GuestPtr<LightOutputBlock> set);
 // The texture offsets of the instance's animated textures (scroll, cell, sway).
 // Also called ApplyTextureAnimations.
 void UpdateInstanceUvAnimation(GuestPtr<ModelInstance> instance);

@@ -11,7 +11,6 @@
 namespace game::render {
 
 using framework::Float4;
-using framework::LightEnvironment;
 
 namespace {
 
@@ -19,7 +18,7 @@ GuestAddress RenderObject() { return CurrentViewRecord().Address() + offsetof(Vi
 
 // Layer numbers past the set's sixteen layers read layer 15's values.
 uint32_t LayerIndex(uint32_t selector) {
-    const uint32_t i = framework::MaskToBitIndex(selector);
+    const uint32_t i = MaskToBitIndex(selector);
     return i < 16 ? i : 15;
 }
 
@@ -32,12 +31,12 @@ float Fade(const LayerModelNode& node) {
 void LightAt(GuestAddress object, GuestPtr<LightEnvironment> env, uint32_t i, const LayerModelNode& node,
              uint32_t selector) {
     CallVirtual<void>(object, kRenderObjectLightBlockSlot,
-                      env.Address() + offsetof(LightEnvironment, outputs) + sizeof(framework::LightOutputBlock) * i);
+                      env.Address() + offsetof(LightEnvironment, outputs) + sizeof(LightOutputBlock) * i);
     GuestStackFrame frame(sizeof(Float4));
     const GuestPtr<Float4> position = frame.Alloc<Float4>();
     const GuestAddress m = node.matrix;
     *position = Float4{LoadFloat(m + 48), LoadFloat(m + 52), LoadFloat(m + 56), 1.0f};
-    framework::RequestLightSetUpdate(env, position, selector);
+    RequestLightSetUpdate(env, position, selector);
 }
 
 }  // namespace
@@ -53,7 +52,7 @@ GUEST_ROUTINE(SetDepthFadeValues);
 void DrawLayerModel(GuestPtr<LayerModelNode> nodePtr) {
     const LayerModelNode& node = *nodePtr;
     if (node.drawn == 0 || node.matrix == 0) return;
-    const GuestPtr<LightEnvironment> env = framework::DrawLightEnvironmentPointer();
+    const GuestPtr<LightEnvironment> env = DrawLightEnvironmentPointer();
     if (!env) return;
     const GuestAddress object = RenderObject();
     CallVirtual<void>(object, kRenderObjectFadeSlot, Fade(node));
@@ -69,7 +68,7 @@ GUEST_ROUTINE_AT(0x821EECB0, DrawLayerModel);
 void DrawLayerModelPulsed(GuestPtr<LayerModelNode> nodePtr) {
     const LayerModelNode& node = *nodePtr;
     if (node.drawn == 0 || node.matrix == 0) return;
-    const GuestPtr<LightEnvironment> env = framework::DrawLightEnvironmentPointer();
+    const GuestPtr<LightEnvironment> env = DrawLightEnvironmentPointer();
     if (!env) return;
     uint32_t selector = node.layer;
     if (selector != 0x80000001u && selector != 0x80000002u && selector != 0x80000004u) selector = 0x80000001u;
@@ -83,7 +82,7 @@ void DrawLayerModelPulsed(GuestPtr<LayerModelNode> nodePtr) {
         (1.0f + s) * static_cast<float>(env->factorA[i]) * static_cast<float>(env->factorB[i]) * half;
     CallVirtual<void>(object, kRenderObjectIntensitySlot, intensity);
     LightAt(object, env, i, node, selector);
-    framework::MarkLightSets(env, selector);
+    MarkLightSets(env, selector);
     CallVirtual<void>(object, kRenderObjectMatrixSlot, uint32_t(node.matrix), 3u);
     CallVirtual<void>(object, kRenderObjectDrawSlot, uint32_t(node.model), 1u, 0u, uint32_t(node.flags));
     if (node.secondDraw != 0)

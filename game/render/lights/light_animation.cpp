@@ -18,18 +18,17 @@
 #include "game/render/lights/light_step.h"
 #include "game/render/view_records.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
-LightAnimationWork& Work(GuestPtr<TaskNode> task) {
-    return *GuestPtr<LightAnimationWork>(task.Address() + kTaskWorkOffset);
+LightAnimationWork& Work(GuestPtr<framework::TaskNode> task) {
+    return *GuestPtr<LightAnimationWork>(task.Address() + framework::kTaskWorkOffset);
 }
 
 // A phase advanced by a new random value times its rate, wrapped into one turn.
 void Advance(be<float>& phase, float random, float rate) {
-    phase = WrapFloat(__builtin_fmaf(random, rate, phase), 1.0f);
+    phase = framework::WrapFloat(__builtin_fmaf(random, rate, phase), 1.0f);
 }
 
 void CopyParameters(LightAnimationWork& w, const LightRecord& l) { std::memcpy(w.params, &l.param0, 20); }
@@ -45,33 +44,33 @@ Wobble Flicker(LightAnimationWork& w, LightRecord& l, GuestAddress lightAddress,
     const LightImageData& k = g_lightImageData;
     float a = l.amplitude;
     w.amplitude = a;
-    Advance(w.phase[0], RandomFloatTaus(), rates[0]);
-    float pitch = pitchAmplitude * (a * AngleSin(w.phase[0]));
-    Advance(w.phase[1], RandomFloatA(), rates[1]);
-    l.intensity = HsvBrightness(lightAddress + offsetof(LightRecord, baseColour));
-    Advance(w.phase[2], RandomFloatA(), 0.5f);
-    Advance(w.phase[3], RandomFloatTaus(), rates[2]);
-    float sA = AngleSin(w.phase[0] + w.phase[2]);
-    float sB = AngleSin(w.phase[3] + w.phase[1]);
-    l.colour.x = WrapFloat(l.baseColour.x, kHueRange);
-    l.colour.y = ClampFloat(l.baseColour.y * (a * sA * k.modulation + k.saturationOffset), 0.0f, 1.0f);
+    Advance(w.phase[0], framework::RandomFloatTaus(), rates[0]);
+    float pitch = pitchAmplitude * (a * framework::AngleSin(w.phase[0]));
+    Advance(w.phase[1], framework::RandomFloatA(), rates[1]);
+    l.intensity = framework::HsvBrightness(lightAddress + offsetof(LightRecord, baseColour));
+    Advance(w.phase[2], framework::RandomFloatA(), 0.5f);
+    Advance(w.phase[3], framework::RandomFloatTaus(), rates[2]);
+    float sA = framework::AngleSin(w.phase[0] + w.phase[2]);
+    float sB = framework::AngleSin(w.phase[3] + w.phase[1]);
+    l.colour.x = framework::WrapFloat(l.baseColour.x, framework::kHueRange);
+    l.colour.y = framework::ClampFloat(l.baseColour.y * (a * sA * k.modulation + k.saturationOffset), 0.0f, 1.0f);
     l.colour.z = l.baseColour.z * (a * sB * k.modulation + 1.0f);
     l.colour.w = static_cast<float>(l.baseColour.w);
-    float yaw = yawAmplitude * (a * ((sA + sB) * 0.25f + AngleSin(w.phase[1])));
+    float yaw = yawAmplitude * (a * ((sA + sB) * 0.25f + framework::AngleSin(w.phase[1])));
     return {pitch, yaw};
 }
 
 }  // namespace
 
 void StartLightAnimation(GuestPtr<LightRecord> light, uint32_t kind) {
-    GuestPtr<TaskNode> t = nullptr;
-    GuestPtr<TaskNode> parent = flow::SceneParentTask();
+    GuestPtr<framework::TaskNode> t = nullptr;
+    GuestPtr<framework::TaskNode> parent = flow::SceneParentTask();
     if (kind == 1 && parent) {
         t = SpawnTask(parent, 0x0300, -32767, kLightAnimationNameAddress, 0, 0, 0);
         if (t) {
             Work(t).light = light;
             t->wordC = 1;
-            t->flags = static_cast<uint16_t>(t->flags | kTaskRunsWhilePaused);
+            t->flags = static_cast<uint16_t>(t->flags | framework::kTaskRunsWhilePaused);
             t->descriptor = kLightAnimationDescriptorAddress;
         }
     }
@@ -79,7 +78,7 @@ void StartLightAnimation(GuestPtr<LightRecord> light, uint32_t kind) {
 }
 GUEST_ROUTINE(StartLightAnimation);
 
-void LightAnimationStart(GuestPtr<TaskNode> task) {
+void LightAnimationStart(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     GuestPtr<LightRecord> light = w.light;
     CopyParameters(w, *light);
@@ -100,53 +99,53 @@ void LightAnimationStart(GuestPtr<TaskNode> task) {
 }
 GUEST_ROUTINE(LightAnimationStart);
 
-void LightAnimationUpdate(GuestPtr<TaskNode> task) {
+void LightAnimationUpdate(GuestPtr<framework::TaskNode> task) {
     if (GuestAddress routine = Work(task).routine) CallGuest<void>(routine, task);
 }
 GUEST_ROUTINE(LightAnimationUpdate);
 
-void LightAnimationEnd(GuestPtr<TaskNode> task) {
+void LightAnimationEnd(GuestPtr<framework::TaskNode> task) {
     GuestPtr<LightRecord> light = Work(task).light;
     if (light->animationTask == task) light->animationTask = nullptr;
 }
 GUEST_ROUTINE(LightAnimationEnd);
 
-void LightAnimationIdleA(GuestPtr<TaskNode>) {}
+void LightAnimationIdleA(GuestPtr<framework::TaskNode>) {}
 GUEST_ROUTINE(LightAnimationIdleA);
 
-void LightAnimationIdleB(GuestPtr<TaskNode>) {}
+void LightAnimationIdleB(GuestPtr<framework::TaskNode>) {}
 GUEST_ROUTINE(LightAnimationIdleB);
 
-void StartFlickerAnimation(GuestPtr<TaskNode> task) {
+void StartFlickerAnimation(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     w.routine = GUEST_ADDRESS_OF(AnimateFlickerLight);
-    w.phase[0] = RandomFloatLehmer();
-    w.phase[1] = RandomFloatA();
-    w.phase[2] = RandomFloatTaus();
-    w.phase[3] = RandomFloatC();
+    w.phase[0] = framework::RandomFloatLehmer();
+    w.phase[1] = framework::RandomFloatA();
+    w.phase[2] = framework::RandomFloatTaus();
+    w.phase[3] = framework::RandomFloatC();
 }
 GUEST_ROUTINE(StartFlickerAnimation);
 
-void StartCameraRelativeAnimation(GuestPtr<TaskNode> task) {
+void StartCameraRelativeAnimation(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     w.routine = GUEST_ADDRESS_OF(AnimateCameraRelativeLight);
-    w.phase[0] = RandomFloatLehmer();
-    w.phase[1] = RandomFloatA();
-    w.phase[2] = RandomFloatTaus();
-    w.phase[3] = RandomFloatC();
+    w.phase[0] = framework::RandomFloatLehmer();
+    w.phase[1] = framework::RandomFloatA();
+    w.phase[2] = framework::RandomFloatTaus();
+    w.phase[3] = framework::RandomFloatC();
     const LightRecord& l = *w.light;
     CopyParameters(w, l);
     w.baseColour = l.baseColour;
 }
 GUEST_ROUTINE(StartCameraRelativeAnimation);
 
-void StartPointLightAnimation(GuestPtr<TaskNode> task) {
+void StartPointLightAnimation(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     w.routine = GUEST_ADDRESS_OF(AnimatePointLight);
-    w.phase[0] = RandomFloatLehmer();
-    w.phase[1] = RandomFloatA();
-    w.phase[2] = RandomFloatB();
-    w.phase[3] = RandomFloatTaus();
+    w.phase[0] = framework::RandomFloatLehmer();
+    w.phase[1] = framework::RandomFloatA();
+    w.phase[2] = framework::RandomFloatB();
+    w.phase[3] = framework::RandomFloatTaus();
     const LightRecord& l = *w.light;
     w.basePosition = l.basePosition;
     w.baseColour = l.baseColour;
@@ -154,7 +153,7 @@ void StartPointLightAnimation(GuestPtr<TaskNode> task) {
 }
 GUEST_ROUTINE(StartPointLightAnimation);
 
-void AnimateFlickerLight(GuestPtr<TaskNode> task) {
+void AnimateFlickerLight(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     GuestPtr<LightRecord> light = w.light;
     LightRecord& l = *light;
@@ -168,7 +167,7 @@ void AnimateFlickerLight(GuestPtr<TaskNode> task) {
 }
 GUEST_ROUTINE(AnimateFlickerLight);
 
-void AnimateCameraRelativeLight(GuestPtr<TaskNode> task) {
+void AnimateCameraRelativeLight(GuestPtr<framework::TaskNode> task) {
     if (input::PadTime()->drawSuppressFlag != 0) return;
     LightAnimationWork& w = Work(task);
     GuestPtr<LightRecord> light = w.light;
@@ -187,43 +186,45 @@ void AnimateCameraRelativeLight(GuestPtr<TaskNode> task) {
 }
 GUEST_ROUTINE(AnimateCameraRelativeLight);
 
-void AnimatePointLight(GuestPtr<TaskNode> task) {
+void AnimatePointLight(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     GuestPtr<LightRecord> light = w.light;
     LightRecord& l = *light;
     const LightImageData& k = g_lightImageData;
-    GuestAddress workAddress = task.Address() + kTaskWorkOffset;
-    l.intensity = HsvBrightness(workAddress + offsetof(LightAnimationWork, baseColour));
-    Advance(w.phase[0], RandomFloatTaus(), k.pointRates[0]);
-    Advance(w.phase[1], RandomFloatA(), k.pointRates[1]);
-    Advance(w.phase[2], RandomFloatLehmer(), k.pointRates[2]);
+    GuestAddress workAddress = task.Address() + framework::kTaskWorkOffset;
+    l.intensity = framework::HsvBrightness(workAddress + offsetof(LightAnimationWork, baseColour));
+    Advance(w.phase[0], framework::RandomFloatTaus(), k.pointRates[0]);
+    Advance(w.phase[1], framework::RandomFloatA(), k.pointRates[1]);
+    Advance(w.phase[2], framework::RandomFloatLehmer(), k.pointRates[2]);
     float a = l.amplitude;
     float d;
     {
-        GuestStackFrame frame(2 * sizeof(Float4));
-        GuestPtr<Float4> viewDirection = frame.Take(sizeof(Float4), 16);
-        GuestPtr<Float4> forward = frame.Take(sizeof(Float4), 16);
-        TransformNormal(viewDirection, render::CurrentViewRecord()->viewMatrix,
+        GuestStackFrame frame(2 * sizeof(framework::Float4));
+        GuestPtr<framework::Float4> viewDirection = frame.Take(sizeof(framework::Float4), 16);
+        GuestPtr<framework::Float4> forward = frame.Take(sizeof(framework::Float4), 16);
+        TransformNormal(viewDirection, CurrentViewRecord()->viewMatrix,
                         light.Address() + offsetof(LightRecord, direction));
-        *forward = Float4{k.viewForwardAxis[0], k.viewForwardAxis[1], k.viewForwardAxis[2], k.viewForwardAxis[3]};
+        *forward =
+            framework::Float4{k.viewForwardAxis[0], k.viewForwardAxis[1], k.viewForwardAxis[2], k.viewForwardAxis[3]};
         d = Vec3Dot(viewDirection, forward);
     }
     a = a * ((1.0f + d) * 0.5f + 1.0f);
     w.amplitude = a;
     float s2, c2;
-    native::AngleSinCos(w.phase[2], s2, c2);
+    framework::native::AngleSinCos(w.phase[2], s2, c2);
     l.position.x = w.basePosition.x + a * k.pointAmplitude * s2;
-    l.position.y = w.basePosition.y + 0.25f * a * AngleSin(w.phase[0]);
+    l.position.y = w.basePosition.y + 0.25f * a * framework::AngleSin(w.phase[0]);
     l.position.z = w.basePosition.z + a * k.pointAmplitude * c2;
-    float wave = a * AngleSin(w.phase[1]);
+    float wave = a * framework::AngleSin(w.phase[1]);
     float k1 = wave >= 0.0f ? k.pointUp1 : k.pointDown1;
     float k2 = wave > 0.0f ? k.pointUp2 : k.pointDown2;
-    float v = ClampFloat(1.0f + k1 * wave, 0.0f, k.pointValueLimit);
-    l.colour.x = WrapFloat(l.baseColour.x, kHueRange);
-    l.colour.y = ClampFloat(l.baseColour.y * (1.0f + k2 * wave + k.modulation * AngleSin(w.phase[2])), 0.0f, 1.0f);
+    float v = framework::ClampFloat(1.0f + k1 * wave, 0.0f, k.pointValueLimit);
+    l.colour.x = framework::WrapFloat(l.baseColour.x, framework::kHueRange);
+    l.colour.y = framework::ClampFloat(
+        l.baseColour.y * (1.0f + k2 * wave + k.modulation * framework::AngleSin(w.phase[2])), 0.0f, 1.0f);
     l.colour.z = l.baseColour.z * v;
     l.colour.w = static_cast<float>(l.baseColour.w);
 }
 GUEST_ROUTINE(AnimatePointLight);
 
-}  // namespace game::framework
+}  // namespace game::render

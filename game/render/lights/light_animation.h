@@ -5,19 +5,19 @@
 #include "game/render/lights/light_records.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 void StartLightAnimation(GuestPtr<LightRecord> light, uint32_t kind);
-void LightAnimationStart(GuestPtr<TaskNode> task);
-void LightAnimationUpdate(GuestPtr<TaskNode> task);
-void LightAnimationEnd(GuestPtr<TaskNode> task);
-void LightAnimationIdleA(GuestPtr<TaskNode> task);
-void LightAnimationIdleB(GuestPtr<TaskNode> task);
-void StartFlickerAnimation(GuestPtr<TaskNode> task);
-void StartCameraRelativeAnimation(GuestPtr<TaskNode> task);
-void StartPointLightAnimation(GuestPtr<TaskNode> task);
-void AnimateFlickerLight(GuestPtr<TaskNode> task);
-void AnimateCameraRelativeLight(GuestPtr<TaskNode> task);
-void AnimatePointLight(GuestPtr<TaskNode> task);
+void LightAnimationStart(GuestPtr<framework::TaskNode> task);
+void LightAnimationUpdate(GuestPtr<framework::TaskNode> task);
+void LightAnimationEnd(GuestPtr<framework::TaskNode> task);
+void LightAnimationIdleA(GuestPtr<framework::TaskNode> task);
+void LightAnimationIdleB(GuestPtr<framework::TaskNode> task);
+void StartFlickerAnimation(GuestPtr<framework::TaskNode> task);
+void StartCameraRelativeAnimation(GuestPtr<framework::TaskNode> task);
+void StartPointLightAnimation(GuestPtr<framework::TaskNode> task);
+void AnimateFlickerLight(GuestPtr<framework::TaskNode> task);
+void AnimateCameraRelativeLight(GuestPtr<framework::TaskNode> task);
+void AnimatePointLight(GuestPtr<framework::TaskNode> task);
 
-}  // namespace game::framework
+}  // namespace game::render

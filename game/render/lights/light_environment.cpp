@@ -11,8 +11,7 @@
 #include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::framework {
+namespace game::render {
 
 namespace {
 
@@ -30,7 +29,7 @@ uint32_t LowestBit(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(m
 void PlaceLightEnvironment() {
     Store32(kLightEnvironmentPointerAddress, kLightEnvironmentAddress);
     Store32(kDrawLightEnvironmentPointerAddress, kLightEnvironmentAddress);
-    GuestPtr<TaskDescriptor> descriptor(kLightAnimationDescriptorAddress);
+    GuestPtr<framework::TaskDescriptor> descriptor(kLightAnimationDescriptorAddress);
     descriptor->start = GUEST_ADDRESS_OF(LightAnimationStart);
     descriptor->update = GUEST_ADDRESS_OF(LightAnimationUpdate);
     descriptor->end = GUEST_ADDRESS_OF(LightAnimationEnd);
@@ -56,7 +55,7 @@ void ClearLightRecord(GuestPtr<LightRecord> light) {
     light->typeFloat64 = 1.0f;
     light->typeFloat68 = 1.0f;
     light->typeFloat6C = 1.0f;
-    light->direction = Float4{0.0f, -1.0f, 0.0f, 0.0f};
+    light->direction = framework::Float4{0.0f, -1.0f, 0.0f, 0.0f};
 }
 GUEST_ROUTINE_AT(0x821F9870, ClearLightRecord);
 
@@ -125,7 +124,7 @@ void MarkLightSets(GuestPtr<LightEnvironment> env, uint32_t selector) {
 }
 GUEST_ROUTINE(MarkLightSets);
 
-void RequestLightSetUpdate(GuestPtr<LightEnvironment> env, GuestPtr<Float4> position, uint32_t selector) {
+void RequestLightSetUpdate(GuestPtr<LightEnvironment> env, GuestPtr<framework::Float4> position, uint32_t selector) {
     GuestAddress p = position ? position.Address() : kDefaultLightReferenceAddress;
     // Departure: sets 16 and up have no reference position or request bit: an index of
     // 16 or more changes nothing (the console wrote past the sixteen
@@ -134,7 +133,7 @@ void RequestLightSetUpdate(GuestPtr<LightEnvironment> env, GuestPtr<Float4> posi
     LightEnvironment& e = *env;
     for (; m != 0; m &= m - 1) {
         uint32_t i = LowestBit(m);
-        Float4& r = e.references[i];
+        framework::Float4& r = e.references[i];
         if (static_cast<float>(r.w) <= 0.0f) {
             r.x = static_cast<float>(r.x) + LoadFloat(p);
             r.y = static_cast<float>(r.y) + LoadFloat(p + 4);
@@ -164,8 +163,8 @@ void ClearLightSetReferences(GuestPtr<LightEnvironment> env) {
 }
 GUEST_ROUTINE(ClearLightSetReferences);
 
-uint32_t Vec4HasNaN(GuestPtr<Float4> v) {
-    const Float4& f = *v;
+uint32_t Vec4HasNaN(GuestPtr<framework::Float4> v) {
+    const framework::Float4& f = *v;
     return std::isnan(static_cast<float>(f.x)) || std::isnan(static_cast<float>(f.y)) ||
                    std::isnan(static_cast<float>(f.z)) || std::isnan(static_cast<float>(f.w))
                ? 1u
@@ -183,9 +182,9 @@ void StopLightAnimation(GuestPtr<LightRecord> light) {
     GuestAddress t = light->animationTask.Address();
     // Only a plausible node of the game heap is ended.
     if (t != 0 && t >= 0x00100000 && t < 0x08000000 && (t & 3) == 0) {
-        GuestPtr<TaskNode> task(t);
+        GuestPtr<framework::TaskNode> task(t);
         task->wordC = 0;
-        task->state = kTaskStateFinish;
+        task->state = framework::kTaskStateFinish;
     }
     light->animationTask = nullptr;
 }
@@ -233,14 +232,14 @@ void ResetLightEnvironment(GuestPtr<LightEnvironment> env) {
     for (auto& head : e.heads) head = nullptr;
     e.fogNear = g_lightImageData.fogUpper;
     e.fogFar = g_lightImageData.fogUpper;
-    RgbToHsv(GuestPtr<Float4>(env.Address() + offsetof(LightEnvironment, fogHsv)), 0.0f, 0.0f, 0.0f, 0.0f);
+    RgbToHsv(GuestPtr<framework::Float4>(env.Address() + offsetof(LightEnvironment, fogHsv)), 0.0f, 0.0f, 0.0f, 0.0f);
     for (uint32_t i = 0; i < kLightSetCount; ++i) {
         e.factorB[i] = 1.0f;
         e.factorA[i] = 1.0f;
         e.factorC[i] = 1.0f;
     }
     e.lightLevel = g_lightImageData.lightLevel;
-    e.shadeStrength = ClampFloat(1.0f, 0.0f, g_lightImageData.shadeStrengthCeiling);
+    e.shadeStrength = framework::ClampFloat(1.0f, 0.0f, g_lightImageData.shadeStrengthCeiling);
 }
 GUEST_ROUTINE(ResetLightEnvironment);
 
@@ -379,4 +378,4 @@ int32_t UnlinkLightFromSets(GuestPtr<LightEnvironment> env, GuestPtr<LightRecord
 }
 GUEST_ROUTINE_AT(0x821FADC0, UnlinkLightFromSets);
 
-}  // namespace game::framework
+}  // namespace game::render

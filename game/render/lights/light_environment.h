@@ -5,7 +5,7 @@
 #include "game/render/lights/light_records.h"
 #include "guest/kit.h"
 
-namespace game::framework {
+namespace game::render {
 
 // Points both environment words at the environment's place and fills the
 // animation descriptor; part of loading the image.
@@ -22,7 +22,7 @@ void AddLinkToLightRing(GuestPtr<LightLink> link);
 int32_t UnlinkLightFromSets(GuestPtr<LightEnvironment> env, GuestPtr<LightRecord> light, uint32_t selector,
                             GuestPtr<LightLink> link);  // 0x821FADC0
 uint32_t MaskToBitIndex(uint32_t selector);             // 0x821FA860
-uint32_t Vec4HasNaN(GuestPtr<Float4> v);
+uint32_t Vec4HasNaN(GuestPtr<framework::Float4> v);
 void StopLightAnimation(GuestPtr<LightRecord> light);
 
 // Also called ClearLayerViewSetup.
@@ -37,8 +37,8 @@ void SetupPairedLight(GuestPtr<LightRecord> light, GuestPtr<LightRecord> partner
 void SetFloatSlots140(GuestPtr<LightEnvironment> env, uint32_t selector, float value);
 void SetFloatSlots268(GuestPtr<LightEnvironment> env, uint32_t selector, float value);  // 0x821FA8E8
 void MarkLightSets(GuestPtr<LightEnvironment> env, uint32_t selector);
-void RequestLightSetUpdate(GuestPtr<LightEnvironment> env, GuestPtr<Float4> position, uint32_t selector);
+void RequestLightSetUpdate(GuestPtr<LightEnvironment> env, GuestPtr<framework::Float4> position, uint32_t selector);
 void AddToLightSetGlare(GuestPtr<LightEnvironment> env, uint32_t selector, float value);
 void ClearLightSetReferences(GuestPtr<LightEnvironment> env);
 
-}  // namespace game::framework
+}  // namespace game::render

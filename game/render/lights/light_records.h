@@ -12,10 +12,12 @@
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
-
 struct TaskNode;
+}
+
+namespace game::render {
+
 struct LightLink;
 
 // ---- set selectors ------------------------------------------------------------------
@@ -31,49 +33,49 @@ inline constexpr uint32_t kLightEnvironmentMark = 0x1713AD07u;
 // ---- records ------------------------------------------------------------------------
 
 struct LightRecord {
-    GuestPtr<LightRecord> next;        // +0x00  next light of the light list
-    GuestPtr<LightRecord> prev;        // +0x04  0 at the head
-    be<uint16_t> sets;                 // +0x08  bit i: linked into set i
-    uint8_t hold;                      // +0x0A  non-zero: the next step keeps +32..+48
-    uint8_t lastAnimationKind;         // +0x0B
-    uint8_t animationKind;             // +0x0C  1: an animation task
-    uint8_t pad_0D;                    // +0x0D
-    uint8_t flags;                     // +0x0E  0x40 enabled, 0x80 active
-    char name[9];                      // +0x0F
-    GuestPtr<TaskNode> animationTask;  // +0x18
-    GuestPtr<LightLink> linkRing;      // +0x1C  newest link of the light
-    be<float> currentRange;            // +0x20  current parameters: copies of +76..+92
-    be<float> currentPitch;            // +0x24
-    be<float> currentYaw;              // +0x28
-    be<uint32_t> currentLevel;         // +0x2C  key light: non-zero makes it camera-relative
-    be<uint32_t> currentCurve;         // +0x30
-    uint8_t lightClass;                // +0x34  the sort key's high byte
-    uint8_t keyLevel;                  // +0x35  255 - level for classes 2 and 3
-    uint8_t type;                      // +0x36
-    uint8_t keyLow;                    // +0x37
-    be<float> slotWeight;              // +0x38
-    be<float> mainWeight;              // +0x3C
-    be<float> intensity;               // +0x40
-    be<float> intensityScale;          // +0x44  signed
-    uint8_t unscaled;                  // +0x48  non-zero: not scaled by factor B
-    uint8_t directionMode;             // +0x49
-    uint8_t pad_4A[2];                 // +0x4A
-    be<float> param0;                  // +0x4C  range intensity, inner fraction, or two flag bytes (type 6)
-    be<float> pitch;                   // +0x50  GameAngle
-    be<float> yaw;                     // +0x54  GameAngle
-    be<uint32_t> level;                // +0x58  0..255
-    be<uint32_t> curve;                // +0x5C  distance-curve number of a point light
-    be<uint32_t> typeWord60;           // +0x60  partner light (9, 10), sector turn (7), last elevation (key)
-    be<float> typeFloat64;             // +0x64  strength (9), sector radius x (7), last turn (key)
-    be<float> typeFloat68;             // +0x68  yaw offset (9), sector radius z (7)
-    be<float> typeFloat6C;             // +0x6C  sector half-width (7), last facing value (key)
-    be<float> amplitude;               // +0x70  animation amplitude
-    Float4 basePosition;               // +0x74
-    Float4 baseColour;                 // +0x84  hue, saturation, value, alpha
-    Float4 direction;                  // +0x94
-    Float4 position;                   // +0xA4  current position
-    Float4 colour;                     // +0xB4  current colour, hsv
-    Float4 rgb;                        // +0xC4  current colour, red, green, blue, alpha
+    GuestPtr<LightRecord> next;                   // +0x00  next light of the light list
+    GuestPtr<LightRecord> prev;                   // +0x04  0 at the head
+    be<uint16_t> sets;                            // +0x08  bit i: linked into set i
+    uint8_t hold;                                 // +0x0A  non-zero: the next step keeps +32..+48
+    uint8_t lastAnimationKind;                    // +0x0B
+    uint8_t animationKind;                        // +0x0C  1: an animation task
+    uint8_t pad_0D;                               // +0x0D
+    uint8_t flags;                                // +0x0E  0x40 enabled, 0x80 active
+    char name[9];                                 // +0x0F
+    GuestPtr<framework::TaskNode> animationTask;  // +0x18
+    GuestPtr<LightLink> linkRing;                 // +0x1C  newest link of the light
+    be<float> currentRange;                       // +0x20  current parameters: copies of +76..+92
+    be<float> currentPitch;                       // +0x24
+    be<float> currentYaw;                         // +0x28
+    be<uint32_t> currentLevel;                    // +0x2C  key light: non-zero makes it camera-relative
+    be<uint32_t> currentCurve;                    // +0x30
+    uint8_t lightClass;                           // +0x34  the sort key's high byte
+    uint8_t keyLevel;                             // +0x35  255 - level for classes 2 and 3
+    uint8_t type;                                 // +0x36
+    uint8_t keyLow;                               // +0x37
+    be<float> slotWeight;                         // +0x38
+    be<float> mainWeight;                         // +0x3C
+    be<float> intensity;                          // +0x40
+    be<float> intensityScale;                     // +0x44  signed
+    uint8_t unscaled;                             // +0x48  non-zero: not scaled by factor B
+    uint8_t directionMode;                        // +0x49
+    uint8_t pad_4A[2];                            // +0x4A
+    be<float> param0;                             // +0x4C  range intensity, inner fraction, or two flag bytes (type 6)
+    be<float> pitch;                              // +0x50  GameAngle
+    be<float> yaw;                                // +0x54  GameAngle
+    be<uint32_t> level;                           // +0x58  0..255
+    be<uint32_t> curve;                           // +0x5C  distance-curve number of a point light
+    be<uint32_t> typeWord60;                      // +0x60  partner light (9, 10), sector turn (7), last elevation (key)
+    be<float> typeFloat64;                        // +0x64  strength (9), sector radius x (7), last turn (key)
+    be<float> typeFloat68;                        // +0x68  yaw offset (9), sector radius z (7)
+    be<float> typeFloat6C;                        // +0x6C  sector half-width (7), last facing value (key)
+    be<float> amplitude;                          // +0x70  animation amplitude
+    framework::Float4 basePosition;               // +0x74
+    framework::Float4 baseColour;                 // +0x84  hue, saturation, value, alpha
+    framework::Float4 direction;                  // +0x94
+    framework::Float4 position;                   // +0xA4  current position
+    framework::Float4 colour;                     // +0xB4  current colour, hsv
+    framework::Float4 rgb;                        // +0xC4  current colour, red, green, blue, alpha
 
     // The four bytes at +52 read as one big-endian word.
     uint32_t SortKey() const {
@@ -116,7 +118,7 @@ struct LightLink {
     be<uint32_t> level;                // +0x14  copy of the light's level
     GuestPtr<LightLink> next;          // +0x18  set list or free list
     GuestPtr<LightLink> prev;          // +0x1C  0 at the head
-    Float4 colour;                     // +0x20  weighted colour
+    framework::Float4 colour;          // +0x20  weighted colour
     GuestPtr<LightRecord> light;       // +0x30
     GuestPtr<LightLink> ringNext;      // +0x34  next link of the same light
     GuestPtr<LightLink> ringPrev;      // +0x38
@@ -141,12 +143,12 @@ static_assert(sizeof(LightSlot) == 12);
 
 // The evaluation's result for one set.
 struct LightOutputBlock {
-    Float4 keyDirection;      // +0x00
-    Float4 slotDirection[4];  // +0x10
-    Float4 keyColour;         // +0x50
-    Float4 slotColour[4];     // +0x60
-    Float4 ambient;           // +0xA0
-    Float4 tint;              // +0xB0  w always 0
+    framework::Float4 keyDirection;      // +0x00
+    framework::Float4 slotDirection[4];  // +0x10
+    framework::Float4 keyColour;         // +0x50
+    framework::Float4 slotColour[4];     // +0x60
+    framework::Float4 ambient;           // +0xA0
+    framework::Float4 tint;              // +0xB0  w always 0
 };
 static_assert(offsetof(LightOutputBlock, slotDirection) == 16 && offsetof(LightOutputBlock, keyColour) == 80);
 static_assert(offsetof(LightOutputBlock, slotColour) == 96 && offsetof(LightOutputBlock, ambient) == 160);
@@ -168,51 +170,51 @@ static_assert(offsetof(MainLightRecord, cutPhase) == 8 && offsetof(MainLightReco
 static_assert(sizeof(MainLightRecord) == 32);
 
 struct LightEnvironment {
-    GuestPtr<LightLink> heads[16];     // +0x000  set lists, descending sort key
-    GuestPtr<LightRecord> firstLight;  // +0x040  lights in at least one set, newest first
-    GuestPtr<LightLink> linkPool;      // +0x044
-    GuestPtr<LightLink> freeLink;      // +0x048
-    be<int32_t> linkCount;             // +0x04C
-    be<uint32_t> linksInUse;           // +0x050
-    be<uint32_t> lightsAdded;          // +0x054
-    be<uint32_t> mark;                 // +0x058  kLightEnvironmentMark
-    be<uint32_t> fogEnable;            // +0x05C
-    be<float> fogNear;                 // +0x060
-    be<float> fogFar;                  // +0x064
-    be<float> fogNearScaled;           // +0x068
-    be<float> fogFarScaled;            // +0x06C
-    Float4 fogColour;                  // +0x070  handed to the view
-    be<float> fogNearFraction;         // +0x080
-    be<float> fogFarFraction;          // +0x084
-    uint8_t pad_088[4];                // +0x088
-    be<float> factorB[16];             // +0x08C
-    be<float> factorA[16];             // +0x0CC
-    be<float> factorC[16];             // +0x10C
-    be<uint32_t> brightnessEnable;     // +0x14C
-    be<uint32_t> brightnessSets;       // +0x150
-    be<uint32_t> markedSets;           // +0x154
-    be<uint32_t> characterSceneFlag;   // +0x158  set to 1 on the first frame of a character scene
-    be<float> lightLevel;              // +0x15C
-    be<float> facingBase;              // +0x160
-    be<float> facingMax;               // +0x164
-    be<float> facingRange;             // +0x168
-    be<float> elevationTerm;           // +0x16C
-    be<float> shadeStrength;           // +0x170
-    LightSlot slots[16][4];            // +0x174
-    uint8_t pad_474[0x534 - 0x474];    // +0x474
-    Float4 fogHsv;                     // +0x534
-    uint8_t pad_544[0x5F0 - 0x544];    // +0x544
-    Float4 references[16];             // +0x5F0
-    Float4 scratch;                    // +0x6F0
-    Float4 mainDirections[16];         // +0x700
-    Float4 keyColours[16];             // +0x800
-    LightOutputBlock outputs[16];      // +0x900
-    Float4 shadeColours[16];           // +0x1500
-    be<float> guardValues[16];         // +0x1600
-    be<float> mainFades[16];           // +0x1640
-    MainLightRecord mainLights[16];    // +0x1680
-    be<uint32_t> requestedSets;        // +0x1880  LightSetSelector
-    be<float> glare[16];               // +0x1884
+    GuestPtr<LightLink> heads[16];         // +0x000  set lists, descending sort key
+    GuestPtr<LightRecord> firstLight;      // +0x040  lights in at least one set, newest first
+    GuestPtr<LightLink> linkPool;          // +0x044
+    GuestPtr<LightLink> freeLink;          // +0x048
+    be<int32_t> linkCount;                 // +0x04C
+    be<uint32_t> linksInUse;               // +0x050
+    be<uint32_t> lightsAdded;              // +0x054
+    be<uint32_t> mark;                     // +0x058  kLightEnvironmentMark
+    be<uint32_t> fogEnable;                // +0x05C
+    be<float> fogNear;                     // +0x060
+    be<float> fogFar;                      // +0x064
+    be<float> fogNearScaled;               // +0x068
+    be<float> fogFarScaled;                // +0x06C
+    framework::Float4 fogColour;           // +0x070  handed to the view
+    be<float> fogNearFraction;             // +0x080
+    be<float> fogFarFraction;              // +0x084
+    uint8_t pad_088[4];                    // +0x088
+    be<float> factorB[16];                 // +0x08C
+    be<float> factorA[16];                 // +0x0CC
+    be<float> factorC[16];                 // +0x10C
+    be<uint32_t> brightnessEnable;         // +0x14C
+    be<uint32_t> brightnessSets;           // +0x150
+    be<uint32_t> markedSets;               // +0x154
+    be<uint32_t> characterSceneFlag;       // +0x158  set to 1 on the first frame of a character scene
+    be<float> lightLevel;                  // +0x15C
+    be<float> facingBase;                  // +0x160
+    be<float> facingMax;                   // +0x164
+    be<float> facingRange;                 // +0x168
+    be<float> elevationTerm;               // +0x16C
+    be<float> shadeStrength;               // +0x170
+    LightSlot slots[16][4];                // +0x174
+    uint8_t pad_474[0x534 - 0x474];        // +0x474
+    framework::Float4 fogHsv;              // +0x534
+    uint8_t pad_544[0x5F0 - 0x544];        // +0x544
+    framework::Float4 references[16];      // +0x5F0
+    framework::Float4 scratch;             // +0x6F0
+    framework::Float4 mainDirections[16];  // +0x700
+    framework::Float4 keyColours[16];      // +0x800
+    LightOutputBlock outputs[16];          // +0x900
+    framework::Float4 shadeColours[16];    // +0x1500
+    be<float> guardValues[16];             // +0x1600
+    be<float> mainFades[16];               // +0x1640
+    MainLightRecord mainLights[16];        // +0x1680
+    be<uint32_t> requestedSets;            // +0x1880  LightSetSelector
+    be<float> glare[16];                   // +0x1884
 };
 static_assert(offsetof(LightEnvironment, firstLight) == 64 && offsetof(LightEnvironment, linkPool) == 68);
 static_assert(offsetof(LightEnvironment, freeLink) == 72 && offsetof(LightEnvironment, linkCount) == 76);
@@ -251,10 +253,10 @@ inline constexpr GuestAddress kLightTypeClassTableAddress = 0x82530210;
 // The environment record itself has no known place in the image: it lives in
 // the lights' data page, and the two words above are pointed at it by
 // PlaceLightEnvironment.
-inline constexpr GuestAddress kLightEnvironmentAddress = kLightDataPage;
+inline constexpr GuestAddress kLightEnvironmentAddress = framework::kLightDataPage;
 // The light animation task descriptor (four routine words) and its name.
-inline constexpr GuestAddress kLightAnimationDescriptorAddress = kLightDataPage + 0x1900;
-inline constexpr GuestAddress kLightAnimationNameAddress = kLightDataPage + 0x1910;
+inline constexpr GuestAddress kLightAnimationDescriptorAddress = framework::kLightDataPage + 0x1900;
+inline constexpr GuestAddress kLightAnimationNameAddress = framework::kLightDataPage + 0x1910;
 static_assert(kLightEnvironmentAddress + sizeof(LightEnvironment) <= kLightAnimationDescriptorAddress);
 
 inline GuestPtr<LightEnvironment> LightEnvironmentPointer() {
@@ -353,18 +355,18 @@ inline LightImageData g_lightImageData;
 
 // The work area of a light animation task (from +80 of the node).
 struct LightAnimationWork {
-    be<uint32_t> routine;         // +0x50  called every frame
-    GuestPtr<LightRecord> light;  // +0x54
-    Float4 baseColour;            // +0x58  types 6 and 8
-    Float4 basePosition;          // +0x68  type 8
-    be<uint32_t> params[5];       // +0x78  the light's +76..+92 at the start
-    be<float> mainWeight;         // +0x8C  type 8
-    be<float> phase[4];           // +0x90
-    be<float> amplitude;          // +0xA0
+    be<uint32_t> routine;            // +0x50  called every frame
+    GuestPtr<LightRecord> light;     // +0x54
+    framework::Float4 baseColour;    // +0x58  types 6 and 8
+    framework::Float4 basePosition;  // +0x68  type 8
+    be<uint32_t> params[5];          // +0x78  the light's +76..+92 at the start
+    be<float> mainWeight;            // +0x8C  type 8
+    be<float> phase[4];              // +0x90
+    be<float> amplitude;             // +0xA0
 };
 static_assert(offsetof(LightAnimationWork, light) == 4 && offsetof(LightAnimationWork, baseColour) == 8);
 static_assert(offsetof(LightAnimationWork, basePosition) == 24 && offsetof(LightAnimationWork, params) == 40);
 static_assert(offsetof(LightAnimationWork, mainWeight) == 60 && offsetof(LightAnimationWork, phase) == 64);
 static_assert(offsetof(LightAnimationWork, amplitude) == 80);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -20,9 +20,12 @@
 #include "game/render/lights/light_step.h"
 #include "game/render/view_records.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::framework {
+namespace game::render {
 
+namespace native = framework::native;
+using framework::ClampFloat;
+using framework::Float4;
+using framework::Matrix44;
 using native::Vec4;
 
 namespace {
@@ -39,7 +42,7 @@ float Fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
 float OneMinus(float a, float b) { return -__builtin_fmaf(a, b, -1.0f); }
 
 // p^e on |p|; 0 for a zero base.
-float Power(float p, float e) { return p == 0.0f ? 0.0f : ExpF(LogAbsF(p) * e); }
+float Power(float p, float e) { return p == 0.0f ? 0.0f : framework::ExpF(framework::LogAbsF(p) * e); }
 
 Vec4 Scale3(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w}; }
 Vec4 Scale4(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
@@ -83,7 +86,7 @@ Vec4 DirectionFromAngles(float pitch, float yaw) {
     return {cp * cy, sp, cp * sy, 1.0f};
 }
 
-native::Mat44 CurrentViewMatrix() { return native::Load(*render::CurrentViewRecord()->viewMatrix); }
+native::Mat44 CurrentViewMatrix() { return native::Load(*CurrentViewRecord()->viewMatrix); }
 
 Vec4 ViewForward() {
     const float* a = g_lightImageData.viewForwardAxis;
@@ -91,8 +94,8 @@ Vec4 ViewForward() {
 }
 
 bool MainTaskPaused() {
-    GuestAddress manager = Load32(kMainTaskManagerWord);
-    return manager != 0 && GuestPtr<TaskManager>(manager)->pause != 0;
+    GuestAddress manager = Load32(framework::kMainTaskManagerWord);
+    return manager != 0 && GuestPtr<framework::TaskManager>(manager)->pause != 0;
 }
 
 // What the evaluation's steps hand on to the later ones.
@@ -177,7 +180,8 @@ float AttenuatePointLight(GuestPtr<Float4> position, GuestPtr<Float4> reference,
 }
 GUEST_ROUTINE(AttenuatePointLight);
 
-float AttenuateSectorLight(FloatPtr parameters, GuestPtr<Float4> position, GuestPtr<Float4> reference, float inner) {
+float AttenuateSectorLight(framework::FloatPtr parameters, GuestPtr<Float4> position, GuestPtr<Float4> reference,
+                           float inner) {
     float turn = parameters[0];
     float radiusX = parameters[1];
     float radiusZ = parameters[2];
@@ -207,7 +211,7 @@ float AttenuateSectorLight(FloatPtr parameters, GuestPtr<Float4> position, Guest
     m->m[3][2] = -static_cast<float>(t->z);
     *p = Float4{reference->x, 0.0f, reference->z, reference->w};
     TransformPoint(p, m, p);
-    float ang = AngleAtan2(p->z, p->x);
+    float ang = framework::AngleAtan2(p->z, p->x);
     if (ang < 0.0f) ang = ang + 1.0f;
     float dist = Vec3Length(p);
     float f = inner;
@@ -322,7 +326,7 @@ void FillSlots(Working& w, LightEnvironment& env, LightOutputBlock& out, ColourS
                 float cp = native::Dot3(dir, P);
                 v = (v + (1.0f - t)) * 0.5f;
                 if (cp >= 0.0f) {
-                    float u = t * (native::AngleSin(cp * kQuarterTurn) * att);
+                    float u = t * (native::AngleSin(cp * framework::kQuarterTurn) * att);
                     D = Add3(D, Scale3(dir, u));
                     K = Add3(K, Scale3(colour, u));
                     l.merged = 0x0100;
@@ -490,8 +494,8 @@ void FollowMainLight(Working& w, LightEnvironment& env) {
         }
         sum.w = 1.0f;
     }
-    float turn = AngleAtan2(-sum.z, -sum.x);
-    float elevation = AngleAtan2(-sum.y, std::sqrt(Fma(sum.z, sum.z, sum.x * sum.x)));
+    float turn = framework::AngleAtan2(-sum.z, -sum.x);
+    float elevation = framework::AngleAtan2(-sum.y, std::sqrt(Fma(sum.z, sum.z, sum.x * sum.x)));
     elevation = -std::fabs(elevation);
     if (elevation > k.elevationLimit) elevation = k.elevationLimit;
     float stored = rec.turn;
@@ -503,14 +507,14 @@ void FollowMainLight(Working& w, LightEnvironment& env) {
     float t;
     if (phase == 0.0f) {
         t = level;
-    } else if (phase >= kNegQuarterTurn) {
+    } else if (phase >= framework::kNegQuarterTurn) {
         rec.cutPhase = ClampFloat(phase + k.stepTarget, -1.0f, 0.0f);
         t = Fma(1.0f + s, level, -s);
     } else {
         phase = phase + k.cutStep;
         rec.cutPhase = phase;
         t = 0.0f;
-        if (!w.restart && phase >= kNegQuarterTurn) {
+        if (!w.restart && phase >= framework::kNegQuarterTurn) {
             rec.cutPhase = 0.0f;
             fadeValue = 0.0f;
         }
@@ -682,7 +686,7 @@ float ComposeAmbient(Working& w, LightEnvironment& env, LightOutputBlock& out, G
     Vec4 ambient = Get(out.ambient);
     ambient = native::Lerp4(ambient, Add4(ambient, w.back), w.tMin);
     Put(out.ambient, ambient);
-    GuestPtr<render::ViewRecord> viewRecord = render::CurrentViewRecord();
+    GuestPtr<ViewRecord> viewRecord = CurrentViewRecord();
     GuestAddress cameraPosition = viewRecord.Address() + 1712;
     Vec4 camera{LoadFloat(cameraPosition), LoadFloat(cameraPosition + 4), LoadFloat(cameraPosition + 8), 1.0f};
     Vec4 ref = Get(*reference);
@@ -735,7 +739,7 @@ void Expose(const Working& w, LightOutputBlock& out, float dist) {
     if (c >= x[0] && c <= x[1]) return;
     if (c > x[1]) {
         float kk = c < 2.0f ? c : 2.0f;
-        float a = Fma(kk, x[2], -1.0f) * kQuarterTurn;
+        float a = Fma(kk, x[2], -1.0f) * framework::kQuarterTurn;
         ScaleColour(out.keyColour, 1.0f + native::AngleSin(a));
         float f0 = 2.0f + native::AngleSin(a + x[3]);
         ScaleColour(out.slotColour[0], f0);
@@ -776,7 +780,7 @@ void Guard(GuestPtr<LightEnvironment> env, GuestPtr<LightOutputBlock> outPtr, ui
     const LightImageData& k = g_lightImageData;
     GuestAddress out = outPtr.Address();
     for (uint32_t offset = 0; offset <= 64; offset += 16) {
-        Vec3Normalize(out + offset, out + offset);
+        framework::Vec3Normalize(out + offset, out + offset);
         ReplaceNaNLanes(out + offset, 1.0f);
     }
     for (uint32_t offset : {96u, 112u, 128u, 144u, 80u, 160u}) ReplaceNaNLanes(out + offset, k.colourFallback);
@@ -815,7 +819,7 @@ void EvaluateLightSet(GuestPtr<LightEnvironment> env, GuestPtr<LightOutputBlock>
         const LightRecord& l = *light;
         LightLink& link = *n;
         float s1 = l.unscaled == 0 ? w.factorA * w.factorB : w.factorA;
-        float s0 = (l.unscaled == 0 && link.level == 2) ? kQuarterTurn * w.factorA * w.factorB : s1;
+        float s0 = (l.unscaled == 0 && link.level == 2) ? framework::kQuarterTurn * w.factorA * w.factorB : s1;
         float intensity = l.intensity;
         link.strength1 = intensity * s1;
         link.strength0 = s0 * intensity;
@@ -841,7 +845,7 @@ void EvaluateLightSet(GuestPtr<LightEnvironment> env, GuestPtr<LightOutputBlock>
             float r = 1.0f / static_cast<float>(count);
             sum = Scale3(sum, r);
         }
-        float unit = ColourUnit();
+        float unit = framework::ColourUnit();
         if (sum.x < unit && sum.y < unit && sum.z < unit) {
             hsv.z = 0.0f;
         } else {
@@ -905,4 +909,4 @@ void UpdateLightSets(GuestPtr<LightEnvironment> env, uint32_t selector) {
 }
 GUEST_ROUTINE(UpdateLightSets);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -18,8 +18,9 @@
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::framework {
+namespace game::render {
+
+using framework::Float4;
 
 namespace {
 
@@ -28,9 +29,7 @@ GuestAddress Field(GuestPtr<LightRecord> light, size_t offset) {
 }
 
 // The camera object of the current view.
-GuestAddress CurrentViewCamera() {
-    return render::CurrentViewRecord().Address() + offsetof(render::ViewRecord, secondObject);
-}
+GuestAddress CurrentViewCamera() { return CurrentViewRecord().Address() + offsetof(ViewRecord, secondObject); }
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void StepCameraRelativeLight(GuestPtr<LightRecord> light) {
     float pitch = l.pitch;
     if (followPitch != 0) pitch = pitch + cx;
     float yaw = l.yaw;
-    if (followYaw != 0) yaw = yaw + (kQuarterTurn - cy);
+    if (followYaw != 0) yaw = yaw + (framework::kQuarterTurn - cy);
     l.currentPitch = FractionalTurn(pitch);
     l.currentYaw = FractionalTurn(yaw);
     l.hold = 1;
@@ -63,7 +62,7 @@ void StepViewDependentLight(GuestPtr<LightRecord> light) {
     LightRecord& l = *light;
     SetLightDirection(d, 0, 0, 0, l.pitch, l.yaw);
     l.hold = 1;
-    GuestPtr<Matrix44> m = render::CurrentViewRecord()->viewMatrix;
+    GuestPtr<Matrix44> m = CurrentViewRecord()->viewMatrix;
     TransformPoint(p, m, kDefaultLightReferenceAddress);
     TransformPoint(q, m, d);
     Vec3Sub(v, q, p);
@@ -160,7 +159,7 @@ void StepLight(GuestPtr<LightRecord> light) {
                           l.currentYaw);
     float scale = l.intensityScale;
     if (l.animationKind == 0) {
-        l.intensity = std::fabs(scale) * HsvBrightness(Field(light, offsetof(LightRecord, baseColour)));
+        l.intensity = std::fabs(scale) * framework::HsvBrightness(Field(light, offsetof(LightRecord, baseColour)));
     } else {
         l.intensity = std::fabs(scale) * static_cast<float>(l.intensity);
     }
@@ -190,8 +189,8 @@ void StepLightEnvironment(GuestPtr<LightEnvironment> env) {
     float nearFraction = e.fogNearFraction;
     float farFraction = e.fogFarFraction;
     if (farFraction < nearFraction) {
-        framework::SetDistanceCueFarStrength(env.Address(), nearFraction);
-        framework::SetDistanceCueNearStrength(env.Address(), farFraction);
+        SetDistanceCueFarStrength(env.Address(), nearFraction);
+        SetDistanceCueNearStrength(env.Address(), farFraction);
     }
     if (e.brightnessEnable != 0) {
         float m = 0.0f;
@@ -200,7 +199,7 @@ void StepLightEnvironment(GuestPtr<LightEnvironment> env) {
             if (a > m) m = a;
         }
         if (m > 1.0f) m = 1.0f;
-        render::SetIntensityAndAlpha(render::CurrentViewRecord(), m);
+        SetIntensityAndAlpha(CurrentViewRecord(), m);
     }
     DrawLightEnvironmentPointer()->facingMax = k.facingMaxStart;
 }
@@ -212,11 +211,11 @@ void ApplyEnvironmentFog(GuestAddress envAddress) {
     GuestPtr<Float4> colour = envAddress + offsetof(LightEnvironment, fogColour);
     HsvToRgbaOverbright(colour, e.fogHsv.x, e.fogHsv.y, e.fogHsv.z, e.fogHsv.w);
     Vec3Scale(colour, static_cast<float>(e.factorB[0]) * static_cast<float>(e.factorA[0]), colour);
-    GuestAddress renderObject = render::CurrentViewRecord().Address() + offsetof(render::ViewRecord, renderObject);
+    GuestAddress renderObject = CurrentViewRecord().Address() + offsetof(ViewRecord, renderObject);
     CallVirtual<void>(renderObject, g_lightImageData.renderObjectFogSlot,
                       envAddress + static_cast<uint32_t>(offsetof(LightEnvironment, fogNear)), colour.Address(),
                       e.fogEnable != 0 ? 1u : 0u);
 }
 GUEST_ROUTINE(ApplyEnvironmentFog);
 
-}  // namespace game::framework
+}  // namespace game::render

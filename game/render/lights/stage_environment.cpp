@@ -11,13 +11,9 @@
 #include "game/render/lights/light_environment.h"
 #include "zuk/log.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::framework {
+namespace game::render {
 
 namespace {
-
-using framework::LightEnvironment;
-using framework::LightRecord;
 
 // The environment items' fields land in these light record fields (by role):
 // byte A the animation kind, the kind byte the type, the sort key the class,
@@ -30,7 +26,7 @@ using framework::LightRecord;
 constexpr uint8_t kLevelByteFull = 255;
 constexpr uint8_t kLevelByteHalf = 128;
 
-GuestPtr<LightEnvironment> LayerSet() { return framework::LightEnvironmentPointer(); }
+GuestPtr<LightEnvironment> LayerSet() { return LightEnvironmentPointer(); }
 StageEnvironmentPage& Page() { return *StageEnvironment(); }
 GuestAddress DefaultRecord() { return kStageEnvironmentPage + offsetof(StageEnvironmentPage, defaultRecord); }
 
@@ -58,8 +54,8 @@ void StoreStrength(be<float>& fraction, be<float>& scaled, float strength) {
 }
 
 void SetLayerFloatSlots() {
-    framework::SetFloatSlots140(LayerSet(), framework::kLightSetMaskForm | 0x1u, 1.0f);
-    framework::SetFloatSlots140(LayerSet(), framework::kLightSetMaskForm | 0x6u, 1.0f);
+    SetFloatSlots140(LayerSet(), kLightSetMaskForm | 0x1u, 1.0f);
+    SetFloatSlots140(LayerSet(), kLightSetMaskForm | 0x6u, 1.0f);
 }
 
 // Takes the pool's first free light record; 0 when none is left (logged once).
@@ -218,7 +214,7 @@ GUEST_ROUTINE(ResetEnvironmentDescriptorPool);
 
 void BuildEnvironmentItems() {
     StageEnvironmentPage& p = Page();
-    framework::ResetLightEnvironment(LayerSet());
+    ResetLightEnvironment(LayerSet());
     ResetEnvironmentDescriptorPool();
     GuestPtr<EnvironmentRecord> record = p.state.current;
     // Departure: the count is a byte, but the record has room for 32 items before its
@@ -234,14 +230,14 @@ void BuildEnvironmentItems() {
         const EnvironmentItem& item = record->items[j];
         GuestPtr<LightRecord> d = TakeDescriptor();
         if (!d) break;
-        framework::ClearLightRecord(d);
-        framework::CopyLightName(d, record.Address() + offsetof(EnvironmentRecord, items) +
-                                        j * sizeof(EnvironmentItem) + offsetof(EnvironmentItem, name));
+        ClearLightRecord(d);
+        CopyLightName(d, record.Address() + offsetof(EnvironmentRecord, items) + j * sizeof(EnvironmentItem) +
+                             offsetof(EnvironmentItem, name));
         LightRecord& l = *d;
         std::memcpy(&l.baseColour, item.v, sizeof l.baseColour);
         l.basePosition = framework::Float4{item.w[0], item.w[1], item.w[2], 1.0f};
         l.type = item.kind;
-        l.lightClass = framework::LightTypeClass(item.kind);
+        l.lightClass = LightTypeClass(item.kind);
         l.directionMode = item.orderByte;
         l.curve = item.pairP[0];
         l.typeWord60 = item.pairP[1];
@@ -260,7 +256,7 @@ void BuildEnvironmentItems() {
                     l.keyLow = kLevelByteFull;
                     l.intensityScale = 1.0f;
                     l.unscaled = 1;
-                    l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+                    l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
                 } else {
                     InitEnvironmentItemKind1(da, item.firstAngle, item.secondAngle, item.valueF);
                 }
@@ -274,12 +270,12 @@ void BuildEnvironmentItems() {
                 break;
             case 4:
                 l.intensityScale = 1.0f;
-                l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+                l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
                 break;
             case 5:
                 Remember(m.kind5Primary, m.kind5PrimaryMask, m.kind5Secondary, m.kind5SecondaryMask, d, mask);
                 l.intensityScale = 1.0f;
-                l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+                l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
                 break;
             case 6: {
                 if (w == 0)
@@ -302,25 +298,25 @@ void BuildEnvironmentItems() {
                 l.param0 = item.valueF;
                 l.directionMode = 2;
                 std::memcpy(&l.typeFloat64, &item.valueG, 4);
-                l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+                l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
                 break;
             case 9: {
                 GuestPtr<LightRecord> second = TakeDescriptor();
                 if (!second) break;  // the pair needs two records
                 // The second record starts clear too: taken from the pool it still
                 // holds the free list's word and the previous build's fields.
-                framework::ClearLightRecord(second);
+                ClearLightRecord(second);
                 float g;
                 uint32_t bits = item.valueG;
                 std::memcpy(&g, &bits, 4);
-                framework::SetupLightPair(d, second, item.firstAngle, item.secondAngle, 1.0f, g);
-                framework::LinkLightToSets(LayerSet(), second, mask);
+                SetupLightPair(d, second, item.firstAngle, item.secondAngle, 1.0f, g);
+                LinkLightToSets(LayerSet(), second, mask);
                 break;
             }
             default:
                 break;  // kind 3 and unknown kinds: the common fields only
         }
-        framework::LinkLightToSets(LayerSet(), d, mask);
+        LinkLightToSets(LayerSet(), d, mask);
     }
     SetLayerFloatSlots();
 }
@@ -329,14 +325,14 @@ GUEST_ROUTINE(BuildEnvironmentItems);
 void InitEnvironmentItemKind1(GuestAddress descriptor, float firstAngle, float secondAngle, float valueF) {
     LightRecord& l = *GuestPtr<LightRecord>(descriptor);
     l.type = 1;
-    l.lightClass = framework::LightTypeClass(1);
+    l.lightClass = LightTypeClass(1);
     l.intensityScale = 1.0f;
     l.param0 = valueF;
     l.keyLow = kLevelByteFull;
     l.level = 0u;
     l.pitch = AngleFraction(firstAngle);
     l.yaw = AngleFraction(secondAngle);
-    l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+    l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
 }
 GUEST_ROUTINE(InitEnvironmentItemKind1);
 
@@ -344,7 +340,7 @@ void InitEnvironmentItemKind2(GuestAddress descriptor, uint32_t, uint32_t, uint3
                               float firstAngle, float secondAngle, float scale) {
     LightRecord& l = *GuestPtr<LightRecord>(descriptor);
     l.type = 2;
-    l.lightClass = framework::LightTypeClass(2);
+    l.lightClass = LightTypeClass(2);
     l.intensityScale = scale;
     l.param0 = 1.0f;
     l.keyLow = kLevelByteHalf;
@@ -352,7 +348,7 @@ void InitEnvironmentItemKind2(GuestAddress descriptor, uint32_t, uint32_t, uint3
     l.directionMode = static_cast<uint8_t>(order);
     l.pitch = AngleFraction(firstAngle);
     l.yaw = AngleFraction(secondAngle);
-    l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+    l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
 }
 GUEST_ROUTINE(InitEnvironmentItemKind2);
 
@@ -360,7 +356,7 @@ void InitEffectItemKind2(GuestAddress descriptor, uint32_t, uint32_t, uint32_t, 
                          float secondAngle, float scale) {
     LightRecord& l = *GuestPtr<LightRecord>(descriptor);
     l.type = 2;
-    l.lightClass = framework::LightTypeClass(2);
+    l.lightClass = LightTypeClass(2);
     l.intensityScale = scale;
     l.param0 = 1.0f;
     l.keyLow = kLevelByteHalf;
@@ -368,14 +364,14 @@ void InitEffectItemKind2(GuestAddress descriptor, uint32_t, uint32_t, uint32_t, 
     l.directionMode = 0;
     l.pitch = AngleFraction(firstAngle);
     l.yaw = AngleFraction(secondAngle);
-    l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+    l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
 }
 GUEST_ROUTINE_AT(0x820FF090, InitEffectItemKind2);
 
 void InitEnvironmentItemKind6(GuestAddress descriptor, uint32_t, uint32_t, uint32_t tint, float firstOffset,
                               float secondOffset, float size) {
     LightRecord& l = *GuestPtr<LightRecord>(descriptor);
-    l.lightClass = framework::LightTypeClass(6);
+    l.lightClass = LightTypeClass(6);
     l.keyLevel = static_cast<uint8_t>(~tint);
     l.type = 6;
     l.intensityScale = size;
@@ -385,7 +381,7 @@ void InitEnvironmentItemKind6(GuestAddress descriptor, uint32_t, uint32_t, uint3
     l.yaw = AngleFraction(secondOffset);
     // The tint in the flag word's top byte.
     reinterpret_cast<uint8_t*>(&l.level)[0] = static_cast<uint8_t>(tint);
-    l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+    l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
 }
 GUEST_ROUTINE_AT(0x820FF130, InitEnvironmentItemKind6);
 
@@ -393,14 +389,14 @@ void InitEnvironmentItemKind7(GuestAddress descriptor, uint32_t, uint32_t, uint3
                               GuestAddress valueE, float firstAngle, float secondAngle, float scale) {
     LightRecord& l = *GuestPtr<LightRecord>(descriptor);
     l.type = 7;
-    l.lightClass = framework::LightTypeClass(7);
+    l.lightClass = LightTypeClass(7);
     l.intensityScale = scale;
     l.level = order & 0xFF;
     l.directionMode = 0;
     l.pitch = AngleFraction(firstAngle);
     l.yaw = AngleFraction(secondAngle);
     if (valueE != 0) std::memcpy(&l.amplitude, HostPtr(valueE), 4);
-    l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+    l.flags = static_cast<uint8_t>(l.flags | kLightEnabled);
 }
 GUEST_ROUTINE(InitEnvironmentItemKind7);
 
@@ -416,4 +412,4 @@ GuestAddress GetEnvironmentKind2Item(GuestAddress remembered, int32_t selector) 
 }
 GUEST_ROUTINE(GetEnvironmentKind2Item);
 
-}  // namespace game::framework
+}  // namespace game::render

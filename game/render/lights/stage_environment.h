@@ -12,8 +12,7 @@
 #include "game/render/lights/light_records.h"
 #include "guest/kit.h"
 
-// keeps the namespace of its first place: its routines' placeholder addresses follow their names
-namespace game::framework {
+namespace game::render {
 
 inline constexpr uint32_t kEnvironmentItemCapacity = 32;
 inline constexpr uint32_t kEnvironmentPoolSize = 32;
@@ -120,17 +119,17 @@ static_assert(sizeof(EnvironmentRemembered) == 32);
 
 inline constexpr GuestAddress kStageEnvironmentPage = 0x1BF88000;
 struct StageEnvironmentPage {
-    EnvironmentState state;                             // +0x0000
-    uint8_t pad_0030[0x10];                             // +0x0030
-    EnvironmentConstants constants;                     // +0x0040
-    uint8_t pad_006C[0x14];                             // +0x006C
-    EnvironmentRemembered remembered;                   // +0x0080
-    GuestPtr<framework::LightRecord> freeHead;          // +0x00A0  the pool's first free light
-    be<uint32_t> poolExhaustedLogged;                   // +0x00A4  1 once an exhausted pool was logged
-    uint8_t pad_00A8[0x58];                             // +0x00A8
-    framework::LightRecord pool[kEnvironmentPoolSize];  // +0x0100
-    uint8_t pad_1B80[0x2000 - 0x1B80];                  // +0x1B80
-    EnvironmentRecord defaultRecord;                    // +0x2000  filled with the image's data
+    EnvironmentState state;                  // +0x0000
+    uint8_t pad_0030[0x10];                  // +0x0030
+    EnvironmentConstants constants;          // +0x0040
+    uint8_t pad_006C[0x14];                  // +0x006C
+    EnvironmentRemembered remembered;        // +0x0080
+    GuestPtr<LightRecord> freeHead;          // +0x00A0  the pool's first free light
+    be<uint32_t> poolExhaustedLogged;        // +0x00A4  1 once an exhausted pool was logged
+    uint8_t pad_00A8[0x58];                  // +0x00A8
+    LightRecord pool[kEnvironmentPoolSize];  // +0x0100
+    uint8_t pad_1B80[0x2000 - 0x1B80];       // +0x1B80
+    EnvironmentRecord defaultRecord;         // +0x2000  filled with the image's data
 };
 static_assert(offsetof(StageEnvironmentPage, constants) == 0x40 && offsetof(StageEnvironmentPage, remembered) == 0x80);
 static_assert(offsetof(StageEnvironmentPage, freeHead) == 0xA0 && offsetof(StageEnvironmentPage, pool) == 0x100);
@@ -197,4 +196,4 @@ void InitEnvironmentItemKind7(GuestAddress descriptor, uint32_t unused2, uint32_
 GuestAddress GetEnvironmentKind5Item(GuestAddress remembered, int32_t selector);
 GuestAddress GetEnvironmentKind2Item(GuestAddress remembered, int32_t selector);
 
-}  // namespace game::framework
+}  // namespace game::render

@@ -76,7 +76,7 @@ void DepthRangeUpdate(GuestPtr<TaskNode> node) {
     range->phase = phase;
     const float nearValue = ClampToRange(n);
     const float farValue = ClampToRange(n + framework::AngleSin(phase) * k.amplitude + k.offset);
-    if (GuestPtr<framework::LightEnvironment> environment = framework::LightEnvironmentPointer()) {
+    if (GuestPtr<render::LightEnvironment> environment = render::LightEnvironmentPointer()) {
         environment->fogNear = nearValue;
         environment->fogFar = farValue;
     }

@@ -10,14 +10,14 @@
 
 namespace game::text {
 
-using framework::LightRecord;
 using framework::TaskNode;
+using render::LightRecord;
 
 namespace {
 
 constexpr int32_t kFighterReady = 5;
 
-GuestPtr<framework::LightEnvironment> DrawOwner() { return framework::LightEnvironmentPointer(); }
+GuestPtr<render::LightEnvironment> DrawOwner() { return render::LightEnvironmentPointer(); }
 float LayerFrameTime() { return input::PadTime()->frameStepFactor; }
 
 // The screen fade lets the element run: its first value above the first
@@ -50,7 +50,7 @@ void StartFightLayerElement(GuestPtr<TaskNode> node) {
     const FightLayerImageData& k = g_fightLayerImageData;
     LightRecord& r = *FightLayerRecord(node);
     r.flags = static_cast<uint8_t>(r.flags | 0x40);
-    r.lightClass = framework::LightTypeClass(kFightLayerClassType);
+    r.lightClass = render::LightTypeClass(kFightLayerClassType);
     r.keyLevel = 253;
     r.type = 8;
     r.slotWeight = 1.0f;
@@ -93,7 +93,7 @@ void UpdateFightLayerElement(GuestPtr<TaskNode> node) {
     if (!FightersReady()) return;
     LightRecord& r = *FightLayerRecord(node);
     const uint32_t frames = node->word44;
-    if (frames == 1u) CallRegistered<&framework::LinkLightToSets>(DrawOwner(), FightLayerRecord(node), kFightLayerMask);
+    if (frames == 1u) CallRegistered<&render::LinkLightToSets>(DrawOwner(), FightLayerRecord(node), kFightLayerMask);
     node->word44 = frames + 1u;
     if (static_cast<int32_t>(frames) > 0) r.basePosition.z = r.basePosition.z + LayerFrameTime() * k.movingSpeed;
     r.baseColour.z = framework::ClampFloat(r.baseColour.z + k.fadeStep, 0.0f, 1.0f);
@@ -101,8 +101,8 @@ void UpdateFightLayerElement(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE(UpdateFightLayerElement);
 
 void EndFightLayerElement(GuestPtr<TaskNode> node) {
-    CallRegistered<&framework::UnlinkLightFromSets>(DrawOwner(), FightLayerRecord(node), kFightLayerMask,
-                                                    GuestPtr<framework::LightLink>());
+    CallRegistered<&render::UnlinkLightFromSets>(DrawOwner(), FightLayerRecord(node), kFightLayerMask,
+                                                 GuestPtr<render::LightLink>());
 }
 GUEST_ROUTINE(EndFightLayerElement);
 
@@ -117,7 +117,7 @@ void UpdateLayerFadeCompanion(GuestPtr<TaskNode> node) {
     const float moving = FightLayerRecord(owner)->basePosition.z;
     if (framework::Scheduler()->manager->pause == 0 && owner->counter == 0 && moving > 0.0f)
         node->float48 = framework::ClampFloat(node->float48 + LayerFrameTime() * k.layerSpeed, 0.0f, 1.0f);
-    CallRegistered<&framework::SetFloatSlots140>(DrawOwner(), kFightLayerMask, static_cast<float>(node->float48));
+    CallRegistered<&render::SetFloatSlots140>(DrawOwner(), kFightLayerMask, static_cast<float>(node->float48));
 }
 GUEST_ROUTINE(UpdateLayerFadeCompanion);
 

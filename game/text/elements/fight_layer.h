@@ -26,7 +26,7 @@ struct LayerFade {
     be<uint32_t> ownerSerial;             // +0x04  its serial at the spawn
 };
 static_assert(sizeof(LayerFade) == 8);
-static_assert(sizeof(framework::LightRecord) <= framework::kTaskWorkSize);
+static_assert(sizeof(render::LightRecord) <= framework::kTaskWorkSize);
 
 // ---- game-image data named by its role (host memory) -----------------------
 struct FightLayerImageData {
@@ -50,8 +50,8 @@ void UpdateLayerFadeCompanion(GuestPtr<framework::TaskNode> node);  // update
 // Writes the element's descriptor and points the node at it.
 void InstallFightLayerDescriptor(GuestPtr<framework::TaskNode> node);
 
-inline GuestPtr<framework::LightRecord> FightLayerRecord(GuestPtr<framework::TaskNode> node) {
-    return GuestPtr<framework::LightRecord>(node.Address() + framework::kTaskWorkOffset);
+inline GuestPtr<render::LightRecord> FightLayerRecord(GuestPtr<framework::TaskNode> node) {
+    return GuestPtr<render::LightRecord>(node.Address() + framework::kTaskWorkOffset);
 }
 
 }  // namespace game::text

@@ -201,7 +201,7 @@ TEST_F(CameraSetupTest, StageViewAndStageLoads) {
     EXPECT_EQ(TrackCameraWorkBody()->layoutWord, 1);
     EXPECT_EQ(TrackCameraWorkBody()->subject.Address(), 0x03u);
 
-    FakeRoutine fileId(&progress::StageFileIdPlus);
+    FakeRoutine fileId(&camera::StageFileIdPlus);
     fileId.Returns(321);
     const GuestAddress buffer = Alloc(4096, 16);
     flow::CurrentStage()->stageVariant = 2;

@@ -454,7 +454,7 @@ protected:
 
     GuestPtr<framework::TaskManager> manager_;
     GuestPtr<framework::TaskNode> parent_;
-    FakeRoutine<decltype(progress::StageFileIdPlus)> fileId_{&progress::StageFileIdPlus};
+    FakeRoutine<decltype(camera::StageFileIdPlus)> fileId_{&camera::StageFileIdPlus};
 };
 
 TEST_F(TrackLoadTest, PointersAtOnceLoadedAfterTheRead) {

@@ -5,7 +5,7 @@
 #include "game/camera/stage_files.h"
 #include "support/guest_fixture.h"
 
-namespace game::progress {
+namespace game::camera {
 namespace {
 
 class StageFilesTest : public guest::testing::GuestTest {
@@ -42,4 +42,4 @@ TEST_F(StageFilesTest, FileNumbersAndVariants) {
 }
 
 }  // namespace
-}  // namespace game::progress
+}  // namespace game::camera

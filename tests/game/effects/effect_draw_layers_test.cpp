@@ -13,17 +13,17 @@
 namespace game::effects {
 namespace {
 
-using framework::LightEnvironment;
-using framework::LightRecord;
+using render::LightEnvironment;
+using render::LightRecord;
 
 float F(const be<float>& f) { return static_cast<float>(f); }
 
 class EffectDrawLayersTest : public guest::testing::GuestTest {
 protected:
     EffectDrawLayersTest() : camera_(&camera::StartCameraSystem) {
-        framework::PlaceLightEnvironment();
-        framework::InitLightEnvironment(framework::LightEnvironmentPointer());
-        for (uint32_t t = 0; t < 11; ++t) Store16(framework::kLightTypeClassTableAddress + 2 * t, 0x7700 | (t + 0x10));
+        render::PlaceLightEnvironment();
+        render::InitLightEnvironment(render::LightEnvironmentPointer());
+        for (uint32_t t = 0; t < 11; ++t) Store16(render::kLightTypeClassTableAddress + 2 * t, 0x7700 | (t + 0x10));
         // Image constants by address, each a distinct value.
         const GuestAddress constants[] = {0x82003D08, 0x82003F3C, 0x82003FB4, 0x820040F0, 0x82007E7C,
                                           0x82003F94, 0x8200094C, 0x82000950, 0x82006CC8, 0x82003F84,
@@ -46,7 +46,7 @@ protected:
 TEST_F(EffectDrawLayersTest, SixLightsJoinAllFourSets) {
     SetUpEffectDrawLayers();
     EXPECT_EQ(camera_.callCount(), 1u);
-    GuestPtr<LightEnvironment> env = framework::LightEnvironmentPointer();
+    GuestPtr<LightEnvironment> env = render::LightEnvironmentPointer();
     EXPECT_EQ(env->linkCount, 80);
     EXPECT_EQ(env->linksInUse, 24u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(D(k)->sets, 0xF) << k;
@@ -89,7 +89,7 @@ TEST_F(EffectDrawLayersTest, TheLightsFieldsAreAsListed) {
     // colours.
     for (int k : {4, 5}) {
         EXPECT_EQ(D(k)->type, 2) << k;
-        EXPECT_EQ(D(k)->lightClass, framework::LightTypeClass(2)) << k;
+        EXPECT_EQ(D(k)->lightClass, render::LightTypeClass(2)) << k;
         EXPECT_EQ(D(k)->keyLow, 128) << k;
         EXPECT_EQ(D(k)->directionMode, 0) << k;
         EXPECT_EQ(F(D(k)->param0), 1.0f) << k;
@@ -106,9 +106,9 @@ TEST_F(EffectDrawLayersTest, TheLightsFieldsAreAsListed) {
 
 TEST_F(EffectDrawLayersTest, ASecondCallReusesThePool) {
     SetUpEffectDrawLayers();
-    GuestAddress pool = framework::LightEnvironmentPointer()->linkPool.Address();
+    GuestAddress pool = render::LightEnvironmentPointer()->linkPool.Address();
     SetUpEffectDrawLayers();
-    GuestPtr<LightEnvironment> env = framework::LightEnvironmentPointer();
+    GuestPtr<LightEnvironment> env = render::LightEnvironmentPointer();
     EXPECT_EQ(env->linkPool.Address(), pool);
     EXPECT_EQ(env->linksInUse, 24u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(D(k)->sets, 0xF) << k;

@@ -6,10 +6,10 @@
 
 #include "game/framework/random.h"
 #include "game/effects/point_sources.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/guest_fixture.h"
 
-namespace game::frontend {
+namespace game::effects {
 namespace {
 
 using framework::Float4;
@@ -186,9 +186,9 @@ TEST_F(PointSourcesTest, TheAddressedMembersKeepTheirAddresses) {
 }
 
 }  // namespace
-}  // namespace game::frontend
+}  // namespace game::effects
 
-namespace game::frontend {
+namespace game::effects {
 namespace {
 
 // The fixed members: two points laid out at +0 and +16 of their source.
@@ -226,4 +226,4 @@ TEST_F(FixedPointSourcesTest, CopyTheirPointsAndDrawOnlyForTheSegment) {
 }
 
 }  // namespace
-}  // namespace game::frontend
+}  // namespace game::effects

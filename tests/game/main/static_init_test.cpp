@@ -30,7 +30,7 @@
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
-namespace game::framework {
+namespace game::main {
 namespace {
 
 class StaticInitTest : public guest::testing::GuestTest {
@@ -112,10 +112,10 @@ protected:
         return {{flow::kPlayRecordAddress, 748},
                 {kGameStateInstanceAddress, 56},
                 {flow::kGameStateAddress + 0x5C, 8},
-                {kDebugFontSlotsAddress, 6 * 24},
+                {framework::kDebugFontSlotsAddress, 6 * 24},
                 {render::ViewRecordAt(0).Address(), 5 * 5040},
                 {render::kOcclusionQueryAAddress, 16},
-                {kScreenTextStateAddress, 92},
+                {framework::kScreenTextStateAddress, 92},
                 {kScreenTextTableAddress, 4 * kScreenTextTableWords},
                 {fight::kBufferSlotsAddress, 4 * 120},
                 {text::kButtonAssignmentsAddress, 4 * 12},
@@ -160,18 +160,18 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
         {"query A byte", render::kOcclusionQueryAAddress + 4, 1, 0},
         {"query B word", render::kOcclusionQueryBAddress, 4, 0},
         {"query B byte", render::kOcclusionQueryBAddress + 4, 1, 0},
-        {"screen text class", kScreenTextStateAddress, 4, 0x82000400},
-        {"screen text font", kScreenTextStateAddress + 4, 4, 0},
-        {"screen text enabled", kScreenTextStateAddress + 64, 1, 0},
+        {"screen text class", framework::kScreenTextStateAddress, 4, 0x82000400},
+        {"screen text font", framework::kScreenTextStateAddress + 4, 4, 0},
+        {"screen text enabled", framework::kScreenTextStateAddress + 64, 1, 0},
         {"table first word", kScreenTextTableAddress, 4, 0},
         {"table last word", kScreenTextTableAddress + 4 * (kScreenTextTableWords - 1), 4, 0},
         {"word after the table", kScreenTextTableAddress + 4 * kScreenTextTableWords, 4, 0},
     };
     const uint32_t layoutOrder[6] = {3, 2, 1, 4, 5, 6};
     for (uint32_t j = 0; j < 6; ++j) {
-        words.push_back({"font slot word 0", kDebugFontSlotsAddress + 24 * j, 4, 0x82000500});
-        words.push_back(
-            {"font slot layout", kDebugFontSlotsAddress + 24 * j + 4, 4, 0x82000600 + 0x10 * layoutOrder[j]});
+        words.push_back({"font slot word 0", framework::kDebugFontSlotsAddress + 24 * j, 4, 0x82000500});
+        words.push_back({"font slot layout", framework::kDebugFontSlotsAddress + 24 * j + 4, 4,
+                         0x82000600 + 0x10 * layoutOrder[j]});
     }
     for (uint32_t i = 0; i < 5; ++i) {
         GuestAddress v = render::ViewRecordAt(i).Address();
@@ -289,7 +289,7 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
     for (uint32_t k = 4; k-- > 0;) order.push_back(0x8257DB18u + 120 * k + 64);
     EXPECT_EQ(destroyed_, order);
     EXPECT_EQ(Load32(flow::kPlayRecordAddress), kPlayRecordBaseClass);
-    EXPECT_EQ(Load32(kScreenTextStateAddress), 0x82000410u);
+    EXPECT_EQ(Load32(framework::kScreenTextStateAddress), 0x82000410u);
     // Each camera controller's class word is the controller base class; the
     // rest of the record is left.
     for (uint32_t i = 0; i < camera::kCameraControllerCount; ++i) {
@@ -305,4 +305,4 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
 }
 
 }  // namespace
-}  // namespace game::framework
+}  // namespace game::main

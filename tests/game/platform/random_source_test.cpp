@@ -1,7 +1,7 @@
 #include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "standins/crt/heap.h"
@@ -11,7 +11,6 @@
 namespace game::online_testing {
 namespace {
 
-using namespace game::effects;
 using namespace game::platform;
 
 // The 1998 reference generator seeded with 4357, as a reference for draws.

@@ -83,11 +83,11 @@ protected:
         flow::GetModeControl()->modeTask = parent_;
         // Stage s has file base 100 + 10 s; stage 2 three variants, stage 4 a count of 0, stage 5 of 1.
         StageImageData& k = g_stageImageData;
-        StageFileImageData& files = g_stageFileImageData;
-        files.stageFileBaseTable = Alloc(2 * kStageCount, 4);
-        files.stageVariantCountTable = Alloc(2 * kStageCount, 4);
+        camera::StageFileImageData& files = camera::g_stageFileImageData;
+        files.stageFileBaseTable = Alloc(2 * camera::kStageCount, 4);
+        files.stageVariantCountTable = Alloc(2 * camera::kStageCount, 4);
         k.threeColumnTable = Alloc(3 * 256, 4);
-        for (int32_t s = 0; s < kStageCount; ++s) {
+        for (int32_t s = 0; s < camera::kStageCount; ++s) {
             Store16(files.stageFileBaseTable + 2 * s, static_cast<uint16_t>(100 + 10 * s));
             Store16(files.stageVariantCountTable + 2 * s, s == 2 ? 3 : s == 5 ? 1 : 0);
             Store8(k.threeColumnTable + 3 * s, static_cast<uint8_t>(s + 1));
@@ -96,7 +96,7 @@ protected:
         }
         k.stageNameFormat = PlaceString("STAGE%02d");
         k.stageMusicVolume = 0.625f;
-        block_ = StageBlock::Build({128, 96, framework::kEnvironmentRecordSize, 28, 0, 0, 0, 256});
+        block_ = StageBlock::Build({128, 96, render::kEnvironmentRecordSize, 28, 0, 0, 0, 256});
         entry_.Invokes(
             [this](int32_t, int32_t) { return entrySize_ != 0 ? entrySize_ : uint32_t(block_.bytes.size()); });
         read_.Invokes([this](int32_t, int32_t archive, int32_t file, A buffer, A record, A, int32_t, uint32_t, int32_t,
@@ -109,7 +109,7 @@ protected:
     }
     ~StageFixture() override {
         g_stageImageData = {};
-        g_stageFileImageData = {};
+        camera::g_stageFileImageData = {};
     }
 
     GuestPtr<framework::NamedArena> Arena() { return flow::GetNamedArena(kStageArenaIndex); }
@@ -162,10 +162,10 @@ protected:
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroy_{&render::DestroyModelInstance};
     guest::testing::FakeRoutine<decltype(frontend::ApplyObjectTypeHandlersEntry)> draw_{
         &frontend::ApplyObjectTypeHandlersEntry};
-    guest::testing::FakeRoutine<decltype(framework::StoreEnvironmentOverride)> override_{
-        &framework::StoreEnvironmentOverride};
-    guest::testing::FakeRoutine<decltype(framework::ApplyStageEnvironmentEntry)> environment_{
-        &framework::ApplyStageEnvironmentEntry};
+    guest::testing::FakeRoutine<decltype(render::StoreEnvironmentOverride)> override_{
+        &render::StoreEnvironmentOverride};
+    guest::testing::FakeRoutine<decltype(render::ApplyStageEnvironmentEntry)> environment_{
+        &render::ApplyStageEnvironmentEntry};
 };
 
 }  // namespace game::progress::testing

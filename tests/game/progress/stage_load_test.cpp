@@ -445,7 +445,7 @@ TEST_F(StageLoadTest, LoadOffsetTableFloatsHandsTheCommonBlocksEntryOn) {
     GuestAddress block = Alloc(static_cast<uint32_t>(common.bytes.size()), 16);
     std::memcpy(HostPtr(block), common.bytes.data(), common.bytes.size());
     Store32(flow::kCommonDataBlockWordAddress, block);
-    FakeRoutine apply(&framework::ApplyStageEnvironment);
+    FakeRoutine apply(&render::ApplyStageEnvironment);
     LoadOffsetTableFloats(2, 0.5f, 0.25f);
     ASSERT_EQ(apply.callCount(), 1u);
     EXPECT_EQ(apply.calls()[0], std::make_tuple(block + common.offsets[2], 0.5f, 0.25f));
@@ -475,11 +475,11 @@ TEST_F(StageLoadTest, TheFrontEndObjectScalesTheRememberedLights) {
     Stage()->frontEndHalf = 1;
     frontend::FrontEndStateBlock()->gridSource = 0x20000040u;
     flow::GetGameState()->gameMode = flow::kGameModeMap;
-    GuestPtr<framework::LightRecord> lights(Alloc(3 * sizeof(framework::LightRecord), 16));
-    framework::EnvironmentRemembered& m = framework::StageEnvironment()->remembered;
+    GuestPtr<render::LightRecord> lights(Alloc(3 * sizeof(render::LightRecord), 16));
+    render::EnvironmentRemembered& m = render::StageEnvironment()->remembered;
     m.kind5Primary = lights.Address();
-    m.kind5Secondary = lights.Address() + sizeof(framework::LightRecord);
-    m.kind2Primary = lights.Address() + 2 * sizeof(framework::LightRecord);
+    m.kind5Secondary = lights.Address() + sizeof(render::LightRecord);
+    m.kind2Primary = lights.Address() + 2 * sizeof(render::LightRecord);
     for (int i = 0; i < 3; ++i) lights[i].baseColour.z = 2.0f;
     StageSetup();
     EXPECT_EQ(lights[0].baseColour.z, 1.0f);

@@ -8,7 +8,7 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
@@ -29,7 +29,7 @@ protected:
           childUpdate_(kSlotBase + 0x100),
           fog_(kSlotBase + 4 * kFogSlot) {
         // The fog reaches the current view's render object through its fog slot.
-        framework::g_lightImageData.renderObjectFogSlot = kFogSlot;
+        render::g_lightImageData.renderObjectFogSlot = kFogSlot;
         std::vector<GuestAddress> slots(16, 0);
         for (uint32_t i = 0; i < 16; ++i) slots[i] = kSlotBase + 4 * i;
         GuestAddress table = Alloc(64);
@@ -40,10 +40,10 @@ protected:
             calls_.push_back("7:" + std::to_string(m) + "," + std::to_string(flag));
         });
         slot10_.Invokes([this](GuestAddress, GuestAddress block) { calls_.push_back("10:" + std::to_string(block)); });
-        Store32(framework::kDrawLightEnvironmentPointerAddress, 0x20FF0000);
+        Store32(render::kDrawLightEnvironmentPointerAddress, 0x20FF0000);
     }
 
-    ~ViewRecordsTest() override { framework::g_lightImageData = {}; }
+    ~ViewRecordsTest() override { render::g_lightImageData = {}; }
 
     GuestPtr<ViewRecord> Enabled() {
         GuestPtr<ViewRecord> view = ViewRecordAt(1);

@@ -305,7 +305,7 @@ TEST_F(SoundLoadTest, TheBootsSoundSetUpStartsTheFrontEndWithTheInitialDataSize)
 // points went through a wall.
 TEST_F(SoundLoadTest, StartUpSetsTheStageRecordUpForTheWallPass) {
     using namespace stage_testing;
-    SetUpStageFighters(Alloc(sizeof(game::framework::LightEnvironment)));
+    SetUpStageFighters(Alloc(sizeof(game::render::LightEnvironment)));
     GuestPtr<StageRecord> stage = Stage();
     stage->trackedPointCount = 4;  // left by an earlier run: the start-up starts the lists again
     stage->pointSegmentCounts[0] = 8;

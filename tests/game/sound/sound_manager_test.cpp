@@ -7,7 +7,6 @@
 using namespace game::sound;
 using game::framework::TaskNode;
 namespace platform = game::platform;
-namespace engine = game::platform::engine;
 using namespace guest;
 
 namespace {
@@ -190,7 +189,7 @@ TEST_F(SoundFrontTest, RegisteringTwiceFreesTheFirstBlockAndCountsOn) {
     EXPECT_EQ(Register(1, 0, {{}, {}}), 1001);
     EXPECT_NE(Manager()->bankMemory[10], 0u);
     EXPECT_EQ(BankHeaderOf(Manager(), 10)->count, 2);
-    EXPECT_EQ(engine::GetBankSoundCount(engine_, 10), 2u);
+    EXPECT_EQ(platform::GetBankSoundCount(engine_, 10), 2u);
 }
 
 TEST_F(SoundFrontTest, RefusedBanksLeaveTheOldOneInPlace) {
@@ -208,7 +207,7 @@ TEST_F(SoundFrontTest, RefusedBanksLeaveTheOldOneInPlace) {
         EXPECT_EQ(RegisterSoundBank(Manager(), c.pool, c.index, header, c.headerBytes, header, c.waveBytes), -1)
             << c.pool << "," << c.index << "," << c.headerBytes << "," << c.waveBytes;
     EXPECT_EQ(Manager()->bankMemory[3], kept);
-    EXPECT_EQ(engine::IsBankSlotLoaded(engine_, 3), 1u);
+    EXPECT_EQ(platform::IsBankSlotLoaded(engine_, 3), 1u);
     EXPECT_EQ(Manager()->serial, 1001);
 }
 

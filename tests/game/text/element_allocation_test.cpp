@@ -123,7 +123,7 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfWipesSparksAndTheDepthRangeAlloc
     k.flickerThreshold = 0.5f;
     k.alphaEnd = 0.01f;
     g_depthRangeImageData = DepthRangeImageData{5.0f, 50.0f, 0.2f, 0.8f, 0.01f, 2.0f, 1.0f, 1.0f, 40.0f};
-    Store32(framework::kLightEnvironmentPointerAddress, Alloc(sizeof(framework::LightEnvironment)));
+    Store32(render::kLightEnvironmentPointerAddress, Alloc(sizeof(render::LightEnvironment)));
     GuestPtr<camera::CameraController> controller(Alloc(sizeof(camera::CameraController)));
     controller->blendSet = GuestPtr<camera::CameraBlendSet>(Alloc(sizeof(camera::CameraBlendSet)));
     Store32(camera::kActiveCameraControllerAddress, controller.Address());
@@ -238,7 +238,7 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfAWipeWithEveryTextElementAllocat
     k.wordDelay = 0.05f;
     flow::GetGameState()->sceneState = 5;  // the caption group lives while it lasts
     flow::GetGameState()->gameMode = 1;
-    Store32(framework::kLightEnvironmentPointerAddress, Alloc(sizeof(framework::LightEnvironment)));
+    Store32(render::kLightEnvironmentPointerAddress, Alloc(sizeof(render::LightEnvironment)));
     const GuestAddress fade = Alloc(0x100);
     Store32(framework::kScreenEffectPointerAddress, fade);
     StoreFloat(fade + kFadeStateDimOffset, 1.0f);
@@ -269,9 +269,9 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfAWipeWithEveryTextElementAllocat
         {GUEST_ADDRESS_OF(sound::PlayCategory3Sound), nullptr},
         {GUEST_ADDRESS_OF(sound::PlayPlayerCategorySound), nullptr},
         {GUEST_ADDRESS_OF(text::CheckGameStateForEffects), nullptr},
-        {GUEST_ADDRESS_OF(framework::LinkLightToSets), nullptr},
-        {GUEST_ADDRESS_OF(framework::UnlinkLightFromSets), nullptr},
-        {GUEST_ADDRESS_OF(framework::SetFloatSlots140), nullptr},
+        {GUEST_ADDRESS_OF(render::LinkLightToSets), nullptr},
+        {GUEST_ADDRESS_OF(render::UnlinkLightFromSets), nullptr},
+        {GUEST_ADDRESS_OF(render::SetFloatSlots140), nullptr},
     };
     for (Swap& s : swaps) s.previous = zuk::runtime::ReplaceRoutine(s.at, &AnswerZero);
     Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(element_allocation_testing::CountingElementAllocationHook));

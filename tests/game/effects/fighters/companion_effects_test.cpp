@@ -13,7 +13,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/render/lights/stage_environment.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -69,8 +69,8 @@ protected:
         Descriptor(::game::image::kTrackedSpriteDescriptor, GUEST_ADDRESS_OF(StartTrackedObjectSprite),
                    GUEST_ADDRESS_OF(UpdateTrackedObjectSprite), GUEST_ADDRESS_OF(EndTrackedObjectSprite));
         root_ = framework::SpawnTask(GuestPtr<TaskNode>(GuestAddress{0}), 0, 0, 0, 0, 0, 0);
-        owner_ = Alloc(sizeof(framework::LightEnvironment));
-        Store32(framework::kLightEnvironmentPointerAddress, owner_);
+        owner_ = Alloc(sizeof(render::LightEnvironment));
+        Store32(render::kLightEnvironmentPointerAddress, owner_);
         // Source elements with distinct bytes; kinds 0..6 with marks on some.
         for (uint32_t i = 0; i < 64 * 8; ++i) Store8(kCompanionSourceElementsAddress + i, static_cast<uint8_t>(i * 7));
         for (uint32_t k = 0; k < kFollowElementCount; ++k)
@@ -110,9 +110,9 @@ protected:
     GuestAddress point_[2] = {};
     FakeRoutine<decltype(fight::GetCharacter19EffectScale)> scale_{&fight::GetCharacter19EffectScale};
     FakeRoutine<decltype(render::AssignSetEntry)> assign_{&render::AssignSetEntry};
-    FakeRoutine<decltype(framework::InitEnvironmentItemKind6)> sprite_{&framework::InitEnvironmentItemKind6};
-    FakeRoutine<decltype(framework::LinkLightToSets)> link_{&framework::LinkLightToSets};
-    FakeRoutine<decltype(framework::UnlinkLightFromSets)> unlink_{&framework::UnlinkLightFromSets};
+    FakeRoutine<decltype(render::InitEnvironmentItemKind6)> sprite_{&render::InitEnvironmentItemKind6};
+    FakeRoutine<decltype(render::LinkLightToSets)> link_{&render::LinkLightToSets};
+    FakeRoutine<decltype(render::UnlinkLightFromSets)> unlink_{&render::UnlinkLightFromSets};
 };
 
 TEST_F(CompanionEffectsTest, SpawnerChoosesByCharacterAndTheSetsFirstX) {
@@ -175,7 +175,7 @@ TEST_F(CompanionEffectsTest, FollowTasksShareOneElementTableAndStay) {
     EXPECT_FLOAT_EQ(Alpha(kFollowElementsAddress, 0), intensity) << "kind 0, written by the last task";
     EXPECT_FLOAT_EQ(Alpha(kFollowElementsAddress, 1), intensity * 0.5f) << "kinds 1-4";
     EXPECT_FLOAT_EQ(Alpha(kFollowElementsAddress, 6), kind6) << "kinds 5 and above untouched";
-    EXPECT_FLOAT_EQ(GuestPtr<framework::LightEnvironment>(owner_)->shadeStrength, 0.3f) << "clamped";
+    EXPECT_FLOAT_EQ(GuestPtr<render::LightEnvironment>(owner_)->shadeStrength, 0.3f) << "clamped";
     const float turn = FollowTurn(follow[0]);
     EXPECT_GE(turn, 0.0f);
     EXPECT_LT(turn, 1.0f);

@@ -120,8 +120,8 @@ TEST_F(SpawnedTest, FactoryAFillsTheThreeWorkAreas) {
     EXPECT_FLOAT_EQ(v.emitter->rate.start, 2.0f);  // the type's rate record, copied
     EXPECT_FLOAT_EQ(v.Position(2), 6.0f);
     EXPECT_FLOAT_EQ(v.Point(1), 8.0f);
-    EXPECT_EQ(v.emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(frontend::PointSourceFixed));
-    EXPECT_EQ(v.emitter->pointSource.secondRoutine, GUEST_ADDRESS_OF(frontend::PointSourceFixed));
+    EXPECT_EQ(v.emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(PointSourceFixed));
+    EXPECT_EQ(v.emitter->pointSource.secondRoutine, GUEST_ADDRESS_OF(PointSourceFixed));
     EXPECT_EQ(v.emitter->laneMask, 0u);
     EXPECT_EQ(v.system->anchor, 0u);
     EXPECT_EQ(v.system->handleCell, cell);
@@ -219,7 +219,7 @@ TEST_F(SpawnedTest, FactoryBDefaultsVariantsAndRunMask) {
     EXPECT_EQ(v.system->owner.Address(), f0.Address());
     EXPECT_FLOAT_EQ(v.Point(0), 71.0f);     // the default point
     EXPECT_FLOAT_EQ(v.Position(2), 83.0f);  // the default position
-    EXPECT_EQ(v.emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(frontend::PointSourceFixed));
+    EXPECT_EQ(v.emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(PointSourceFixed));
     B(24, 2);
     EXPECT_EQ(GuestPtr<MatrixRenderer>(Live().back().renderer)->variant, 0);
     // The renderer is drawn in the owner's views.
@@ -519,8 +519,8 @@ TEST_F(SpawnedTest, ATwoPointSourceWritesItsSecondPointAside) {
     g_spawnedImageData.defaultPointB = 0;
     B(50, 2, 8, 0, 0, 0x1);
     SpawnedView v = Live().back();
-    EXPECT_EQ(v.emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(frontend::PointSourceFixedPair));
-    EXPECT_EQ(v.emitter->pointSource.secondRoutine, GUEST_ADDRESS_OF(frontend::PositionSourceRandomOnSegment));
+    EXPECT_EQ(v.emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(PointSourceFixedPair));
+    EXPECT_EQ(v.emitter->pointSource.secondRoutine, GUEST_ADDRESS_OF(PositionSourceRandomOnSegment));
     Frame();
     GuestPtr<Particle> p(static_cast<uint32_t>(v.system->firstLive));
     ASSERT_TRUE(p);

@@ -8,7 +8,7 @@
 #include "game/framework/task_end.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/timing_markers.h"
@@ -143,9 +143,9 @@ TEST_F(AmbientTest, ASetOfManyEntriesCopiesOnlyWhatTheNodeHolds) {
 }
 
 TEST_F(AmbientTest, TheTintFollowsTheShownFighters) {
-    framework::PlaceLightEnvironment();
-    Store32(framework::kDrawLightEnvironmentPointerAddress, framework::LightEnvironmentPointer().Address());
-    GuestPtr<framework::LightEnvironment> env = framework::DrawLightEnvironmentPointer();
+    render::PlaceLightEnvironment();
+    Store32(render::kDrawLightEnvironmentPointerAddress, render::LightEnvironmentPointer().Address());
+    GuestPtr<render::LightEnvironment> env = render::DrawLightEnvironmentPointer();
     for (int l = 0; l < 3; ++l) {
         env->mainDirections[l] = framework::Float4{float(l), 0.0f, 1.0f, 1.0f};
         env->shadeColours[l].w = 0.5f * float(l + 1);

@@ -15,7 +15,7 @@
 #include "game/framework/task_end.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
@@ -1008,11 +1008,11 @@ TEST_F(ForceFieldTest, LowFightersAreShadedBelowTheLimitOnly) {
     fight::GetFighterRecord(0)->position[1] = 0.75f;  // at the limit: not shaded
     fight::GetFighterRecord(1)->position[1] = 0.5f;
     // No environment to shade: nothing is written (the console wrote through 0).
-    Store32(framework::kLightEnvironmentPointerAddress, 0);
+    Store32(render::kLightEnvironmentPointerAddress, 0);
     UpdateFighterLowHeightShade(nullptr);
-    framework::PlaceLightEnvironment();
-    GuestPtr<framework::LightEnvironment> env = framework::LightEnvironmentPointer();
-    Store32(framework::kLightEnvironmentPointerAddress, env.Address());
+    render::PlaceLightEnvironment();
+    GuestPtr<render::LightEnvironment> env = render::LightEnvironmentPointer();
+    Store32(render::kLightEnvironmentPointerAddress, env.Address());
     env->factorC[1] = 9.0f;
     env->factorC[2] = 9.0f;
     UpdateFighterLowHeightShade(nullptr);

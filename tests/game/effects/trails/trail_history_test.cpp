@@ -23,7 +23,6 @@ namespace {
 
 using framework::Float4;
 using framework::TaskNode;
-using frontend::PointOut;
 using guest::testing::FakeRoutine;
 
 class TrailHistoryTest : public fight::testing::ObjectTest {
@@ -62,7 +61,7 @@ protected:
     void Frame() { framework::RunTaskList(manager_); }
     static bool Ended(GuestPtr<TaskNode> n) { return framework::IsFreeTask(n); }
 
-    FakeRoutine<decltype(frontend::PointSourceOffsetPair)> sample_{&frontend::PointSourceOffsetPair};
+    FakeRoutine<decltype(PointSourceOffsetPair)> sample_{&PointSourceOffsetPair};
 };
 
 TEST_F(TrailHistoryTest, ASlotOutsideTheTableCreatesNothing) {
@@ -83,20 +82,20 @@ TEST_F(TrailHistoryTest, EachSlotGetsItsSampler) {
         GuestAddress pointA;
         GuestAddress routine;
     } cases[] = {
-        {0, 2, 100, 0, Record(10), GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {1, 2, 101, 0, Record(11), GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {1, 11, 31, 29, Record(56), GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets)},
-        {2, 2, 102, 0, t.pointPairs, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {3, 2, 103, 0, t.pointPairs, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {4, 2, 104, 0, t.pointPairs + 32, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {5, 27, 205, 0, t.pointPairs + 32, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {6, 2, 106, 0, Record(12), GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {12, 2, 112, 0, Record(18), GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},  // into colour 3's rows
-        {13, 2, 113, 0, t.endPoints, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
-        {14, 27, 214, 0, t.endPoints, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair)},
+        {0, 2, 100, 0, Record(10), GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {1, 2, 101, 0, Record(11), GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {1, 11, 31, 29, Record(56), GUEST_ADDRESS_OF(PointSourceTwoNodeOffsets)},
+        {2, 2, 102, 0, t.pointPairs, GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {3, 2, 103, 0, t.pointPairs, GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {4, 2, 104, 0, t.pointPairs + 32, GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {5, 27, 205, 0, t.pointPairs + 32, GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {6, 2, 106, 0, Record(12), GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {12, 2, 112, 0, Record(18), GUEST_ADDRESS_OF(PointSourceOffsetPair)},  // into colour 3's rows
+        {13, 2, 113, 0, t.endPoints, GUEST_ADDRESS_OF(PointSourceOffsetPair)},
+        {14, 27, 214, 0, t.endPoints, GUEST_ADDRESS_OF(PointSourceOffsetPair)},
         // Rows past the index: the bone's origin.
-        {12, 11, 112, 0, 0, GUEST_ADDRESS_OF(frontend::PointSourceOrigin)},
-        {0, -1, 100, 0, 0, GUEST_ADDRESS_OF(frontend::PointSourceOrigin)},
+        {12, 11, 112, 0, 0, GUEST_ADDRESS_OF(PointSourceOrigin)},
+        {0, -1, 100, 0, 0, GUEST_ADDRESS_OF(PointSourceOrigin)},
     };
     for (const Case& c : cases) {
         f0->colourB = static_cast<int16_t>(c.colour);

@@ -20,7 +20,7 @@
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
 #include "game/framework/task_runner.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
@@ -32,7 +32,6 @@ namespace {
 using fight::ObjectControl;
 using framework::Float4;
 using framework::TaskNode;
-using frontend::PointOut;
 
 // The sampled points sweep a slow circle; the step lives in a guest word so
 // a run starts from what the test stored there.
@@ -72,7 +71,7 @@ protected:
         fight::FighterSlot(f0, 0)->endFrame = 30.0f;
         g_sampleStep = Alloc(4, 4);
         Store32(g_sampleStep, 0);
-        sampleAddress_ = GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair);
+        sampleAddress_ = GUEST_ADDRESS_OF(PointSourceOffsetPair);
         previousSample_ = zuk::runtime::ReplaceRoutine(sampleAddress_, &SampleRoutine);
     }
     ~TrailLoadTest() override {

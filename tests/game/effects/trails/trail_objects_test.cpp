@@ -19,7 +19,7 @@
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
 #include "game/framework/task_runner.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "trail_fixture.h"
 
@@ -29,7 +29,6 @@ namespace {
 using fight::ObjectControl;
 using framework::Float4;
 using framework::TaskNode;
-using frontend::PointOut;
 using guest::testing::FakeRoutine;
 
 class TrailObjectTest : public fight::testing::ObjectTest {
@@ -75,7 +74,7 @@ protected:
 
     int samples_ = 0;
     GuestPtr<fight::ActionRecord> action_;
-    FakeRoutine<decltype(frontend::PointSourceOffsetPair)> sample_{&frontend::PointSourceOffsetPair};
+    FakeRoutine<decltype(PointSourceOffsetPair)> sample_{&PointSourceOffsetPair};
 };
 
 TEST_F(TrailObjectTest, TheTwoWordCommandStartsAnEdgeTrailOrABandOnSlotsFourAndFive) {

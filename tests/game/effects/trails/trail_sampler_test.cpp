@@ -26,12 +26,10 @@ TEST_F(TrailSamplerTest, OneBoneRoutinesFollowTheGivenPoints) {
     struct Case {
         GuestAddress pointA, pointB, sample, random;
     } cases[] = {
-        {a, b, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair),
-         GUEST_ADDRESS_OF(frontend::PointSourceBetweenOffsets)},
-        {a, 0, GUEST_ADDRESS_OF(frontend::PointSourceOffset), GUEST_ADDRESS_OF(frontend::PointSourceOffsetToOrigin)},
-        {0, b, GUEST_ADDRESS_OF(frontend::PositionSourceOneNode),
-         GUEST_ADDRESS_OF(frontend::PointSourceOriginToOffset)},
-        {0, 0, GUEST_ADDRESS_OF(frontend::PointSourceOrigin), GUEST_ADDRESS_OF(frontend::PointSourceOrigin)},
+        {a, b, GUEST_ADDRESS_OF(PointSourceOffsetPair), GUEST_ADDRESS_OF(PointSourceBetweenOffsets)},
+        {a, 0, GUEST_ADDRESS_OF(PointSourceOffset), GUEST_ADDRESS_OF(PointSourceOffsetToOrigin)},
+        {0, b, GUEST_ADDRESS_OF(PositionSourceOneNode), GUEST_ADDRESS_OF(PointSourceOriginToOffset)},
+        {0, 0, GUEST_ADDRESS_OF(PointSourceOrigin), GUEST_ADDRESS_OF(PointSourceOrigin)},
     };
     for (const Case& c : cases) {
         GuestPtr<TrailSampler> s = Fresh();
@@ -44,7 +42,7 @@ TEST_F(TrailSamplerTest, OneBoneRoutinesFollowTheGivenPoints) {
         EXPECT_EQ(s->secondRoutine, c.random) << c.pointA << " " << c.pointB;
         EXPECT_EQ(Load32(s.Address() + 16), 0xEEEEEEEEu);  // not written by the set-ups
     }
-    EXPECT_EQ(GUEST_ADDRESS_OF(frontend::PositionSourceOneNode), 0x8219B5B0u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(PositionSourceOneNode), 0x8219B5B0u);
 }
 
 TEST_F(TrailSamplerTest, TwoBoneRoutinesFollowTheGivenPoints) {
@@ -52,14 +50,10 @@ TEST_F(TrailSamplerTest, TwoBoneRoutinesFollowTheGivenPoints) {
     struct Case {
         GuestAddress pointA, pointB, sample, random;
     } cases[] = {
-        {a, b, GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets),
-         GUEST_ADDRESS_OF(frontend::PointSourceBetweenNodeOffsets)},
-        {a, 0, GUEST_ADDRESS_OF(frontend::PositionSourceTwoNodes),
-         GUEST_ADDRESS_OF(frontend::PointSourceOffsetToSecondOrigin)},
-        {0, b, GUEST_ADDRESS_OF(frontend::PointSourceOriginAndOffset),
-         GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes)},
-        {0, 0, GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin),
-         GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin)},
+        {a, b, GUEST_ADDRESS_OF(PointSourceTwoNodeOffsets), GUEST_ADDRESS_OF(PointSourceBetweenNodeOffsets)},
+        {a, 0, GUEST_ADDRESS_OF(PositionSourceTwoNodes), GUEST_ADDRESS_OF(PointSourceOffsetToSecondOrigin)},
+        {0, b, GUEST_ADDRESS_OF(PointSourceOriginAndOffset), GUEST_ADDRESS_OF(PositionSourceRandomTwoNodes)},
+        {0, 0, GUEST_ADDRESS_OF(PointSourceSecondOrigin), GUEST_ADDRESS_OF(PointSourceSecondOrigin)},
     };
     for (const Case& c : cases) {
         GuestPtr<TrailSampler> s = Fresh();
@@ -71,8 +65,8 @@ TEST_F(TrailSamplerTest, TwoBoneRoutinesFollowTheGivenPoints) {
         EXPECT_EQ(s->sampleRoutine, c.sample) << c.pointA << " " << c.pointB;
         EXPECT_EQ(s->secondRoutine, c.random) << c.pointA << " " << c.pointB;
     }
-    EXPECT_EQ(GUEST_ADDRESS_OF(frontend::PositionSourceTwoNodes), 0x8219B8C8u);
-    EXPECT_EQ(GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes), 0x8219BB40u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(PositionSourceTwoNodes), 0x8219B8C8u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(PositionSourceRandomTwoNodes), 0x8219BB40u);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ void PlaceStageValues() {
                                                      fixture_stage::kStageValuesSize, values));
     game::fight::g_groundImageData = values.ground;
     game::progress::g_stageImageData = values.stage;
-    game::progress::g_stageFileImageData = values.files;
-    game::framework::g_environmentImageData = values.environment;
+    game::camera::g_stageFileImageData = values.files;
+    game::render::g_environmentImageData = values.environment;
 }
 
 class FixtureStageTest : public game::progress::testing::StageFixture {
@@ -76,13 +76,13 @@ protected:
             game::framework::SpawnFileLoadTask(l, a, e, b, r, h, p, t, o, s, u);
         });
         ground_.Invokes([](A data, uint32_t size) { game::fight::SetUpStageGround(data, size); });
-        environment_.Invokes([](uint32_t u, A record) { game::framework::ApplyStageEnvironmentEntry(u, record); });
-        override_.Invokes([](A entry) { game::framework::StoreEnvironmentOverride(entry); });
+        environment_.Invokes([](uint32_t u, A record) { game::render::ApplyStageEnvironmentEntry(u, record); });
+        override_.Invokes([](A entry) { game::render::StoreEnvironmentOverride(entry); });
         model_.Invokes([](GuestPtr<game::render::ModelInstance> m, A data, uint32_t options, uint32_t size) {
             return game::render::CreateModelInstance(m, data, options, size);
         });
-        lights_ = GuestPtr<game::framework::LightEnvironment>(Alloc(sizeof(game::framework::LightEnvironment), 16));
-        Store32(game::framework::kLightEnvironmentPointerAddress, lights_.Address());
+        lights_ = GuestPtr<game::render::LightEnvironment>(Alloc(sizeof(game::render::LightEnvironment), 16));
+        Store32(game::render::kLightEnvironmentPointerAddress, lights_.Address());
         // The class tables a model's load and release call through, as the game image holds them.
         guest::testing::PlaceModelClassTables();
         Store32(game::image::kSceneNodeClass, GUEST_ADDRESS_OF(game::render::DeleteSceneNode));
@@ -91,7 +91,7 @@ protected:
     ~FixtureStageTest() override {
         game::fight::ClearGroundFlags();
         game::fight::g_groundImageData = game::fight::GroundImageData{};
-        game::framework::g_environmentImageData = game::framework::EnvironmentImageData{};
+        game::render::g_environmentImageData = game::render::EnvironmentImageData{};
         game::platform::StopDecompressWorker();
         xapi::SetOverlappedReadPolls(1);
         zuk::vfs::ClearDevices();
@@ -133,7 +133,7 @@ protected:
     }
 
     fs::path top_;
-    GuestPtr<game::framework::LightEnvironment> lights_;
+    GuestPtr<game::render::LightEnvironment> lights_;
 };
 
 TEST_F(FixtureStageTest, TheStageFileLoadsThroughTheStageTaskAndItsGroundIsSetUp) {

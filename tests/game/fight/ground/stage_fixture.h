@@ -14,7 +14,7 @@
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "ground_fixture.h"
@@ -128,14 +128,14 @@ inline void SetUpStageFighters(GuestAddress environment) {
         e->scaleIndex = 0;
     }
     for (auto f : {f0, f1}) PlaceAllBones(f, 0.0f, 0.0f, 0.0f);
-    guest::Store32(game::framework::kLightEnvironmentPointerAddress, environment);
+    guest::Store32(game::render::kLightEnvironmentPointerAddress, environment);
     ClearGroundFlags();
 }
 
 class StageTest : public guest::testing::GuestTest {
 protected:
     StageTest() {
-        environment = GuestPtr<game::framework::LightEnvironment>(Alloc(sizeof(game::framework::LightEnvironment)));
+        environment = GuestPtr<game::render::LightEnvironment>(Alloc(sizeof(game::render::LightEnvironment)));
         SetUpStageFighters(environment.Address());
         f0 = GetFighterRecord(0);
         f1 = GetFighterRecord(1);
@@ -160,7 +160,7 @@ protected:
     }
 
     GuestPtr<FighterRecord> f0, f1;
-    GuestPtr<game::framework::LightEnvironment> environment;
+    GuestPtr<game::render::LightEnvironment> environment;
 };
 
 // A level floor at height 0 over [-10, 10] and an upright wall in the plane

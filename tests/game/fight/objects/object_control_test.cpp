@@ -207,13 +207,13 @@ TEST_F(ObjectTest, AnchorPointVariantsAndItsOneTimePosition) {
         EXPECT_EQ(s->pointA, c.extra) << c.pointId;
         EXPECT_EQ(s->pointB, 0u) << c.pointId;
         // The sampler the anchor calls: the point in the bone's frame, or the bone's origin.
-        EXPECT_EQ(s->sampleRoutine, c.extra ? GUEST_ADDRESS_OF(frontend::PointSourceOffset)
-                                            : GUEST_ADDRESS_OF(frontend::PointSourceOrigin))
+        EXPECT_EQ(s->sampleRoutine,
+                  c.extra ? GUEST_ADDRESS_OF(effects::PointSourceOffset) : GUEST_ADDRESS_OF(effects::PointSourceOrigin))
             << c.pointId;
     }
     // Follow 0: the point routine runs once at spawn, the offset is added.
-    FakeRoutine routine(&frontend::PointSourceOrigin);
-    routine.Invokes([](GuestAddress, frontend::PointOut out, frontend::PointOut, frontend::PointOut, GuestAddress) {
+    FakeRoutine routine(&effects::PointSourceOrigin);
+    routine.Invokes([](GuestAddress, effects::PointOut out, effects::PointOut, effects::PointOut, GuestAddress) {
         *out = framework::Float4{1.0f, 2.0f, 3.0f, 1.0f};
     });
     GuestPtr<AnchorObject> a = SpawnAnchorObject(f0, 3, 0, Vec(0.5f, 0.5f, 0.5f));
@@ -225,7 +225,7 @@ TEST_F(ObjectTest, AnchorPointVariantsAndItsOneTimePosition) {
 }
 
 TEST_F(ObjectTest, AFighterWithoutBoneMatricesAnchorsAtTheOffset) {
-    FakeRoutine routine(&frontend::PointSourceOrigin);
+    FakeRoutine routine(&effects::PointSourceOrigin);
     f0->boneMatrices = 0;
     for (int32_t follow : {0, 1}) {
         GuestPtr<AnchorObject> a = SpawnAnchorObject(f0, 3, follow, Vec(0.5f, 1.5f, 2.5f));
@@ -522,7 +522,7 @@ TEST_F(ObjectTest, HitSparksAndPointObjects) {
     SpawnObjectAtFighterPoint(f0, 2, 12);
     EXPECT_EQ(Objects().back().type, 72);
     EXPECT_EQ(Objects().back().system->anchor, 0u);  // placed at its point, not the anchor
-    EXPECT_EQ(Objects().back().emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(frontend::PointSourceFixed));
+    EXPECT_EQ(Objects().back().emitter->pointSource.pointRoutine, GUEST_ADDRESS_OF(effects::PointSourceFixed));
     const size_t before = Objects().size();
     SpawnObjectAtFighterPoint(f0, 0, 35);
     SpawnObjectAtFighterPoint(f0, 3, 12);

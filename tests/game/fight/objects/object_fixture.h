@@ -57,10 +57,10 @@ protected:
         g_objectImageData = d;
 
         // The draw-layer owner and its links.
-        framework::PlaceLightEnvironment();
-        owner_ = GuestPtr<framework::LightEnvironment>(Load32(framework::kLightEnvironmentPointerAddress));
-        framework::InitLightEnvironment(owner_);
-        framework::AttachLightLinkPool(owner_, GuestPtr<framework::LightLink>(Alloc(64 * 80, 16)), 80);
+        render::PlaceLightEnvironment();
+        owner_ = GuestPtr<render::LightEnvironment>(Load32(render::kLightEnvironmentPointerAddress));
+        render::InitLightEnvironment(owner_);
+        render::AttachLightLinkPool(owner_, GuestPtr<render::LightLink>(Alloc(64 * 80, 16)), 80);
         owner_->factorB[0] = 1.0f;
         // The current view, intensity 0.8.
         view_ = GuestPtr<render::ViewRecord>(Alloc(sizeof(render::ViewRecord), 16));
@@ -115,7 +115,7 @@ protected:
         return at;
     }
 
-    GuestPtr<framework::LightEnvironment> owner_;
+    GuestPtr<render::LightEnvironment> owner_;
     GuestPtr<render::ViewRecord> view_;
     effects::testing::SpawnedImage spawned_;
     guest::testing::FakeRoutine<decltype(effects::SpawnObjectAtPoint)> atPoint{&effects::SpawnObjectAtPoint};

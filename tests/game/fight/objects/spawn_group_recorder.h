@@ -32,11 +32,11 @@ public:
             Scheduler()->currentLevel = 0xFF;
             InstallGenericTaskDescriptor();
         }
-        if (Load32(kLightEnvironmentPointerAddress) == 0) {
-            PlaceLightEnvironment();
-            GuestPtr<LightEnvironment> env(Load32(kLightEnvironmentPointerAddress));
+        if (Load32(render::kLightEnvironmentPointerAddress) == 0) {
+            render::PlaceLightEnvironment();
+            GuestPtr<render::LightEnvironment> env(Load32(render::kLightEnvironmentPointerAddress));
             InitLightEnvironment(env);
-            AttachLightLinkPool(env, GuestPtr<LightLink>(kArea + 0x100000), 80);
+            AttachLightLinkPool(env, GuestPtr<render::LightLink>(kArea + 0x100000), 80);
         }
         if (Load32(render::kCurrentViewAddress) == 0) Store32(render::kCurrentViewAddress, kArea + 0x200000);
         if (!record_) return;

@@ -101,10 +101,9 @@ protected:
             set_->children[5] = node_;
             return node_;
         });
-        if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
-            light->characterSceneFlag = 0;
-        light_ = Alloc(sizeof(framework::LightEnvironment));
-        Store32(framework::kLightEnvironmentPointerAddress, light_);
+        if (GuestPtr<render::LightEnvironment> light = render::LightEnvironmentPointer()) light->characterSceneFlag = 0;
+        light_ = Alloc(sizeof(render::LightEnvironment));
+        Store32(render::kLightEnvironmentPointerAddress, light_);
         open_.ReturnsInOrder({7});
         open_.Returns(8);
         spawn_.Returns(0x5000);
@@ -166,7 +165,7 @@ TEST_F(CharacterViewerSceneTest, TheFirstFrameClearsTheRecordAndAPendingChoiceAn
     EXPECT_EQ(work_->selection, 0);
     EXPECT_EQ(Load8(work_.Address() + offsetof(ViewerWork, text)), 0u);
     EXPECT_EQ(Load8(work_.Address() + sizeof(ViewerWork) - 1), 0u);
-    EXPECT_EQ(GuestPtr<framework::LightEnvironment>(light_)->characterSceneFlag, 1u);
+    EXPECT_EQ(GuestPtr<render::LightEnvironment>(light_)->characterSceneFlag, 1u);
     EXPECT_EQ(tasks_.callCount(), 1u);
     ASSERT_EQ(scene_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(scene_.calls()[0]), kFighterRecord0Address);

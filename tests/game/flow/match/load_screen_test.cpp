@@ -20,7 +20,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
@@ -128,7 +128,7 @@ TEST_F(LoadScreenTest, TheShowStartsWithItsLengthMusicRewardAndVoice) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
     FakeRoutine voice(&sound::LoadVoiceSet);
-    FakeRoutine reveal(&text::SpawnWordReveal);
+    FakeRoutine reveal(&SpawnWordReveal);
     struct Case {
         int32_t mode;
         uint8_t outcome;
@@ -149,7 +149,7 @@ TEST_F(LoadScreenTest, TheSceneHoldsAtTMinus131WhileASaveRuns) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
     FakeRoutine voice(&sound::LoadVoiceSet);
-    FakeRoutine reveal(&text::SpawnWordReveal);
+    FakeRoutine reveal(&SpawnWordReveal);
     FakeRoutine stepA(&progress::ProgressStepA);
     FakeRoutine stepB(&progress::ProgressStepB);
     FakeRoutine saving(&progress::IsProgressSaveRunning);

@@ -32,7 +32,7 @@
 #include "game/online/session/game_data.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"
 #include "game/records/fighter_record.h"
@@ -439,7 +439,7 @@ TEST_F(MatchFlowTest, RuleCountersByOpenPages) {
         game().word1F0 = c.round;
         Store32(kModeParamA, 0xDEADBEEFu);
         flow::ResetRuleCountersForOpenPages();
-        EXPECT_EQ(LoadFloat(kModeParamA), fight::GetModeFloatParamA()) << "the mode parameters recomputed";
+        EXPECT_EQ(LoadFloat(kModeParamA), flow::GetModeFloatParamA()) << "the mode parameters recomputed";
         EXPECT_EQ(Load16(0x8257DAEC), 0);
         EXPECT_EQ(Load16(0x8257DAFE), 0);
         EXPECT_EQ(Load32(0x8257DAF4), c.earlyCleared ? 0u : 0x00090009u);
@@ -726,7 +726,7 @@ TEST_F(RoundResetTest, PhaseOnePlacesAndSetsTheHudUp) {
     game().timerSeconds = 7;
     Store32(kModeParamA, 0xDEADBEEFu);
     flow::ResetRoundState(0);
-    EXPECT_EQ(LoadFloat(kModeParamA), fight::GetModeFloatParamA()) << "the mode parameters recomputed";
+    EXPECT_EQ(LoadFloat(kModeParamA), flow::GetModeFloatParamA()) << "the mode parameters recomputed";
     EXPECT_EQ(game().timerSeconds, 7);
 }
 

@@ -14,7 +14,7 @@
 
 using namespace guest;
 using namespace game;
-using namespace game::fight;
+using namespace game::flow;
 using game::fight::testing::FighterTest;
 using guest::testing::FakeRoutine;
 
@@ -45,7 +45,7 @@ protected:
     static std::string Text(GuestAddress a) { return reinterpret_cast<const char*>(HostPtr(a)); }
 
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(progress::UpdateUserPresenceContexts)};
-    FakeRoutine<void(GuestAddress)> matchRecord_{&InitPracticeModeState};
+    FakeRoutine<void(GuestAddress)> matchRecord_{&fight::InitPracticeModeState};
     FakeRoutine<uint32_t()> character19_{&flow::IsCharacter19Active};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
 };
@@ -80,7 +80,7 @@ TEST_F(ModeStartTest, CourseWordAndLimitsByMode) {
         EXPECT_EQ(Load32(kLimitB), c.limitB) << c.mode;
     }
     EXPECT_EQ(presence_.callCount(), std::size(cases));
-    EXPECT_EQ(std::get<0>(matchRecord_.calls()[0]), kPracticeModeStateAddress);
+    EXPECT_EQ(std::get<0>(matchRecord_.calls()[0]), fight::kPracticeModeStateAddress);
     Store8(0x825A01C2, 1);
     BeginGameMode(4, 0);
     EXPECT_EQ(Load32(kLimitA), 9999u);

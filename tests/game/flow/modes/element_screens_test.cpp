@@ -61,14 +61,15 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music_{&sound::PlayMusicTrack};
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void(int32_t)> front_{&progress::RequestModeSixteen};
-    FakeRoutine<uint8_t()> doneA_{&text::IsPictureGalleryExitRequested};
-    FakeRoutine<uint8_t()> doneB_{&text::IsGalleryExitRequested};
+    FakeRoutine<uint8_t()> doneA_{&frontend::IsPictureGalleryExitRequested};
+    FakeRoutine<uint8_t()> doneB_{&frontend::IsGalleryExitRequested};
     FakeRoutine<uint32_t()> flagA_{&text::GetScreenFlagByteA};
     FakeRoutine<uint32_t()> flagB_{&text::GetScreenFlagByteB};
     // The elements' own routines answer at once.
-    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartPictureGalleryGroup0}, a1_{&text::StartPictureGalleryGroup1},
-        a2_{&text::StartPictureGalleryGroup2}, aUpdate_{&text::UpdatePictureGallery}, aEnd_{&text::EndPictureGallery},
-        b0_{&text::StartItemGallery}, bUpdate_{&text::UpdateItemGallery}, bEnd_{&text::EndItemGallery},
+    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&frontend::StartPictureGalleryGroup0},
+        a1_{&frontend::StartPictureGalleryGroup1}, a2_{&frontend::StartPictureGalleryGroup2},
+        aUpdate_{&frontend::UpdatePictureGallery}, aEnd_{&frontend::EndPictureGallery},
+        b0_{&frontend::StartItemGallery}, bUpdate_{&frontend::UpdateItemGallery}, bEnd_{&frontend::EndItemGallery},
         e0_{&text::BeginCharacterPresentation}, eUpdate_{&text::RunCharacterPresentation},
         eEnd_{&text::EndCharacterPresentation};
     FakeRoutine<void()> c0_{&text::BeginPresentationOne}, cUpdate_{&text::RunPresentationOne},
@@ -84,14 +85,14 @@ TEST_F(ElementScreenTest, EachStartSpawnsItsElementWithItsMusicAndSceneKind) {
         bool music, laysOut;
     };
     const std::vector<Case> cases = {
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 11, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0), true,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 11, GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup0), true,
          true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 12, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1), true,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 12, GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup1), true,
          true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2), true,
+        {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(frontend::StartPictureGalleryGroup2), true,
          true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenA), 14, 0, true, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartItemGallery), true, false},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(frontend::StartItemGallery), true, false},
         {GUEST_ADDRESS_OF(flow::StartElementScreenC), 0, GUEST_ADDRESS_OF(text::BeginPresentationOne), false, true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenD), 0, GUEST_ADDRESS_OF(text::BeginPresentationTwo), false, true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenE), 0, GUEST_ADDRESS_OF(text::BeginCharacterPresentation), false,

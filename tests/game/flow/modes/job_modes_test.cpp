@@ -19,7 +19,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -135,7 +135,7 @@ protected:
     FakeRoutine<void(GuestPtr<TaskNode>, uint32_t, GuestAddress)> storageJob_{&progress::InitStorageJob};
     JobSetUp startMenu_{&progress::CreateStartMenuTask};
     std::optional<JobSetUp> jobC_{std::in_place, &progress::MakeSystemJobC};
-    JobSetUp pictures_{&fight::StartPictureSequence};
+    JobSetUp pictures_{&flow::StartPictureSequence};
     FakeRoutine<uint32_t()> download_{&progress::DownloadTitleStorageBlock};
     FakeRoutine<uint32_t()> pending_{&progress::IsStorageRequestPending};
     FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};

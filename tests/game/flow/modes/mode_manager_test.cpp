@@ -70,8 +70,8 @@ protected:
         effect_ = Alloc(0x100);
         Store32(framework::kScreenEffectPointerAddress, effect_);
         // The light environment the flow's start sets the effects' lights up in.
-        framework::PlaceLightEnvironment();
-        framework::InitLightEnvironment(framework::LightEnvironmentPointer());
+        render::PlaceLightEnvironment();
+        render::InitLightEnvironment(render::LightEnvironmentPointer());
         flow_ = fight::StartTopLevelFlowTask();
     }
     ~ModeManagerTest() override { g_log = nullptr; }

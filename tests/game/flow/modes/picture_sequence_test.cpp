@@ -18,7 +18,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/files/archive_mount.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"
 #include "game/records/game_state.h"
@@ -49,9 +49,9 @@ protected:
         effect_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, effect_);
         StoreFloat(::game::image::kPictureFadeColour, kColour);
-        StoreFloat(fight::kPictureElementFloatAAddress, 3.0f);
-        StoreFloat(fight::kPictureElementFloatBAddress, 2.0f);
-        StoreFloat(fight::kPictureElementFloatCAddress, 1.0f);
+        StoreFloat(flow::kPictureElementFloatAAddress, 3.0f);
+        StoreFloat(flow::kPictureElementFloatBAddress, 2.0f);
+        StoreFloat(flow::kPictureElementFloatCAddress, 1.0f);
         Store32(::game::flow::kFrontEndFileNameWordsAddress, Str("pictures"));
         textures_.Invokes([](GuestAddress, uint32_t) {
             return GuestPtr<render::TextureSetHolder>(platform::OperatorNew(sizeof(render::TextureSetHolder)));
@@ -62,7 +62,7 @@ protected:
     // Archive 3 of the main archive, its member 24 the pictures.
     void MountPictures(const std::vector<uint8_t>& file) {
         std::vector<std::vector<uint8_t>> members(25);
-        members[fight::kPictureFileMember] = file;
+        members[flow::kPictureFileMember] = file;
         files_test::WriteMainArchiveWithArchiveThree(top_, members, Str("MAIN.ARC"));
         GuestAddress owner = Alloc(4);
         platform::StartArchiveMountTask(framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0), owner);
@@ -78,11 +78,11 @@ protected:
         parent_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
         parent_->descriptor = framework::kGenericTaskDescriptorAddress;
         GuestPtr<TaskNode> node = framework::SpawnTask(parent_, 0, 0, 0, 0, 0, 0);
-        fight::StartPictureSequence(node, completion_);
+        flow::StartPictureSequence(node, completion_);
         return node;
     }
-    GuestPtr<fight::PictureSequenceWork> Work(GuestPtr<TaskNode> n) {
-        return GuestPtr<fight::PictureSequenceWork>(n.Address() + framework::kTaskWorkOffset);
+    GuestPtr<flow::PictureSequenceWork> Work(GuestPtr<TaskNode> n) {
+        return GuestPtr<flow::PictureSequenceWork>(n.Address() + framework::kTaskWorkOffset);
     }
     void Frame() {
         manager_->laterPass = 0;
@@ -103,8 +103,8 @@ TEST_F(PictureSequenceTest, ShowsThreePicturesWithTheirFadesAndEnds) {
     MountPictures(ThreePictures());
     GuestPtr<TaskNode> node = Start();
     EXPECT_EQ(node->descriptor.Address(), ::game::image::kPictureSequenceDescriptor);
-    EXPECT_EQ(node->descriptor->update, GUEST_ADDRESS_OF(fight::RunPictureSequenceState));
-    EXPECT_EQ(node->descriptor->end, GUEST_ADDRESS_OF(fight::EndPictureSequence));
+    EXPECT_EQ(node->descriptor->update, GUEST_ADDRESS_OF(flow::RunPictureSequenceState));
+    EXPECT_EQ(node->descriptor->end, GUEST_ADDRESS_OF(flow::EndPictureSequence));
     EXPECT_NE(Work(node)->buffer, 0u);
     EXPECT_EQ(Work(node)->stateRoutines[5], GUEST_ADDRESS_OF(progress::EndCurrentTaskState));
     struct Change {
@@ -161,8 +161,8 @@ TEST_F(PictureSequenceTest, ShowsThreePicturesWithTheirFadesAndEnds) {
     // Each element ends the one before it; they carry the picture.
     ASSERT_EQ(elements.size(), 3u);
     GuestPtr<TaskNode> last(elements[2]);
-    EXPECT_EQ(last->descriptor.Address(), fight::kPictureElementDescriptorAddress);
-    EXPECT_EQ(Load32(elements[2] + 96), fight::kPictureElementRecordAddress);
+    EXPECT_EQ(last->descriptor.Address(), flow::kPictureElementDescriptorAddress);
+    EXPECT_EQ(Load32(elements[2] + 96), flow::kPictureElementRecordAddress);
     EXPECT_EQ(Load32(elements[2] + 92), elements[2] + 112);
     EXPECT_EQ(Load16(elements[2] + 88), 1u);
     EXPECT_EQ(Load32(elements[2] + 144), 0xFFFFFFFFu);
@@ -206,7 +206,7 @@ TEST_F(PictureSequenceTest, AFileItCannotUseEndsTheTaskAndSetsTheByte) {
         std::vector<uint8_t> file;
     };
     for (const Case& c : {Case{"missing", {}}, Case{"not a data file", Pattern(500)},
-                          Case{"larger than the buffer", std::vector<uint8_t>(fight::kPictureBufferSize + 1, 1)}}) {
+                          Case{"larger than the buffer", std::vector<uint8_t>(flow::kPictureBufferSize + 1, 1)}}) {
         SCOPED_TRACE(c.name);
         MountPictures(c.file);
         Store8(completion_, 0);

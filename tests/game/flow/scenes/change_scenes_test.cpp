@@ -71,8 +71,8 @@ protected:
             GetFighterRecord(i)->padNumber = static_cast<int8_t>(i);
             GetFighterRecord(i)->controlKind = 1;
         }
-        light_ = GuestPtr<framework::LightEnvironment>(Alloc(sizeof(framework::LightEnvironment)));
-        Store32(framework::kLightEnvironmentPointerAddress, light_.Address());
+        light_ = GuestPtr<render::LightEnvironment>(Alloc(sizeof(render::LightEnvironment)));
+        Store32(render::kLightEnvironmentPointerAddress, light_.Address());
     }
     flow::GameState& game() { return *flow::GetGameState(); }
     flow::SceneStepWords& steps() { return *flow::GetSceneStepWords(); }
@@ -94,7 +94,7 @@ protected:
     }
     void PressStart(int pad) { input::BlockPadRecord(pad)->pressed = 0x8000; }
 
-    GuestPtr<framework::LightEnvironment> light_;
+    GuestPtr<render::LightEnvironment> light_;
 };
 
 // ---- the fighter change (12) -------------------------------------------------------

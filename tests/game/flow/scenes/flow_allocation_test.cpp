@@ -147,7 +147,7 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, with)});
     };
     game.matchPhase = 1;  // the match phase runs and lets every frame through
-    replace(GUEST_ADDRESS_OF(fight::UpdateGameModeRules), &AnswerZero);
+    replace(GUEST_ADDRESS_OF(flow::UpdateGameModeRules), &AnswerZero);
     replace(GUEST_ADDRESS_OF(progress::StepFighterProgressA), &AnswerZero);
     auto frame = [&] {
         for (int p = 0; p < 4; ++p) GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)[p].held = 0x10u * p;
@@ -247,7 +247,7 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
         f->controlKind = static_cast<uint8_t>(i);
         f->lookApplied = -1;
     }
-    Store32(framework::kLightEnvironmentPointerAddress, Alloc(sizeof(framework::LightEnvironment)));
+    Store32(render::kLightEnvironmentPointerAddress, Alloc(sizeof(render::LightEnvironment)));
     std::vector<std::pair<GuestAddress, guest::GuestRoutine>> swaps;
     for (GuestAddress at : {GUEST_ADDRESS_OF(text::LookupText),
                             GUEST_ADDRESS_OF(framework::DebugPrint),
@@ -273,7 +273,7 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
                             GUEST_ADDRESS_OF(flow::IsCharacter19Active),
                             GUEST_ADDRESS_OF(flow::ResetFighterTally),
                             GUEST_ADDRESS_OF(flow::StepFighterCountdown),
-                            GUEST_ADDRESS_OF(fight::UpdateNameEntry),
+                            GUEST_ADDRESS_OF(frontend::UpdateNameEntry),
                             GUEST_ADDRESS_OF(framework::ResetDebugText)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
     // Every text is the long one.

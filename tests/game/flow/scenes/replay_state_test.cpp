@@ -51,7 +51,7 @@ protected:
     }
     FakeRoutine<uint32_t()> more_{&flow::StepReplayPlayback};
     FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> pads_{&fight::ApplyPadAssignments};
-    FakeRoutine<void()> bars_{&fight::DrawLetterboxBars};
+    FakeRoutine<void()> bars_{&frontend::DrawLetterboxBars};
     FakeRoutine<void(GuestAddress, int32_t)> kind_{&flow::SetSceneKindForMode};
     FakeRoutine<void(GuestAddress)> clear_{&fight::ClearSpawnedObjects};
     FakeRoutine<void(GuestAddress)> spawn_{&fight::SpawnModeObjectSet};

@@ -35,7 +35,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/frontend/lobby/online_operation.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"
@@ -72,7 +72,7 @@ protected:
     }
     FakeRoutine<int32_t(GuestPtr<FighterRecord>, int32_t)> rule_{&fight::EvaluateFighterRule};
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
-    FakeRoutine<void()> caption_{&fight::DrawMatchCaption};
+    FakeRoutine<void()> caption_{&frontend::DrawMatchCaption};
     FakeRoutine<void(GuestAddress)> place_{&flow::PlaceFighterAtStartLine};
     FakeRoutine<void(int32_t)> modeParams_{&fight::ApplyModeParameters};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> options_{&fight::SetFighterOptionWords};

@@ -28,7 +28,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/threads.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
@@ -88,7 +88,7 @@ protected:
     }
     flow::GameState& game() { return *flow::GetGameState(); }
 
-    FakeRoutine<void()> rules_{GUEST_ADDRESS_OF(fight::UpdateGameModeRules)};
+    FakeRoutine<void()> rules_{GUEST_ADDRESS_OF(flow::UpdateGameModeRules)};
     // What the restart sequence's last frame, the fighters' restart and the
     // match mode's round reset hand on.
     FakeRoutine<void(int32_t, int32_t)> startFighters_{&flow::StartFightersForMatch};

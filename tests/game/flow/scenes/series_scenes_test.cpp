@@ -106,7 +106,7 @@ protected:
         }
     }
 
-    FakeRoutine<void()> bars_{&fight::DrawLetterboxBars};
+    FakeRoutine<void()> bars_{&frontend::DrawLetterboxBars};
     FakeRoutine<void()> histories_{&flow::ClearFighterHistoriesForMode};
     FakeRoutine<void(GuestAddress)> gauge_{&fight::MarkFighterLifeGaugeOut};
     FakeRoutine<void(float, float, float)> cameraTask_{&camera::StartCameraTask};
@@ -319,7 +319,7 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t, GuestAddress)> bank_{&sound::LoadSoundBank};
     FakeRoutine<GuestAddress()> release_{&flow::SetInputReleaseFlag};
     FakeRoutine<void()> forward_{&fight::ForwardToParamReset};
-    FakeRoutine<void(GuestAddress)> nameEntry_{&fight::StartNameEntry};
+    FakeRoutine<void(GuestAddress)> nameEntry_{&frontend::StartNameEntry};
     FakeRoutine<int32_t(GuestAddress, GuestAddress)> award_{&progress::TryAwardAchievement};
     FakeRoutine<void(int32_t, int32_t)> mode_{&flow::RequestModeChange};
 };
@@ -426,7 +426,7 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t)> music_{&sound::PlayMusicForMode};
     FakeRoutine<void(int32_t)> channels_{&sound::SetSoundChannelParams};
     FakeRoutine<int32_t(GuestAddress)> flags120_{&framework::TestRecordFlags120};
-    FakeRoutine<void(GuestAddress)> nameEntry_{&fight::StartNameEntry};
+    FakeRoutine<void(GuestAddress)> nameEntry_{&frontend::StartNameEntry};
     FakeRoutine<void(GuestAddress, int32_t)> copy_{&fight::CopyRecordBytesToTable};
     FakeRoutine<uint32_t()> four_{&frontend::IsListResultDone};
     FakeRoutine<uint32_t()> six_{&frontend::IsCharacterCountScreenFinished};

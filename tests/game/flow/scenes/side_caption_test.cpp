@@ -70,7 +70,7 @@ protected:
 
     std::map<uint32_t, GuestAddress> placed_;
     FakeRoutine<GuestAddress(uint32_t, int32_t)> texts_{&text::LookupText};
-    FakeRoutine<int32_t(GuestAddress)> nameEntry_{&fight::UpdateNameEntry};
+    FakeRoutine<int32_t(GuestAddress)> nameEntry_{&frontend::UpdateNameEntry};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> assign_{&flow::AssignPlayerToFighter};
     FakeRoutine<void(GuestAddress)> tally_{&flow::ResetFighterTally};
     FakeRoutine<void(GuestAddress)> countdown_{&flow::StepFighterCountdown};
@@ -168,7 +168,7 @@ TEST_F(SideCaptionTest, ALongCaptionIsCutToThirtyOneCharactersInFrontOfItsPositi
     flow::GetModeControl()->currentMode = 3;
     game().gameMode = 4;  // a computer side shows the 64-byte mode string
     const std::string longName(63, 'w');
-    StoreString(fight::kModeNameTextAddress, longName);
+    StoreString(flow::kModeNameTextAddress, longName);
     GetFighterRecord(0)->sideAnchorX = 12.5f;
     GetFighterRecord(0)->sideAnchorY = 0x3F800000u;
     flow::UpdateFighterSideCaption(fight::kFighterRecord0Address);

@@ -45,7 +45,7 @@
 #include "support/wait_until.h"
 #include "game/sound/music.h"
 
-namespace game::text {
+namespace game::frontend {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,7 +109,7 @@ protected:
             e->textBase = static_cast<int16_t>(i);
         }
         k.characterTable = characters_;
-        for (uint32_t i = 0; i < kPresentationLanguages; ++i) k.textFileByLanguage[i] = kTextFile;
+        for (uint32_t i = 0; i < text::kPresentationLanguages; ++i) k.textFileByLanguage[i] = kTextFile;
         k.speedStart = 7.0f, k.speedEnd = 11.0f;
         g_galleryRowImageData = GalleryRowImageData{};
         pageDescriptor_ = Alloc(16, 16);
@@ -206,7 +206,7 @@ protected:
     FakeRoutine<decltype(frontend::RequestObjectClose)> close_{&frontend::RequestObjectClose};
     FakeRoutine<decltype(render::DrawPolygonFloatColours)> band_{&render::DrawPolygonFloatColours};
     FakeRoutine<decltype(render::DrawScreenRectColour)> rect_{&render::DrawScreenRectColour};
-    FakeRoutine<decltype(LookupText)> text_{&LookupText};
+    FakeRoutine<decltype(text::LookupText)> text_{&text::LookupText};
     FakeRoutine<decltype(progress::GetCharacterUnlockStatus)> character_{&progress::GetCharacterUnlockStatus};
     FakeRoutine<decltype(progress::GetMappedSlotStatus)> status_{&progress::GetMappedSlotStatus};
     FakeRoutine<decltype(fight::LayoutBufferSlots)> layout_{&fight::LayoutBufferSlots};
@@ -275,7 +275,7 @@ TEST_F(GalleryArchiveTest, TheItemGalleryOpensIsBrowsedAndLeft) {
     EXPECT_EQ(int16_t{g.count}, 20);
     for (uint32_t row = 0; row < kGalleryRows; ++row) EXPECT_NE(uint32_t{g.rows[row]}, 0u) << row;
     // The item name comes from the loaded text file.
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(GetTableText(1, g.textTable, 1)))), "name");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(text::GetTableText(1, g.textTable, 1)))), "name");
     // Item 6 of the first character, opened: its caption scrolls.
     for (int i = 0; i < 6; ++i) Press(0, 0x0400);
     EXPECT_EQ(int16_t{g.item}, 6);
@@ -317,7 +317,7 @@ TEST_F(GalleryArchiveTest, TheUnlockGalleryPagesAndReportsItsCloseThroughTheDone
     g_unlockGalleryImageData.rate = 0.5f;
     g_unlockGalleryImageData.epsilon = 0.01f;
     FakeRoutine<void(float, float, A, uint32_t, A)> printAt(GUEST_ADDRESS_OF(framework::DebugPrintAt));
-    FakeRoutine<float(float, float, A, uint32_t, A)> lines(GUEST_ADDRESS_OF(DrawTextLinesAt));
+    FakeRoutine<float(float, float, A, uint32_t, A)> lines(GUEST_ADDRESS_OF(text::DrawTextLinesAt));
     FakeRoutine<void(float, float, A)> printText(&framework::DebugPrintAtText);
     FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
     FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
@@ -364,4 +364,4 @@ TEST_F(GalleryArchiveTest, TheUnlockGalleryPagesAndReportsItsCloseThroughTheDone
 }
 
 }  // namespace
-}  // namespace game::text
+}  // namespace game::frontend

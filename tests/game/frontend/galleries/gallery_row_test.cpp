@@ -10,7 +10,7 @@
 #include "game/progress/slot_maps.h"
 
 using namespace game;
-using namespace game::text;
+using namespace game::frontend;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 

@@ -30,7 +30,7 @@
 #include "support/host_allocations.h"
 
 using namespace game;
-using namespace game::text;
+using namespace game::frontend;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
@@ -84,7 +84,8 @@ protected:
             e->textBase = static_cast<int16_t>(12 * i);
         }
         d.characterTable = table_;
-        for (uint32_t i = 0; i < kPresentationLanguages; ++i) d.textFileByLanguage[i] = 900 + static_cast<int32_t>(i);
+        for (uint32_t i = 0; i < text::kPresentationLanguages; ++i)
+            d.textFileByLanguage[i] = 900 + static_cast<int32_t>(i);
         d.speedStart = 7.0f;
         d.speedEnd = 11.0f;
         d.rowX = 50.0f;
@@ -128,9 +129,9 @@ protected:
             return code >= 0 && code < 20 && item >= 0 && item < 12 && items_[code][item] ? 1 : 0;
         });
         sprite_.Invokes([this](GuestAddress, uint32_t size, uint32_t, GuestPtr<framework::Float4>,
-                               GuestPtr<PictureSize>, GuestPtr<PictureSize>, uint32_t) {
+                               GuestPtr<text::PictureSize>, GuestPtr<text::PictureSize>, uint32_t) {
             backgroundSize_ = size;
-            return GuestPtr<PictureSprite>(LooseNode().Address());
+            return GuestPtr<text::PictureSprite>(LooseNode().Address());
         });
         element_.Invokes([this](GuestPtr<TaskNode>, float, float, float, float, float, float, float, GuestAddress,
                                 GuestAddress, GuestAddress, uint32_t) { return Alloc(64, 16); });
@@ -201,14 +202,14 @@ protected:
     std::vector<GuestAddress> displays_;
     FakeRoutine<decltype(progress::GetCharacterUnlockStatus)> character_{&progress::GetCharacterUnlockStatus};
     FakeRoutine<decltype(progress::GetMappedSlotStatus)> status_{&progress::GetMappedSlotStatus};
-    FakeRoutine<decltype(SpawnPictureSprite)> sprite_{&SpawnPictureSprite};
-    FakeRoutine<decltype(SetUpPulseRect)> pulse_{&SetUpPulseRect};
+    FakeRoutine<decltype(text::SpawnPictureSprite)> sprite_{&text::SpawnPictureSprite};
+    FakeRoutine<decltype(text::SetUpPulseRect)> pulse_{&text::SetUpPulseRect};
     FakeRoutine<decltype(frontend::SpawnScreenElementTask)> element_{&frontend::SpawnScreenElementTask};
     FakeRoutine<decltype(frontend::RequestObjectClose)> close_{&frontend::RequestObjectClose};
     FakeRoutine<decltype(frontend::DrawInfoPanelText)> help_{&frontend::DrawInfoPanelText};
     FakeRoutine<decltype(render::DrawPolygonFloatColours)> band_{&render::DrawPolygonFloatColours};
     FakeRoutine<decltype(render::DrawScreenRectColour)> helpBox_{&render::DrawScreenRectColour};
-    FakeRoutine<decltype(LookupText)> text_{&LookupText};
+    FakeRoutine<decltype(text::LookupText)> text_{&text::LookupText};
     FakeRoutine<decltype(framework::SetScreenTextDepth)> textSize_{&framework::SetScreenTextDepth};
     FakeRoutine<decltype(input::SetInputRepeatTiming)> timing_{&input::SetInputRepeatTiming};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
@@ -247,10 +248,10 @@ protected:
 TEST_F(ItemGalleryTest, StartAndEndSetTheRepeatTimingAndClearTheFlag) {
     Store8(kGalleryExitFlagAddress, 1);
     const GuestAddress screen = Load32(framework::kScreenEffectPointerAddress);
-    for (uint32_t i = 0; i < 4; ++i) StoreFloat(screen + kItemViewTintOffset + 4 * i, 0.5f);
+    for (uint32_t i = 0; i < 4; ++i) StoreFloat(screen + text::kItemViewTintOffset + 4 * i, 0.5f);
     Spawn();
     Frame();
-    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(LoadFloat(screen + kItemViewTintOffset + 4 * i), 0.0f) << i;
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(LoadFloat(screen + text::kItemViewTintOffset + 4 * i), 0.0f) << i;
     ASSERT_EQ(timing_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(timing_.calls()[0]), 7.0f);
     EXPECT_EQ(std::get<1>(timing_.calls()[0]), 0.0f);
@@ -273,7 +274,7 @@ TEST_F(ItemGalleryTest, LoadLaysTheRegionsOutAndListsTheAvailableCharacters) {
     EXPECT_EQ(uint32_t{g.displayRegion}, arena0_ + 4096);
     EXPECT_EQ(uint32_t{g.textTable}, arena0_ + 4096 + kItemGalleryDisplayBytes);
     const uint32_t textBytes = static_cast<uint32_t>(files_[901].size());
-    EXPECT_EQ(uint32_t{g.freeMemory}, uint32_t{g.textTable} + static_cast<uint32_t>(RoundUp2048(textBytes)));
+    EXPECT_EQ(uint32_t{g.freeMemory}, uint32_t{g.textTable} + static_cast<uint32_t>(text::RoundUp2048(textBytes)));
     ASSERT_EQ(loads_.size(), 2u);
     EXPECT_EQ(loads_[0].file, kItemGalleryBackgroundFile);
     EXPECT_EQ(loads_[0].buffer, arena0_);
@@ -341,7 +342,7 @@ TEST_F(ItemGalleryTest, ABackgroundLargerThanItsRegionIsNotRead) {
 TEST_F(ItemGalleryTest, ARefusedTextFileReadsAsEmptyTexts) {
     files_[901] = std::vector<uint8_t>(64, 0xFF);
     OpenToList();
-    const GuestAddress empty = GetTableText(506, G().textTable, 1);
+    const GuestAddress empty = text::GetTableText(506, G().textTable, 1);
     EXPECT_EQ(Load8(empty), 0);
 }
 
@@ -351,7 +352,7 @@ TEST_F(ItemGalleryTest, WithoutATextFileTheEmptyTableKeepsItsOwnRoom) {
     EXPECT_EQ(loads_.size(), 1u);
     EXPECT_EQ(uint32_t{G().freeMemory}, uint32_t{G().textTable} + 2048u);
     // The rows' quads lie after it: every text still reads as the empty text.
-    EXPECT_EQ(Load8(GetTableText(506, G().textTable, 1)), 0);
+    EXPECT_EQ(Load8(text::GetTableText(506, G().textTable, 1)), 0);
     EXPECT_EQ(Load32(G().textTable + 4), 0u);
 }
 
@@ -456,13 +457,13 @@ TEST_F(ItemGalleryTest, ConfirmOpensThroughASixFrameTransition) {
     EXPECT_NE(uint32_t{G().confirmElement}, 0u);
     EXPECT_EQ(element_.callCount(), 3u);
     // During the transition the list ignores input and the highlight stays.
-    const float x = PulseRectOf(G().cursorRect)->position.x;
+    const float x = text::PulseRectOf(G().cursorRect)->position.x;
     for (int frame = 1; frame < 6; ++frame) {
         Press(kConfirm | kBack, kDown | kNext);
         EXPECT_EQ(uint16_t{G().phase}, kItemGalleryList) << frame;
     }
     EXPECT_EQ(int16_t{G().cursor}, 1);
-    EXPECT_EQ(PulseRectOf(G().cursorRect)->position.x, x);
+    EXPECT_EQ(text::PulseRectOf(G().cursorRect)->position.x, x);
     EXPECT_EQ(IsGalleryExitRequested(), 0);
     EXPECT_TRUE(displays_.empty());
     Frame();  // the sixth frame opens the item
@@ -526,7 +527,7 @@ TEST_F(ItemGalleryTest, HighlightSitsOnTheSelectedIconOfTheSelectedRow) {
     G().top = 5;
     G().item = 3;
     Frame();
-    const PulseRect& r = *PulseRectOf(G().cursorRect);
+    const text::PulseRect& r = *text::PulseRectOf(G().cursorRect);
     EXPECT_EQ(float{r.position.x}, 3 * 48.0f + 70.0f - 20.0f);
     EXPECT_EQ(float{r.position.y}, 3 * 60.0f + 100.0f - 20.0f);
     EXPECT_EQ(float{r.position.z}, 0.25f);
@@ -795,7 +796,7 @@ TEST_F(ItemViewTest, SixHundredSteadyFramesOfTheListAndTheViewAllocateNothing) {
         guest::GuestRoutine with, previous;
     } swaps[] = {
         {GUEST_ADDRESS_OF(render::DrawPolygonFloatColours), &AnswerZero, nullptr},
-        {GUEST_ADDRESS_OF(LookupText), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(text::LookupText), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(framework::SetScreenTextDepth), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), &AnswerOne, nullptr},

@@ -21,7 +21,7 @@
 #include "support/log_capture.h"
 
 using namespace game;
-using namespace game::text;
+using namespace game::frontend;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
@@ -97,11 +97,11 @@ protected:
         files_[396] = std::vector<uint8_t>(800, 0x96);
         for (int32_t k = 0; k < 45; ++k) files_[500 + k] = std::vector<uint8_t>(64, static_cast<uint8_t>(k));
         sprite_.Invokes([this](GuestAddress data, uint32_t size, uint32_t texture, GuestPtr<framework::Float4> p,
-                               GuestPtr<PictureSize> s, GuestPtr<PictureSize>, uint32_t flags) {
-            if (refuseSprites_) return GuestPtr<PictureSprite>(nullptr);
+                               GuestPtr<text::PictureSize> s, GuestPtr<text::PictureSize>, uint32_t flags) {
+            if (refuseSprites_) return GuestPtr<text::PictureSprite>(nullptr);
             const GuestPtr<framework::TaskNode> n = LooseNode();
             sprites_.push_back({data, size, texture, p->x, p->y, s->width, flags, n.Address()});
-            return GuestPtr<PictureSprite>(n.Address());
+            return GuestPtr<text::PictureSprite>(n.Address());
         });
         fighter_ = Alloc(sizeof(fight::FighterRecord), 16);
         GuestPtr<fight::FighterRecord>(fighter_)->padNumber = 2;
@@ -150,13 +150,13 @@ protected:
     GuestPtr<TaskNode> node_;
     std::vector<Sprite> sprites_;
     bool refuseSprites_ = false;
-    FakeRoutine<decltype(SpawnPictureSprite)> sprite_{&SpawnPictureSprite};
-    FakeRoutine<decltype(SetUpPulseRect)> pulse_{&SetUpPulseRect};
+    FakeRoutine<decltype(text::SpawnPictureSprite)> sprite_{&text::SpawnPictureSprite};
+    FakeRoutine<decltype(text::SetUpPulseRect)> pulse_{&text::SetUpPulseRect};
     FakeRoutine<decltype(input::SetInputRepeatTiming)> timing_{&input::SetInputRepeatTiming};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<decltype(frontend::DrawInfoPanelText)> help_{&frontend::DrawInfoPanelText};
     FakeRoutine<decltype(render::DrawPolygonFloatColours)> band_{&render::DrawPolygonFloatColours};
-    FakeRoutine<decltype(LookupText)> text_{&LookupText};
+    FakeRoutine<decltype(text::LookupText)> text_{&text::LookupText};
     FakeRoutine<decltype(framework::RequestFileLoadEnd)> cancel_{&framework::RequestFileLoadEnd};
     FakeRoutine<decltype(render::DrawScreenRectColour)> helpBar_{&render::DrawScreenRectColour};
 };
@@ -184,7 +184,7 @@ protected:
         Pressed(0);
     }
     float Alpha(GuestAddress sprite) const {
-        return LoadFloat(sprite + offsetof(PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12);
+        return LoadFloat(sprite + offsetof(text::PictureSprite, entry) + offsetof(render::SpriteEntry, colour) + 12);
     }
     void RunChange() {
         for (int i = 0; i < 8 && G().incoming != 0u; ++i) Frame();
@@ -248,7 +248,7 @@ TEST_F(PictureViewerTest, AChangeWaitsForItsSlotAndIgnoresBackMeanwhile) {
     for (int i = 0; i < 80 && (G().phase != kPictureGalleryGrid || G().pending != 0u); ++i) Frame();
     EXPECT_EQ(G().phase, kPictureGalleryGrid);
     EXPECT_EQ(uint32_t{G().picture}, 0u);
-    const GuestPtr<render::SpriteEntry> e(ThumbnailNode(2) + offsetof(PictureSprite, entry));
+    const GuestPtr<render::SpriteEntry> e(ThumbnailNode(2) + offsetof(text::PictureSprite, entry));
     EXPECT_EQ(e->enabled, 1u);
 }
 
@@ -353,8 +353,8 @@ TEST_F(PictureGalleryTest, GridGeometryCentresTheCellsAndSkipsEmptyOnes) {
         const int32_t cell = g.columns + 1;  // row 1, column 1
         EXPECT_EQ(sprites_[static_cast<size_t>(cell)].y, static_cast<float>(c.pitch) + oy);
         // Cell 0 highlighted, the others dimmed.
-        const GuestPtr<render::SpriteEntry> e0(ThumbnailNode(0) + offsetof(PictureSprite, entry));
-        const GuestPtr<render::SpriteEntry> e1(ThumbnailNode(1) + offsetof(PictureSprite, entry));
+        const GuestPtr<render::SpriteEntry> e0(ThumbnailNode(0) + offsetof(text::PictureSprite, entry));
+        const GuestPtr<render::SpriteEntry> e1(ThumbnailNode(1) + offsetof(text::PictureSprite, entry));
         EXPECT_EQ(LoadFloat(e0.Address() + offsetof(render::SpriteEntry, colour)), 1.0f);
         EXPECT_EQ(float{e0->widthB}, 1.25f);
         EXPECT_EQ(LoadFloat(e1.Address() + offsetof(render::SpriteEntry, colour) + 8), 0.5f);
@@ -556,9 +556,9 @@ TEST_F(PictureGalleryTest, TheTransitionWaitsForThePictureAndOpensTheViewer) {
     EXPECT_EQ(sprites_.back().flags, 4u);
     EXPECT_EQ(sprites_.back().width, 480.0f);
     // Thumbnails are hidden, not ended, while viewing.
-    const GuestPtr<render::SpriteEntry> e(ThumbnailNode(2) + offsetof(PictureSprite, entry));
+    const GuestPtr<render::SpriteEntry> e(ThumbnailNode(2) + offsetof(text::PictureSprite, entry));
     EXPECT_EQ(e->enabled, 0u);
-    EXPECT_EQ(PulseRectOf(G().cursor)->visible, 0u);
+    EXPECT_EQ(text::PulseRectOf(G().cursor)->visible, 0u);
 }
 
 TEST_F(PictureGalleryTest, AFrameOfAModeFadeDoesNothing) {
@@ -579,7 +579,7 @@ TEST_F(PictureGalleryTest, SixHundredGridFramesOfEachGroupAllocateNothing) {
         FramesUntilIdle();
         const GuestAddress swapped[] = {
             GUEST_ADDRESS_OF(render::DrawPolygonFloatColours),
-            GUEST_ADDRESS_OF(LookupText),
+            GUEST_ADDRESS_OF(text::LookupText),
             GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),
             GUEST_ADDRESS_OF(sound::PlaySoundEffect),
             GUEST_ADDRESS_OF(framework::DimUpdate),

@@ -12,7 +12,7 @@
 #include "support/fake_routine.h"
 
 using namespace game;
-using namespace game::text;
+using namespace game::frontend;
 using guest::testing::FakeRoutine;
 
 namespace {
@@ -69,7 +69,7 @@ TEST_F(TextPageTest, APageLongerThanTheBufferIsCutAtItsLastWholeLine) {
 TEST_F(TextPageTest, SetUpTakesTheItemsEntryAndStartCountsItsLines) {
     g_textPageImageData.routineTable = 0x82AC0000;
     const GuestAddress text = Text("one\ntwo\nthree");
-    FakeRoutine<decltype(GetTableText)> table{&GetTableText};
+    FakeRoutine<decltype(text::GetTableText)> table{&text::GetTableText};
     table.Returns(text);
     const GuestPtr<framework::TaskNode> node = LooseNode();
     SetUpTextPageElement(node, 99, 4, 0x12340000, 20);
@@ -94,7 +94,7 @@ TEST_F(TextPageTest, DrawSetsTheStyleAndDrawsTheCopyAsText) {
     g_textPageImageData.x = 40.0f;
     g_textPageImageData.y = 300.0f;
     FakeRoutine<decltype(framework::DebugPrint)> print{&framework::DebugPrint};
-    FakeRoutine<decltype(DrawTextLines)> draw{&DrawTextLines};
+    FakeRoutine<decltype(text::DrawTextLines)> draw{&text::DrawTextLines};
     const GuestPtr<framework::TaskNode> node = LooseNode();
     TextPageOf(node.Address())->text = Text("100%s\nb");
     DrawTextPage(node);

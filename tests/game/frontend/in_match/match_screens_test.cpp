@@ -36,7 +36,7 @@
 #include "game/frontend/menus/overlay_tasks.h"
 
 using namespace game;
-using namespace game::fight;
+using namespace game::frontend;
 using guest::testing::FakeRoutine;
 
 namespace {
@@ -50,7 +50,7 @@ class PauseControlTest : public guest::testing::GuestTest {
 protected:
     PauseControlTest() {
         for (int i = 0; i < 2; ++i) {
-            FighterRecord& f = *GetFighterRecord(i);
+            fight::FighterRecord& f = *fight::GetFighterRecord(i);
             f.fighterIndex = static_cast<int8_t>(i);
             f.padNumber = static_cast<int8_t>(i);
             f.humanControlled = 1;
@@ -82,7 +82,7 @@ protected:
     FakeRoutine<decltype(frontend::CloseTopScreenAlt)> close_{&frontend::CloseTopScreenAlt};
     FakeRoutine<decltype(frontend::FindScreenById)> find_{&frontend::FindScreenById};
     FakeRoutine<decltype(frontend::OpenScreenForPad)> open_{&frontend::OpenScreenForPad};
-    FakeRoutine<decltype(IsMoveListBusy)> busy_{&IsMoveListBusy};
+    FakeRoutine<decltype(fight::IsMoveListBusy)> busy_{&fight::IsMoveListBusy};
     FakeRoutine<decltype(DrawControllerNotice)> notice_{&DrawControllerNotice};
     std::vector<int32_t> notices_;
 };
@@ -106,7 +106,7 @@ TEST_F(PauseControlTest, EachLostAndReconnectedTransition) {
         Block().sideStates[0] = c.s;
         Block().sideStates[1] = c.o;
         Plug(0, !c.unplugged);
-        UpdateFighterPauseState(BlockAddress(), GetFighterRecord(0));
+        UpdateFighterPauseState(BlockAddress(), fight::GetFighterRecord(0));
         EXPECT_EQ(Side(0), c.expected);
         EXPECT_EQ(notices_, c.unplugged ? std::vector<int32_t>{0} : std::vector<int32_t>{});
         notices_.clear();
@@ -115,7 +115,7 @@ TEST_F(PauseControlTest, EachLostAndReconnectedTransition) {
 
 TEST_F(PauseControlTest, AReconnectionFromMinusOneOpensThePauseScreen) {
     Block().sideStates[0] = -1;
-    UpdateFighterPauseState(BlockAddress(), GetFighterRecord(0));
+    UpdateFighterPauseState(BlockAddress(), fight::GetFighterRecord(0));
     EXPECT_EQ(Side(0), 1);
     EXPECT_EQ(Block().opener, 0);
     ASSERT_EQ(open_.callCount(), 1u);
@@ -146,7 +146,7 @@ TEST_F(PauseControlTest, TwoPressesInOneFrameSideZeroFirst) {
     EXPECT_EQ(Side(1), 0) << "its gate side 0 is no longer 0";
     EXPECT_EQ(open_.callCount(), 1u);
     EXPECT_EQ(flow::GetGameState()->sceneHold, 1);
-    EXPECT_EQ(GetFighterRecord(1)->holdFlag, 1);
+    EXPECT_EQ(fight::GetFighterRecord(1)->holdFlag, 1);
     // A second press closes; a refused close keeps the pause and asks again.
     closable_.Returns(0);
     Press(1, false);
@@ -204,7 +204,7 @@ TEST_F(PauseControlTest, SceneKindsHoldWordAndModes) {
         UpdatePauseControl(BlockAddress());
         EXPECT_EQ(Side(0), c.side0);
         EXPECT_EQ(Block().pauseWord, c.combined);
-        EXPECT_EQ(GetFighterRecord(0)->holdFlag, c.held);
+        EXPECT_EQ(fight::GetFighterRecord(0)->holdFlag, c.held);
         EXPECT_EQ(flow::GetGameState()->sceneHold, static_cast<int16_t>(c.combined & 0xFFFF));
         EXPECT_EQ(Block().heldFrames, (c.combined & 0xFFFF) != 0 ? 1 : 0);
         EXPECT_EQ(notices_.size(), c.notices);
@@ -217,9 +217,9 @@ TEST_F(PauseControlTest, ModesThreeAndFiveUseThePadsNoFighterIsBoundTo) {
         ClearPauseFields();
         Block().sceneKind = 2;
         flow::GetGameState()->gameMode = mode;
-        GetFighterRecord(0)->humanControlled = 0;
-        GetFighterRecord(1)->humanControlled = 1;
-        GetFighterRecord(1)->padNumber = 1;
+        fight::GetFighterRecord(0)->humanControlled = 0;
+        fight::GetFighterRecord(1)->humanControlled = 1;
+        fight::GetFighterRecord(1)->padNumber = 1;
         Press(0, false);
         Press(1, false);
         Press(2, true);
@@ -235,7 +235,7 @@ TEST_F(PauseControlTest, ModesThreeAndFiveUseThePadsNoFighterIsBoundTo) {
 TEST_F(PauseControlTest, SinglePlayerScenes) {
     Block().sceneKind = 4;
     flow::GetGameState()->gameMode = 2;
-    flow::GetGameState()->controllingPlayer = GetFighterRecord(0).Address();
+    flow::GetGameState()->controllingPlayer = fight::GetFighterRecord(0).Address();
     frontend::Screens()->openCount = 0;
     Press(0, true);
     UpdatePauseControl(BlockAddress());
@@ -255,14 +255,14 @@ TEST_F(PauseControlTest, SinglePlayerScenes) {
 // state words unchecked.
 TEST_F(PauseControlTest, PadAndSideBytesOutOfRangeReadNothing) {
     Block().sceneKind = 3;
-    GetFighterRecord(0)->padNumber = 9;
-    GetFighterRecord(1)->fighterIndex = 5;
+    fight::GetFighterRecord(0)->padNumber = 9;
+    fight::GetFighterRecord(1)->fighterIndex = 5;
     UpdatePauseControl(BlockAddress());
     EXPECT_EQ(Side(0), 0) << "no record: button clear, pad connected";
     EXPECT_EQ(Side(1), 0);
     EXPECT_EQ(notice_.callCount(), 0u);
-    GetFighterRecord(0)->padNumber = -3;
-    GetFighterRecord(0)->pauseGateSide = 7;
+    fight::GetFighterRecord(0)->padNumber = -3;
+    fight::GetFighterRecord(0)->pauseGateSide = 7;
     Block().sideStates[0] = -1;
     UpdatePauseControl(BlockAddress());
     EXPECT_EQ(Side(0), 1) << "back from -1 opens";
@@ -278,7 +278,7 @@ TEST_F(PauseControlTest, RandomBytesWriteOnlyTheirFields) {
     std::vector<uint8_t> f0(200), f1(200), state(stateSize), pads(4 * kPadRecordSize);
     for (int round = 0; round < 400; ++round) {
         for (int i = 0; i < 2; ++i) {
-            FighterRecord& f = *GetFighterRecord(i);
+            fight::FighterRecord& f = *fight::GetFighterRecord(i);
             f.fighterIndex = static_cast<int8_t>(rng() % 5) - 1;
             f.padNumber = static_cast<int8_t>(rng() % 7) - 1;
             f.humanControlled = static_cast<uint8_t>(rng() % 2);
@@ -298,15 +298,15 @@ TEST_F(PauseControlTest, RandomBytesWriteOnlyTheirFields) {
         flow::GetGameState()->gameMode = static_cast<int16_t>(rng() % 18);
         closable_.Returns(rng() % 2);
         find_.Returns(rng() % 2);
-        std::memcpy(f0.data(), HostPtr(GetFighterRecord(0).Address()), f0.size());
-        std::memcpy(f1.data(), HostPtr(GetFighterRecord(1).Address()), f1.size());
+        std::memcpy(f0.data(), HostPtr(fight::GetFighterRecord(0).Address()), f0.size());
+        std::memcpy(f1.data(), HostPtr(fight::GetFighterRecord(1).Address()), f1.size());
         std::memcpy(state.data(), HostPtr(stateBase), stateSize);
         std::memcpy(pads.data(), HostPtr(::game::input::kPadTimeStateAddress), pads.size());
         UpdatePauseControl(BlockAddress());
         for (uint32_t i = 0; i < 200; ++i) {
-            if (i == offsetof(FighterRecord, holdFlag)) continue;
-            ASSERT_EQ(Load8(GetFighterRecord(0).Address() + i), f0[i]) << round << " +" << i;
-            ASSERT_EQ(Load8(GetFighterRecord(1).Address() + i), f1[i]) << round << " +" << i;
+            if (i == offsetof(fight::FighterRecord, holdFlag)) continue;
+            ASSERT_EQ(Load8(fight::GetFighterRecord(0).Address() + i), f0[i]) << round << " +" << i;
+            ASSERT_EQ(Load8(fight::GetFighterRecord(1).Address() + i), f1[i]) << round << " +" << i;
         }
         for (uint32_t i = 0; i < stateSize; ++i) {
             const bool block = i >= 0x54 && i < 0x54 + kPauseFieldBytes;
@@ -461,12 +461,12 @@ protected:
             if (format == 0x82013754) fallback_ = true;
         });
         for (int i = 0; i < 2; ++i) {
-            FighterRecord& f = *GetFighterRecord(i);
-            f.opponent = GetFighterRecord(1 - i);
+            fight::FighterRecord& f = *fight::GetFighterRecord(i);
+            f.opponent = fight::GetFighterRecord(1 - i);
             f.characterId = static_cast<int16_t>(3 + i);
             f.boneSetIndex = 1;
-            StoreFloat(GetFighterRecord(i).Address() + 20396 + 16384, 10.0f + i);
-            StoreFloat(GetFighterRecord(i).Address() + 20400 + 16384, 20.0f + i);
+            StoreFloat(fight::GetFighterRecord(i).Address() + 20396 + 16384, 10.0f + i);
+            StoreFloat(fight::GetFighterRecord(i).Address() + 20400 + 16384, 20.0f + i);
         }
         StoreFloat(0x8200094C, 2.0f);
         StoreFloat(0x8201374C, 0.5f);
@@ -477,7 +477,7 @@ protected:
         fallback_ = false;
         Store32(0x825A0314, static_cast<uint32_t>(mode));
         Store32(0x825A0200, flag);
-        for (int i = 0; i < 2; ++i) StoreFloat(GetFighterRecord(i).Address() + 10660, -1.0f);
+        for (int i = 0; i < 2; ++i) StoreFloat(fight::GetFighterRecord(i).Address() + 10660, -1.0f);
         DrawMatchCaption();
     }
     std::vector<uint32_t> titles_;
@@ -493,8 +493,8 @@ protected:
     FakeRoutine<decltype(frontend::GetMenuScratchRecord)> buffer_{&frontend::GetMenuScratchRecord};
     FakeRoutine<decltype(frontend::DrawOwnInfoPanel)> own_{&frontend::DrawOwnInfoPanel};
     FakeRoutine<decltype(frontend::DrawOpponentInfoPanel)> other_{&frontend::DrawOpponentInfoPanel};
-    FakeRoutine<decltype(SetFighterShortVariable)> variable_{&SetFighterShortVariable};
-    FakeRoutine<decltype(SetFighterAuxMode)> aux_{&SetFighterAuxMode};
+    FakeRoutine<decltype(fight::SetFighterShortVariable)> variable_{&fight::SetFighterShortVariable};
+    FakeRoutine<decltype(fight::SetFighterAuxMode)> aux_{&fight::SetFighterAuxMode};
 };
 
 TEST_F(MatchCaptionTest, EveryCaptionModeWithAndWithoutTheFlag) {
@@ -532,9 +532,10 @@ TEST_F(MatchCaptionTest, EveryCaptionModeWithAndWithoutTheFlag) {
             EXPECT_EQ(fallback_, c.fallback);
             EXPECT_EQ(plate_.callCount() - plates, c.plates ? 2u : 0u);
             EXPECT_EQ(variable_.callCount() - values, 2u) << "the values are written in every mode";
-            EXPECT_EQ(LoadFloat(GetFighterRecord(0).Address() + 10660), 11.0f * 2.0f) << "from the opponent's bone 5";
-            EXPECT_EQ(LoadFloat(GetFighterRecord(0).Address() + 10664), 21.5f);
-            EXPECT_EQ(Load32(GetFighterRecord(1).Address() + 10668), 0xABCD1234u);
+            EXPECT_EQ(LoadFloat(fight::GetFighterRecord(0).Address() + 10660), 11.0f * 2.0f)
+                << "from the opponent's bone 5";
+            EXPECT_EQ(LoadFloat(fight::GetFighterRecord(0).Address() + 10664), 21.5f);
+            EXPECT_EQ(Load32(fight::GetFighterRecord(1).Address() + 10668), 0xABCD1234u);
         }
     }
 }

@@ -4,7 +4,7 @@
 
 #include "game/input/pad_state.h"
 #include "game/platform/files/game_file.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame/render_pass.h"
@@ -16,7 +16,7 @@ namespace game::frontend::lobby_testing {
 namespace {
 
 using guest::testing::FakeRoutine;
-using platform::MoviePlayer;
+using render::MoviePlayer;
 using Player = GuestPtr<MoviePlayer>;
 
 constexpr GuestAddress kDevicePrefix = 0x20F10000;
@@ -42,7 +42,7 @@ protected:
         status_.Invokes([this](Player) { return status_now_; });
         stop_.Returns(1);
         prefix_.Returns(kDevicePrefix);
-        settings_.Invokes([this](Player, GuestPtr<platform::MovieParams> p) {
+        settings_.Invokes([this](Player, GuestPtr<render::MovieParams> p) {
             settingsSeen_ = {p->sourceKind, p->flags, p->directory, p->fileValues[0], p->playerValues[1]};
             return 1u;
         });
@@ -67,14 +67,14 @@ protected:
     GuestAddress done_ = 0;
     FakeRoutine<GuestAddress(uint32_t)> newBlock_{&platform::OperatorNew};
     FakeRoutine<void(GuestAddress)> deleteBlock_{&platform::OperatorDelete};
-    FakeRoutine<GuestAddress(Player)> construct_{&platform::ConstructMoviePlayer};
-    FakeRoutine<uint32_t(Player, GuestPtr<platform::MovieParams>)> settings_{&platform::InitMoviePlayer};
-    FakeRoutine<uint32_t(Player, GuestAddress)> open_{&platform::PlayMovie};
-    FakeRoutine<void(Player)> step_{&platform::UpdateMovieFrame};
-    FakeRoutine<uint32_t(Player)> status_{&platform::GetMovieStatusCode};
-    FakeRoutine<uint32_t(Player)> stop_{&platform::RequestMovieStop};
-    FakeRoutine<void(Player)> close_{&platform::CloseMovie};
-    FakeRoutine<void(Player)> release_{&platform::ShutdownMoviePlayer};
+    FakeRoutine<GuestAddress(Player)> construct_{&render::ConstructMoviePlayer};
+    FakeRoutine<uint32_t(Player, GuestPtr<render::MovieParams>)> settings_{&render::InitMoviePlayer};
+    FakeRoutine<uint32_t(Player, GuestAddress)> open_{&render::PlayMovie};
+    FakeRoutine<void(Player)> step_{&render::UpdateMovieFrame};
+    FakeRoutine<uint32_t(Player)> status_{&render::GetMovieStatusCode};
+    FakeRoutine<uint32_t(Player)> stop_{&render::RequestMovieStop};
+    FakeRoutine<void(Player)> close_{&render::CloseMovie};
+    FakeRoutine<void(Player)> release_{&render::ShutdownMoviePlayer};
     FakeRoutine<void(GuestPtr<render::RenderGlobals>)> passEnded_{&render::EnsureRenderPassEnded};
     FakeRoutine<void(GuestPtr<render::RenderGlobals>)> passBegun_{&render::EnsureRenderPassBegun};
     FakeRoutine<GuestAddress()> prefix_{&platform::GetDefaultDevicePrefix};

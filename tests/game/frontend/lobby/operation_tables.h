@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/frontend/lobby/online_operation.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend::lobby_testing {
@@ -31,7 +31,7 @@ inline void PlaceListenerTable() {
     Store32(t + 16, GUEST_ADDRESS_OF(OnOperationStarted));
     Store32(t + 20, GUEST_ADDRESS_OF(OnResultsReady));
     Store32(t + 24, GUEST_ADDRESS_OF(OnOperationStarted));
-    Store32(t + 28, GUEST_ADDRESS_OF(online::OnOperationPeerLost));
+    Store32(t + 28, GUEST_ADDRESS_OF(frontend::OnOperationPeerLost));
     Store32(t + 36, GUEST_ADDRESS_OF(OnMatchSetupMessage));
 }
 

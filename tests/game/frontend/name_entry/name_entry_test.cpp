@@ -15,7 +15,7 @@
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -26,7 +26,7 @@
 #include "support/host_allocations.h"
 #include "game/progress/unlocks/unlock_table.h"
 
-namespace game::fight {
+namespace game::frontend {
 namespace {
 
 using guest::testing::FakeRoutine;
@@ -34,8 +34,8 @@ using guest::testing::FakeRoutine;
 class NameEntryTest : public guest::testing::GuestTest {
 protected:
     NameEntryTest() {
-        f_ = GetFighterRecord(0);
-        std::memset(HostPtr(f_.Address()), 0, sizeof(FighterRecord));
+        f_ = fight::GetFighterRecord(0);
+        std::memset(HostPtr(f_.Address()), 0, sizeof(fight::FighterRecord));
         f_->fighterIndex = 0;
         f_->padNumber = 1;
         f_->characterId = 5;
@@ -74,7 +74,7 @@ protected:
         Update(0, 0x40);
     }
 
-    GuestPtr<FighterRecord> f_;
+    GuestPtr<fight::FighterRecord> f_;
     FakeRoutine<uint32_t(uint32_t, int32_t)> text_{GUEST_ADDRESS_OF(text::LookupText)};
     FakeRoutine<int32_t(GuestAddress, int32_t, int32_t, int32_t, int32_t, GuestAddress, int32_t, int32_t, int32_t,
                         int32_t)>
@@ -82,7 +82,7 @@ protected:
     FakeRoutine<int32_t(GuestAddress, int32_t, int32_t, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t,
                         int32_t, int32_t)>
         team_{GUEST_ADDRESS_OF(frontend::SubmitTimeRecord)};
-    FakeRoutine<void(GuestAddress, int32_t)> pads_{GUEST_ADDRESS_OF(ApplyPadAssignments)};
+    FakeRoutine<void(GuestAddress, int32_t)> pads_{GUEST_ADDRESS_OF(fight::ApplyPadAssignments)};
     FakeRoutine<void(int32_t)> soundA_{GUEST_ADDRESS_OF(flow::PlayMenuSoundA)};
     FakeRoutine<void(int32_t)> soundB_{GUEST_ADDRESS_OF(flow::PlayMenuSoundB)};
     FakeRoutine<void(int32_t)> soundC_{GUEST_ADDRESS_OF(flow::PlayMenuSoundC)};
@@ -332,9 +332,9 @@ TEST_F(NameEntryTest, TheNameStaysWithinItsTwentyBytesAndKeepsDoubleByteCharacte
 }
 
 }  // namespace
-}  // namespace game::fight
+}  // namespace game::frontend
 
-namespace game::fight {
+namespace game::frontend {
 namespace {
 
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
@@ -347,8 +347,8 @@ void AnswerText(guest::GuestContext& context, uint8_t*) { context.r3 = Load32(kT
 class NameEntryAllocationTest : public guest::testing::GuestTest {};
 
 TEST_F(NameEntryAllocationTest, SixHundredFramesAllocateNothing) {
-    GuestPtr<FighterRecord> f = GetFighterRecord(0);
-    std::memset(HostPtr(f.Address()), 0, sizeof(FighterRecord));
+    GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(0);
+    std::memset(HostPtr(f.Address()), 0, sizeof(fight::FighterRecord));
     f->padNumber = 0, f->characterId = 5;
     for (uint32_t p = 1; p <= 46; ++p) Store32(kNameEntrySelectorTable + 4 * p, PlaceString("A"));
     Store32(kNameEntryBlanksWord, PlaceString("          "));
@@ -359,7 +359,7 @@ TEST_F(NameEntryAllocationTest, SixHundredFramesAllocateNothing) {
         guest::GuestRoutine previous;
     };
     std::vector<Swap> swaps;
-    for (GuestAddress at : {GUEST_ADDRESS_OF(ApplyPadAssignments), GUEST_ADDRESS_OF(flow::PlayMenuSoundA),
+    for (GuestAddress at : {GUEST_ADDRESS_OF(fight::ApplyPadAssignments), GUEST_ADDRESS_OF(flow::PlayMenuSoundA),
                             GUEST_ADDRESS_OF(flow::PlayMenuSoundB), GUEST_ADDRESS_OF(flow::PlayMenuSoundC),
                             GUEST_ADDRESS_OF(frontend::InsertRecordEntry), GUEST_ADDRESS_OF(progress::SetStateFlag1AA)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
@@ -383,9 +383,9 @@ TEST_F(NameEntryAllocationTest, SixHundredFramesAllocateNothing) {
 }
 
 }  // namespace
-}  // namespace game::fight
+}  // namespace game::frontend
 
-namespace game::fight {
+namespace game::frontend {
 namespace {
 
 // A team result through the real team table: ranked on the first submission,
@@ -393,7 +393,7 @@ namespace {
 class NameEntryTeamTableTest : public guest::testing::GuestTest {
 protected:
     FakeRoutine<uint32_t(uint32_t, int32_t)> text_{GUEST_ADDRESS_OF(text::LookupText)};
-    FakeRoutine<void(GuestAddress, int32_t)> pads_{GUEST_ADDRESS_OF(ApplyPadAssignments)};
+    FakeRoutine<void(GuestAddress, int32_t)> pads_{GUEST_ADDRESS_OF(fight::ApplyPadAssignments)};
     FakeRoutine<uint32_t()> flag_{GUEST_ADDRESS_OF(progress::SetStateFlag1AA)};
 };
 
@@ -409,8 +409,8 @@ TEST_F(NameEntryTeamTableTest, TheTeamResultIsRankedAndThenNamed) {
     text_.Invokes([this](uint32_t, int32_t) { return PlaceString("t"); });
     Store32(kNameEntrySelectorTable + 4, PlaceString("K"));
     Store32(kNameEntryBlanksWord, PlaceString("          "));
-    GuestPtr<FighterRecord> f = GetFighterRecord(0);
-    std::memset(HostPtr(f.Address()), 0, sizeof(FighterRecord));
+    GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(0);
+    std::memset(HostPtr(f.Address()), 0, sizeof(fight::FighterRecord));
     flow::GetGameState()->gameMode = 4;
     Store32(kRankingModeFlagWord, 0);
     f->progressTotal = 1;
@@ -436,4 +436,4 @@ TEST_F(NameEntryTeamTableTest, TheTeamResultIsRankedAndThenNamed) {
 }
 
 }  // namespace
-}  // namespace game::fight
+}  // namespace game::frontend

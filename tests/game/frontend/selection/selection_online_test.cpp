@@ -77,7 +77,7 @@ protected:
     FakeRoutine<uint32_t(GuestAddress, GuestAddress)> peerEntry_{&online::IsSessionPeerEntry};
     FakeRoutine<uint32_t(GuestAddress)> host_{&online::IsLocalSessionHost};
     FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> send_{&online::SendToOnlinePeer};
-    FakeRoutine<int32_t(int32_t, int32_t)> stageValid_{&progress::IsStageVariantValid};
+    FakeRoutine<int32_t(int32_t, int32_t)> stageValid_{&camera::IsStageVariantValid};
     FakeRoutine<void(int32_t, int32_t, int32_t, GuestPtr<framework::TaskNode>)> load_{&progress::StartStageLoad};
     FakeRoutine<void(int32_t, int32_t)> status_{&progress::SetMenuItemStatus};
 };

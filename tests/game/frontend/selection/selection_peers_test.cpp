@@ -245,7 +245,7 @@ protected:
     std::filesystem::path folder_;
     uint16_t portBase_ = 0;
     GuestPtr<framework::TaskManager> manager_;
-    FakeRoutine<int32_t(int32_t, int32_t)> stageValid_{&progress::IsStageVariantValid};
+    FakeRoutine<int32_t(int32_t, int32_t)> stageValid_{&camera::IsStageVariantValid};
     FakeRoutine<void(int32_t, int32_t, int32_t, GuestPtr<framework::TaskNode>)> load_{&progress::StartStageLoad};
     FakeRoutine<void(int32_t, int32_t)> status_{&progress::SetMenuItemStatus};
     // The side selection's neighbours: the fighter takes the character and

@@ -7,7 +7,7 @@
 #include "support/guest_fixture.h"
 
 using namespace guest;
-using namespace game::fight;
+using namespace game::frontend;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "support/guest_fixture.h"
 #include "entry_task_fixture.h"
 
-namespace game::effects {
+namespace game::frontend {
 namespace {
 
 using framework::kTaskWorkOffset;
@@ -215,4 +215,4 @@ TEST_F(TextureResourceTest, UsedTextureBits) {
 }
 
 }  // namespace
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -27,22 +27,22 @@
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 
-namespace game::fight {
+namespace game::frontend {
 namespace {
 
-using effects::TextEntry;
 using framework::TaskNode;
+using frontend::TextEntry;
 using guest::testing::FakeRoutine;
 
-constexpr char kKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@";
+constexpr char kScreenKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@";
 
-class EntryScreenTest : public effects::testing::EntryTaskTest {
+class EntryScreenTest : public testing::EntryTaskTest {
 protected:
     explicit EntryScreenTest(uint32_t nodes = 200) : EntryTaskTest(nodes) {
         FillKeyboardImageData();
-        effects::g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kKeys)};
-        effects::g_textFieldImageData = {};
-        effects::g_textFieldImageData.fadeStep = 0.5f;
+        frontend::g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kScreenKeys)};
+        frontend::g_textFieldImageData = {};
+        frontend::g_textFieldImageData.fadeStep = 0.5f;
         EntryScreenImageData& d = g_entryScreenImageData;
         d = {};
         d.openDelay = 7, d.openInterval = 8, d.restoreDelay = 1, d.restoreInterval = 2;
@@ -86,8 +86,8 @@ protected:
         Store32(result_, 0xEEEE);
     }
     ~EntryScreenTest() override {
-        effects::g_textEntryImageData = {};
-        effects::g_textFieldImageData = {};
+        frontend::g_textEntryImageData = {};
+        frontend::g_textFieldImageData = {};
         g_entryScreenImageData = {};
         Store8(kSceneCancelByteAddress, 0);
     }
@@ -134,11 +134,11 @@ protected:
     // Presses the key under the cursor and lets the press run out.
     void Type(int32_t key) {
         Entry()->cursor = key;
-        Step(effects::kEntryPressA);
+        Step(frontend::kEntryPressA);
         for (int i = 0; i < 4; ++i) Step();
     }
     void PressEnd() {
-        Step(effects::kEntryEndA);
+        Step(kEntryEndA);
         for (int i = 0; i < 5; ++i) Step();
     }
     // Answers the question: 0 leaves the selection, 1 moves it first.
@@ -211,10 +211,10 @@ TEST_F(EntryScreenTest, OpeningFillsTheWorkAreaSlowsTheGameAndStartsTheLoad) {
     EXPECT_EQ(std::get<1>(load), 3);
     EXPECT_EQ(std::get<2>(load), 196);
     EXPECT_EQ(std::get<3>(load), work_->loadArea);
-    GuestPtr<effects::TextureResource> loader(work_->loader);
+    GuestPtr<frontend::TextureResource> loader(work_->loader);
     EXPECT_EQ(loader->resourceKind, 11);
     EXPECT_EQ(loader->node->parent.Address(),
-              effects::GetTaskSlotGroupChild(GuestPtr<effects::TaskSlotGroup>(work_->elementSet), 2).Address());
+              frontend::GetTaskSlotGroupChild(GuestPtr<frontend::TaskSlotGroup>(work_->elementSet), 2).Address());
 }
 
 TEST_F(EntryScreenTest, NormalPathAcceptsTheTextAndFinishesWithThree) {
@@ -302,7 +302,7 @@ TEST_P(EntryScreenSecondTextTest, SecondTextRunsSevenToTenMaskedByTheModeFlagOrA
     EXPECT_EQ(Entry()->masked, mode) << "masked while typing only under the mode flag";
     EXPECT_EQ(Entry()->maxLength, 4);
     for (int i = 0; i < 4; ++i) Type(i < 2 ? 36 : 40);
-    Step(effects::kEntryPressA);  // End, where the full text sent the cursor
+    Step(frontend::kEntryPressA);  // End, where the full text sent the cursor
     for (int i = 0; i < 5 && work_->state == 8u; ++i) Step();
     ASSERT_EQ(work_->state, 9u);
     EXPECT_EQ(work_->code, mode != 0 ? kEntrySecondDoneMode : kEntrySecondDone);
@@ -368,7 +368,7 @@ TEST_F(EntryScreenTest, ThePlayersTextIsOnlyEverAnArgumentOfTheQuestion) {
     ASSERT_EQ(work_->state, 5u);
     // A text with conversions of its own, as the default text could hold.
     Answer(0);
-    effects::SetTextEntryText(Entry(), PlaceString("%s%d%n"));
+    frontend::SetTextEntryText(Entry(), PlaceString("%s%d%n"));
     PressEnd();
     ASSERT_EQ(work_->state, 5u);
     EXPECT_EQ(laidOut_.back(), "USE %s%d%n?");
@@ -435,4 +435,4 @@ TEST_P(EntryScreenShortOfNodesTest, ElementFailures) {
 INSTANTIATE_TEST_SUITE_P(Nodes, EntryScreenShortOfNodesTest, ::testing::Values(2, 3, 7, 40));
 
 }  // namespace
-}  // namespace game::fight
+}  // namespace game::frontend

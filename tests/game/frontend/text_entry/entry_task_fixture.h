@@ -10,7 +10,7 @@
 #include "game/framework/task.h"
 #include "support/guest_fixture.h"
 
-namespace game::effects::testing {
+namespace game::frontend::testing {
 
 class EntryTaskTest : public guest::testing::GuestTest {
 protected:
@@ -75,4 +75,4 @@ protected:
     GuestPtr<framework::TaskNode> root_;
 };
 
-}  // namespace game::effects::testing
+}  // namespace game::frontend::testing

@@ -20,7 +20,7 @@
 #include "game/frontend/lobby/message_text.h"
 #include "support/fake_routine.h"
 
-namespace game::effects {
+namespace game::frontend {
 namespace {
 
 using framework::TaskNode;
@@ -377,4 +377,4 @@ TEST_F(KeyboardPanelShortOfNodesTest, APanelWhoseSpritesCannotAllBeMadeEndsWithT
 }
 
 }  // namespace
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -11,7 +11,7 @@
 #include "support/guest_fixture.h"
 #include "entry_task_fixture.h"
 
-namespace game::effects {
+namespace game::frontend {
 namespace {
 
 using framework::Scheduler;
@@ -40,7 +40,7 @@ TEST_F(ScreenSpriteTest, NewSpriteDefaults) {
     EXPECT_EQ(Load32(slot_), s.Address());
     EXPECT_EQ(s->node->priority, 7);
     EXPECT_EQ(s->node->flags, kScreenSpriteTaskFlags);
-    const SpriteEntry& e = s->entry;
+    const effects::SpriteEntry& e = s->entry;
     EXPECT_FLOAT_EQ(e.position.w, 1.0f);
     EXPECT_FLOAT_EQ(e.colour.x, 1.0f);
     EXPECT_FLOAT_EQ(e.colour.w, 1.0f);
@@ -106,4 +106,4 @@ TEST_F(ScreenSpriteTest, EndFreesTheHolderOnceAndReleasesTheOwnerWord) {
 }
 
 }  // namespace
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -13,7 +13,7 @@
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"
 
-namespace game::effects {
+namespace game::frontend {
 namespace {
 
 using framework::TaskNode;
@@ -62,4 +62,4 @@ TEST_F(TextEntryAllocationTest, SixHundredFramesOfInputAllocateNothing) {
 }
 
 }  // namespace
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -18,7 +18,7 @@
 #include "support/guest_fixture.h"
 #include "entry_task_fixture.h"
 
-namespace game::effects {
+namespace game::frontend {
 namespace {
 
 using framework::Scheduler;
@@ -359,4 +359,4 @@ TEST_F(TextEntryWithPanelsTest, ResetClearsTheHighlightOfTheKeyTheCursorWasOn) {
 }
 
 }  // namespace
-}  // namespace game::effects
+}  // namespace game::frontend

@@ -17,7 +17,7 @@
 #include "support/guest_fixture.h"
 #include "entry_task_fixture.h"
 
-namespace game::effects {
+namespace game::frontend {
 namespace {
 
 using framework::kTaskWorkOffset;
@@ -176,4 +176,4 @@ TEST_F(TextFieldPanelTest, WithoutTheResourceNoTextureIsBoundAndThePanelStillWor
 }
 
 }  // namespace
-}  // namespace game::effects
+}  // namespace game::frontend

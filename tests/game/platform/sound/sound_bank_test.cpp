@@ -32,8 +32,8 @@ protected:
     }
     // Registers the bank in the slot; the test's own reference stays.
     uint32_t Register(const Bytes& bank, uint32_t slot = 0) {
-        GuestPtr<game::sound::SharedBuffer> data = Shared(bank, 2);
-        GuestPtr<game::sound::SharedBufferStorage> storage = data->storage;
+        GuestPtr<game::platform::SharedBuffer> data = Shared(bank, 2);
+        GuestPtr<game::platform::SharedBufferStorage> storage = data->storage;
         uint32_t result = RegisterBankData(table_, slot, data);
         EXPECT_EQ(storage->refCount, 1) << "every reference made is dropped again";
         EXPECT_EQ(data->storage, nullptr);

@@ -12,8 +12,8 @@
 
 using namespace guest;
 using namespace game::platform;
-using game::sound::SharedBuffer;
-using game::sound::SharedBufferStorage;
+using game::platform::SharedBuffer;
+using game::platform::SharedBufferStorage;
 using guest::testing::FakeRoutine;
 
 class SoundDeviceTest : public SoundTest {};
@@ -23,21 +23,21 @@ TEST_F(SoundDeviceTest, SharedReferencesCountAndReleaseAtZero) {
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> destroy(kDestroyStorage);
     GuestPtr<SharedBuffer> a = Shared({1, 2, 3, 4, 5}, 1);
     GuestPtr<SharedBuffer> b(Alloc(sizeof(SharedBuffer)));
-    game::sound::CopyArrayHeader(b, a);
+    game::platform::CopyArrayHeader(b, a);
     EXPECT_EQ(b->data, a->data.get());
     EXPECT_EQ(b->end, a->data + 5);
     EXPECT_EQ(a->storage->refCount, 2);
-    game::sound::ReleaseRefCountedA(a);
+    game::platform::ReleaseRefCountedA(a);
     EXPECT_EQ(a->storage, nullptr);
     EXPECT_EQ(a->data, 0u);
     EXPECT_EQ(release.callCount(), 0u);
     GuestAddress storage = b->storage.Address();
-    game::sound::ReleaseRefCountedA(b);
+    game::platform::ReleaseRefCountedA(b);
     ASSERT_EQ(release.callCount(), 1u);
     EXPECT_EQ(std::get<0>(release.calls()[0]), storage);
     ASSERT_EQ(destroy.callCount(), 1u);
     EXPECT_EQ(std::get<1>(destroy.calls()[0]), 1u);
-    game::sound::ReleaseRefCountedA(b);  // empty: left alone
+    game::platform::ReleaseRefCountedA(b);  // empty: left alone
     EXPECT_EQ(release.callCount(), 1u);
 }
 

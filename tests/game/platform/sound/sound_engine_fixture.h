@@ -89,21 +89,21 @@ protected:
         return sound_files::Bank(sounds);
     }
     // Loads a bank into a slot; the test keeps one reference besides the engine's.
-    GuestPtr<game::sound::SharedBufferStorage> LoadBank(uint32_t slot, const sound_files::Bytes& bank) {
-        GuestPtr<game::sound::SharedBuffer> data = Shared(bank, 2);
-        GuestPtr<game::sound::SharedBufferStorage> storage = data->storage;
-        EXPECT_EQ(game::platform::engine::LoadBankIntoSlot(engine_, slot, data), 1u);
+    GuestPtr<game::platform::SharedBufferStorage> LoadBank(uint32_t slot, const sound_files::Bytes& bank) {
+        GuestPtr<game::platform::SharedBuffer> data = Shared(bank, 2);
+        GuestPtr<game::platform::SharedBufferStorage> storage = data->storage;
+        EXPECT_EQ(game::platform::LoadBankIntoSlot(engine_, slot, data), 1u);
         return storage;
     }
 
     GuestPtr<SoundHandle> Play(uint8_t bank, uint32_t sound, uint32_t category = 0) {
         GuestPtr<SoundHandle> handle(Alloc(sizeof(SoundHandle)));
-        game::platform::engine::PlayBankSound(handle, engine_, bank, sound, category);
+        game::platform::PlayBankSound(handle, engine_, bank, sound, category);
         return handle;
     }
     GuestPtr<SoundHandle> PlayStream(GuestAddress name, bool loop) {
         GuestPtr<SoundHandle> handle(Alloc(sizeof(SoundHandle)));
-        game::platform::engine::SoundServiceCall1(handle, engine_, name, loop ? 1 : 0);
+        game::platform::SoundServiceCall1(handle, engine_, name, loop ? 1 : 0);
         return handle;
     }
     GuestPtr<game::platform::SourceVoiceRecord> RecordOf(GuestPtr<SoundHandle> handle) {
@@ -124,9 +124,7 @@ protected:
             guest::HostPtr(thread_.Address() + offsetof(game::platform::ThreadObject, handle)));
         return std::atomic_ref<uint32_t>(word).load(std::memory_order_acquire) == 0;
     }
-    uint32_t PlayState(GuestPtr<SoundHandle> handle) {
-        return game::platform::engine::SoundServiceCall3(engine_, handle);
-    }
+    uint32_t PlayState(GuestPtr<SoundHandle> handle) { return game::platform::SoundServiceCall3(engine_, handle); }
 
     // Renders `frames` frames of the engine's mix (stereo): the peak level over both channels.
     float RenderPeak(uint32_t frames) {

@@ -17,8 +17,8 @@
 
 using namespace guest;
 using namespace game::platform;
-using game::sound::SharedBuffer;
-using game::sound::SharedBufferStorage;
+using game::platform::SharedBuffer;
+using game::platform::SharedBufferStorage;
 using sound_files::Bytes;
 using sound_files::WaveFormat;
 
@@ -106,7 +106,7 @@ TEST_F(SoundEngineTest, DestroyDropsEveryReferenceTheEngineHeld) {
     GuestPtr<SharedBufferStorage> bank = LoadBank(5, ConstantBank({1}, 64));
     GuestPtr<SharedBuffer> cues = Shared(Bytes(64, 0), 2);
     GuestPtr<SharedBufferStorage> cueStorage = cues->storage;
-    ASSERT_EQ(engine::SetSoundCueTable(engine_, cues), 1u);
+    ASSERT_EQ(SetSoundCueTable(engine_, cues), 1u);
     EXPECT_EQ(bank->refCount, 2);
     EXPECT_EQ(cueStorage->refCount, 2);
     DestroySoundEngine(engine_);
@@ -135,23 +135,23 @@ TEST_F(SoundEngineTest, EntryPointsDecideAndPostAsATable) {
         int posted;  // kind, or 0 for nothing
         float valueA, valueB;
     } cases[] = {
-        {"stop without a voice", [&] { return engine::SoundServiceCall2(engine_, bad, 1.0f); }, 0, 0, 0, 0},
-        {"stop of a free slot", [&] { return engine::SoundServiceCall2(engine_, sound, 1.0f); }, 0, 0, 0, 0},
-        {"stop past the slots", [&] { return engine::SoundServiceCall2(engine_, far, 1.0f); }, 0, 0, 0, 0},
-        {"stop, negative fade", [&] { return engine::SoundServiceCall2(engine_, played, -2.0f); }, 1, 5, 1.0f, 0.0f},
-        {"stop, NaN fade", [&] { return engine::SoundServiceCall2(engine_, played, NAN); }, 1, 5, 1.0f, 0.0f},
-        {"stop, 0.5 s fade", [&] { return engine::SoundServiceCall2(engine_, played, 0.5f); }, 1, 5, 1.0f, 0.5f},
-        {"pause without a voice", [&] { return engine::PauseSound(engine_, bad); }, 0, 0, 0, 0},
-        {"pause", [&] { return engine::PauseSound(engine_, sound); }, 1, 6, 1.0f, 0.0f},
-        {"resume", [&] { return engine::ResumeSound(engine_, sound); }, 1, 7, 1.0f, 0.0f},
-        {"volume 1.5", [&] { return engine::SoundServiceCall4(engine_, played, 1.5f); }, 1, 8, 1.0f, 0.0f},
-        {"volume -0.2", [&] { return engine::SoundServiceCall4(engine_, played, -0.2f); }, 1, 8, 0.0f, 0.0f},
-        {"volume NaN", [&] { return engine::SoundServiceCall4(engine_, played, NAN); }, 1, 8, 1.0f, 0.0f},
-        {"volume 0.25", [&] { return engine::SoundServiceCall4(engine_, played, 0.25f); }, 1, 8, 0.25f, 0.0f},
-        {"category 4", [&] { return engine::SetSoundCategoryVolume(engine_, 4, 0.5f); }, 0, 0, 0, 0},
-        {"category 3", [&] { return engine::SetSoundCategoryVolume(engine_, 3, 0.5f); }, 1, 11, 0.5f, 0.0f},
-        {"category 0x103", [&] { return engine::SetSoundCategoryVolume(engine_, 0x103, 2.0f); }, 1, 11, 1.0f, 0.0f},
-        {"master", [&] { return engine::SetSoundMasterVolume(engine_, 0.75f); }, 1, 12, 0.75f, 0.0f},
+        {"stop without a voice", [&] { return SoundServiceCall2(engine_, bad, 1.0f); }, 0, 0, 0, 0},
+        {"stop of a free slot", [&] { return SoundServiceCall2(engine_, sound, 1.0f); }, 0, 0, 0, 0},
+        {"stop past the slots", [&] { return SoundServiceCall2(engine_, far, 1.0f); }, 0, 0, 0, 0},
+        {"stop, negative fade", [&] { return SoundServiceCall2(engine_, played, -2.0f); }, 1, 5, 1.0f, 0.0f},
+        {"stop, NaN fade", [&] { return SoundServiceCall2(engine_, played, NAN); }, 1, 5, 1.0f, 0.0f},
+        {"stop, 0.5 s fade", [&] { return SoundServiceCall2(engine_, played, 0.5f); }, 1, 5, 1.0f, 0.5f},
+        {"pause without a voice", [&] { return PauseSound(engine_, bad); }, 0, 0, 0, 0},
+        {"pause", [&] { return PauseSound(engine_, sound); }, 1, 6, 1.0f, 0.0f},
+        {"resume", [&] { return ResumeSound(engine_, sound); }, 1, 7, 1.0f, 0.0f},
+        {"volume 1.5", [&] { return SoundServiceCall4(engine_, played, 1.5f); }, 1, 8, 1.0f, 0.0f},
+        {"volume -0.2", [&] { return SoundServiceCall4(engine_, played, -0.2f); }, 1, 8, 0.0f, 0.0f},
+        {"volume NaN", [&] { return SoundServiceCall4(engine_, played, NAN); }, 1, 8, 1.0f, 0.0f},
+        {"volume 0.25", [&] { return SoundServiceCall4(engine_, played, 0.25f); }, 1, 8, 0.25f, 0.0f},
+        {"category 4", [&] { return SetSoundCategoryVolume(engine_, 4, 0.5f); }, 0, 0, 0, 0},
+        {"category 3", [&] { return SetSoundCategoryVolume(engine_, 3, 0.5f); }, 1, 11, 0.5f, 0.0f},
+        {"category 0x103", [&] { return SetSoundCategoryVolume(engine_, 0x103, 2.0f); }, 1, 11, 1.0f, 0.0f},
+        {"master", [&] { return SetSoundMasterVolume(engine_, 0.75f); }, 1, 12, 0.75f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,19 +233,19 @@ TEST_F(SoundEngineTest, BanksAndTheCueTableKeepOneReferenceEach) {
     Init(true);
     GuestPtr<SharedBuffer> past = Shared(ConstantBank({1}, 64), 2);
     GuestPtr<SharedBufferStorage> pastStorage = past->storage;
-    EXPECT_EQ(engine::LoadBankIntoSlot(engine_, 32, past), 0u);
+    EXPECT_EQ(LoadBankIntoSlot(engine_, 32, past), 0u);
     EXPECT_EQ(pastStorage->refCount, 1) << "the caller's reference is released, none is made";
-    EXPECT_EQ(engine::IsBankSlotLoaded(engine_, 32), 0u);
-    EXPECT_EQ(engine::GetBankSoundCount(engine_, 40), 0u);
+    EXPECT_EQ(IsBankSlotLoaded(engine_, 32), 0u);
+    EXPECT_EQ(GetBankSoundCount(engine_, 40), 0u);
 
     GuestPtr<SharedBufferStorage> bank = LoadBank(7, ConstantBank({1, 2, 3}, 64));
     EXPECT_EQ(bank->refCount, 2);
-    EXPECT_EQ(engine::IsBankSlotLoaded(engine_, 7), 1u);
-    EXPECT_EQ(engine::GetBankSoundCount(engine_, 7), 3u);
-    EXPECT_EQ(engine::UnloadBankSlot(engine_, 7), 1u);
+    EXPECT_EQ(IsBankSlotLoaded(engine_, 7), 1u);
+    EXPECT_EQ(GetBankSoundCount(engine_, 7), 3u);
+    EXPECT_EQ(UnloadBankSlot(engine_, 7), 1u);
     EXPECT_EQ(bank->refCount, 1);
-    EXPECT_EQ(engine::UnloadBankSlot(engine_, 7), 0u);
-    EXPECT_EQ(engine::UnloadBankSlot(engine_, 32), 0u);
+    EXPECT_EQ(UnloadBankSlot(engine_, 7), 0u);
+    EXPECT_EQ(UnloadBankSlot(engine_, 32), 0u);
 
     EXPECT_EQ(GetCueBankSlot(thread_, 0), 255) << "no cue table yet";
     Bytes cueBytes(100, 0);
@@ -254,7 +254,7 @@ TEST_F(SoundEngineTest, BanksAndTheCueTableKeepOneReferenceEach) {
     cueBytes[67] = 2;
     GuestPtr<SharedBuffer> cues = Shared(cueBytes, 2);
     GuestPtr<SharedBufferStorage> cueStorage = cues->storage;
-    ASSERT_EQ(engine::SetSoundCueTable(engine_, cues), 1u);
+    ASSERT_EQ(SetSoundCueTable(engine_, cues), 1u);
     EXPECT_EQ(engine_->cueCount, 3u) << "100 bytes hold three records";
     EXPECT_EQ(cueStorage->refCount, 2);
     EXPECT_EQ(GetCueBankSlot(thread_, 2), 9);
@@ -264,12 +264,12 @@ TEST_F(SoundEngineTest, BanksAndTheCueTableKeepOneReferenceEach) {
     EXPECT_EQ(GetCueBankSlot(thread_, -1), 255);
     GuestPtr<SharedBuffer> second = Shared(Bytes(64, 7), 2);
     GuestPtr<SharedBufferStorage> secondStorage = second->storage;
-    EXPECT_EQ(engine::SetSoundCueTable(engine_, second), 0u);
+    EXPECT_EQ(SetSoundCueTable(engine_, second), 0u);
     EXPECT_EQ(secondStorage->refCount, 1);
     EXPECT_EQ(GetCueBankSlot(thread_, 2), 9) << "the first table stays";
-    EXPECT_EQ(engine::ClearSoundCueTable(engine_), 1u);
+    EXPECT_EQ(ClearSoundCueTable(engine_), 1u);
     EXPECT_EQ(cueStorage->refCount, 1);
-    EXPECT_EQ(engine::ClearSoundCueTable(engine_), 0u);
+    EXPECT_EQ(ClearSoundCueTable(engine_), 0u);
 }
 
 // ---- Start requests ---------------------------------------------------------------------------
@@ -277,7 +277,7 @@ TEST_F(SoundEngineTest, BanksAndTheCueTableKeepOneReferenceEach) {
 TEST_F(SoundEngineTest, ABankSoundStartsAndIsHeard) {
     Init(true);
     LoadBank(4, ConstantBank({16384}, 4800));
-    ASSERT_EQ(engine::SetSoundCategoryVolume(engine_, 2, 0.5f), 1u);
+    ASSERT_EQ(SetSoundCategoryVolume(engine_, 2, 0.5f), 1u);
     GuestPtr<SoundHandle> handle = Play(4, 0, 2);
     Drain();
     GuestPtr<SourceVoiceRecord> record = RecordOf(handle);
@@ -372,7 +372,7 @@ TEST_F(SoundEngineTest, CueRequestsPlayTheCuesSoundAndTakeTheirPosition) {
     EXPECT_EQ(GuestPtr<VoiceSlot>(GetVoiceSlot(engine_->voicePool, 0, before))->voiceIndex, kVoiceSlotFree)
         << "no cue table: bank 255 is never loaded";
 
-    ASSERT_EQ(engine::SetSoundCueTable(engine_, Shared(cueBytes, 2)), 1u);
+    ASSERT_EQ(SetSoundCueTable(engine_, Shared(cueBytes, 2)), 1u);
     int32_t past = post(kRequestPlayCue3D, 2);
     Drain();
     EXPECT_EQ(GuestPtr<VoiceSlot>(GetVoiceSlot(engine_->voicePool, 0, past))->voiceIndex, kVoiceSlotFree);
@@ -432,7 +432,7 @@ TEST_F(SoundEngineTest, StopsEndVoicesAtOnceOrAfterTheirFade) {
     // At once: stopped and released in the same drain.
     GuestPtr<SoundHandle> now = Play(0, 0);
     Drain();
-    ASSERT_EQ(engine::SoundServiceCall2(engine_, now, 0.0f), 1u);
+    ASSERT_EQ(SoundServiceCall2(engine_, now, 0.0f), 1u);
     Drain();
     EXPECT_EQ(SlotWord(now), kVoiceSlotFree);
     EXPECT_EQ(PlayState(now), 0u);
@@ -440,10 +440,10 @@ TEST_F(SoundEngineTest, StopsEndVoicesAtOnceOrAfterTheirFade) {
     // Paused: released at once whatever the fade.
     GuestPtr<SoundHandle> paused = Play(0, 0);
     Drain();
-    engine::PauseSound(engine_, paused);
+    PauseSound(engine_, paused);
     Drain();
     EXPECT_EQ(PlayState(paused), 2u);
-    engine::SoundServiceCall2(engine_, paused, 3.0f);
+    SoundServiceCall2(engine_, paused, 3.0f);
     Drain();
     EXPECT_EQ(SlotWord(paused), kVoiceSlotFree);
 
@@ -451,7 +451,7 @@ TEST_F(SoundEngineTest, StopsEndVoicesAtOnceOrAfterTheirFade) {
     GuestPtr<SoundHandle> faded = Play(0, 0);
     Drain();
     GuestPtr<SourceVoiceRecord> record = RecordOf(faded);
-    engine::SoundServiceCall2(engine_, faded, 1.0f);
+    SoundServiceCall2(engine_, faded, 1.0f);
     Drain();
     EXPECT_EQ(record->fadeActive, 1);
     EXPECT_EQ(record->fadeLevel, 1.0f);
@@ -468,8 +468,8 @@ TEST_F(SoundEngineTest, StopsEndVoicesAtOnceOrAfterTheirFade) {
     // A voice at volume 0 has nothing to fade: stopped and released at once.
     GuestPtr<SoundHandle> silent = Play(0, 0);
     Drain();
-    engine::SoundServiceCall4(engine_, silent, 0.0f);
-    engine::SoundServiceCall2(engine_, silent, 2.0f);
+    SoundServiceCall4(engine_, silent, 0.0f);
+    SoundServiceCall2(engine_, silent, 2.0f);
     Drain();
     EXPECT_EQ(SlotWord(silent), kVoiceSlotFree);
 }
@@ -487,12 +487,12 @@ TEST_F(SoundEngineTest, PauseAndResumeContinueFromTheSameSample) {
     RenderPeak(1000);
     uint64_t before = played();
     EXPECT_EQ(before, 1000u);
-    engine::PauseSound(engine_, handle);
-    engine::PauseSound(engine_, handle);  // not playing any more: nothing
+    PauseSound(engine_, handle);
+    PauseSound(engine_, handle);  // not playing any more: nothing
     Drain();
     EXPECT_EQ(RenderPeak(500), 0.0f);
     EXPECT_EQ(played(), before);
-    engine::ResumeSound(engine_, handle);
+    ResumeSound(engine_, handle);
     Drain();
     EXPECT_EQ(PlayState(handle), 1u);
     EXPECT_GT(RenderPeak(500), 0.0f);
@@ -510,19 +510,19 @@ TEST_F(SoundEngineTest, VolumesScaleTheirVoicesOnly) {
         CallVirtual<void>(RecordOf(h)->sourceVoice, xaudio::slot::kGetVolume, out);
         return LoadFloat(out);
     };
-    engine::SoundServiceCall4(engine_, effect, 0.5f);
-    engine::SetSoundCategoryVolume(engine_, 2, 0.5f);
+    SoundServiceCall4(engine_, effect, 0.5f);
+    SetSoundCategoryVolume(engine_, 2, 0.5f);
     Drain();
     EXPECT_FLOAT_EQ(volume(effect), 0.25f) << "category 0.5 x the voice's own 0.5";
     EXPECT_FLOAT_EQ(volume(music), 1.0f);
     EXPECT_FLOAT_EQ(RecordOf(effect)->outputVolume, 0.5f);
     EXPECT_NEAR(RenderPeak(48), 0.5f + 0.125f, 1e-4f);
 
-    engine::SetSoundCategoryVolume(engine_, 1, 0.0f);
+    SetSoundCategoryVolume(engine_, 1, 0.0f);
     Drain();
     EXPECT_NEAR(RenderPeak(48), 0.125f, 1e-4f) << "only category 1 fell silent";
 
-    engine::SetSoundMasterVolume(engine_, 0.5f);
+    SetSoundMasterVolume(engine_, 0.5f);
     Drain();
     EXPECT_NEAR(RenderPeak(48), 0.0625f, 1e-4f);
     EXPECT_FLOAT_EQ(GetCategoryVolume(engine_->voicePool, 2), 0.5f) << "the master leaves the categories";
@@ -559,14 +559,14 @@ TEST_F(SoundEngineTest, TheRunningEngineServesEveryRequest) {
     EXPECT_EQ(PlayState(handle), 1u);
     EXPECT_NEAR(RenderPeak(480), 0.5f, 1e-3f);
 
-    engine::PauseSound(engine_, handle);
+    PauseSound(engine_, handle);
     WaitUntil([&] { return PlayState(handle) == 2; });
-    engine::ResumeSound(engine_, handle);
+    ResumeSound(engine_, handle);
     WaitUntil([&] { return PlayState(handle) == 1; });
 
     // A 1 s fade-out reaches silence and ends the voice.
     auto start = std::chrono::steady_clock::now();
-    engine::SoundServiceCall2(engine_, handle, 1.0f);
+    SoundServiceCall2(engine_, handle, 1.0f);
     float peak = 1.0f;
     WaitUntil([&] {
         peak = RenderPeak(48);
@@ -580,7 +580,7 @@ TEST_F(SoundEngineTest, TheRunningEngineServesEveryRequest) {
     GuestAddress name = WriteGameFile("loop.bin", StreamFile(2400));
     GuestPtr<SoundHandle> stream = PlayStream(name, true);
     WaitUntil([&] { return PlayState(stream) == 2; });  // first chunk queued, waiting to start
-    engine::ResumeSound(engine_, stream);
+    ResumeSound(engine_, stream);
     WaitUntil([&] { return PlayState(stream) == 1; });
     float heard = 0.0f;
     for (int i = 0; i < 10; ++i) {
@@ -589,7 +589,7 @@ TEST_F(SoundEngineTest, TheRunningEngineServesEveryRequest) {
     }
     EXPECT_GT(heard, 0.0f);
     EXPECT_EQ(PlayState(stream), 1u) << "still looping";
-    engine::SoundServiceCall2(engine_, stream, 0.0f);
+    SoundServiceCall2(engine_, stream, 0.0f);
     WaitUntil([&] { return PlayState(stream) == 0; });
 }
 
@@ -601,11 +601,11 @@ TEST_F(SoundEngineTest, BanksComeAndGoWhileTheEngineRuns) {
         GuestPtr<SharedBufferStorage> storage = LoadBank(slot, bank);
         std::vector<GuestPtr<SoundHandle>> handles;
         for (int i = 0; i < 6; ++i) handles.push_back(Play(static_cast<uint8_t>(slot), static_cast<uint32_t>(i % 3)));
-        engine::SoundServiceCall2(engine_, handles[0], 0.0f);
-        engine::SoundServiceCall2(engine_, handles[1], 0.05f);
+        SoundServiceCall2(engine_, handles[0], 0.0f);
+        SoundServiceCall2(engine_, handles[1], 0.05f);
         if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         RenderPeak(64);
-        ASSERT_EQ(engine::UnloadBankSlot(engine_, slot), 1u);
+        ASSERT_EQ(UnloadBankSlot(engine_, slot), 1u);
         EXPECT_EQ(storage->refCount, 1) << "the engine let go of the data";
         for (auto& h : handles) {
             int32_t word = SlotWord(h);
@@ -662,8 +662,7 @@ TEST_F(IdleEngineTest, ARequestAStopOrABankUnloadWakesTheSleepingLoop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 
     // 1: the loop served the release (an unload whose wait ran out withdraws it and answers 0).
-    EXPECT_EQ(engine::UnloadBankSlot(engine_, 0), 1u)
-        << "the loop served the release instead of letting its wait run out";
+    EXPECT_EQ(UnloadBankSlot(engine_, 0), 1u) << "the loop served the release instead of letting its wait run out";
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 
     RequestEngineThreadStop(thread_);
@@ -682,7 +681,7 @@ TEST_F(IdleEngineTest, TheStepAfterTheSleepMeasuresItsTimeFromTheWake) {
     auto posted = std::chrono::steady_clock::now();
     EnterLock(ThreadLock());
     GuestPtr<SoundHandle> handle = Play(0, 0);
-    ASSERT_EQ(engine::SoundServiceCall2(engine_, handle, 2.0f), 1u);
+    ASSERT_EQ(SoundServiceCall2(engine_, handle, 2.0f), 1u);
     LeaveLock(ThreadLock());
     float volume = 1.0f;
     WaitUntil([&] {

@@ -42,14 +42,15 @@ protected:
     }
 
     // A reference to a copy of `bytes` whose storage counts `references`.
-    guest::GuestPtr<game::sound::SharedBuffer> Shared(const sound_files::Bytes& bytes, int32_t references = 2) {
+    guest::GuestPtr<game::platform::SharedBuffer> Shared(const sound_files::Bytes& bytes, int32_t references = 2) {
         GuestAddress data = PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        guest::GuestPtr<game::sound::SharedBufferStorage> storage(Alloc(sizeof(game::sound::SharedBufferStorage)));
+        guest::GuestPtr<game::platform::SharedBufferStorage> storage(
+            Alloc(sizeof(game::platform::SharedBufferStorage)));
         storage->classWord = storageClass_;
         storage->elementSize = 1;
         storage->refCount = references;
         storage->elementCount = static_cast<uint32_t>(bytes.size());
-        guest::GuestPtr<game::sound::SharedBuffer> ref(Alloc(sizeof(game::sound::SharedBuffer)));
+        guest::GuestPtr<game::platform::SharedBuffer> ref(Alloc(sizeof(game::platform::SharedBuffer)));
         ref->begin = data;
         ref->data = data;
         ref->end = data + static_cast<uint32_t>(bytes.size());

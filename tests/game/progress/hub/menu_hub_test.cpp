@@ -40,7 +40,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/hub/menu_hub_draw.h"
 #include "game/progress/storage_job.h"
@@ -237,7 +237,7 @@ TEST_F(MenuHubTest, TheListCursorOperationLetsAMovedCursorConfirm) {
 // (kind 0) or by turning this task into the mode's (kinds 1..16); kind 17
 // slides out to the lobby screen keeping the title.
 TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
-    FakeRoutine<void(int32_t, int32_t)> gameMode(&fight::BeginGameMode);
+    FakeRoutine<void(int32_t, int32_t)> gameMode(&flow::BeginGameMode);
     Entry(kTable, 0, 13, true);
     const GuestAddress variable = Alloc(4);
     // The image's mode table: mode 12's routines, then the end.
@@ -324,7 +324,7 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
 // listener goes, the hub stops drawing and the fighters are started for the
 // pad's side; kinds 4 and 5 mark both fighter records.
 TEST_F(MenuHubTest, AMatchFromTheHubEndsTheBackdropAndTheListener) {
-    FakeRoutine<void(int32_t, int32_t)> gameMode(&fight::BeginGameMode);
+    FakeRoutine<void(int32_t, int32_t)> gameMode(&flow::BeginGameMode);
     Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
     Entry(kTable, 0, 13, true);
     FakeRoutine<void(int32_t, int32_t)> fighters(&flow::StartFightersForMatch);
@@ -1024,7 +1024,7 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
     });
     FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&StartUnlockGallery);
     gallery.Invokes([&](A, int32_t, A, uint32_t, A, A r, A) { finish(r); });
-    FakeRoutine scene(&fight::OpenEntryScreen);
+    FakeRoutine scene(&frontend::OpenEntryScreen);
     scene.Invokes([&](GuestPtr<framework::TaskNode>, int32_t, A, A, A, A r, A, int32_t, A, int32_t) {
         finish(r);
         return A{0};

@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 
 #include <cstring>
@@ -242,7 +242,7 @@ TEST_F(DeviceSetupTest, SetupFillsTheCachesButSendsNoState) {
     EXPECT_EQ(static_cast<float>(ts().farZ), kFar);
     EXPECT_EQ(sp()->viewChanged, 1);
 
-    const LightRecord& sun = ts().lights[0];
+    const DeviceLight& sun = ts().lights[0];
     EXPECT_EQ(sun.enabled, 1);
     EXPECT_EQ(static_cast<float>(sun.position[0]), kLightX);
     EXPECT_EQ(static_cast<float>(sun.position[1]), kDetailThreshold1);
@@ -254,7 +254,7 @@ TEST_F(DeviceSetupTest, SetupFillsTheCachesButSendsNoState) {
     EXPECT_EQ(static_cast<float>(sun.colour[2]), 1.0f);
     EXPECT_EQ(ts().lights[1].enabled, 0);
     for (uint32_t k = 2; k < kLightRecordCount; ++k) {
-        const LightRecord& l = ts().lights[k];
+        const DeviceLight& l = ts().lights[k];
         EXPECT_EQ(static_cast<float>(l.falloff), 1.0f) << k;
         EXPECT_EQ(static_cast<float>(l.range), 1.0f) << k;
         EXPECT_EQ(static_cast<float>(l.coneAngle), kCone) << k;

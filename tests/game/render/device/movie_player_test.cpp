@@ -1,7 +1,7 @@
 // The movie service on the scripted video player.
 #include <string>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/movie_player.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/music_player_watcher.h"
@@ -13,7 +13,7 @@
 #include "support/log_capture.h"
 
 using namespace guest;
-using namespace game::platform;
+using namespace game::render;
 using game::render::RenderDeviceWrapper;
 
 class MovieTest : public SoundTest {
@@ -39,7 +39,7 @@ protected:
     }
     ~MovieTest() override {
         if (movie_->ready) ShutdownMoviePlayer(movie_);
-        DestroyAudioDevice();
+        game::platform::DestroyAudioDevice();
         video::Reset();
         d3d::Reset();
         g_movieImageData = {};
@@ -47,8 +47,8 @@ protected:
     }
     // The audio device with its watcher, as the sound engine leaves it.
     void OpenSound() {
-        CreateAudioDevice();
-        ASSERT_EQ(OpenAudioDevice(GuestPtr<AudioDevice>(GetAudioDevice())), 1u);
+        game::platform::CreateAudioDevice();
+        ASSERT_EQ(OpenAudioDevice(GuestPtr<game::platform::AudioDevice>(game::platform::GetAudioDevice())), 1u);
     }
     GuestPtr<MovieParams> Params(uint32_t flags, const std::string& directory) {
         GuestPtr<MovieParams> p(Alloc(sizeof(MovieParams)));
@@ -80,18 +80,18 @@ protected:
 TEST_F(MovieTest, InitBorrowsTheSoundEnginesEngineOrMakesItsOwn) {
     OpenSound();
     ASSERT_EQ(InitMoviePlayer(movie_, Params(0x100, "a")), 1u);
-    EXPECT_EQ(movie_->audioEngine, GetAudioEngine());
+    EXPECT_EQ(movie_->audioEngine, game::platform::GetAudioEngine());
     EXPECT_EQ(movie_->ownVoice, 0u);
-    EXPECT_EQ(movie_->musicWatcher, GetMusicPlayerWatcher());
+    EXPECT_EQ(movie_->musicWatcher, game::platform::GetMusicPlayerWatcher());
     EXPECT_EQ(InitMoviePlayer(movie_, Params(0, "b")), 0u) << "initialising twice is refused";
     EXPECT_EQ(movie_->parameters.flags, 0x100u) << "and keeps the first parameters";
     uint32_t voices = xaudio::LiveVoiceCount();
     ShutdownMoviePlayer(movie_);
     EXPECT_EQ(xaudio::LiveVoiceCount(), voices) << "nothing borrowed is released";
-    EXPECT_EQ(movie_->audioEngine, GetAudioEngine());
+    EXPECT_EQ(movie_->audioEngine, game::platform::GetAudioEngine());
     EXPECT_EQ(movie_->musicWatcher, 0u);
     EXPECT_EQ(movie_->ready, 0);
-    DestroyAudioDevice();
+    game::platform::DestroyAudioDevice();
 
     GuestPtr<MoviePlayer> own(Alloc(sizeof(MoviePlayer)));
     ConstructMoviePlayer(own);
@@ -163,7 +163,7 @@ TEST_F(MovieTest, TheCreationRecordFollowsTheParameters) {
 
 TEST_F(MovieTest, AScriptedMoviePlaysReportsAndStops) {
     OpenSound();
-    GuestPtr<MusicPlayerWatcher> watcher(GetMusicPlayerWatcher());
+    GuestPtr<game::platform::MusicPlayerWatcher> watcher(game::platform::GetMusicPlayerWatcher());
     video::ScriptStreamInfo(900, 30);
     ASSERT_EQ(Play(), 1u);
     EXPECT_EQ(movie_->state, 3u);
@@ -234,13 +234,14 @@ TEST_F(MovieTest, AMovieThatCannotStartChangesNothingVisible) {
     EXPECT_EQ(PlayMovie(movie_, 0), 0u);
     EXPECT_EQ(movie_->state, 0u);
     EXPECT_EQ(wrapper_->presentInterval, 1u);
-    EXPECT_EQ(IsMusicPlayerHeld(GuestPtr<MusicPlayerWatcher>(GetMusicPlayerWatcher())), 0u);
+    EXPECT_EQ(IsMusicPlayerHeld(GuestPtr<game::platform::MusicPlayerWatcher>(game::platform::GetMusicPlayerWatcher())),
+              0u);
 }
 
 TEST_F(MovieTest, ASkippedMovieGivesBackTheMusicPlayerAndTheInterval) {
     guest::testing::LogCapture log("video");
     OpenSound();
-    GuestPtr<MusicPlayerWatcher> watcher(GetMusicPlayerWatcher());
+    GuestPtr<game::platform::MusicPlayerWatcher> watcher(game::platform::GetMusicPlayerWatcher());
     target_->surfaces[0] = 0;
     ASSERT_EQ(Play(), 1u);
     EXPECT_EQ(IsMusicPlayerHeld(watcher), 1u);

@@ -206,7 +206,7 @@ TEST_F(TransformStateTest, CameraFacingIsTheInverseViewRotation) {
 
 TEST_F(TransformStateTest, LightFacingLooksAlongTheShadowLightAndMovesByTheOffset) {
     w()->shadowSetup->lightIndex = 1;
-    GuestPtr<LightRecord> light = GetSlotRecord(w(), 1);
+    GuestPtr<DeviceLight> light = GetSlotRecord(w(), 1);
     light->direction[2] = 1.0f;
     light->position[0] = 2.0f;
     ts().lightFacingOffset = 0.0f;
@@ -322,7 +322,7 @@ TEST_F(FrustumTest, RebuildCameraTransformsLeavesThePinnedProjectionAndTheChange
 TEST_F(TransformStateTest, LocalLightAttenuationAndCone) {
     SetCw(0);
     SetLocalLightFalloff(w(), 3, 0.25f);  // range 0: coefficients kept, the light marked
-    GuestPtr<LightRecord> r = GetSlotRecordAfterTwo(w(), 3);
+    GuestPtr<DeviceLight> r = GetSlotRecordAfterTwo(w(), 3);
     EXPECT_EQ(r->quadraticAttenuation, 0.0f);
     EXPECT_EQ(cw(), kLocalLightChanged);
     SetLocalLightRange(w(), 3, 10.0f);

@@ -13,7 +13,7 @@
 #include "frame_world.h"
 #include "game/main/game_main.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/render_target_pass.h"
 #include "game/render/lights/light_records.h"
@@ -75,7 +75,7 @@ protected:
     // One frame; the recording device's records are emptied (their memory
     // kept) and its present counted.
     void Frame() {
-        ASSERT_EQ(framework::RunFrameStep(), 1u);
+        ASSERT_EQ(main::RunFrameStep(), 1u);
         for (const d3d::Call& call : d3d::Log())
             if (std::strcmp(call.name, "D3DSwap") == 0) ++presents_;
         d3d::ClearRecords();
@@ -138,9 +138,9 @@ protected:
         setup_->depthBias = 3.0f;
         setup_->slopeScaleBias = 5.0f;
         w()->shadowSetup = setup_;
-        env_ = GuestPtr<framework::LightEnvironment>(Alloc(sizeof(framework::LightEnvironment), 16));
-        Store32(framework::kLightEnvironmentPointerAddress, env_.Address());
-        Store32(framework::kDrawLightEnvironmentPointerAddress, 0);
+        env_ = GuestPtr<render::LightEnvironment>(Alloc(sizeof(render::LightEnvironment), 16));
+        Store32(render::kLightEnvironmentPointerAddress, env_.Address());
+        Store32(render::kDrawLightEnvironmentPointerAddress, 0);
         input::PadTime()->drawSuppressFlag = 0;
         input::PadTime()->frameStep = 1.0f / 60.0f;
         // The main target on the frame's surfaces, with its screen quad.
@@ -183,7 +183,7 @@ protected:
         Store32(listClass + 4 * kRenderSetupDrawSlot, GUEST_ADDRESS_OF(DrawRenderSetupList));
         list->classTable = listClass;
         const GuestAddress block = Alloc(kRenderStateBlockSize, 16);
-        StoreFloat(block + offsetof(framework::LightOutputBlock, ambient), 0.25f);
+        StoreFloat(block + offsetof(render::LightOutputBlock, ambient), 0.25f);
         RecordEntryType8(list, block);
         AppendPointEntry(list, PlaceVec(1.0f, 2.0f, 3.0f, 0.0f).Address());
         for (uint32_t k = 0; k < kModels; ++k) {
@@ -244,7 +244,7 @@ protected:
         return Alloc(size, alignment < 16 ? 16 : alignment);
     };
     GuestPtr<ShadowMapSetup> setup_;
-    GuestPtr<framework::LightEnvironment> env_;
+    GuestPtr<render::LightEnvironment> env_;
     GuestPtr<RenderTargetObject> main_;
     std::vector<GuestPtr<ModelInstance>> models_;
 };

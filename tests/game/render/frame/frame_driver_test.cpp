@@ -4,7 +4,7 @@
 
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/timer.h"
 #include "game/render/draw/command_handlers.h"
 #include "game/render/device/device_constants.h"
@@ -279,7 +279,7 @@ TEST_F(FrameDriverTest, TheViewportMappingSetsItsFloatsAndPendingFlags) {
 // Mended: the per-frame light reset writes the environment's whole empty
 // selector (0x80000000) and glare 1.0, where the console wrote 128 and 0x803F.
 TEST_F(FrameDriverTest, TheFrameResetOfTheLightEnvironment) {
-    GuestPtr<framework::LightEnvironment> env(Alloc(sizeof(framework::LightEnvironment), 16));
+    GuestPtr<render::LightEnvironment> env(Alloc(sizeof(render::LightEnvironment), 16));
     env->requestedSets = 0x80000005u;
     env->markedSets = 3u;
     for (uint32_t i = 0; i < 16; ++i) {

@@ -19,7 +19,7 @@
 #include "game/main/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_driver.h"
@@ -129,7 +129,7 @@ protected:
         slot2_.Invokes([&](GuestAddress object) {
             record_("view" + std::to_string((object - 4464 - kViewRecordsAddress) / 5040));
         });
-        EXPECT_EQ(framework::RunFrameStep(), 1u);
+        EXPECT_EQ(main::RunFrameStep(), 1u);
         drain();
         record_ = [](const std::string&) {};
     }
@@ -313,7 +313,7 @@ TEST_F(FrameStepTest, AFailedDeviceEndsTheGameAtOnce) {
     GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
     g->frameCounterA = 0u;
     d3d::FailNextCreateDevice();
-    EXPECT_EQ(framework::GameMain(), 0);
+    EXPECT_EQ(main::GameMain(), 0);
     EXPECT_EQ(g->frameCounterA, 0u);
     ASSERT_EQ(log.CategoryLines().size(), 1u);
     EXPECT_EQ(log.CategoryLines()[0].text, "The graphics device could not be set up; the game does not start");
@@ -445,7 +445,7 @@ TEST_F(FrameStepRaceTest, DisplayEventsFromASecondThreadWhileAThousandFramesRun)
     s.vblankCounter = 0u;
     StartFiring();
     for (int frame = 0; frame < 1000; ++frame) {
-        ASSERT_EQ(framework::RunFrameStep(), 1u);
+        ASSERT_EQ(main::RunFrameStep(), 1u);
         d3d::ClearRecords();
         const float rateA = LoadFloat(kFrameRateAAddress);
         const float rateB = LoadFloat(kFrameRateBAddress);

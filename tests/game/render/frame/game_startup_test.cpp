@@ -72,7 +72,7 @@ protected:
         if (Load32(kViewPassTaskWordAddress) != 0) done.push_back("view pass task");
         if (input::PadTime()->rootTask) done.push_back("root task");
         if (Load32(platform::kRootPathTableWord) != 0) done.push_back("archives");
-        if (framework::LightEnvironmentPointer()) done.push_back("lights");
+        if (render::LightEnvironmentPointer()) done.push_back("lights");
         const GuestAddress log = Load32(kTimingMarkerLogPointerAddress);
         if (log != 0 && GuestPtr<TimingMarkerLog>(log)->selector == 1u) done.push_back("marker frame");
         if (Load32(kRenderCommandHandlersAddress) != 0) done.push_back("handlers");
@@ -91,7 +91,7 @@ TEST_F(GameStartupTest, TheStartUpBringsTheSystemsUpInOrder) {
     std::vector<std::string> atEffects;
     mount.Invokes([&](GuestPtr<framework::TaskNode>, GuestAddress) { atEffects = Done(); });
     guest::testing::LogCapture log("core", spdlog::level::info);
-    ASSERT_EQ(framework::InitGameSystems(), 1u);
+    ASSERT_EQ(main::InitGameSystems(), 1u);
     // Everything before the effect system, nothing after it.
     EXPECT_EQ(atEffects,
               (std::vector<std::string>{"device", "display event", "views", "task pool", "marker log", "task manager",
@@ -137,7 +137,7 @@ TEST_F(GameStartupTest, TheLanguageTaskChoosesTheLanguageBeforeTheRegionSettings
     text::g_textImageData.systemTextTable = kBuiltIn;
     input::PadTime()->language = 0;  // as the image leaves it
     guest::testing::FakeRoutine mount(&platform::StartArchiveMountTask);
-    ASSERT_EQ(framework::InitGameSystems(), 1u);
+    ASSERT_EQ(main::InitGameSystems(), 1u);
     // The system language byte was still 0 when the task read it: the
     // built-in table went into language 2's row, whatever the console's
     // language (written afterwards by the region settings) is.
@@ -153,7 +153,7 @@ TEST_F(GameStartupTest, TheFlowStartsOnceWhenTheMountHasFinished) {
     Store32(platform::kAllocationHook, 0);
     Store32(platform::kFreeHook, 0);
     guest::testing::LogCapture log("core", spdlog::level::info);
-    ASSERT_EQ(framework::InitGameSystems(), 1u);
+    ASSERT_EQ(main::InitGameSystems(), 1u);
     GuestPtr<framework::TaskManager> manager(Load32(framework::kMainTaskManagerWord));
     GuestPtr<framework::TaskNode> language;
     for (GuestPtr<framework::TaskNode> t = manager->firstActive; t; t = t->next)
@@ -170,7 +170,7 @@ TEST_F(GameStartupTest, TheFlowStartsOnceWhenTheMountHasFinished) {
     int flowTasksSeen = 0;
     GuestAddress flowTask = 0;
     for (int frame = 0; frame < 120 && !flow::GetModeControl()->modeTask; ++frame) {
-        ASSERT_EQ(framework::RunFrameStep(), 1u);
+        ASSERT_EQ(main::RunFrameStep(), 1u);
         const int32_t state = int32_t(Load32(work + 4));
         if (states.empty() || states.back() != state) states.push_back(state);
         for (GuestPtr<framework::TaskNode> t = manager->firstActive; t; t = t->next) {
@@ -184,7 +184,7 @@ TEST_F(GameStartupTest, TheFlowStartsOnceWhenTheMountHasFinished) {
     EXPECT_FALSE(flowBeforeEnd);
     EXPECT_LE(flowTasksSeen, 1);
     ASSERT_TRUE(flow::GetModeControl()->modeTask);
-    for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(framework::RunFrameStep(), 1u);
+    for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(main::RunFrameStep(), 1u);
     // One mode manager, "Mode 0 starts" once, no other start-up line.
     int managers = 0;
     for (GuestPtr<framework::TaskNode> t = manager->firstActive; t; t = t->next)

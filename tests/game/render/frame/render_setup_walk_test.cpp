@@ -153,8 +153,8 @@ TEST_F(RenderSetupWalkTest, Kind11CallsSlot18WithTheFloat) {
 TEST_F(RenderSetupWalkTest, AKind1EntryPreparesTheShadowMapAndRestoresTheDevice) {
     GuestPtr<ViewRecord> view(Alloc(sizeof(ViewRecord)));
     Store32(kCurrentViewAddress, view.Address());
-    GuestPtr<framework::LightEnvironment> env(Alloc(sizeof(framework::LightEnvironment)));
-    Store32(framework::kLightEnvironmentPointerAddress, env.Address());
+    GuestPtr<render::LightEnvironment> env(Alloc(sizeof(render::LightEnvironment)));
+    Store32(render::kLightEnvironmentPointerAddress, env.Address());
     for (auto& v : env->mainDirections) v = Float4{0.0f, 2.0f, 0.0f, 0.0f};
     for (auto& v : env->shadeColours) v = Float4{1.0f, 2.0f, 3.0f, 0.0f};
     g_renderSetupImageData.shadeOffset = 0.5f;

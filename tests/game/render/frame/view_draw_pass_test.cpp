@@ -170,7 +170,7 @@ protected:
     }
     GuestAddress LightBlock(float ambient) {
         const GuestAddress b = Alloc(kRenderStateBlockSize);
-        StoreFloat(b + offsetof(framework::LightOutputBlock, ambient), ambient);
+        StoreFloat(b + offsetof(render::LightOutputBlock, ambient), ambient);
         return b;
     }
     guest::testing::FakeRoutine<void(GuestAddress)> first_, second_;
@@ -289,9 +289,9 @@ protected:
         Store32(table + 4 * kRenderObjectIntensitySlot, 0x30000804);
         Store32(table + 4 * kRenderObjectLightBlockSlot, 0x30000808);
         Store32(table + 4 * kRenderObjectDrawSlot, 0x3000080C);
-        env_ = GuestPtr<framework::LightEnvironment>(Alloc(sizeof(framework::LightEnvironment)));
-        Store32(framework::kDrawLightEnvironmentPointerAddress, env_.Address());
-        Store32(framework::kLightEnvironmentPointerAddress, env_.Address());
+        env_ = GuestPtr<render::LightEnvironment>(Alloc(sizeof(render::LightEnvironment)));
+        Store32(render::kDrawLightEnvironmentPointerAddress, env_.Address());
+        Store32(render::kLightEnvironmentPointerAddress, env_.Address());
         StoreFloat(kLayerHalfAddress, 0.5f);
         StoreFloat(kLayerPhaseFactorAddress, 0.0f);
         node_ = GuestPtr<LayerModelNode>(Alloc(sizeof(LayerModelNode)));
@@ -300,7 +300,7 @@ protected:
         node_->model = 0x4444;
     }
     GuestPtr<ViewRecord> view_;
-    GuestPtr<framework::LightEnvironment> env_;
+    GuestPtr<render::LightEnvironment> env_;
     GuestPtr<LayerModelNode> node_;
     guest::testing::FakeRoutine<void(GuestAddress, float)> fade_, intensity_;
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> block_;

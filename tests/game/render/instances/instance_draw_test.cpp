@@ -8,7 +8,7 @@
 
 #include "../device/device_fixture.h"
 #include "game/render/lights/light_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/instances/instance_draw.h"
 #include "game/render/mesh/geometry_storage.h"
@@ -26,7 +26,7 @@ namespace game::render::device_testing {
 namespace {
 
 using framework::Float4;
-using framework::LightOutputBlock;
+using render::LightOutputBlock;
 
 // ---- the light set ----------------------------------------------------------------------
 
@@ -56,10 +56,10 @@ TEST_F(LightSetTest, TheBlockFillsBothDirectionalAndBothLocalLightsAndTheAmbient
     }
     ApplyLightSet(RenderGlobalsBlock(), set);
     for (uint32_t i = 0; i < 4; ++i) {
-        const GuestPtr<LightRecord> r = GetSlotRecord(w(), i);
+        const GuestPtr<DeviceLight> r = GetSlotRecord(w(), i);
         const Float4 c = set->slotColour[i];
-        EXPECT_EQ(Three(r.Address() + offsetof(LightRecord, colour)), (std::vector<float>{c.x, c.y, c.z})) << i;
-        EXPECT_EQ(Three(r.Address() + offsetof(LightRecord, direction)),
+        EXPECT_EQ(Three(r.Address() + offsetof(DeviceLight, colour)), (std::vector<float>{c.x, c.y, c.z})) << i;
+        EXPECT_EQ(Three(r.Address() + offsetof(DeviceLight, direction)),
                   (std::vector<float>{axes[i].x, axes[i].y, axes[i].z}))
             << i;
     }

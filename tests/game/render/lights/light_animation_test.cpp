@@ -8,7 +8,7 @@
 #include "game/render/lights/light_step.h"
 #include "light_fixture.h"
 
-namespace game::framework::light_testing {
+namespace game::render::light_testing {
 namespace {
 
 class LightAnimationTest : public LightTest {
@@ -16,7 +16,7 @@ protected:
     LightAnimationTest() {
         manager_ = StartTaskManager();
         Store32(view_.Address() + render::kViewNumberOffset, 1);
-        parent_ = SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+        parent_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
         parent_->descriptor = PlaceVtable({0, 0, 0, 0});
         Store32(flow::kSceneParentTaskAddress, parent_.Address());
     }
@@ -27,14 +27,14 @@ protected:
         LinkLightToSets(env_, l, 1);
         return l;
     }
-    GuestPtr<TaskManager> manager_;
-    GuestPtr<TaskNode> parent_;
+    GuestPtr<framework::TaskManager> manager_;
+    GuestPtr<framework::TaskNode> parent_;
 };
 
 TEST_F(LightAnimationTest, TheStepSpawnsTheTaskUnderTheSceneParent) {
     GuestPtr<LightRecord> l = Animated(2, 2);
     StepLightEnvironment(env_);
-    GuestPtr<TaskNode> t = l->animationTask;
+    GuestPtr<framework::TaskNode> t = l->animationTask;
     ASSERT_TRUE(t);
     EXPECT_GE(t.Address(), 0x00100000u);
     EXPECT_EQ(t->parent, parent_);
@@ -62,19 +62,19 @@ TEST_F(LightAnimationTest, WithoutParentTheStepRetriesEveryFrame) {
 TEST_F(LightAnimationTest, AKindChangeRestartsTheTask) {
     GuestPtr<LightRecord> l = Animated(2, 2);
     StepLightEnvironment(env_);
-    GuestPtr<TaskNode> first = l->animationTask;
+    GuestPtr<framework::TaskNode> first = l->animationTask;
     l->lastAnimationKind = 3;  // the kind the last step saw differs
     StepLight(l);
-    GuestPtr<TaskNode> second = l->animationTask;
+    GuestPtr<framework::TaskNode> second = l->animationTask;
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
-    EXPECT_EQ(first->state, kTaskStateFinish);
+    EXPECT_EQ(first->state, framework::kTaskStateFinish);
     EXPECT_EQ(first->wordC, 0u);
     // Any kind but 1 leaves the light without a task.
     l->animationKind = 2;
     StepLight(l);
     EXPECT_FALSE(l->animationTask);
-    EXPECT_EQ(second->state, kTaskStateFinish);
+    EXPECT_EQ(second->state, framework::kTaskStateFinish);
 }
 
 TEST_F(LightAnimationTest, KindZeroEndsTheTaskWithoutItsEndRoutine) {
@@ -96,12 +96,12 @@ TEST_F(LightAnimationTest, TheParentsEndClearsTheLightsTask) {
     StepLightEnvironment(env_);
     Run();
     ASSERT_TRUE(l->animationTask);
-    parent_->command = kTaskCommandEnd;
+    parent_->command = framework::kTaskCommandEnd;
     Run();
     Run();
     EXPECT_FALSE(l->animationTask);
     // The next step spawns again once a parent exists.
-    GuestPtr<TaskNode> parent = SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    GuestPtr<framework::TaskNode> parent = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
     parent->descriptor = PlaceVtable({0, 0, 0, 0});
     Store32(flow::kSceneParentTaskAddress, parent.Address());
     StepLightEnvironment(env_);
@@ -112,7 +112,7 @@ TEST_F(LightAnimationTest, FlickerWithAmplitudeZeroKeepsTheBaseAngles) {
     GuestPtr<LightRecord> l = Animated(2, 2);
     l->pitch = 1.25f;
     l->yaw = -0.5f;
-    l->baseColour = Float4{7.5f, 0.5f, 0.8f, 0.9f};
+    l->baseColour = framework::Float4{7.5f, 0.5f, 0.8f, 0.9f};
     StepLightEnvironment(env_);
     Run();  // start
     Run();  // update
@@ -132,20 +132,21 @@ TEST_F(LightAnimationTest, FlickerWithAmplitudeZeroKeepsTheBaseAngles) {
 TEST_F(LightAnimationTest, PhasesComeFromTheNamedGenerators) {
     GuestPtr<LightRecord> l = Animated(8, 4);
     StepLightEnvironment(env_);
-    ResetRandomState();
-    SeedRandomGenerators(777);
+    framework::ResetRandomState();
+    framework::SeedRandomGenerators(777);
     Run();
-    ResetRandomState();
-    SeedRandomGenerators(777);
-    const float expected[4] = {RandomFloatLehmer(), RandomFloatA(), RandomFloatB(), RandomFloatTaus()};
+    framework::ResetRandomState();
+    framework::SeedRandomGenerators(777);
+    const float expected[4] = {framework::RandomFloatLehmer(), framework::RandomFloatA(), framework::RandomFloatB(),
+                               framework::RandomFloatTaus()};
     for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(LoadFloat(l->animationTask.Address() + 144 + 4 * p), expected[p]) << p;
     EXPECT_EQ(Load32(l->animationTask.Address() + 80), GUEST_ADDRESS_OF(AnimatePointLight));
 }
 
 TEST_F(LightAnimationTest, PointLightWithAmplitudeZeroStaysAtItsBase) {
     GuestPtr<LightRecord> l = Animated(8, 4);
-    l->basePosition = Float4{1, 2, 3, 1};
-    l->baseColour = Float4{0.5f, 0.5f, 0.8f, 1.0f};
+    l->basePosition = framework::Float4{1, 2, 3, 1};
+    l->baseColour = framework::Float4{0.5f, 0.5f, 0.8f, 1.0f};
     StepLightEnvironment(env_);
     Run();
     Run();
@@ -172,4 +173,4 @@ TEST_F(LightAnimationTest, OtherTypesGetATaskThatDoesNothing) {
 }
 
 }  // namespace
-}  // namespace game::framework::light_testing
+}  // namespace game::render::light_testing

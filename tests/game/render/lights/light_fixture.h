@@ -15,12 +15,12 @@
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
-namespace game::framework::light_testing {
+namespace game::render::light_testing {
 
 // Distance curves (a, b, k2, unused).
 inline constexpr float kCurves[2][4] = {{0.0f, 0.0f, 2.0f, 0.0f}, {1.0f, 0.0f, 1.0f, 0.0f}};
@@ -118,8 +118,8 @@ protected:
     explicit LightTest(int32_t links = 80) {
         g_lightImageData = SentinelLightData();
         StoreFloat(image::kRadiansToAngle, static_cast<float>(1.0 / (2.0 * 3.14159265358979323846)));
-        StoreFloat(kColourFullScaleAddress, 255.0f);
-        StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
+        StoreFloat(framework::kColourFullScaleAddress, 255.0f);
+        StoreFloat(framework::kColourUnitAddress, 1.0f / 255.0f);
         PlaceLightEnvironment();
         env_ = LightEnvironmentPointer();
         InitLightEnvironment(env_);
@@ -134,11 +134,11 @@ protected:
         AttachLightLinkPool(env_, pool_, links);
         view_ = Alloc(sizeof(render::ViewRecord), 16);
         Store32(render::kCurrentViewAddress, view_.Address());
-        GuestPtr<Matrix44> identity = Alloc(sizeof(Matrix44), 16);
+        GuestPtr<framework::Matrix44> identity = Alloc(sizeof(framework::Matrix44), 16);
         Mat44Identity(identity);
         view_->viewMatrix = identity;
-        ResetRandomState();
-        SeedRandomGenerators(12345);
+        framework::ResetRandomState();
+        framework::SeedRandomGenerators(12345);
     }
     ~LightTest() override { g_lightImageData = {}; }
 
@@ -163,10 +163,10 @@ protected:
         return s;
     }
 
-    GuestPtr<TaskManager> StartTaskManager() {
-        GuestPtr<TaskManager> manager = InitTaskManager(kTaskBlock, 0, kTaskNodes);
-        Scheduler()->manager = manager;
-        Scheduler()->currentLevel = 0xFF;
+    GuestPtr<framework::TaskManager> StartTaskManager() {
+        GuestPtr<framework::TaskManager> manager = framework::InitTaskManager(kTaskBlock, 0, kTaskNodes);
+        framework::Scheduler()->manager = manager;
+        framework::Scheduler()->currentLevel = 0xFF;
         return manager;
     }
 
@@ -177,4 +177,4 @@ protected:
 
 inline float F(const be<float>& f) { return static_cast<float>(f); }
 
-}  // namespace game::framework::light_testing
+}  // namespace game::render::light_testing

@@ -2,7 +2,7 @@
 #include "game/render/lights/light_environment.h"
 #include "light_fixture.h"
 
-namespace game::framework::light_testing {
+namespace game::render::light_testing {
 namespace {
 
 class LightLinkTest : public LightTest {
@@ -194,4 +194,4 @@ TEST_F(LightLinkTest, StopLightAnimationEndsOnlyPlausibleNodes) {
 }
 
 }  // namespace
-}  // namespace game::framework::light_testing
+}  // namespace game::render::light_testing

@@ -2,7 +2,7 @@
 #include "game/render/lights/light_environment.h"
 #include "light_fixture.h"
 
-namespace game::framework::light_testing {
+namespace game::render::light_testing {
 namespace {
 
 using LightParamsTest = LightTest;
@@ -87,10 +87,10 @@ TEST_F(LightParamsTest, MarkLightSets) {
 }
 
 TEST_F(LightParamsTest, TheFirstRequestOfAFrameFixesTheReference) {
-    GuestPtr<Float4> p1 = Place(Float4{1, 2, 3, 9}), p2 = Place(Float4{5, 5, 5, 9});
+    GuestPtr<framework::Float4> p1 = Place(framework::Float4{1, 2, 3, 9}), p2 = Place(framework::Float4{5, 5, 5, 9});
     RequestLightSetUpdate(env_, p1, 2);
     RequestLightSetUpdate(env_, p2, 2);
-    const Float4& r = env_->references[2];
+    const framework::Float4& r = env_->references[2];
     EXPECT_EQ(F(r.x), 1.0f);
     EXPECT_EQ(F(r.y), 2.0f);
     EXPECT_EQ(F(r.z), 3.0f);
@@ -127,12 +127,12 @@ TEST_F(LightParamsTest, Glare) {
 }
 
 TEST_F(LightParamsTest, ClearReferences) {
-    for (auto& r : env_->references) r = Float4{1, 2, 3, 1};
-    env_->scratch = Float4{7, 7, 7, 7};
+    for (auto& r : env_->references) r = framework::Float4{1, 2, 3, 1};
+    env_->scratch = framework::Float4{7, 7, 7, 7};
     ClearLightSetReferences(env_);
     for (const auto& r : env_->references) EXPECT_EQ(F(r.w), 0.0f);
     EXPECT_EQ(F(env_->scratch.x), 7.0f);
 }
 
 }  // namespace
-}  // namespace game::framework::light_testing
+}  // namespace game::render::light_testing

@@ -6,7 +6,7 @@
 #include "game/render/lights/light_sets.h"
 #include "light_fixture.h"
 
-namespace game::framework::light_testing {
+namespace game::render::light_testing {
 namespace {
 
 class LightSetsTest : public LightTest {
@@ -16,7 +16,7 @@ protected:
         // The camera far from every reference: no rim term.
         StoreFloat(view_.Address() + 1712, 100.0f);
     }
-    GuestPtr<LightRecord> Coloured(uint8_t type, uint8_t lightClass, Float4 rgb, float intensity = 1.0f,
+    GuestPtr<LightRecord> Coloured(uint8_t type, uint8_t lightClass, framework::Float4 rgb, float intensity = 1.0f,
                                    uint32_t level = 0) {
         GuestPtr<LightRecord> l = Light(type, lightClass, level);
         l->rgb = rgb;
@@ -78,7 +78,7 @@ TEST_F(LightSetsTest, GlareRaisesTheAmbientValue) {
     LinkLightToSets(env_, Coloured(2, 6, {0.5f, 0.25f, 0.25f, 1.0f}), 1);
     env_->glare[0] = 1.25f;
     Evaluate(0);
-    GuestPtr<Float4> hsv = Alloc(16), expected = Alloc(16);
+    GuestPtr<framework::Float4> hsv = Alloc(16), expected = Alloc(16);
     RgbToHsv(hsv, 0.5f, 0.25f, 0.25f, 1.0f);
     HsvToRgbaOverbright(expected, hsv->x, hsv->y, (F(hsv->z) + 1.25f) - 1.0f, hsv->w);
     EXPECT_FLOAT_EQ(F(Out(0).ambient.x), F(expected->x));
@@ -111,8 +111,8 @@ TEST_F(LightSetsTest, GetLightSetReference) {
         bool divided;
     } cases[] = {{4.0f, true}, {1.0f, false}, {0.5f, false}, {NAN, false}};
     for (const auto& c : cases) {
-        env_->references[5] = Float4{2.0f, 4.0f, 8.0f, c.w};
-        GuestPtr<Float4> r = GetLightSetReference(env_, 0x80000020);
+        env_->references[5] = framework::Float4{2.0f, 4.0f, 8.0f, c.w};
+        GuestPtr<framework::Float4> r = GetLightSetReference(env_, 0x80000020);
         if (c.divided) {
             EXPECT_EQ(r.Address(), env_.Address() + 1776);
             EXPECT_EQ(F(r->x), 0.5f);
@@ -125,13 +125,13 @@ TEST_F(LightSetsTest, GetLightSetReference) {
 }
 
 TEST_F(LightSetsTest, PointLightAttenuation) {
-    GuestPtr<Float4> at = Place(Float4{1, 2, 3, 1}), dir = Alloc(16);
+    GuestPtr<framework::Float4> at = Place(framework::Float4{1, 2, 3, 1}), dir = Alloc(16);
     // At the reference: I / k2, the direction straight down.
     EXPECT_EQ(AttenuatePointLight(at, at, 0, dir, 3.0f), 1.5f);
     EXPECT_EQ(F(dir->y), -1.0f);
     EXPECT_EQ(F(dir->w), 1.0f);
     // Two units away on curve 1 (a = 1, k2 = 1): 10 / 5.
-    GuestPtr<Float4> away = Place(Float4{1, 4, 3, 1});
+    GuestPtr<framework::Float4> away = Place(framework::Float4{1, 4, 3, 1});
     EXPECT_EQ(AttenuatePointLight(away, at, 1, dir, 10.0f), 2.0f);
     EXPECT_EQ(F(dir->y), 1.0f);
     // Clamped to the attenuation maximum; a curve outside the table gives 0.
@@ -141,10 +141,10 @@ TEST_F(LightSetsTest, PointLightAttenuation) {
 }
 
 TEST_F(LightSetsTest, SectorLightAttenuation) {
-    GuestPtr<Float4> centre = Place(Float4{0, 0, 0, 1});
+    GuestPtr<framework::Float4> centre = Place(framework::Float4{0, 0, 0, 1});
     const struct {
         float params[4];
-        Float4 reference;
+        framework::Float4 reference;
         float inner, expected;
     } cases[] = {
         {{0.0f, 1.0f, 1.0f, 1.0f}, {0.25f, 7, 0, 1}, 0.5f, 1.0f},  // inside the inner part
@@ -166,9 +166,9 @@ TEST_F(LightSetsTest, FurtherLightsOfASlotMergeOrGoToTheBackColour) {
     // Both level 0; the second has half the strength and points 1/6 turn away.
     GuestPtr<LightRecord> a = Coloured(2, 2, {1, 0, 0, 1}, 2.0f), b = Coloured(2, 2, {0, 1, 0, 1}, 1.0f);
     GuestPtr<LightRecord> c = Coloured(2, 2, {0, 0, 1, 1}, 0.5f);
-    a->direction = Float4{1, 0, 0, 0};
-    b->direction = Float4{0.5f, 0.8660254f, 0, 0};
-    c->direction = Float4{-1, 0, 0, 0};
+    a->direction = framework::Float4{1, 0, 0, 0};
+    b->direction = framework::Float4{0.5f, 0.8660254f, 0, 0};
+    c->direction = framework::Float4{-1, 0, 0, 0};
     for (auto l : {a, b, c}) LinkLightToSets(env_, l, 1);
     Evaluate(0);
     GuestPtr<LightLink> la = a->linkRing, lb = b->linkRing, lc = c->linkRing;
@@ -193,7 +193,7 @@ TEST_F(LightSetsTest, FurtherLightsOfASlotMergeOrGoToTheBackColour) {
 TEST_F(LightSetsTest, AnUnscaledPrimaryTakesItsSlotAtOnce) {
     GuestPtr<LightRecord> a = Coloured(2, 2, {1, 1, 1, 1}, 2.0f);
     a->unscaled = 1;
-    a->direction = Float4{0, 0, 1, 0};
+    a->direction = framework::Float4{0, 0, 1, 0};
     LinkLightToSets(env_, a, 1);
     Evaluate(0);
     EXPECT_EQ(F(env_->slots[0][0].fade), 1.0f);
@@ -205,7 +205,7 @@ TEST_F(LightSetsTest, AnUnscaledPrimaryTakesItsSlotAtOnce) {
 
 TEST_F(LightSetsTest, MainLightWrapsFreezesWhilePausedAndFollows) {
     GuestPtr<LightRecord> l = Coloured(2, 2, {1, 1, 1, 1}, 2.0f);
-    l->direction = Float4{0.70710678f, -0.70710678f, 0, 0};
+    l->direction = framework::Float4{0.70710678f, -0.70710678f, 0, 0};
     LinkLightToSets(env_, l, 2);
     Evaluate(1);
     const MainLightRecord& rec = env_->mainLights[1];
@@ -213,10 +213,10 @@ TEST_F(LightSetsTest, MainLightWrapsFreezesWhilePausedAndFollows) {
     EXPECT_EQ(F(rec.turn), 0.5f);  // kept in (-0.5, 0.5]
     EXPECT_EQ(rec.link, l->linkRing);
     // Paused: the stored angles stay.
-    GuestPtr<TaskManager> manager = Alloc(sizeof(TaskManager), 16);
+    GuestPtr<framework::TaskManager> manager = Alloc(sizeof(framework::TaskManager), 16);
     manager->pause = 1;
-    Store32(kMainTaskManagerWord, manager.Address());
-    l->direction = Float4{0, -1, 0.0001f, 0};
+    Store32(framework::kMainTaskManagerWord, manager.Address());
+    l->direction = framework::Float4{0, -1, 0.0001f, 0};
     Evaluate(1);
     EXPECT_NEAR(F(rec.elevation), -0.125f, 1e-6f);
     EXPECT_EQ(F(rec.turn), 0.5f);
@@ -247,7 +247,7 @@ TEST_F(LightSetsTest, TheWeakerMainLightTakesTheStrongestOnesYSign) {
     // be the same light: the first entry is never flipped.
     const struct {
         float mainWeight0, mainWeight1;
-        Float4 dir0, dir1;
+        framework::Float4 dir0, dir1;
         bool flipSecond;
     } cases[] = {
         {1.0f, 1.0f, {0.6f, -0.8f, 0, 0}, {0, 0.6f, 0.8f, 0}, true},    // second flipped down
@@ -268,7 +268,7 @@ TEST_F(LightSetsTest, TheWeakerMainLightTakesTheStrongestOnesYSign) {
         const MainLightRecord& rec = env_->mainLights[set++];
         EXPECT_EQ(rec.link, a->linkRing);  // the first collected
         float w0 = 2.0f * c.mainWeight0, w1 = 1.0f * c.mainWeight1;
-        Float4 d0 = c.dir0, d1 = c.dir1;
+        framework::Float4 d0 = c.dir0, d1 = c.dir1;
         float y1 = F(d1.y);
         if (c.flipSecond) y1 = F(d0.y) < 0.0f ? -std::fabs(y1) : std::fabs(y1);
         // The second light's weight against the largest.
@@ -278,22 +278,22 @@ TEST_F(LightSetsTest, TheWeakerMainLightTakesTheStrongestOnesYSign) {
 }
 
 TEST_F(LightSetsTest, AnUnscaledPointLightOfLevelTwoRestartsTheMainLight) {
-    env_->references[0] = Float4{0, 0, 0, 1};
+    env_->references[0] = framework::Float4{0, 0, 0, 1};
     env_->mainFades[0] = 0.5f;
-    env_->mainDirections[0] = Float4{0, 0, 0, 0};
+    env_->mainDirections[0] = framework::Float4{0, 0, 0, 0};
     // Strength order: before (8), point (4), unscaled (3), after (2).
     GuestPtr<LightRecord> before = Coloured(2, 2, {1, 1, 1, 1}, 8.0f);
-    before->direction = Float4{-1, 0, 0, 0};
+    before->direction = framework::Float4{-1, 0, 0, 0};
     GuestPtr<LightRecord> point = Coloured(8, 4, {1, 1, 1, 1}, 2.0f, 2);
     point->unscaled = 1;
-    point->position = Float4{0, -3, 4, 1};  // direction (0, -0.6, 0.8)
-    point->currentRange = 4.0f;             // curve 0: attenuation 4 / 2
+    point->position = framework::Float4{0, -3, 4, 1};  // direction (0, -0.6, 0.8)
+    point->currentRange = 4.0f;                        // curve 0: attenuation 4 / 2
     point->currentCurve = 0;
     GuestPtr<LightRecord> unscaled = Coloured(2, 2, {1, 1, 1, 1}, 3.0f);
     unscaled->unscaled = 1;
-    unscaled->direction = Float4{0.8f, -0.6f, 0, 0};
+    unscaled->direction = framework::Float4{0.8f, -0.6f, 0, 0};
     GuestPtr<LightRecord> after = Coloured(2, 2, {1, 1, 1, 1}, 2.0f);
-    after->direction = Float4{1, 0, 0, 0};
+    after->direction = framework::Float4{1, 0, 0, 0};
     for (auto l : {before, point, unscaled, after}) LinkLightToSets(env_, l, 1);
     Evaluate(0);
     const MainLightRecord& rec = env_->mainLights[0];
@@ -310,7 +310,7 @@ TEST_F(LightSetsTest, AnUnscaledPointLightOfLevelTwoRestartsTheMainLight) {
 TEST_F(LightSetsTest, AKeyColourBelowFactorCOneIsSaturated) {
     const struct {
         float factorC;
-        Float4 rgb;
+        framework::Float4 rgb;
         float y, z;  // the key colour's green and blue against its red
     } cases[] = {
         {0.5f, {1.0f, 0.4f, 0.4f, 1}, 0.1f, 0.1f},      // saturation 0.6 -> 0.9
@@ -326,7 +326,7 @@ TEST_F(LightSetsTest, AKeyColourBelowFactorCOneIsSaturated) {
         key->flags = kLightActive;
         GuestPtr<LightRecord> slot = Coloured(2, 2, c.rgb, 1.0f);
         slot->unscaled = 1;
-        slot->direction = Float4{0, -0.6f, 0.8f, 0};
+        slot->direction = framework::Float4{0, -0.6f, 0.8f, 0};
         LinkLightToSets(env_, key, 1u << set);
         LinkLightToSets(env_, slot, 1u << set);
         env_->factorC[set] = c.factorC;
@@ -349,10 +349,10 @@ TEST_F(LightSetsTest, LightsPointingAwayFromTheirSlotAddTheBackColourToTheAmbien
     // The back colour is kb x (cp x I1) x colour, added to the ambient by the
     // least blend factor (0.1: a scaled primary starts at fade 0).
     const struct {
-        Float4 dir;
-        Float4 rgb;
+        framework::Float4 dir;
+        framework::Float4 rgb;
         float intensity;
-        Float4 added;
+        framework::Float4 added;
     } cases[] = {
         {{-1, 0, 0, 0}, {0, 0, 1, 1}, 0.5f, {0, 0, 0.025f, 0}},
         {{-0.6f, 0.8f, 0, 0}, {1, 0.5f, 0, 1}, 1.0f, {0.03f, 0.015f, 0, 0}},
@@ -362,7 +362,7 @@ TEST_F(LightSetsTest, LightsPointingAwayFromTheirSlotAddTheBackColourToTheAmbien
     for (const auto& c : cases) {
         SCOPED_TRACE(set);
         GuestPtr<LightRecord> primary = Coloured(2, 2, {1, 0, 0, 1}, 2.0f);
-        primary->direction = Float4{1, 0, 0, 0};
+        primary->direction = framework::Float4{1, 0, 0, 0};
         GuestPtr<LightRecord> other = Coloured(2, 2, c.rgb, c.intensity);
         other->direction = c.dir;
         LinkLightToSets(env_, primary, 1u << set);
@@ -440,10 +440,10 @@ TEST_F(LightSetsTest, TheRimTermNeedsAMarkedSetNearTheCamera) {
     LinkLightToSets(env_, Coloured(2, 6, {0.25f, 0.25f, 0.5f, 1}), 1);
     GuestPtr<LightRecord> slot = Coloured(2, 2, {1, 1, 1, 1}, 1.0f);
     slot->unscaled = 1;
-    slot->direction = Float4{1, 0, 0, 0};
+    slot->direction = framework::Float4{1, 0, 0, 0};
     LinkLightToSets(env_, slot, 1);
     Evaluate(0);
-    Float4 unmarked = Out(0).ambient;
+    framework::Float4 unmarked = Out(0).ambient;
     env_->markedSets = 1;  // marked, but 100 away
     Evaluate(0);
     EXPECT_EQ(F(Out(0).ambient.x), F(unmarked.x));
@@ -453,12 +453,12 @@ TEST_F(LightSetsTest, TheRimTermNeedsAMarkedSetNearTheCamera) {
 }
 
 TEST_F(LightSetsTest, TheRimTermFadesBetweenOneAndTwoAway) {
-    env_->references[0] = Float4{0, 0, 0, 1};
+    env_->references[0] = framework::Float4{0, 0, 0, 1};
     LinkLightToSets(env_, Coloured(2, 6, {0.25f, 0.25f, 0.5f, 1}), 1);
     GuestPtr<LightRecord> slot = Coloured(2, 2, {0.5f, 0.5f, 0.5f, 1}, 1.0f);
     slot->unscaled = 1;
     // The main direction then faces along the view: the facing value r0.
-    slot->direction = Float4{0, -0.6f, -0.8f, 0};
+    slot->direction = framework::Float4{0, -0.6f, -0.8f, 0};
     LinkLightToSets(env_, slot, 1);
     const struct {
         float dist, t;
@@ -468,20 +468,20 @@ TEST_F(LightSetsTest, TheRimTermFadesBetweenOneAndTwoAway) {
         {1.5f, 0.373f * (1.0f - 0.5f * 0.9f)},  // half way: 1 - (d - r5) x r6
         {1.9f, 0.373f * (1.0f - 0.9f * 0.9f)},
     };
-    GuestPtr<Float4> hsv = Alloc(16), rim = Alloc(16), expected = Alloc(16), ambient = Alloc(16);
+    GuestPtr<framework::Float4> hsv = Alloc(16), rim = Alloc(16), expected = Alloc(16), ambient = Alloc(16);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dist);
         env_->markedSets = 0;
         StoreFloat(view_.Address() + 1712, 100.0f);
         Evaluate(0);
         *ambient = Out(0).ambient;
-        Float4 slot0 = Out(0).slotColour[0];
+        framework::Float4 slot0 = Out(0).slotColour[0];
         env_->markedSets = 1;
         StoreFloat(view_.Address() + 1712, c.dist);
         Evaluate(0);
         // The slot counts 0.2 times (1 - dot with the forward axis), halved;
         // the empty slots are black.
-        *rim = Float4{0.1f * F(slot0.x), 0.1f * F(slot0.y), 0.1f * F(slot0.z), 1.0f};
+        *rim = framework::Float4{0.1f * F(slot0.x), 0.1f * F(slot0.y), 0.1f * F(slot0.z), 1.0f};
         float bRim = ColourBrightness(rim), bA = ColourBrightness(ambient);
         RgbToHsv(hsv, ambient->x, ambient->y, ambient->z, ambient->w);
         HsvToRgbaOverbright(expected, hsv->x, F(hsv->y) * (1.0f - c.t * 2.0f), F(hsv->z) * (1.0f + (bRim * c.t) / bA),
@@ -496,7 +496,7 @@ TEST_F(LightSetsTest, TheRimTermFadesBetweenOneAndTwoAway) {
 
 TEST_F(LightSetsTest, ZeroLengthDirectionsAndNaNColoursLeaveNoNaN) {
     GuestPtr<LightRecord> l = Coloured(2, 2, {NAN, 1, 1, 1}, 1.0f);
-    l->direction = Float4{0, 0, 0, 0};
+    l->direction = framework::Float4{0, 0, 0, 0};
     LinkLightToSets(env_, l, 1);
     LinkLightToSets(env_, Coloured(2, 5, {NAN, 0.5f, NAN, 1}), 1);
     for (int k = 0; k < 3; ++k) Evaluate(0);
@@ -506,4 +506,4 @@ TEST_F(LightSetsTest, ZeroLengthDirectionsAndNaNColoursLeaveNoNaN) {
 }
 
 }  // namespace
-}  // namespace game::framework::light_testing
+}  // namespace game::render::light_testing

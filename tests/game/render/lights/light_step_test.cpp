@@ -8,15 +8,15 @@
 #include "game/render/frame/view_setup.h"
 #include "light_fixture.h"
 
-namespace game::framework::light_testing {
+namespace game::render::light_testing {
 namespace {
 
 class LightStepTest : public LightTest {
 protected:
     LightStepTest() : brightness_(&render::SetIntensityAndAlpha) {
-        framework::g_environmentImageData.strengthScale = 100.0f;
+        render::g_environmentImageData.strengthScale = 100.0f;
     }
-    ~LightStepTest() override { framework::g_environmentImageData = {}; }
+    ~LightStepTest() override { render::g_environmentImageData = {}; }
     guest::testing::FakeRoutine<decltype(render::SetIntensityAndAlpha)> brightness_;
 };
 
@@ -98,7 +98,7 @@ TEST_F(LightStepTest, DirectionModes) {
     const struct {
         uint8_t mode;
         float pitch, yaw;
-        Float4 before, expected;
+        framework::Float4 before, expected;
     } cases[] = {
         {0, 0.25f, 0.0f, {9, 9, 9, 9}, {0, 1, 0, 1}}, {1, 0.0f, 0.25f, {9, 9, 9, 9}, {0, 0, 1, 1}},
         {2, 0.0f, 0.0f, {0, 0, 0, 0}, {0, -1, 0, 0}}, {2, 0.0f, 0.0f, {0, 3, 4, 7}, {0, 0.6f, 0.8f, 7}},
@@ -120,12 +120,12 @@ TEST_F(LightStepTest, DirectionModes) {
 
 TEST_F(LightStepTest, NegativeScaleNegatesTheColourAndKeepsTheIntensityPositive) {
     GuestPtr<LightRecord> l = Light(4, 4);
-    l->baseColour = Float4{0.0f, 0.0f, 0.5f, 1.0f};  // grey of value 0.5
+    l->baseColour = framework::Float4{0.0f, 0.0f, 0.5f, 1.0f};  // grey of value 0.5
     l->intensityScale = -2.0f;
     StepLight(l);
-    GuestPtr<Float4> rgb = Alloc(16);
+    GuestPtr<framework::Float4> rgb = Alloc(16);
     HsvToRgbaOverbright(rgb, 0.0f, 0.0f, 0.5f, 1.0f);
-    float brightness = HsvBrightness(l.Address() + offsetof(LightRecord, baseColour));
+    float brightness = framework::HsvBrightness(l.Address() + offsetof(LightRecord, baseColour));
     EXPECT_EQ(F(l->intensity), 2.0f * brightness);
     EXPECT_EQ(F(l->rgb.x), -2.0f * F(rgb->x));
     EXPECT_EQ(F(l->rgb.w), -2.0f);
@@ -222,7 +222,7 @@ TEST_F(LightStepTest, FogReachesTheView) {
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, uint32_t)> fog(0x82130000);
     Store32(table + 4 * 6, 0x82130000);
     Store32(view_.Address() + 4464, table);
-    env_->fogHsv = Float4{0.0f, 0.0f, 0.5f, 1.0f};
+    env_->fogHsv = framework::Float4{0.0f, 0.0f, 0.5f, 1.0f};
     env_->factorB[0] = 0.5f;
     env_->factorA[0] = 0.5f;
     env_->fogEnable = 7;
@@ -232,11 +232,11 @@ TEST_F(LightStepTest, FogReachesTheView) {
     EXPECT_EQ(std::get<1>(fog.calls()[0]), env_.Address() + 96);
     EXPECT_EQ(std::get<2>(fog.calls()[0]), env_.Address() + 112);
     EXPECT_EQ(std::get<3>(fog.calls()[0]), 1u);
-    GuestPtr<Float4> grey = Alloc(16);
+    GuestPtr<framework::Float4> grey = Alloc(16);
     HsvToRgbaOverbright(grey, 0.0f, 0.0f, 0.5f, 1.0f);
     EXPECT_EQ(F(env_->fogColour.x), F(grey->x) * 0.25f);
     EXPECT_EQ(F(env_->fogColour.w), 1.0f);
 }
 
 }  // namespace
-}  // namespace game::framework::light_testing
+}  // namespace game::render::light_testing

@@ -13,22 +13,19 @@
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
 
-namespace game::framework {
+namespace game::render {
 namespace {
-
-using framework::LightEnvironment;
-using framework::LightRecord;
 
 constexpr uint32_t kAllSets = 0x8000000Fu;
 
 class StageEnvironmentTest : public guest::testing::GuestTest {
 protected:
     StageEnvironmentTest() {
-        framework::PlaceLightEnvironment();
-        env_ = framework::LightEnvironmentPointer();
-        framework::InitLightEnvironment(env_);
-        for (uint32_t t = 0; t < 11; ++t) Store16(framework::kLightTypeClassTableAddress + 2 * t, 0xAB00 | (0x10 + t));
-        framework::AttachLightLinkPool(env_, Alloc(64 * 200, 16), 200);
+        render::PlaceLightEnvironment();
+        env_ = render::LightEnvironmentPointer();
+        render::InitLightEnvironment(env_);
+        for (uint32_t t = 0; t < 11; ++t) Store16(render::kLightTypeClassTableAddress + 2 * t, 0xAB00 | (0x10 + t));
+        render::AttachLightLinkPool(env_, Alloc(64 * 200, 16), 200);
         EnvironmentImageData& k = g_environmentImageData;
         k.rangeThreshold = 1.0f;
         k.rangeLower = 2.0f;
@@ -181,8 +178,8 @@ TEST_F(StageEnvironmentTest, TheColourGoesToTheFade) {
 
 TEST_F(StageEnvironmentTest, ARecordWithNoItemsClearsTheSetsAndRebuildsThePool) {
     GuestPtr<LightRecord> stray(Alloc(sizeof(LightRecord), 16));
-    framework::ClearLightRecord(stray);
-    framework::LinkLightToSets(env_, stray, kAllSets);
+    render::ClearLightRecord(stray);
+    render::LinkLightToSets(env_, stray, kAllSets);
     ASSERT_EQ(Lights().size(), 1u);
     Apply();
     EXPECT_TRUE(Lights().empty());
@@ -220,7 +217,7 @@ TEST_F(StageEnvironmentTest, ItemsBecomeLightsLastFirst) {
     EXPECT_EQ(l->amplitude, 0.375f);
     EXPECT_EQ(l->curve, 11u);
     EXPECT_EQ(l->intensityScale, 1.0f);
-    EXPECT_EQ(l->flags & framework::kLightEnabled, framework::kLightEnabled);
+    EXPECT_EQ(l->flags & render::kLightEnabled, render::kLightEnabled);
     const EnvironmentRemembered& m = StageEnvironment()->remembered;
     EXPECT_EQ(m.kind5Primary, Pool(4));
     EXPECT_EQ(m.kind5PrimaryMask, 0x80000001u);
@@ -230,7 +227,7 @@ TEST_F(StageEnvironmentTest, ItemsBecomeLightsLastFirst) {
     EXPECT_EQ(GuestPtr<LightRecord>(Pool(2))->level, 0x12345u);
     // Kinds 0 and 10: only the common fields, registered all the same.
     EXPECT_EQ(GuestPtr<LightRecord>(Pool(0))->type, 10);
-    EXPECT_EQ(GuestPtr<LightRecord>(Pool(0))->flags & framework::kLightEnabled, 0);
+    EXPECT_EQ(GuestPtr<LightRecord>(Pool(0))->flags & render::kLightEnabled, 0);
     EXPECT_EQ(GuestPtr<LightRecord>(Pool(1))->type, 0);
 }
 
@@ -325,4 +322,4 @@ TEST_F(StageEnvironmentTest, TheEntryFormAndTheReset) {
 }
 
 }  // namespace
-}  // namespace game::framework
+}  // namespace game::render

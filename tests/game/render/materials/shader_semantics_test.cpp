@@ -8,7 +8,7 @@
 
 #include "../device/device_fixture.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/morph_targets.h"
 #include "game/render/materials/param_block.h"
@@ -335,7 +335,7 @@ TEST_F(SemanticTest, TheDeviceLayersSemanticsReadTheCameraLightsGlobalsAndSlots)
     Store32(wrapper.Address() + 396, 2);
     EXPECT_EQ(Run(26).values, (std::vector<float>{0.5f, 90.0f, 0.0f}));
     // Directional light 0's negated direction; the pair of both lights.
-    GuestPtr<LightRecord> l0 = GetSlotRecord(wrapper, 0);
+    GuestPtr<DeviceLight> l0 = GetSlotRecord(wrapper, 0);
     Fill(l0.Address(), {0.25f, 0.5f, 0.75f});
     Fill(GetSlotRecordBody(wrapper, 0), {0, -1, 0});
     EXPECT_EQ(Run(21).values, (std::vector<float>{0, 1, 0}));

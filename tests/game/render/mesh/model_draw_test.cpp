@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/materials/param_block_shaders.h"
 #include "game/render/mesh/mesh_draw.h"
@@ -193,8 +193,8 @@ TEST_F(ModelDrawTest, BindingsKeepTheHeaviestLightsTheirLevelAllows) {
     b->base.sphereRadius = 1.0f;
     // A light at (x, 0, 0): colour, range, falloff coefficients p and q.
     auto light = [&](uint32_t g, float x, float brightness, float range = 100.0f) {
-        GuestPtr<LightRecord> r = GetSlotRecordAfterTwo(w(), g);
-        std::memset(HostPtr(r.Address()), 0, sizeof(LightRecord));
+        GuestPtr<DeviceLight> r = GetSlotRecordAfterTwo(w(), g);
+        std::memset(HostPtr(r.Address()), 0, sizeof(DeviceLight));
         r->colour[0] = 0.25f * brightness, r->colour[1] = brightness, r->colour[2] = 0.5f * brightness;
         r->position[0] = x;
         r->range = range;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/render_math_native.h"
 #include "game/render/shadow/shadow_matrices.h"
@@ -154,7 +154,7 @@ TEST_F(ShadowMatricesTest, TheElevationLimitAtAndPastTheta) {
 }
 
 TEST_F(ShadowMatricesTest, TheLightIndexSelectsALightOrKeepsTheRecordsDirection) {
-    GuestPtr<LightRecord> light = GetSlotRecord(w(), 1);
+    GuestPtr<DeviceLight> light = GetSlotRecord(w(), 1);
     light->direction[0] = 0.0f;
     light->direction[1] = -1.0f;
     light->direction[2] = 0.0f;

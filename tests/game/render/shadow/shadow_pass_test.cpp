@@ -11,7 +11,7 @@
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/render_target.h"
 #include "game/render/shadow/shadow_setup.h"
@@ -398,10 +398,10 @@ TEST_F(ShadowPassTest, AFailedShadowMapDrawsNoKind1ModelAndReopensTheMainTarget)
 TEST_F(ShadowPassTest, OneViewPassFrameDrawsTheShadowMapThenTheModels) {
     FrameFakes fakes{[this](uint32_t size) { return Alloc(size); }, w()};
     ASSERT_EQ(CreateShadowMapResources(setup_, 2048, 1024), 1u);
-    GuestPtr<framework::LightEnvironment> env(Alloc(sizeof(framework::LightEnvironment)));
+    GuestPtr<render::LightEnvironment> env(Alloc(sizeof(render::LightEnvironment)));
     for (auto& v : env->mainDirections) v = framework::Float4{0.0f, -1.0f, 0.0f, 0.0f};
-    Store32(framework::kLightEnvironmentPointerAddress, env.Address());
-    Store32(framework::kDrawLightEnvironmentPointerAddress, 0);
+    Store32(render::kLightEnvironmentPointerAddress, env.Address());
+    Store32(render::kDrawLightEnvironmentPointerAddress, 0);
     input::PadTime()->drawSuppressFlag = 0;
     GuestPtr<ViewRecord> view(Alloc(sizeof(ViewRecord), 16));
     Store32(kCurrentViewAddress, view.Address());
@@ -436,7 +436,7 @@ TEST_F(ShadowPassTest, OneViewPassFrameDrawsTheShadowMapThenTheModels) {
         return m;
     };
     const GuestAddress block = Alloc(kRenderStateBlockSize);
-    StoreFloat(block + offsetof(framework::LightOutputBlock, ambient), 2.0f);
+    StoreFloat(block + offsetof(render::LightOutputBlock, ambient), 2.0f);
     const GuestAddress point = PlaceVec(1.0f, 2.0f, 3.0f, 0.0f).Address();
     AppendDrawModelEntry(list, model(1).Address(), 0, 0, 0);
     RecordEntryType8(list, block);

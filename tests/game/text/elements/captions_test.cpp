@@ -249,7 +249,7 @@ TEST_F(CaptionTest, TheSceneCaptionEndsAfterThreeHundredFrames) {
 // ---- the word row ----
 
 TEST_F(CaptionTest, TheRowIsCentredAsAWholeAndEachWordComesOnce) {
-    SpawnWordReveal();
+    flow::SpawnWordReveal();
     std::vector<float> centres;
     for (int f = 0; f < 60; ++f) {
         Frame();
@@ -270,7 +270,7 @@ TEST_F(CaptionTest, TheRowIsCentredAsAWholeAndEachWordComesOnce) {
 }
 
 TEST_F(CaptionTest, WordsComeIntervalOverTheStepRoundedUpPlusOneFramesApart) {
-    SpawnWordReveal();
+    flow::SpawnWordReveal();
     std::vector<int> at;
     for (int f = 1; f <= 20; ++f) {
         Frame();

@@ -37,8 +37,8 @@ protected:
         k.offset = 3.0f;
         k.lower = 2.0f;
         k.upper = 60.0f;
-        environment_ = GuestPtr<framework::LightEnvironment>(Alloc(sizeof(framework::LightEnvironment)));
-        Store32(framework::kLightEnvironmentPointerAddress, environment_.Address());
+        environment_ = GuestPtr<render::LightEnvironment>(Alloc(sizeof(render::LightEnvironment)));
+        Store32(render::kLightEnvironmentPointerAddress, environment_.Address());
         controller_ = GuestPtr<camera::CameraController>(Alloc(sizeof(camera::CameraController)));
         controller_->blendSet = GuestPtr<camera::CameraBlendSet>(Alloc(sizeof(camera::CameraBlendSet)));
         Store32(camera::kActiveCameraControllerAddress, controller_.Address());
@@ -67,7 +67,7 @@ protected:
     float Far() { return environment_->fogFar; }
 
     GuestPtr<TaskNode> parent_;
-    GuestPtr<framework::LightEnvironment> environment_;
+    GuestPtr<render::LightEnvironment> environment_;
     GuestPtr<camera::CameraController> controller_;
     framework::Float4 camera_{0.0f, 0.0f, 0.0f, 1.0f};
     FakeRoutine<decltype(camera::BlendCameraChildPositions)> blend_{&camera::BlendCameraChildPositions};

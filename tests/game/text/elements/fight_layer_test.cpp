@@ -37,7 +37,7 @@ protected:
             fight::GetFighterRecord(i)->active = 1u;
             fight::GetFighterRecord(i)->loadState1 = 5;
         }
-        layers_.Invokes([this](GuestPtr<framework::LightEnvironment>, uint32_t mask, float v) {
+        layers_.Invokes([this](GuestPtr<render::LightEnvironment>, uint32_t mask, float v) {
             EXPECT_EQ(mask, kFightLayerMask);
             layerValue_ = v;
         });
@@ -58,15 +58,15 @@ protected:
     GuestAddress fade_ = 0;
     float layerValue_ = -1.0f;
     std::vector<GuestPtr<TaskNode>> ancestors_;
-    FakeRoutine<decltype(framework::LinkLightToSets)> link_{&framework::LinkLightToSets};
-    FakeRoutine<decltype(framework::UnlinkLightFromSets)> unlink_{&framework::UnlinkLightFromSets};
-    FakeRoutine<decltype(framework::SetFloatSlots140)> layers_{&framework::SetFloatSlots140};
+    FakeRoutine<decltype(render::LinkLightToSets)> link_{&render::LinkLightToSets};
+    FakeRoutine<decltype(render::UnlinkLightFromSets)> unlink_{&render::UnlinkLightFromSets};
+    FakeRoutine<decltype(render::SetFloatSlots140)> layers_{&render::SetFloatSlots140};
 };
 
 TEST_F(FightLayerTest, HeldFortyFramesRegisteredOnceFadesToOne) {
     GuestPtr<TaskNode> node = SpawnElement();
     Frame();
-    const framework::LightRecord& r = *FightLayerRecord(node);
+    const render::LightRecord& r = *FightLayerRecord(node);
     EXPECT_EQ(r.flags & 0x40, 0x40);
     EXPECT_EQ(r.keyLevel, 253);
     EXPECT_EQ(r.type, 8);

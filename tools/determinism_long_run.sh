@@ -29,10 +29,10 @@
 # (the start's figure); both are printed, and the run fails when the end's
 # figure passes the start's by more than ZUK_MEMORY_BOUND_KIB (2048 by
 # default): a long run stays in flat memory.
-# Took 44 seconds for 100,000 frames of the fixture fight on a 15-core server
-# under a load of 30 to 39 from other builds, before the online pairs and the
-# memory run were added: the two runs side by side 21, the run for the fight's
-# summary 19, the build check 3. Each frame also
+# Took 48 seconds for 100,000 frames of the fixture fight on a 15-core server
+# under a load of 3 to 5 from other builds: the build check 4, the two runs
+# side by side (the online pair's three runs beside them) 22, the run for the
+# fight's summary 21, the memory run of its first 10,000 frames 2. Each frame also
 # hashes the simulation's state (the pages written since the frame before). ZUK_OPT_DIR
 # chooses another build folder of the same kind, ZUK_JOBS how many files
 # compile at once.

@@ -9,7 +9,7 @@
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/pad_time.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/view_records.h"

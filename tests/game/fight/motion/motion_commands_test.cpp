@@ -8,7 +8,7 @@
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/side_nodes.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"

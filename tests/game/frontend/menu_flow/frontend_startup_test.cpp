@@ -3,7 +3,7 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/pad_time.h"
 #include "game/render/view_records.h"
 

@@ -18,7 +18,7 @@
 #include "game/flow/practice/practice_mode.h"
 #include "game/render/debugtext/debug_print.h"
 #include "game/render/debugtext/debug_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/immediate_draw.h"

@@ -6,7 +6,7 @@
 
 #include "game/records/effect_words.h"
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::framework {
 struct Float4;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/doors/online.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {

@@ -7,7 +7,7 @@
 
 #include "game/doors/progress.h"
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/frontend/lobby/screen_elements.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "player_cards_fixture.h"
 
 namespace game::frontend::lobby_testing {
@@ -143,6 +143,18 @@ TEST_F(NamePlateTest, DismissalHidesAtOnceAndTheEndFreesEverythingThePlateOwns) 
     EXPECT_TRUE(IsLive(icon)) << "the icon is a task of its own";
     EndNamePlate(p);  // a second end frees nothing twice
     EXPECT_EQ(card_testing::g_liveBlocks, 0);
+}
+
+// The marker routine the card's screen tasks run when they start: word +28 of
+// the node becomes 1 and nothing else changes.
+TEST_F(NamePlateTest, TheStartMarkerSetsWordTwentyEightOnly) {
+    const GuestAddress node = Alloc(64, 16);
+    for (uint32_t i = 0; i < 64; ++i) Store8(node + i, static_cast<uint8_t>(0xC0 + i));
+    std::vector<uint8_t> want(HostPtr(node), HostPtr(node) + 64);
+    std::memset(want.data() + 28, 0, 4);
+    want[31] = 1;
+    CallGuest<void>(GUEST_ADDRESS_OF(MarkCardStarted), node);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(node), HostPtr(node) + 64), want);
 }
 
 }  // namespace

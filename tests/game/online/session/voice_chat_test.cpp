@@ -10,7 +10,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/voice.h"
 #include "support/fake_routine.h"
@@ -108,6 +108,24 @@ TEST_F(VoiceChatTest, TalkersFollowThePrivileges) {
         EXPECT_TRUE(r.remotes.empty());
         EXPECT_EQ(V()->state, 3u);
     }
+}
+
+// The user query asks slot 13 of the voice engine about one user and answers
+// 1 for any non-zero reply.
+TEST_F(VoiceChatTest, TheUserQueryAsksTheEnginesThirteenthSlot) {
+    const GuestAddress table = guest::testing::ZeroedGuestBlock(4 * 14);
+    Store32(table + 4 * 13, 0x82300300);
+    const GuestAddress engine = guest::testing::ZeroedGuestBlock(16);
+    Store32(engine, table);
+    V()->engine = engine;
+    guest::testing::FakeRoutine<uint32_t(GuestAddress, uint32_t)> query(0x82300300);
+    query.ReturnsInOrder({0, 9, 1});
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(QueryVoiceUser), voice_, 2u), 0u);
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(QueryVoiceUser), voice_, 3u), 1u);
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(QueryVoiceUser), voice_, 0u), 1u);
+    ASSERT_EQ(query.callCount(), 3u);
+    EXPECT_EQ(query.calls()[1], std::make_tuple(engine, 3u));
+    V()->engine = 0;
 }
 
 TEST_F(VoiceChatTest, ARemoteTalkerIsUnregisteredOnlyWhileActive) {

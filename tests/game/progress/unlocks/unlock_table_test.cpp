@@ -9,7 +9,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/match_progress.h"
 #include "game/progress/menu_availability.h"
@@ -491,6 +491,25 @@ TEST_F(MatchProgressTest, AnUnarmedMatchCountsNothing) {
     CountMatchProgress();
     EXPECT_EQ(Counter(0), 0);
     EXPECT_EQ(Counter(1), 0);
+}
+
+// An abandoned match is disarmed through the routine the scene flow reaches by
+// address: its counting afterwards changes nothing.
+TEST_F(MatchProgressTest, ADisarmedMatchCountsNothing) {
+    GuestPtr<flow::GameState>(flow::kGameStateAddress)->gameMode = 1;
+    Progress()->modeVariant = 0;
+    Progress()->subMode = 0;
+    Progress()->modeResult = 5;
+    CallGuest<void>(GUEST_ADDRESS_OF(ArmMatchProgress));
+    EXPECT_EQ(Progress()->matchProgressArmed, 1);
+    CallGuest<void>(GUEST_ADDRESS_OF(DisarmMatchProgress));
+    EXPECT_EQ(Progress()->matchProgressArmed, 0);
+    CountMatchProgress();
+    EXPECT_EQ(Counter(0), 0);
+    EXPECT_EQ(Counter(1), 0);
+    EXPECT_EQ(StatusTable()->slots[62], 0);
+    CallGuest<void>(GUEST_ADDRESS_OF(DisarmMatchProgress));  // disarming twice is harmless
+    EXPECT_EQ(Progress()->matchProgressArmed, 0);
 }
 
 TEST_F(MatchProgressTest, ModeOneEarnsOnTheTenthPlayOrAtOnceWithTheCountedResult) {

@@ -6,13 +6,14 @@
 
 #include "device_fixture.h"
 #include "../materials/shader_fakes.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/primitives.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/materials/texture_entry.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::device_testing {
 namespace {
@@ -57,6 +58,16 @@ protected:
 
     GuestAddress memory_ = 0;
 };
+
+// Two routines of the primitive stretch that only the image's class tables
+// name: each returns at once and writes nothing.
+TEST_F(PrimitiveTest, TheTwoEmptyRoutinesChangeNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(EmptyPrimitiveRoutine0), GUEST_ADDRESS_OF(EmptyPrimitiveRoutine1)}) {
+        CallGuest<void>(routine);
+        EXPECT_EQ(before.Changes(), "") << routine;
+    }
+}
 
 TEST_F(PrimitiveTest, LockGivesTheMemoryOfEitherMode) {
     for (bool vertexBuffer : {false, true}) {

@@ -221,7 +221,7 @@ void SumForceFieldsAtPoint(GuestPtr<ForceFieldManager> manager, GuestPtr<framewo
 void SumFilteredForceFields(GuestPtr<ForceFieldManager> manager, GuestPtr<framework::Float4> point,
                             GuestPtr<framework::Float4> out);            // 0x8211ea90
 void EndForceFieldManagerCallback(GuestPtr<ForceFieldManager> manager);  // 0x8211eb90
-// : in the x door (game/doors/x.h), which lower rooms call them through.
+// SpawnLinkedEffectTask: in the effects door (game/doors/effects.h), which lower rooms call it through.
 void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager);  // 0x8211edd8
 // Also called SetupStageEffectObject.
 void RequestForceFieldRestart(GuestPtr<ForceFieldManager> manager, int32_t mode);  // 0x8211f470

@@ -26,6 +26,7 @@
 #include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
 #include "programs/matchrun/fight_script.h"
+#include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/world_gaps.h"
 #include "tools/fixture_game/fighter_motions.h"
 #include "programs/matchrun/written_pages.h"
@@ -62,22 +63,26 @@ struct RoadPace {
 
 // Asks for a leg's first mode as the screen before it does, through the
 // routines that screen calls; what the road writes itself is said in the
-// answer. The selection (mode 10) starts as the hub's versus entry starts it:
-// versus begun, then the fighters started for a match with side 1's pad, which
-// asks for the selection; the hub's own writes (its pad on side 1's record,
-// that side played by a person) are the road's. Any other mode is asked for
-// with no fade.
-std::string StartLeg(int32_t mode) {
+// answer. The selection (mode 10) starts as the hub's entry of the road's
+// game mode starts it: the game mode begun, then the fighters started for a
+// match with side 1's pad, which asks for the selection; the hub's own writes
+// (its pad on side 1's record, that side played by a person) are the road's.
+// Any other mode is asked for with no fade.
+std::string StartLeg(int32_t mode, const RoadPlan& plan) {
     constexpr int32_t kPad = 0;
     if (mode == flow::kFlowModeSelection) {
-        flow::BeginGameMode(flow::kGameModeVersus, 0);
+        flow::BeginGameMode(plan.gameMode, plan.gameModeArgument);
         flow::StartFightersForMatch(2, kPad);
         GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(kPad & 1);
         mine->padNumber = static_cast<int8_t>(kPad);
         mine->humanControlled = 1;
-        return "versus begun (BeginGameMode 3, 0) and the fighters started for a match with pad 0 "
-               "(StartFightersForMatch 2, 0), which asked for it; written by the road: side 1's pad 0, played by "
-               "a person";
+        const std::string begun = plan.gameMode == flow::kGameModeVersus ? std::string("versus")
+                                                                         : "game mode " + std::to_string(plan.gameMode);
+        return fmt::format(
+            "{} begun (BeginGameMode {}, {}) and the fighters started for a match with pad 0 "
+            "(StartFightersForMatch 2, 0), which asked for it; written by the road: side 1's pad 0, played by "
+            "a person",
+            begun, plan.gameMode, plan.gameModeArgument);
     }
     flow::RequestModeChange(mode, 0);
     return "asked for with no fade (RequestModeChange)";
@@ -121,14 +126,15 @@ zuk::input::Gamepad PadForWord(uint32_t word) {
 }
 
 // The two players' hands on the road: pad 0 is side 1, pad 1 side 2. On
-// each screen the presses a player makes there, in order, each held for a
-// few frames after a wait drawn from the seed (so that runs of one seed
-// press the same buttons on the same frames); on the selection each side's
-// presses at their frames into the mode; in the match the bout's script by
-// what the fight shows. The buttons are the console pad's.
+// each screen the presses the road's plan gives side 1 there, in order, each
+// held for a few frames after a wait drawn from the seed (so that runs of one
+// seed press the same buttons on the same frames); on the selection each
+// side's presses at their frames into the mode; in the match the bout's
+// script by what the fight shows, for the sides the plan's pads play. The
+// buttons are the console pad's.
 class RoadScript {
 public:
-    explicit RoadScript(uint32_t seed) : seed_(seed), rng_(seed), bout_(seed) {}
+    RoadScript(uint32_t seed, const RoadPlan& plan) : plan_(plan), seed_(seed), rng_(seed), bout_(seed) {}
 
     // The pads for the next frame, `inMode` frames into mode `mode`; `rounds`
     // the rounds the current bout has decided.
@@ -142,7 +148,7 @@ public:
         }
         seen_ = inMode;
         if (mode == flow::kFlowModeSelection) {
-            for (const SelectPress& p : kSelectPresses)
+            for (const SelectPress& p : plan_.selection)
                 if (inMode >= p.frame && inMode < p.frame + p.frames) {
                     pads[p.pad].buttons = p.buttons;
                     pads[p.pad].thumbLX = p.stickX;
@@ -159,6 +165,7 @@ public:
                 words[0] = FightScript::SkipPress(game.sceneState, game.stateFrames, game.outcomeCode);
                 words[1] = 0;
             }
+            if (plan_.match == MatchPads::kSideOneAlone) words[1] = 0;
             for (int i = 0; i < 2; ++i) pads[i] = PadForWord(words[i]);
             return;
         }
@@ -179,55 +186,16 @@ private:
     static constexpr uint32_t kFirstWait = 90;  // past the screen's own opening
     static constexpr uint32_t kNextWait = 20;
 
-    // The selection's presses at their frames into the mode, each held for
-    // its frames: side 1 on pad 0 pushes the stick right (a cell to the
-    // right) and confirms its cell and its level; side 2 on pad 1 joins with
-    // a confirm (the first free pad that confirms takes the free side), which
-    // takes the cell it stands on, and confirms its level; it then chooses
-    // the stage (in versus the chooser is the side the player seat does not
-    // name): a page while the carousel spins in, then a confirm. A joined
-    // side steps its cursor by its fighter's direction code, which the stick
-    // direction table of the image gives (0x8252CEB8); the fixture image
-    // has none yet, so side 1's push moves nothing and it takes cell 0.
-    struct SelectPress {
-        uint32_t frame;
-        uint32_t frames;
-        int pad;
-        uint16_t buttons;
-        int16_t stickX;
-    };
-    static constexpr SelectPress kSelectPresses[] = {
-        {60, 3, 0, 0, 32767},
-        {80, 1, 0, zuk::input::kButtonA, 0},
-        {100, 1, 0, zuk::input::kButtonA, 0},
-        {120, 1, 1, zuk::input::kButtonA, 0},
-        {140, 1, 1, zuk::input::kButtonA, 0},
-        {190, 1, 1, zuk::input::kDpadDown, 0},
-        {260, 1, 1, zuk::input::kButtonA, 0},
-    };
-
-    // What side 1 presses on each screen before the selection.
-    static const std::vector<uint16_t>* PressesOf(int32_t mode) {
-        using namespace zuk::input;
-        // The title waits for the press the game reads as its "go on" bit (the
-        // pad glue gives it to the console's back button).
-        static const std::vector<uint16_t> title = {kBack};
-        // The hub: a confirm on list 0's entry opens the game modes' list, a
-        // second confirm starts its first entry (the pad glue gives the
-        // hub's confirm bit to the console's A button).
-        static const std::vector<uint16_t> hub = {kButtonA, kButtonA};
-        switch (mode) {
-            case flow::kFlowModeTitle:
-                return &title;
-            case flow::kFlowModeFrontEndEntry:
-                return &hub;
-            default:
-                return nullptr;
-        }
+    // What side 1 presses on a screen before, between and after the matches.
+    const std::vector<uint16_t>* PressesOf(int32_t mode) const {
+        for (const ScreenPresses& p : plan_.screens)
+            if (p.mode == mode) return &p.buttons;
+        return nullptr;
     }
 
     uint32_t Wait(uint32_t least) { return least + static_cast<uint32_t>(rng_() % 30); }
 
+    const RoadPlan& plan_;
     uint32_t seed_;
     std::mt19937 rng_;
     BoutScript bout_;
@@ -240,9 +208,9 @@ private:
 
 class Road {
 public:
-    Road(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
+    Road(const RunOptions& run, const RoadPlan& plan, const std::function<void(uint32_t, uint64_t)>& onFrame,
          const std::function<void(const std::string&)>& onStep)
-        : run_(run), onFrame_(onFrame), onStep_(onStep) {
+        : run_(run), plan_(plan), onFrame_(onFrame), onStep_(onStep) {
         marks_ = run.marks;
         if (marks_.empty() && run.world.fillByte >= 0) marks_.push_back(static_cast<uint8_t>(run.world.fillByte));
     }
@@ -318,9 +286,10 @@ private:
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
         ++frames_;
         NoteSteps();
+        const RoadFrame now = Now();
         zuk::input::Gamepad pads[2];
-        script_.Next(currentMode_, frames_ - modeFrame_,
-                     result_.bouts.empty() ? 0 : static_cast<uint32_t>(result_.bouts.back().rounds.size()), pads);
+        script_.Next(currentMode_, now.inMode, now.rounds, pads);
+        if (plan_.ownPresses) plan_.ownPresses(now, pads);
         for (int i = 0; i < 2; ++i) pads_->SetGamepad(i, pads[i]);
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
@@ -334,7 +303,7 @@ private:
                 if (*run_.roadFrom != flow::kFlowModeTitle) {
                     framework::SchedulerContextSave scheduler;
                     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
-                    result_.legStart = StartLeg(*run_.roadFrom);
+                    result_.legStart = StartLeg(*run_.roadFrom, plan_);
                 }
                 result_.legStartFrame = frames_;
                 result_.legMode = *run_.roadFrom;
@@ -350,10 +319,11 @@ private:
         result_.hashes.push_back(hash);
         if (onFrame_) onFrame_(frames_, hash);
         if (run_.afterFrame) run_.afterFrame(frames_);
-        if (run_.roadToSecondBout && result_.bouts.size() >= 2 &&
-            flow::GetGameState()->sceneState == flow::kSceneStateFight) {
-            result_.reachedSecondBout = true;
-            Step(fmt::format("road: the second bout's fight starts; the road ends (frame {})", frames_));
+        if (run_.roadToEnd && !end && plan_.stop && plan_.stop(result_, now)) {
+            result_.reachedEnd = true;
+            Step(fmt::format("road: {}; the road ends (frame {})", plan_.stopLine, frames_));
+            const std::string missed = Missed();
+            if (!missed.empty()) result_.failure = "it ended without passing " + missed;
             end = true;
         }
         if (end || !result_.failure.empty() || frames_ >= run_.frames) {
@@ -361,6 +331,46 @@ private:
             Park();
         }
         AroundStep(false);
+    }
+
+    // What the road sees at the end of this frame.
+    RoadFrame Now() const {
+        const flow::GameState& game = *flow::GetGameState();
+        RoadFrame now;
+        now.frame = frames_;
+        now.mode = currentMode_;
+        now.inMode = frames_ - modeFrame_;
+        now.sceneState = game.sceneState;
+        now.stateFrames = game.stateFrames;
+        now.gameMode = game.gameMode;
+        now.outcome = game.outcomeCode;
+        now.bouts = static_cast<uint32_t>(result_.bouts.size());
+        now.rounds = result_.bouts.empty() ? 0 : static_cast<uint32_t>(result_.bouts.back().rounds.size());
+        return now;
+    }
+
+    // What the plan expects the road to pass that it did not, in a clause
+    // ("scene state 10 and mode 9"), or nothing.
+    std::string Missed() const {
+        std::vector<std::string> missed;
+        const auto passed = [](const std::vector<RoadStep>& steps, int32_t value) {
+            for (const RoadStep& s : steps)
+                if (s.value == value) return true;
+            return false;
+        };
+        for (int32_t m : plan_.expect.modes)
+            if (!passed(result_.modes, m)) missed.push_back("mode " + std::to_string(m));
+        for (int32_t s : plan_.expect.sceneStates)
+            if (!passed(result_.sceneStates, s)) missed.push_back("scene state " + std::to_string(s));
+        if (result_.bouts.size() < plan_.expect.bouts)
+            missed.push_back(fmt::format("{} bouts (it opened {})", plan_.expect.bouts, result_.bouts.size()));
+        if (result_.resultScreens.size() < plan_.expect.resultScreens)
+            missed.push_back(fmt::format("{} result screens (it showed {})", plan_.expect.resultScreens,
+                                         result_.resultScreens.size()));
+        std::string text;
+        for (size_t i = 0; i < missed.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == missed.size() ? " and " : ", ") + missed[i];
+        return text;
     }
 
     // Tells the run's step callback that a frame's game work (the main loop
@@ -492,6 +502,7 @@ private:
     }
 
     const RunOptions& run_;
+    const RoadPlan& plan_;
     const std::function<void(uint32_t, uint64_t)>& onFrame_;
     const std::function<void(const std::string&)>& onStep_;
     MarkBytes marks_;
@@ -510,7 +521,7 @@ private:
     GuestAddress selectionScreen_ = 0;
     int32_t selectionState_ = -1;
     GuestAddress resultScreen_ = 0;
-    RoadScript script_{run_.seed};
+    RoadScript script_{run_.seed, plan_};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
 
@@ -526,9 +537,15 @@ std::string Steps(const char* what, const std::vector<RoadStep>& steps) {
 
 RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
                    const std::function<void(const std::string&)>& onStep) {
+    const RoadPlan* plan = FindRoad(run.roadName.empty() ? kDefaultRoad : std::string_view(run.roadName));
+    if (!plan) {
+        RoadResult none;
+        none.failure = "there is no road named '" + run.roadName + "' (matchrun --list-roads names them)";
+        return none;
+    }
     // The road and what it shares with the main guest thread outlive this
     // call: the thread stays parked in its last swap.
-    Road* road = new Road(run, onFrame, onStep);
+    Road* road = new Road(run, *plan, onFrame, onStep);
     return road->Run();
 }
 

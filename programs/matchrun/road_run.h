@@ -19,8 +19,8 @@
 
 namespace matchrun {
 
-// When no count is given a road runs to its second bout's first fight frame,
-// and at most these frames.
+// When no count is given a road runs to where its plan ends it (the versus
+// road to its second bout's first fight frame), and at most these frames.
 inline constexpr uint32_t kRoadDefaultFrames = 10'000;
 // The frames the start-up may take to reach the title (after the boot, the
 // saved progress's load and the opening movie) before a `--road-from` run
@@ -71,8 +71,9 @@ struct RoadResult {
     std::string legStart;
     // The values the road wrote where no routine it reaches writes them.
     std::vector<std::string> written;
-    // With `roadToSecondBout`: the road ended on its second bout's first fight frame.
-    bool reachedSecondBout = false;
+    // With `roadToEnd`: the road ended where its plan ends it (the versus
+    // road on its second bout's first fight frame).
+    bool reachedEnd = false;
 };
 
 // Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to

@@ -11,7 +11,7 @@
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_quat.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

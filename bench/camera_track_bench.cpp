@@ -16,7 +16,7 @@
 #include "game/camera/shot_camera.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

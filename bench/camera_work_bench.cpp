@@ -14,7 +14,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"

@@ -26,7 +26,7 @@
 #include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/view_records.h"

@@ -12,7 +12,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_casts.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/collision/collision_native.h"

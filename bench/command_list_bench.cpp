@@ -8,7 +8,7 @@
 
 #include "bench/ratio.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"

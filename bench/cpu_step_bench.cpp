@@ -18,7 +18,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/cpu_step.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -20,7 +20,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"

@@ -23,7 +23,7 @@
 #include "game/main/game_main.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/threads.h"
 #include "game/render/frame/frame_driver.h"

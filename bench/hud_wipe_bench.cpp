@@ -10,7 +10,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/text/hud_popup.h"

@@ -6,7 +6,7 @@
 #include "game/framework/math/math_matrix.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/lights/light_sets.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"

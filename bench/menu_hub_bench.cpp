@@ -22,7 +22,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/hub/menu_hub_draw.h"
 #include "game/progress/storage_job.h"

@@ -7,7 +7,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/mesh/mesh_vertices.h"

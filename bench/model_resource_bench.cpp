@@ -3,7 +3,7 @@
 // tree walk has already brought every node up to date, so the refresh is the
 // tree flag's test alone.
 #include "bench/ratio.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"

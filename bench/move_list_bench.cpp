@@ -18,7 +18,7 @@
 #include "game/fight/practice/practice_mode.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/immediate_draw.h"

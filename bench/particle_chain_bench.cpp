@@ -15,7 +15,7 @@
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_vector.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -23,7 +23,7 @@
 #include "game/framework/math/math_quat.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace particle_tasks_bench {
 using namespace guest;

@@ -21,7 +21,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_table.h"

@@ -27,7 +27,7 @@
 #include "game/text/screens/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"

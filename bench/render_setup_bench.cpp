@@ -13,7 +13,7 @@
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"

@@ -15,7 +15,7 @@
 #include "bench/ratio.h"
 #include "game/flow/scenes/round_end.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

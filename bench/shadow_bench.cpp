@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"

@@ -9,7 +9,7 @@
 
 #include "game/framework/debugtext/debug_setup.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"

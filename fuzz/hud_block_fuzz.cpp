@@ -27,7 +27,7 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/named_arenas.h"
 #include "game/render/device/textures.h"

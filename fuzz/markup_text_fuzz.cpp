@@ -23,7 +23,7 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

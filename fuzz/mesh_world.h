@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"

@@ -14,7 +14,7 @@
 #include "fuzz/guest_world.h"
 #include "fuzz/mesh_world.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/device_wrapper.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/instances/instance_skin.h"

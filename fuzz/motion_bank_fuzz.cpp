@@ -9,7 +9,7 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 using namespace guest;

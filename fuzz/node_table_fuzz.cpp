@@ -17,7 +17,7 @@
 #include "game/fight/skeleton/pose_data.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 #include "tests/support/node_image_data.h"
 

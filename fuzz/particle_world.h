@@ -15,7 +15,7 @@
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

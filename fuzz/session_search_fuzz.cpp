@@ -31,7 +31,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/session_search.h"
 #include "game/online/session/session_states.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/materials/shader_constant_param.h"

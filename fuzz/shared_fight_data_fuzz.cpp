@@ -21,7 +21,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/read_completion.h"

@@ -7,7 +7,7 @@
 
 #include "fuzz/texture_world.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/textures.h"
 #include "guest/kit.h"

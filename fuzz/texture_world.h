@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fuzz/guest_world.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/textures.h"
 
 namespace fuzz {

@@ -16,7 +16,7 @@
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math/math_routines.h"
 #include "game/effects/point_sources.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 

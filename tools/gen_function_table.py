@@ -27,9 +27,13 @@ alias declaration of a routine (a second name for it), and, with --game-rules,
 in the game's own sources (a `game/` folder): on a routine registered outside its
 folder's namespace (a file of game/<area>/ registers in `game::<area>`), on a second
 name for a guest data address of the image (two `constexpr GuestAddress kName = 0x...`
-declarations of one address) and on such a constant that points inside a record another
+declarations of one address), on such a constant that points inside a record another
 declaration places there (a `GuestPtr<Record>(kName)` accessor with
-`static_assert(sizeof(Record) == N)`).
+`static_assert(sizeof(Record) == N)`), and on an image or data address written
+anywhere but as the value of a named constant: a read-only constant of the image
+is named in the image table (game/records/image_constants.h) and read through
+`image::kName`, a data address after the code in its owner's header beside its
+record, and everything else reads them by those names or the records' fields.
 
 The symbol list (default: next to OUTPUT.cpp, ending in _symbols.txt) has one
 line per routine: guest address, qualified name, pending or written, where it
@@ -99,6 +103,11 @@ DATA_STATEMENT = re.compile(
     r"\b(?:constexpr|const)\s+(?:GuestAddress|(?:std::)?uint32_t)\s+(?P<body>k\w+\s*=[^;{}]*);")
 DATA_NAME = re.compile(r"(?:^|,)\s*(?P<name>k\w+)\s*=\s*(?P<value>0[xX][0-9A-Fa-f]{8})[uU]?\s*(?=,|$)")
 RECORD_ACCESSOR = re.compile(r"\bGuestPtr<\s*(?:::)?(?:\w+::)*(?P<record>\w+)\s*>\s*\(\s*(?P<name>k\w+)\s*\)")
+# An image or data address written out: eight hex digits (registrations give
+# code addresses, which lie between the two ranges).
+ADDRESS_LITERAL = re.compile(r"(?<![\w.])0[xX](?P<value>[0-9A-Fa-f]{8})[uU]?(?![\w.'])")
+# The one place the image's read-only constants are named.
+IMAGE_TABLE = os.path.join("game", "records", "image_constants.h")
 RECORD_SIZE = re.compile(r"\bstatic_assert\s*\(\s*sizeof\s*\(\s*(?P<record>\w+)\s*\)\s*==\s*(?P<size>[0-9a-fA-FxX\s*+u()]+?)\s*[,)]")
 
 
@@ -590,6 +599,48 @@ def check_data_names(paths):
                         "inside a declared record is reached through the record:\n" + "\n".join(faults))
 
 
+def is_image_table(path):
+    return os.path.normpath(path).endswith(os.sep + IMAGE_TABLE) or os.path.normpath(path) == IMAGE_TABLE
+
+
+def bare_data_addresses(paths):
+    """[(where, value, reason)] of the image and data addresses the game's sources
+    write anywhere but as a named constant's value (`constexpr GuestAddress
+    kName = 0x...;`, one of a grouped declaration), and of image constants named
+    outside the image table."""
+    found = []
+    for path in paths:
+        if not game_source(path):
+            continue
+        text = stripped(path)
+        named = set()
+        for statement in DATA_STATEMENT.finditer(text):
+            for m in DATA_NAME.finditer(statement.group("body")):
+                named.add(statement.start("body") + m.start("value"))
+        for m in ADDRESS_LITERAL.finditer(text):
+            value = int(m.group("value"), 16)
+            if not is_data_address(value):
+                continue
+            where = f"{path}:{line_of(text, m.start())}"
+            if m.start() not in named:
+                found.append((where, value, "written out"))
+            elif value < DATA_RANGES[0][1] and not is_image_table(path):
+                found.append((where, value, "an image constant named outside the image table"))
+    return found
+
+
+def check_bare_addresses(paths):
+    """Stops on an image or data address the game's sources write out instead
+    of reading it by its name."""
+    faults = [f"  {where}: {value:08X} {reason}" for where, value, reason in bare_data_addresses(paths)]
+    if faults:
+        raise BuildStop(f"an image or data address is read by its name: name an image constant once in {IMAGE_TABLE} "
+                        "(by its value, by the role that reads it, or kAtXXXXXXXX with the roles in its comment) and "
+                        "alias it elsewhere (`kRole = image::kName`), name a data address once in its owner's header "
+                        "beside its record, and read through the name or the record's field (a table of addresses "
+                        "holds the names):\n" + "\n".join(faults))
+
+
 def area_namespace(path):
     """`game::<area>` for a file of the game's own sources under game/<area>/, else None."""
     if not game_source(path):
@@ -620,9 +671,11 @@ def check_namespaces(paths):
 
 def check_game_rules(paths):
     """The rules the game's own sources keep: each routine in its folder's
-    namespace, one name per data address, no constant inside a record."""
+    namespace, one name per data address, no constant inside a record, every
+    image and data address read by its name."""
     check_namespaces(paths)
     check_data_names(paths)
+    check_bare_addresses(paths)
 
 
 def scan(inputs, game_rules=False):

@@ -17,6 +17,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/records/image_constants.h"
 #include "game/records/frontend_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/mersenne_twister.h"
@@ -102,7 +103,7 @@ void StartStageTrackValues(GuestPtr<TrackCameraWork> w) {
 GuestAddress CommandPresetTable(GuestAddress table) {
     if (table == 0) return kOrbitPresetTableAddress;
     const uint64_t end = uint64_t{table} + kOrbitPresetCount * sizeof(OrbitPreset);
-    const bool inImage = table >= 0x82000000u && end <= 0x82670000u;
+    const bool inImage = table >= image::kImageStart && end <= image::kImageEnd;
     const bool inHeap = table >= 0x00100000u && end <= 0x08000000u;
     if (inImage || inHeap) return table;
     // Departure: a table address from outside the game's data is not read: the built-in

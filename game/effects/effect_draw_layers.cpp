@@ -4,6 +4,7 @@
 #include "game/camera/camera_pass.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_scalar.h"
+#include "game/records/image_constants.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
@@ -20,8 +21,9 @@ namespace {
 constexpr uint32_t kLinkPoolCount = 80;
 constexpr uint32_t kEveryLightSet = 0x8000FFFF;
 // The lights' names, words of the game image.
-constexpr GuestAddress kStandardLightNames[6] = {0x82007EAC, 0x82007EA0, 0x82007E98,
-                                                 0x82007E90, 0x82007E88, 0x82007E80};
+constexpr GuestAddress kStandardLightNames[6] = {image::kStandardLightName0, image::kStandardLightName1,
+                                                 image::kStandardLightName2, image::kStandardLightName3,
+                                                 image::kStandardLightName4, image::kStandardLightName5};
 
 }  // namespace
 
@@ -35,8 +37,8 @@ void SetUpEffectDrawLayers() {
         pool = framework::AlignedAlloc16(kLinkPoolCount * sizeof(LightLink));
     render::AttachLightLinkPool(env, pool, static_cast<int32_t>(kLinkPoolCount));
     framework::RgbToHsv(env.Address() + offsetof(LightEnvironment, fogHsv), 0.0f, 0.0f, 0.0f, 0.0f);
-    env->fogNear = LoadFloat(0x82003D08);
-    env->fogFar = LoadFloat(0x82003D08);
+    env->fogNear = LoadFloat(image::kAt82003D08);
+    env->fogFar = LoadFloat(image::kAt82003D08);
 
     GuestPtr<LightRecord> d[6];
     for (int k = 0; k < 6; ++k) d[k] = kStandardLightAddresses[k];
@@ -46,8 +48,8 @@ void SetUpEffectDrawLayers() {
     d[0]->baseColour.y = 0.0f;
     d[0]->type = 5;
     d[0]->intensityScale = 1.0f;
-    d[0]->baseColour.x = LoadFloat(0x82003F3C);
-    d[0]->baseColour.z = LoadFloat(0x82003FB4);
+    d[0]->baseColour.x = LoadFloat(image::kAt82003F3C);
+    d[0]->baseColour.z = LoadFloat(image::kAt82003FB4);
     d[0]->lightClass = render::LightTypeClass(5);
     d[0]->flags |= render::kLightEnabled;
     render::LinkLightToSets(env, d[0], kEveryLightSet);
@@ -61,7 +63,7 @@ void SetUpEffectDrawLayers() {
     d[1]->keyLow = 0xFF;
     d[1]->intensityScale = 1.0f;
     d[1]->lightClass = render::LightTypeClass(1);
-    d[1]->param0 = LoadFloat(0x820040F0);
+    d[1]->param0 = LoadFloat(image::kAt820040F0);
     d[1]->flags |= render::kLightEnabled;
     render::LinkLightToSets(env, d[1], kEveryLightSet);
 
@@ -69,18 +71,20 @@ void SetUpEffectDrawLayers() {
         render::ClearLightRecord(d[k]);
         render::CopyLightName(d[k], kStandardLightNames[k]);
     }
-    render::SetupLightPair(d[2], d[3], LoadFloat(0x82007E7C), LoadFloat(0x82003F94), LoadFloat(0x8200094C),
-                           LoadFloat(0x82003FB4));
-    render::InitEffectItemKind2(d[4].Address(), 0, 0, 0, 2, LoadFloat(0x82000950), LoadFloat(0x82006CC8), 1.0f);
-    render::InitEffectItemKind2(d[5].Address(), 0, 0, 0, 3, LoadFloat(0x82003F84), LoadFloat(0x82004324), 1.0f);
+    render::SetupLightPair(d[2], d[3], LoadFloat(image::kLightPairIntensity), LoadFloat(image::kAt82003F94),
+                           LoadFloat(image::kFadeDrawValue), LoadFloat(image::kAt82003FB4));
+    render::InitEffectItemKind2(d[4].Address(), 0, 0, 0, 2, LoadFloat(image::kAt82000950),
+                                LoadFloat(image::kAt82006CC8), 1.0f);
+    render::InitEffectItemKind2(d[5].Address(), 0, 0, 0, 3, LoadFloat(image::kAt82003F84),
+                                LoadFloat(image::kRingTextureRadius), 1.0f);
     d[2]->baseColour.x = 0.0f;
-    d[2]->baseColour.y = LoadFloat(0x82000950);
-    d[2]->baseColour.z = LoadFloat(0x82004220);
-    d[4]->baseColour.x = LoadFloat(0x82007E78);
-    d[4]->baseColour.y = LoadFloat(0x82003FB4);
+    d[2]->baseColour.y = LoadFloat(image::kAt82000950);
+    d[2]->baseColour.z = LoadFloat(image::kLargestDistance);
+    d[4]->baseColour.x = LoadFloat(image::kThirdLightColourRed);
+    d[4]->baseColour.y = LoadFloat(image::kAt82003FB4);
     d[4]->baseColour.z = 0.5f;
-    d[5]->baseColour.x = LoadFloat(0x82007E74);
-    d[5]->baseColour.y = LoadFloat(0x82003FB4);
+    d[5]->baseColour.x = LoadFloat(image::kAt82007E74);
+    d[5]->baseColour.y = LoadFloat(image::kAt82003FB4);
     d[5]->baseColour.z = 0.5f;
     for (int k = 2; k < 6; ++k) render::LinkLightToSets(env, d[k], kEveryLightSet);
 

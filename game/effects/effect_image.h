@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::effects {

@@ -8,7 +8,7 @@
 #include "game/flow/scene_records.h"
 #include "game/records/game_state.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::flow {
@@ -96,11 +96,12 @@ inline constexpr GuestAddress kForcedResultAddress = 0x8257D9B0;    // pending f
 inline constexpr GuestAddress kPhaseResetWordAddress = 0x8257D9A8;  // 1 after a full match reset
 inline constexpr GuestAddress kPhaseResetWordB =
     kModeControlAddress + offsetof(ModeControl, popupDone);  // -1 after a full match reset
-inline constexpr GuestAddress kPeerDisplayAddress[2] = {0x8257D9BC, 0x8257D9C0};
+inline constexpr GuestAddress kPeerDisplay0Address = 0x8257D9BC, kPeerDisplay1Address = 0x8257D9C0;
+inline constexpr GuestAddress kPeerDisplayAddress[2] = {kPeerDisplay0Address, kPeerDisplay1Address};
 inline constexpr GuestAddress kSessionStatusByteAddress = 0x8257D9C4;
 inline constexpr GuestAddress kOffsetTableBlockWordAddress = 0x8257E0D4;
 // Game-image floats of the peer displays' positions.
-inline constexpr GuestAddress kPeerDisplayX[2] = {0x820068D0, 0x820068A8};
+inline constexpr GuestAddress kPeerDisplayX[2] = {image::kAt820068D0, image::kAt820068A8};
 inline constexpr GuestAddress kPeerDisplayY = image::kAt82010824;
 
 }  // namespace game::flow

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/player_setup.h"
 #include "guest/kit.h"
 

@@ -1,6 +1,6 @@
 // The six random generators and their seeding chain.
 #include "game/framework/random.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 #include <cstring>
 

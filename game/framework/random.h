@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "game/framework/framework_data.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -15,7 +15,7 @@
 
 #include "game/records/task_header.h"
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::framework {
 

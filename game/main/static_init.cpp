@@ -11,7 +11,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
 #include "game/progress/hub/menu_hub_lists.h"
@@ -47,10 +47,13 @@ void InitButtonAssignmentTable() { text::ResetButtonAssignments(); }
 GUEST_ROUTINE(InitButtonAssignmentTable);
 
 void InitPlayRecordGlobal() {
-    std::memset(HostPtr(flow::kPlayRecordAddress + 4), 0, 704);
-    Store32(flow::kPlayRecordAddress + 716, 19);
-    Store32(flow::kPlayRecordAddress + 720, 19);
-    Store32(flow::kPlayRecordAddress + 740, 0);
+    // The saved block, then the match kinds and the flags.
+    std::memset(HostPtr(flow::kPlayRecordAddress + offsetof(flow::PlayRecord, totalSeconds)), 0,
+                flow::kPlayRecordBlockSize);
+    flow::PlayRecord& record = *flow::GetPlayRecord();
+    record.matchKind = 19;
+    record.previousMatchKind = 19;
+    record.flags = 0;
     crt::AtExit(GUEST_ADDRESS_OF(ExitPlayRecordGlobal));
 }
 GUEST_ROUTINE_AT(0x824D28A0, InitPlayRecordGlobal);
@@ -95,8 +98,8 @@ void ExitGameStateInstance() { CallRegistered<&render::DestroyModelInstance>(kGa
 GUEST_ROUTINE(ExitGameStateInstance);
 
 void ClearGameStateWords() {
-    Store32(flow::kGameStateAddress + 0x5C, 0);
-    Store32(flow::kGameStateAddress + 0x60, 0);
+    flow::GetGameState()->sideStates[0] = 0;
+    flow::GetGameState()->sideStates[1] = 0;
 }
 GUEST_ROUTINE(ClearGameStateWords);
 

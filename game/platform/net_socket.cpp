@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/net_socket.h"
 
 #include "game/platform/memory.h"

@@ -1,6 +1,6 @@
 #include "game/platform/random_source.h"
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/platform_data.h"

@@ -1,6 +1,6 @@
 // The chain matrix builder.
 #include "game/framework/math/math_matrix.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/chain_matrices.h"
 
 #include "game/fight/skeleton/particle_chain.h"

@@ -3,7 +3,7 @@
 #include "game/frontend/list_records.h"
 #include "game/records/online_match_state.h"
 #include "game/frontend/lobby/online_operation.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 
 #include "game/progress/session.h"

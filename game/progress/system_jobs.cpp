@@ -1,5 +1,5 @@
 // The sign-in job, the rating check job and the per-user title storage.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/system_jobs.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "guest/kit.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 
 namespace game::framework {

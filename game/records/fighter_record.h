@@ -1345,19 +1345,19 @@ struct FighterSharedState {
     flow::NoticeState notice;              // +0x9C  the lesson controller's notice
     be<uint32_t> sharedFightData;          // +0xA4  the shared fight data block
 };
-static_assert(offsetof(FighterSharedState, sharedMotionBlock) == 0x8257DA94 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, partWaitCounters) == 0x8257DA8C - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, partLoadHandles) == 0x8257DA98 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, characterWaitCounters) == 0x8257DAA8 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, characterLoadHandles) == 0x8257DAB0 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, sideFixed) == 0x8257DAD0 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, partFileIds) == 0x8257DAD8 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, trackBound) == 0x8257DAC0 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, soundWords) == 0x8257DAC8 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, stepFlagWords) == 0x8257DAE0 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, sharedFightData) == 0x8257DB10 - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, cameraHoldShort) == 0x8257DAEC - kFighterSharedStateAddress);
-static_assert(offsetof(FighterSharedState, optionHitCount) == 0x8257DAFC - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, sharedMotionBlock) == 0x28);
+static_assert(offsetof(FighterSharedState, partWaitCounters) == 0x20);
+static_assert(offsetof(FighterSharedState, partLoadHandles) == 0x2C);
+static_assert(offsetof(FighterSharedState, characterWaitCounters) == 0x3C);
+static_assert(offsetof(FighterSharedState, characterLoadHandles) == 0x44);
+static_assert(offsetof(FighterSharedState, sideFixed) == 0x64);
+static_assert(offsetof(FighterSharedState, partFileIds) == 0x6C);
+static_assert(offsetof(FighterSharedState, trackBound) == 0x54);
+static_assert(offsetof(FighterSharedState, soundWords) == 0x5C);
+static_assert(offsetof(FighterSharedState, stepFlagWords) == 0x74);
+static_assert(offsetof(FighterSharedState, sharedFightData) == 0xA4);
+static_assert(offsetof(FighterSharedState, cameraHoldShort) == 0x80);
+static_assert(offsetof(FighterSharedState, optionHitCount) == 0x90);
 static_assert(offsetof(FighterSharedState, resultMenuWord) == 0x7C &&
               offsetof(FighterSharedState, framesSinceCue) == 0x82);
 static_assert(offsetof(FighterSharedState, optionScore) == 0x88 &&

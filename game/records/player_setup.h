@@ -43,11 +43,18 @@ struct PlayerSetupEntry {
     uint8_t pad_084[52];      // +0x084
     be<uint32_t> groundA;     // +0x0B8  option: feeds it by the ground blend
     be<uint32_t> groundB;     // +0x0BC  option: likewise
-    uint8_t pad_0C0[52];      // +0x0C0
+    uint8_t pad_0C0[32];      // +0x0C0
+    be<uint32_t> modePair1;   // +0x0E0  mode 14's option pair 1: the alternative parameters apply
+    be<uint32_t> modePair2;   // +0x0E4  mode 14's option pair 2: blocks the alternative parameters
+    be<uint32_t> modePair3;   // +0x0E8  mode 14's option pair 3: blocks them too
+    uint8_t pad_0EC[8];       // +0x0EC
     be<uint32_t> taken;       // +0x0F4  option: damage the player takes
     be<uint32_t> byHealth;    // +0x0F8  option: damage dealt, by the dealer's health
     be<uint32_t> drainB;      // +0x0FC  option: drains it while byte variable 1 is set
-    uint8_t pad_100[16];      // +0x100
+    uint8_t pad_100[4];       // +0x100
+    be<uint32_t> modePair4;   // +0x104  mode 14's option pair 4
+    be<uint32_t> modePair5;   // +0x108  mode 14's option pair 5
+    uint8_t pad_10C[4];       // +0x10C
     be<uint32_t> optionB;     // +0x110
     be<uint32_t> dealt;       // +0x114  option: damage the player deals
     uint8_t pad_118[4];       // +0x118
@@ -62,6 +69,8 @@ static_assert(offsetof(PlayerSetupEntry, groundA) == 184 && offsetof(PlayerSetup
 static_assert(offsetof(PlayerSetupEntry, drainB) == 252 && offsetof(PlayerSetupEntry, whileDown) == 128);
 static_assert(offsetof(PlayerSetupEntry, taken) == 244 && offsetof(PlayerSetupEntry, byHealth) == 248);
 static_assert(offsetof(PlayerSetupEntry, dealt) == 276);
+static_assert(offsetof(PlayerSetupEntry, modePair1) == 0xE0 && offsetof(PlayerSetupEntry, modePair3) == 0xE8);
+static_assert(offsetof(PlayerSetupEntry, modePair4) == 0x104 && offsetof(PlayerSetupEntry, modePair5) == 0x108);
 static_assert(offsetof(PlayerSetupEntry, lifeEffect) == 88);
 static_assert(offsetof(PlayerSetupEntry, launch) == 72 && offsetof(PlayerSetupEntry, hitCount) == 116);
 static_assert(sizeof(PlayerSetupEntry) == 284);
@@ -71,7 +80,7 @@ struct PlayerSetupTable {
     uint8_t pad_238[4];            // +0x238
     be<float> optionValues[2][8];  // +0x23C  player i, level L
 };
-static_assert(offsetof(PlayerSetupTable, optionValues) == 0x82575D04 - kPlayerSetupTableAddress);
+static_assert(offsetof(PlayerSetupTable, optionValues) == 0x23C);
 static_assert(sizeof(PlayerSetupTable) == 636);
 
 inline GuestPtr<PlayerSetupTable> GetPlayerSetupTable() { return GuestPtr<PlayerSetupTable>(kPlayerSetupTableAddress); }

@@ -1,7 +1,7 @@
 // Model instances: creation from a data file, teardown, bindings and the
 // instance materials.
 #include "game/framework/math/math_matrix.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/instances/instance_skin.h"
 #include "game/render/materials/param_block_shaders.h"
 #include "game/render/model_instance.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/model/scene_node.h"
 #include "game/platform/word_vector.h"

@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/render_math.h"
 
@@ -25,7 +25,7 @@ Vec4 NormalizeGuardedAbove(const Vec4& v, float threshold) {
     return {v.x * s, v.y * s, v.z * s, v.w};
 }
 
-Vec4 NormalizeGuarded(const Vec4& v) { return NormalizeGuardedAbove(v, ImageFloat(image::kNormalizeThreshold)); }
+Vec4 NormalizeGuarded(const Vec4& v) { return NormalizeGuardedAbove(v, LoadFloat(image::kNormalizeThreshold)); }
 
 Mat44 Inverse(const Mat44& a) {
     const float* m = &a.m[0][0];
@@ -96,8 +96,8 @@ Mat44 LookAt(const Vec4& eye, const Vec4& target, const Vec4& up, bool rightHand
     Vec4 z = NormalizeGuarded(d);
     Vec4 x = NormalizeGuarded(framework::native::Cross3(up, z));
     Vec4 y = framework::native::Cross3(z, x);
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     Mat44 m;
     m.m[0][0] = x.x, m.m[0][1] = y.x, m.m[0][2] = z.x, m.m[0][3] = zero;
     m.m[1][0] = x.y, m.m[1][1] = y.y, m.m[1][2] = z.y, m.m[1][3] = zero;
@@ -110,41 +110,41 @@ Mat44 LookAt(const Vec4& eye, const Vec4& target, const Vec4& up, bool rightHand
 }
 
 Mat44 PerspectiveFovRH(float fov, float aspect, float nearZ, float farZ) {
-    float zero = ImageFloat(kZeroAddress);
+    float zero = LoadFloat(kZeroAddress);
     Mat44 m;
     for (auto& row : m.m)
         for (float& e : row) e = zero;
-    float t = static_cast<float>(std::tan(static_cast<double>(fov * ImageFloat(image::kFovToHalfAngle))));
+    float t = static_cast<float>(std::tan(static_cast<double>(fov * LoadFloat(image::kFovToHalfAngle))));
     float h = t * nearZ;
-    float scaled = nearZ * ImageFloat(image::kTwo);
+    float scaled = nearZ * LoadFloat(image::kTwo);
     float ha = h * aspect;
     m.m[0][0] = scaled / (ha - (-ha));
     m.m[1][1] = scaled / (h + h);
     float d = farZ / (farZ - nearZ);
     m.m[2][2] = -d;
     m.m[3][2] = -(nearZ * d);
-    m.m[2][3] = ImageFloat(image::kMinusOne);
+    m.m[2][3] = LoadFloat(image::kMinusOne);
     return m;
 }
 
 Mat44 OrthoOffCenter2D(float left, float right, float bottom, float top) {
-    float zero = ImageFloat(kZeroAddress);
-    float k2 = ImageFloat(image::kTwo);
+    float zero = LoadFloat(kZeroAddress);
+    float k2 = LoadFloat(image::kTwo);
     Mat44 m;
     for (auto& row : m.m)
         for (float& e : row) e = zero;
     m.m[0][0] = k2 / (right - left);
     m.m[1][1] = k2 / (top - bottom);
-    m.m[2][2] = ImageFloat(image::kMinusOne);
+    m.m[2][2] = LoadFloat(image::kMinusOne);
     m.m[3][0] = -(left + right) / (right - left);
     m.m[3][1] = -(top + bottom) / (top - bottom);
-    m.m[3][3] = ImageFloat(kOneAddress);
+    m.m[3][3] = LoadFloat(kOneAddress);
     return m;
 }
 
 Mat44 OrthoOffCenter(float left, float right, float bottom, float top, float nearZ, float farZ) {
     Mat44 m = OrthoOffCenter2D(left, right, bottom, top);
-    m.m[2][2] = ImageFloat(image::kOrthoDepthScale) / (farZ - nearZ);
+    m.m[2][2] = LoadFloat(image::kOrthoDepthScale) / (farZ - nearZ);
     m.m[3][2] = -(nearZ + farZ) / (farZ - nearZ);
     return m;
 }
@@ -159,16 +159,16 @@ Mat44 Transpose(const Mat44& in) {
 Mat44 RotationX(float angle) {
     float c = static_cast<float>(std::cos(static_cast<double>(angle)));
     float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     return Mat44{{{one, zero, zero, zero}, {zero, c, s, zero}, {zero, -s, c, zero}, {zero, zero, zero, one}}};
 }
 
 Mat44 RotationY(float angle) {
     float c = static_cast<float>(std::cos(static_cast<double>(angle)));
     float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     return Mat44{{{c, zero, -s, zero}, {zero, one, zero, zero}, {s, zero, c, zero}, {zero, zero, zero, one}}};
 }
 
@@ -268,7 +268,7 @@ GUEST_ROUTINE_AT(0x821F3F40, Mat44Copy);
 
 void Vec3NormalizeGuarded(GuestPtr<Float4> destination, GuestPtr<Float4> source) {
     native::Store3(destination.Address(), native::NormalizeGuardedAbove(native::Load3(source.Address()),
-                                                                        ImageFloat(image::kNormalizeGuardThreshold)));
+                                                                        LoadFloat(image::kNormalizeGuardThreshold)));
 }
 GUEST_ROUTINE_AT(0x821F4C50, Vec3NormalizeGuarded);
 
@@ -303,8 +303,8 @@ GUEST_ROUTINE_AT(0x822A9900, Mat44PostTranslate);
 
 float AngleFromRatio(float a, float b) {
     float q = a / b;
-    float r = static_cast<float>(std::atan(static_cast<double>(q * ImageFloat(kAngleRatioScaleAddress))));
-    return r * ImageFloat(kAngleFromRatioUnitAddress);
+    float r = static_cast<float>(std::atan(static_cast<double>(q * LoadFloat(kAngleRatioScaleAddress))));
+    return r * LoadFloat(kAngleFromRatioUnitAddress);
 }
 GUEST_ROUTINE_AT(0x822AA020, AngleFromRatio);
 
@@ -407,12 +407,12 @@ void BuildSceneBoxShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix
     Vec4 p = native::Load3(GuestAddressOf(wrapper->transform.target));
     Vec4 l = native::Load3(GuestAddressOf(setup->lightDirection));
     Vec4 eye{p.x - l.x, p.y - l.y, p.z - l.z, 0.0f};
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     Store(*view, native::LookAt(eye, p, Vec4{zero, one, zero, 0.0f}, false));
 
-    float two = ImageFloat(image::kTwo);
-    float neg = ImageFloat(image::kMinusOne);
+    float two = LoadFloat(image::kTwo);
+    float neg = LoadFloat(image::kMinusOne);
     float lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {
         lo[k] = setup->boxMin[k];
@@ -442,7 +442,7 @@ void RenderQuatRotateVec3(Vec3Ptr out, Vec3Ptr v, GuestPtr<Float4> q) {
     Vec4 vv = native::Load3(v.Address());
     Vec4 qq = Load(*q);
     Vec4 u{qq.x, qq.y, qq.z, 0.0f};
-    float two = ImageFloat(image::kTwo);
+    float two = LoadFloat(image::kTwo);
     Vec4 t = framework::native::Cross3(u, vv);
     Vec4 c = framework::native::Cross3(u, t);
     float tw = two * qq.w;
@@ -455,8 +455,8 @@ GUEST_ROUTINE(RenderQuatRotateVec3);
 void RenderQuatFromAxisAngle(GuestPtr<Float4> out, Vec3Ptr axis, float angle) {
     Vec4 a = native::Load3(axis.Address());
     float len = std::sqrt(framework::native::Dot3(a, a));
-    float inv = len > ImageFloat(image::kAxisEpsilon) ? 1.0f / len : 0.0f;
-    float h = ImageFloat(kHalfAddress) * angle;
+    float inv = len > LoadFloat(image::kAxisEpsilon) ? 1.0f / len : 0.0f;
+    float h = LoadFloat(kHalfAddress) * angle;
     float s = static_cast<float>(std::sin(static_cast<double>(h)));
     out->x = s * a.x * inv;
     out->y = s * inv * a.y;
@@ -476,7 +476,7 @@ uint32_t SphereTouchesBox(GuestAddress holder, GuestAddress sphere) {
         d2 = k == 0 ? d * d : Fmadd(d, d, d2);
     }
     float dist = std::sqrt(d2);
-    return dist - LoadFloat(sphere + 16) < ImageFloat(image::kContactTolerance) ? 1 : 0;
+    return dist - LoadFloat(sphere + 16) < LoadFloat(image::kContactTolerance) ? 1 : 0;
 }
 GUEST_ROUTINE(SphereTouchesBox);
 

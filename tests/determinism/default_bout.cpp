@@ -4,7 +4,7 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/stage_load.h"
 #include "game/records/pad_time.h"
 #include "game/render/frame/render_tasks.h"

@@ -29,7 +29,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/timer.h"
 #include "game/progress/hub/menu_hub.h"

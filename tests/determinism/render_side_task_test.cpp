@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/pad_time.h"
 #include "game/render/frame/render_tasks.h"
 #include "game/render/frame/view_setup.h"

@@ -21,7 +21,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/platform/files/par_data.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"

@@ -21,7 +21,7 @@
 #include "game/flow/modes/picture_modes.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/scene_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/hub/menu_hub_lists.h"
 #include "game/progress/session.h"

@@ -308,7 +308,7 @@ class DataNameTest(unittest.TestCase):
              "static_assert(sizeof(PadTimeState) == 0x8);\n"
              "inline GuestPtr<PadTimeState> PadTime() { return GuestPtr<PadTimeState>(kPadTimeStateAddress); }\n"
              "}\n")
-    TABLE = ("game/platform/image_constants.h",
+    TABLE = ("game/records/image_constants.h",
              "namespace game::image {\ninline constexpr GuestAddress kMinusOne = 0x820007E8;  // -1.0f\n}\n")
     STOPS = [
         ("a second name for a record's address in another area",
@@ -319,7 +319,7 @@ class DataNameTest(unittest.TestCase):
          {"game/flow/replay.cpp": "namespace game::flow {\nconstexpr GuestAddress kRate = 0x82003F68,\n"
                                   "    kNegativeRate = 0x820007E8;\n}\n"},
          ["game/flow/replay.cpp:3: kNegativeRate names 820007E8", "kMinusOne",
-          "game/platform/image_constants.h:2"]),
+          "game/records/image_constants.h:2"]),
         ("a raw constant inside a declared record",
          {"game/online/browser.cpp": "namespace game::online {\nconstexpr GuestAddress kPressed = 0x825B334C;\n}\n"},
          ["game/online/browser.cpp:2: kPressed = 825B334C points inside PadTimeState at kPadTimeStateAddress + 0x4",
@@ -347,6 +347,48 @@ class DataNameTest(unittest.TestCase):
          {"game/fight/notes.cpp": "// constexpr GuestAddress kPadRecords = 0x825B3348;\n"
                                   "const char* s = \"constexpr GuestAddress kX = 0x825B3348;\";\n"}),
     ]
+    # Addresses written out where the code reads them instead of naming them.
+    BARE_STOPS = [
+        ("an image constant passed to a reader",
+         {"game/fight/draw.cpp": "namespace game::fight {\nfloat W() { return LoadFloat(0x82006E78); }\n}\n"},
+         ["game/fight/draw.cpp:2: 82006E78 written out"]),
+        ("a data address passed to a reader, with a suffix",
+         {"game/flow/rules.cpp": "namespace game::flow {\nuint32_t M() {\n    return Load32(0x82575BACu);\n}\n}\n"},
+         ["game/flow/rules.cpp:3: 82575BAC written out"]),
+        ("a table of image addresses read later",
+         {"game/frontend/box.cpp": "namespace game::frontend {\n"
+                                   "constexpr GuestAddress kBox[2] = {0x820068D0, 0x82006800};\n}\n"},
+         ["game/frontend/box.cpp:2: 820068D0 written out", "game/frontend/box.cpp:2: 82006800 written out"]),
+        ("a format handed over as GuestAddress{}",
+         {"game/fight/hint.cpp": "namespace game::fight {\nvoid P() { Print(GuestAddress{0x82006C08}, 1); }\n}\n"},
+         ["game/fight/hint.cpp:2: 82006C08 written out"]),
+        ("an address inside an expression of a declaration",
+         {"game/frontend/items.h": "namespace game::frontend {\n"
+                                   "inline constexpr uint32_t kRows = (0x825158D0 - kTable) / 12;\n}\n"},
+         ["game/frontend/items.h:2: 825158D0 written out"]),
+        ("a layout check on an address in the owner's header",
+         {"game/input/other.h": "namespace game::input {\n"
+                                "static_assert(kPadTimeStateAddress + 4 == 0x825B334C);\n}\n"},
+         ["game/input/other.h:2: 825B334C written out"]),
+        ("an image constant named outside the image table",
+         {"game/flow/replay.cpp": "namespace game::flow {\nconstexpr GuestAddress kRate = 0x82003F68;\n}\n"},
+         ["game/flow/replay.cpp:2: 82003F68 an image constant named outside the image table"]),
+    ]
+    BARE_PASSES = [
+        ("names in the image table and the owner's header, a role alias and a record field",
+         {"game/fight/draw.cpp": "namespace game::fight {\nconstexpr GuestAddress kFalling = image::kMinusOne;\n"
+                                 "float W() { return LoadFloat(image::kMinusOne) + input::PadTime()->held; }\n}\n"}),
+        ("data names declared in a source, grouped, with a suffix",
+         {"game/fight/colours.cpp": "namespace game::fight {\nconstexpr GuestAddress kColourH = 0x824F8AE0u,\n"
+                                    "    kColourM = 0x824F8AE4;\n}\n"}),
+        ("registrations at code addresses and values outside the image's data",
+         {"game/fight/glyphs.cpp": "namespace game::fight {\nvoid Map() {}\nGUEST_ROUTINE_AT(0x82107E38, Map);\n"
+                                   "constexpr uint32_t kMask = 0x80000000, kEnd = 0x82670000, kCode = 0x820E0000;\n"
+                                   "constexpr GuestAddress kPage = 0x1BFF0000;\n}\n"}),
+        ("addresses in comments, strings and the tests' mirror of the game's folders",
+         {"game/fight/notes.cpp": "// LoadFloat(0x82006E78)\nconst char* s = \"0x82006E78\";\n",
+          "tests/game/fight/draw_test.cpp": "float W() { return LoadFloat(0x82006E78); }\n"}),
+    ]
 
     def files(self, extra):
         return dict([self.OWNER, self.TABLE], **extra)
@@ -362,6 +404,22 @@ class DataNameTest(unittest.TestCase):
 
     def test_one_name_per_data_address_builds(self):
         for label, extra in self.PASSES:
+            with self.subTest(label):
+                r = generate(self.ROUTINES, self.files(extra), ["--game-rules"])
+                self.assertEqual(r.code, 0, r.err)
+
+    def test_an_address_written_out_stops_the_build(self):
+        for label, extra, expected in self.BARE_STOPS:
+            with self.subTest(label):
+                r = generate(self.ROUTINES, self.files(extra), ["--game-rules"])
+                self.assertNotEqual(r.code, 0)
+                self.assertIn("an image or data address is read by its name", r.err)
+                self.assertIn("game/records/image_constants.h", r.err)
+                for text in expected:
+                    self.assertIn(text, r.err)
+
+    def test_addresses_read_by_their_names_build(self):
+        for label, extra in self.BARE_PASSES:
             with self.subTest(label):
                 r = generate(self.ROUTINES, self.files(extra), ["--game-rules"])
                 self.assertEqual(r.code, 0, r.err)

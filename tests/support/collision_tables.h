@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_casts.h"
 #include "game/render/collision/collision_pairs.h"
 #include "game/render/collision/collision_shape.h"

@@ -18,7 +18,7 @@
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"

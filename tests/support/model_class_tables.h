@@ -5,7 +5,7 @@
 // slots as PlaceCollisionClassTables places them).
 #pragma once
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/model/model_element_lists.h"
 #include "game/render/model/model_loader.h"

@@ -6,7 +6,7 @@
 #include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/peer_link.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/shader_constant_param.h"
 #include "game/render/materials/shader_semantics.h"
 #include "guest/kit.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The build refuses a second name for a guest data address and a constant
-inside a declared record: a tiny project built with cmake/ZukTargets.cmake
+"""The build refuses a second name for a guest data address, a constant
+inside a declared record and an address written out instead of its name: a tiny project built with cmake/ZukTargets.cmake
 over a small game tree stops before any of its programs' function tables is
 generated, stops again on the next build while the fault is there, and builds
 once the fault is gone; a clean tree, and a test's own spelling of an address,
@@ -17,6 +17,7 @@ import unittest
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CMAKE = "cmake"
 STOP = "a guest data address has one name"
+BARE = "an image or data address is read by its name"
 
 # The clean tree: the owner's header names the record's address and places the
 # record there; other areas use the owner's name and reach its fields through it.
@@ -28,24 +29,28 @@ CLEAN = {
         "static_assert(sizeof(PadTimeState) == 0x8);\n"
         "inline GuestPtr<PadTimeState> PadTime() { return GuestPtr<PadTimeState>(kPadTimeStateAddress); }\n"
         "}\n",
-    "game/platform/image_constants.h":
+    "game/records/image_constants.h":
         "namespace game::image {\ninline constexpr GuestAddress kMinusOne = 0x820007E8;  // -1.0f\n}\n",
     "game/fight/pad_input.cpp":
         "namespace game::fight {\n"
         "constexpr GuestAddress kFallingDirection = image::kMinusOne;\n"
         "constexpr GuestAddress kPressed = input::kPadTimeStateAddress + offsetof(input::PadTimeState, pressed);\n"
         "uint32_t Held() { return input::PadTime()->held; }\n"
+        "float Falling() { return LoadFloat(image::kMinusOne); }\n"
         "}\n",
 }
 # What each fault adds to the clean tree, and what the build's message names.
 FAULTS = {
     "a second name": ({"game/online/pads.cpp": "namespace game::online {\n"
                                                "constexpr GuestAddress kPadRecords = 0x825B3348;\n}\n"},
-                      ["game/online/pads.cpp:2: kPadRecords names 825B3348", "kPadTimeStateAddress"]),
+                      [STOP, "game/online/pads.cpp:2: kPadRecords names 825B3348", "kPadTimeStateAddress"]),
     "a constant inside a record": ({"game/frontend/browser.cpp": "namespace game::frontend {\n"
                                                                  "constexpr GuestAddress kPressed = 0x825B334C;\n}\n"},
-                                   ["game/frontend/browser.cpp:2: kPressed = 825B334C points inside PadTimeState",
+                                   [STOP, "game/frontend/browser.cpp:2: kPressed = 825B334C points inside PadTimeState",
                                     "kPadTimeStateAddress + 0x4"]),
+    "an address read bare": ({"game/fight/draw.cpp": "namespace game::fight {\n"
+                                                     "float W() { return LoadFloat(0x82006E78); }\n}\n"},
+                             [BARE, "game/fight/draw.cpp:2: 82006E78 written out"]),
 }
 
 # Two programs over the shared sources, as the project's CMakeLists lays them out.
@@ -133,7 +138,6 @@ class DataNamesBuildTest(unittest.TestCase):
                     run = tree.run()
                     output = run.stdout + run.stderr
                     self.assertNotEqual(run.returncode, 0, f"{attempt}: {output}")
-                    self.assertIn(STOP, output, attempt)
                     for text in expected:
                         self.assertIn(text, output, attempt)
                     self.assertEqual(tree.tables(), [], f"{attempt}: a table was generated past the fault")

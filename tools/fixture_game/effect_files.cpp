@@ -8,7 +8,7 @@
 
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/stage/stage_effects.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/spawned_data.h"

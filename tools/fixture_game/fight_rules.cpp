@@ -13,7 +13,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "tools/fixture_game/fixture_game.h"
 
 namespace fixture {

@@ -6,7 +6,7 @@
 
 #include "game/flow/modes/front_modes.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "tools/fixture_game/fighter_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"

@@ -5,7 +5,7 @@
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/pad_time.h"
 #include "tools/fixture_game/fixture_game.h"
 

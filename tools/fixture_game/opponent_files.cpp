@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/opponent/cpu_data.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 

@@ -15,7 +15,7 @@
 
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fighter_files.h"
 #include "tools/fixture_game/fixture_game.h"

@@ -2,7 +2,7 @@
 // entry and separation in the game image, and the block of the stage's
 // host-side values (stage_data.h says what each piece holds).
 #include "game/flow/match_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/stage_load.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/stage_data.h"

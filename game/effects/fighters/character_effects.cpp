@@ -29,7 +29,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -81,8 +81,8 @@ struct SurfaceVariant {
 };
 constexpr SurfaceVariant kSurfaceVariants[3] = {
     {kOne, 2, kColourKindValue, kOne},
-    {0x82003F68, 1, kColourKindValue, 0x820089D8},
-    {kOne, 2, 0x82003FD0, kOne},
+    {image::kAt82003F68, 1, kColourKindValue, image::kSurfaceVariantSizeRatio},
+    {kOne, 2, image::kAt82003FD0, kOne},
 };
 
 GuestPtr<EffectKindTask> KindTask(int32_t kind) {

@@ -17,7 +17,7 @@
 #include "game/input/pad_state.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/stage_environment.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 

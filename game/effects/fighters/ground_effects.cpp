@@ -21,7 +21,7 @@
 #include "game/framework/math/math_vector.h"
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -57,7 +57,7 @@ constexpr uint32_t kNoContactKinds[3] = {12, 14, 15};
 constexpr uint32_t kGroundBurstFlags = 0x85;
 constexpr uint32_t kImpactBurstFlags = 0x83;
 constexpr uint32_t kImpactMeshFlags = 0x89;
-constexpr GuestAddress kImpactBurstLabels[2] = {0x82008A08, 0x82008A00};
+constexpr GuestAddress kImpactBurstLabels[2] = {image::kImpactBurstLabelA, image::kImpactBurstLabelB};
 
 // The impact's strength: sqrt(weight x factor), the weight held to 30..170.
 constexpr GuestAddress kStrengthFactor = image::kAt82000938;

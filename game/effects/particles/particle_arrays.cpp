@@ -24,7 +24,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -77,14 +77,10 @@ struct SurfaceZone {
     Vec4 originA, axisA, originB, axisB;
 
     static SurfaceZone Load() {
-        return {LoadFloat(0x8200EBCC),
-                LoadFloat(0x82003F40),
-                LoadFloat(0x8200EBC8),
-                LoadFloat(0x82000944),
-                LoadFloat(0x8200EBC4),
-                Get(*GuestPtr<Float4>(kSurfaceZoneOriginA)),
-                Get(*GuestPtr<Float4>(kSurfaceZoneAxisA)),
-                Get(*GuestPtr<Float4>(kSurfaceZoneOriginB)),
+        return {LoadFloat(image::kSurfaceZoneZFloor),      LoadFloat(image::kSurfaceZoneXFloor),
+                LoadFloat(image::kSurfaceZoneBoxZ),        LoadFloat(image::kOrthoDepthScale),
+                LoadFloat(image::kSurfaceZoneBand),        Get(*GuestPtr<Float4>(kSurfaceZoneOriginA)),
+                Get(*GuestPtr<Float4>(kSurfaceZoneAxisA)), Get(*GuestPtr<Float4>(kSurfaceZoneOriginB)),
                 Get(*GuestPtr<Float4>(kSurfaceZoneAxisB))};
     }
     // IsOverSurfaceZone on host values.
@@ -106,7 +102,7 @@ bool InZone(const Mat44& zone, float lo, const Vec4& point) {
 // Departure: an array that is not under a master lies outside every zone (the console
 // read the matrix at guest page 0).
 bool InAttractorZone(GuestPtr<TaskNode> master, const Vec4& point) {
-    return master && InZone(native::Load(As<ParticleMasterNode>(master)->zone), LoadFloat(0x820007E8), point);
+    return master && InZone(native::Load(As<ParticleMasterNode>(master)->zone), LoadFloat(image::kMinusOne), point);
 }
 
 void Die(GuestPtr<ParticleArrayNode> a, GuestPtr<ParticleRecord> r) {
@@ -163,16 +159,16 @@ void AddArrayParticle(GuestPtr<TaskNode> array, GuestPtr<Float4> position, Guest
     r->inUse = 1;
     m->anim = a->anim;
     RandomizeBytePair(GuestPtr<uint8_t>(m.Address() + offsetof(ParticleMotion, anim)));
-    m->mirror = (framework::RandomNextB() & 1) ? 1.0f : LoadFloat(0x820007E8);
+    m->mirror = (framework::RandomNextB() & 1) ? 1.0f : LoadFloat(image::kMinusOne);
     m->holdCounter = static_cast<int16_t>(a->holdFrames);
     m->surfaceBlend = 1.0f, m->band = 1.0f, m->ageValue = 1.0f;
     const float speed = a->speed;
     const Vec4 d = Get(*direction);
     Put(m->velocity, Vec4{speed * d.x, speed * d.y, speed * d.z, speed * d.w});
     const float rnd = framework::RandomFloatB();
-    m->surfaceHeight =
-        (rnd * LoadFloat(kEmitBaseConstantAddress) + LoadFloat(kEmitSpreadConstantAddress)) * LoadFloat(0x82000950) +
-        m->baseHeight;
+    m->surfaceHeight = (rnd * LoadFloat(kEmitBaseConstantAddress) + LoadFloat(kEmitSpreadConstantAddress)) *
+                           LoadFloat(image::kAt82000950) +
+                       m->baseHeight;
     Put(m->drift, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
     m->motionState = 0, m->fadePhase = 0, m->ageing = 0, m->fadeCounter = 0, m->ageCounter = 0;
     a->activeCount = a->activeCount + 1;
@@ -274,7 +270,7 @@ void UpdateSprayEmitterTask(GuestPtr<TaskNode> node) {
     GuestStackFrame frame(112);
     GuestPtr<Float4> q = frame.Alloc<Float4>(), v = frame.Alloc<Float4>();
     GuestPtr<Matrix44> m = frame.Alloc<Matrix44>();
-    const float jitter = LoadFloat(0x820007D8);
+    const float jitter = LoadFloat(image::kTwo);
     for (uint32_t i = 0; i < s->pointCount; ++i) {
         // Points do not age while the array is full.
         if (a->records == 0u || a->motions == 0u ||
@@ -293,7 +289,7 @@ void UpdateSprayEmitterTask(GuestPtr<TaskNode> node) {
         const float z = native::Fmadd(r2 - 0.5f, jitter, pos.z);
         Put(*q, Vec4{x, pos.y, z, 1.0f});
         const float r3 = framework::RandomFloatB();
-        framework::Mat44RotationY(m, (r3 - 0.5f) * LoadFloat(0x820079F4));
+        framework::Mat44RotationY(m, (r3 - 0.5f) * LoadFloat(image::kAt820079F4));
         *v = e->direction;
         framework::TransformNormal(v, m, v);
         AddArrayParticle(parent, q, v);
@@ -322,7 +318,7 @@ void UpdateAttractorZone(GuestPtr<TaskNode> node) {
     const Vec4 mid{native::Fmadd(d.x, 0.5f, f0.x), native::Fmadd(d.y, 0.5f, f0.y), native::Fmadd(d.z, 0.5f, f0.z),
                    native::Fmadd(d.w, 0.5f, f0.w)};
     const Vec4 u = native::Normalize3(d), axisZ{0.0f, 0.0f, 1.0f, 1.0f};
-    float angle = framework::AcosF(native::Dot3(u, axisZ)) * LoadFloat(0x820007C4);
+    float angle = framework::AcosF(native::Dot3(u, axisZ)) * LoadFloat(image::kRadiansToAngle);
     if (native::Cross3(u, axisZ).y < 0.0f) angle = -angle;
     Mat44 r{};
     native::SetAxisRotation(r, native::Axis::Y, angle);
@@ -331,9 +327,9 @@ void UpdateAttractorZone(GuestPtr<TaskNode> node) {
     t.m[3][0] = -mid.x, t.m[3][1] = -mid.y, t.m[3][2] = -mid.z, t.m[3][3] = 1.0f;
     Mat44 s{};
     native::SetIdentityRotation(s);
-    s.m[0][0] = LoadFloat(0x82008830);
+    s.m[0][0] = LoadFloat(image::kBoxScaleZ);
     s.m[1][1] = 0.0f;
-    s.m[2][2] = 1.0f / native::Fmadd(l, 0.5f, LoadFloat(0x82003F4C));
+    s.m[2][2] = 1.0f / native::Fmadd(l, 0.5f, LoadFloat(image::kAt82003F4C));
     // Moved by -m, turned, then scaled.
     native::Store(As<ParticleMasterNode>(node)->zone, native::Multiply(s, native::Multiply(r, t)));
 }
@@ -374,17 +370,17 @@ void InitParticleArrayTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, flo
     Put(*scratch, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
     render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, scratch.Address(), a4 * 0.5f, a3 * 0.5f,
                            kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
-    a->particleTemplate.turn = LoadFloat(0x820007DC);
+    a->particleTemplate.turn = LoadFloat(image::kAt820007DC);
     render::AssignSetEntry(node.Address(), set.Address(), 0);
     SetUpBandTables(node);
     a->cursor = 0;
     InitSpriteAnim(GuestPtr<SpriteAnim>(node.Address() + offsetof(ParticleArrayNode, anim)), 8, 4,
-                   LoadFloat(0x8200DED4));
+                   LoadFloat(image::kAt8200DED4));
     const float fps = static_cast<float>(Fps()), step = FrameStep();
     a->holdFrames = TruncateToInt32(a5 * fps);
     a->speed = a1 * step;
-    a->gravity = LoadFloat(0x8200ECE0) * step;
-    a->lowestSpeed = -(LoadFloat(0x820007DC) * step);
+    a->gravity = LoadFloat(image::kParticleArrayGravity) * step;
+    a->lowestSpeed = -(LoadFloat(image::kAt820007DC) * step);
     a->fadeFrames = static_cast<uint16_t>(TruncateToInt32(a2 * fps));
     a->fadeFramesF = static_cast<float>(static_cast<uint16_t>(a->fadeFrames));
     a->ageFrames = static_cast<uint16_t>(TruncateToInt32(0.5f * a2 * fps));
@@ -406,12 +402,13 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
     const bool banded = flow::CurrentStage()->stageKind == 1;
     const GuestPtr<TaskNode> master = node->parent;
     const Mat44 zone = master ? native::Load(As<ParticleMasterNode>(master)->zone) : Mat44{};
-    const float zoneLow = LoadFloat(0x820007E8);
+    const float zoneLow = LoadFloat(image::kMinusOne);
     const SurfaceZone surface = SurfaceZone::Load();
-    const float zBound = LoadFloat(0x8200E82C), xBound = LoadFloat(0x8200ED00), damping = LoadFloat(0x82008A4C),
-                poolRadius = LoadFloat(0x8200B98C);
-    const float band0 = LoadFloat(0x8200ECF8), band1 = LoadFloat(0x8200EBC4), band2z = LoadFloat(0x8200ECFC),
-                bandX = LoadFloat(0x820040F0);
+    const float zBound = LoadFloat(image::kAt8200E82C), xBound = LoadFloat(image::kParticleArrayXBound),
+                damping = LoadFloat(image::kParticleArrayDamping),
+                poolRadius = LoadFloat(image::kParticleArrayPoolRadius);
+    const float band0 = LoadFloat(image::kTimerShift3), band1 = LoadFloat(image::kSurfaceZoneBand),
+                band2z = LoadFloat(image::kParticleArrayBandZ), bandX = LoadFloat(image::kAt820040F0);
     const float blendRate = LoadFloat(kEmitBaseConstantAddress);
     const int32_t tick = SpriteAnimTick();
     const GuestPtr<ForceFieldManager> manager = CurrentForceFieldManager();

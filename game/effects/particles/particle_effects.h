@@ -14,7 +14,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 

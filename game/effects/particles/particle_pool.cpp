@@ -18,7 +18,7 @@
 #include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 
@@ -111,19 +111,19 @@ void StartParticlePoolTask(GuestPtr<TaskNode> node) {
     d.byte1D = 0;
     GuestPtr<Float4> scratch = EffectScratchA();
     native::Store(*scratch, Vec4{0.0f, 1.0f, 0.0f, 1.0f});
-    render::SetSpriteEntry(GuestPtr<render::SpriteList>(a), 0, scratch.Address(), LoadFloat(0x820042A8), 0.5f,
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(a), 0, scratch.Address(), LoadFloat(image::kAt820042A8), 0.5f,
                            kDefaultSpriteColourAddress, 1, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
     d.elements = e->puffEntries;
     for (uint32_t i = 0; i < kPuffCount; ++i) GuestPtr<ParticleRecord>(e->puffEntries + 80 * i)->inUse = 0;
     const float step = FrameStep();
-    native::Store(e->targetVelocity, Vec4{0.0f, LoadFloat(0x82003F90) * step, 0.5f * e->rowScale * step, 1.0f});
+    native::Store(e->targetVelocity, Vec4{0.0f, LoadFloat(image::kAt82003F90) * step, 0.5f * e->rowScale * step, 1.0f});
 }
 GUEST_ROUTINE_AT(0x8217a298, StartParticlePoolTask);
 
 void ShadePoolParticles(GuestPtr<TaskNode> node) {
     GuestPtr<PuffEmitterNode> e = Emitter(node);
     if (e->puffEntries == 0u || e->puffStates == 0u) return;
-    const float slope = LoadFloat(0x820007D8);
+    const float slope = LoadFloat(image::kTwo);
     for (uint32_t i = 0; i < kPuffCount; ++i) {
         GuestPtr<ParticleRecord> r(e->puffEntries + 80 * i);
         if (r->inUse != 1) continue;
@@ -241,8 +241,8 @@ void UpdateParticlePoolTask(GuestPtr<TaskNode> node) {
     using particle_tasks::Lanes, particle_tasks::LoadLanes, particle_tasks::StoreLanes, particle_tasks::WithW;
     using particle_tasks::Lerp3Lanes;
     const Lanes w = native::ToLanes(AmbientField()), target = LoadLanes(e->targetVelocity);
-    const float ease = e->easeRate, slope = LoadFloat(0x82006F18), start = LoadFloat(0x82004140),
-                alphaScale = LoadFloat(0x820007D8);
+    const float ease = e->easeRate, slope = LoadFloat(image::kBodyMargin), start = LoadFloat(image::kAt82004140),
+                alphaScale = LoadFloat(image::kTwo);
     const int32_t tick = SpriteAnimTick();
     auto step = [&](ParticleRecord& r, PuffState& s) {
         if (r.inUse != 1) return;

@@ -21,7 +21,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task_end.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
 
@@ -75,7 +75,7 @@ void WriteElementList(GuestPtr<TaskNode> node, uint16_t count, GuestAddress elem
     d->elementCount = count;
     d->word00 = 0;
     d->elementForm = 2;
-    StoreFloat(node.Address() + 120, LoadFloat(0x82003FB0));
+    StoreFloat(node.Address() + 120, LoadFloat(image::kParticleDrawScale));
     d->byte0A = 1;
     d->meshFlag = 0;
     d->elements = elements;
@@ -114,7 +114,7 @@ void FireStrip(GuestAddress strip) {
 
 void SetRandomStripLife(GuestPtr<TaskNode> node) {
     const float r = framework::RandomFloatB();
-    const float f = std::fma(r, LoadFloat(0x82003F68), LoadFloat(0x82003F90));
+    const float f = std::fma(r, LoadFloat(image::kAt82003F68), LoadFloat(image::kAt82003F90));
     As<QuadStripNode>(node)->life = TruncateToInt32(f * static_cast<float>(FrameRate() * 20u));
 }
 GUEST_ROUTINE_AT(0x82177F00, SetRandomStripLife);
@@ -172,7 +172,7 @@ int32_t BuildRibbonStrip(GuestPtr<TaskNode> node, GuestPtr<EffectElement> out, f
     const Vec4 eye = CurrentEye();
     Vec4 prev{0.0f, 0.0f, 0.0f, 1.0f}, offset{0.0f, 0.0f, 0.0f, 0.0f};
     float d = 0.5f * width;
-    const float floor = width * LoadFloat(0x820007DC);
+    const float floor = width * LoadFloat(image::kAt820007DC);
     const int32_t third = count / 3;
     const float a = 0.0f;
     float t = 0.0f;
@@ -184,7 +184,7 @@ int32_t BuildRibbonStrip(GuestPtr<TaskNode> node, GuestPtr<EffectElement> out, f
         t = t == 0.0f ? 1.0f : 0.0f;
     };
     for (int32_t i = 0; i + 1 < count; ++i) {
-        if (shape == 2 && i > third) d = std::max(d * LoadFloat(0x82003F68), floor);
+        if (shape == 2 && i > third) d = std::max(d * LoadFloat(image::kAt82003F68), floor);
         const Vec4 p = Load(points[i]), q = Load(points[i + 1]);
         const Vec4 side = Normalize3(Cross3(Sub(p, eye), Sub(q, p)));
         offset = Scale(Add(side, prev), 0.5f * d);
@@ -224,7 +224,7 @@ void StartBoltTask(GuestPtr<TaskNode> node) {
     AddToParentWord(node, 108);
     const float d = framework::Vec3Distance(GuestPtr<Float4>(node.Address() + offsetof(BoltNode, start)),
                                             GuestPtr<Float4>(node.Address() + offsetof(BoltNode, end)));
-    const uint32_t n = static_cast<uint32_t>(TruncateToInt64(LoadFloat(0x820007D8) * (d / b->spacing)));
+    const uint32_t n = static_cast<uint32_t>(TruncateToInt64(LoadFloat(image::kTwo) * (d / b->spacing)));
     b->capacity = n;
     // The size in 64 bits: a tiny or negative spacing gives a count whose
     // size wraps in 32 bits; such a bolt gets no block.
@@ -276,8 +276,8 @@ void InitQuadStripTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> source) {
         PrepareRenderEntry(source, 0, GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, start)),
                            EffectScratchA());
     } else {
-        s->start.x = 0.0f, s->start.y = LoadFloat(0x82004194), s->start.z = LoadFloat(0x82005080);
-        s->chosenPoint.x = 0.0f, s->chosenPoint.y = 0.0f, s->chosenPoint.z = LoadFloat(0x82005080);
+        s->start.x = 0.0f, s->start.y = LoadFloat(image::kAt82004194), s->start.z = LoadFloat(image::kAt82005080);
+        s->chosenPoint.x = 0.0f, s->chosenPoint.y = 0.0f, s->chosenPoint.z = LoadFloat(image::kAt82005080);
     }
     // A source without a header reads its header fields as 0.
     Store32(node.Address() + offsetof(QuadStripNode, boltSpacing), h ? Load32(h.Address() + 4) : 0u);
@@ -292,14 +292,14 @@ void InitQuadStripTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> source) {
         scratch->x = 0.0f, scratch->y = 0.0f, scratch->z = 0.0f;
     }
     s->boltWidth = scratch->x;
-    s->quadWidth = scratch->z == 0.0f ? LoadFloat(0x8200B768) : static_cast<float>(scratch->z);
-    s->quadHeight = scratch->y == 0.0f ? LoadFloat(0x82003E60) : static_cast<float>(scratch->y);
+    s->quadWidth = scratch->z == 0.0f ? LoadFloat(image::kAt8200B768) : static_cast<float>(scratch->z);
+    s->quadHeight = scratch->y == 0.0f ? LoadFloat(image::kAt82003E60) : static_cast<float>(scratch->y);
     s->mode = TruncateToInt32(h ? LoadFloat(h.Address() + kSetTranslationX) : 0.0f);
     s->previousPoint = 0x0000FFFF;
     s->childrenStarted = 0;
     s->childrenReady = 0;
     s->phase = 0;
-    s->intensity = LoadFloat(0x820007D8);
+    s->intensity = LoadFloat(image::kTwo);
     s->boltParam4 = Half();
     SetRandomStripLife(node);
     s->frameCounter = TruncateToInt32(static_cast<float>(s->life) * framework::RandomFloatB());
@@ -407,12 +407,13 @@ void EmitBoltBranches(GuestPtr<TaskNode> node) {
         const Vec4 pi = Load(p[i]);
         d = Normalize3(Sub(Load(p[i + 1]), pi));
         const float dot = Dot3(e, d);
-        const float a = framework::AcosF(dot) * LoadFloat(0x820007C4);
-        if (i < (2u * b->pointCount) / 3u && a > LoadFloat(0x82009F00)) {
-            const float q = dot * std::fma(framework::RandomFloatB(), LoadFloat(0x82003F2C), LoadFloat(0x82003FE0));
+        const float a = framework::AcosF(dot) * LoadFloat(image::kRadiansToAngle);
+        if (i < (2u * b->pointCount) / 3u && a > LoadFloat(image::kAt82009F00)) {
+            const float q =
+                dot * std::fma(framework::RandomFloatB(), LoadFloat(image::kAt82003F2C), LoadFloat(image::kAt82003FE0));
             if (q < m) {
                 const Vec4 v = Sub(pi, Load(b->end));
-                const float s = (framework::RandomFloatB() + 1.0f) * LoadFloat(0x82000930);
+                const float s = (framework::RandomFloatB() + 1.0f) * LoadFloat(image::kAt82000930);
                 Store(*tip, Add(Scale(e, s * Length3(v)), pi));
                 GuestPtr<TaskNode> child = framework::SpawnTask(node->parent, 0x0309, 0, kBoltName, 0, 0, 0);
                 if (child)
@@ -574,7 +575,8 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
                 host->pulseRequest = host->pulseRequest | 4u;
             if (wrap(int64_t{m->target} - m->frameCounter) < r) m->target = wrap(int64_t{m->frameCounter} + r);
             m->state = 10;
-            m->target = wrap(int64_t{m->target} - TruncateToInt32(LoadFloat(0x82000944) * static_cast<float>(r)));
+            m->target =
+                wrap(int64_t{m->target} - TruncateToInt32(LoadFloat(image::kOrthoDepthScale) * static_cast<float>(r)));
             break;
         }
         case 8:
@@ -662,22 +664,25 @@ void EmitFlashFans(GuestPtr<TaskNode> node) {
     GuestPtr<Float4> at = frame.Alloc<Float4>(), dir = frame.Alloc<Float4>();
     GuestPtr<Matrix44> turn = frame.Alloc<Matrix44>();
     *at = s->chosenPoint;
-    at->y = s->chosenPoint.y - LoadFloat(0x8200ECDC);
-    if (GuestPtr<TaskNode> glow = framework::SpawnTask(node, 0x0303, 0, 0x8200ECD4, 0, 0, 0))
-        InitTimedSpriteTask(glow, s->set, at, LoadFloat(0x8200091C), LoadFloat(0x82007000), intensity);
+    at->y = s->chosenPoint.y - LoadFloat(image::kFlashGlowDrop);
+    if (GuestPtr<TaskNode> glow = framework::SpawnTask(node, 0x0303, 0, image::kFlashGlowDescriptor, 0, 0, 0))
+        InitTimedSpriteTask(glow, s->set, at, LoadFloat(image::kAt8200091C), LoadFloat(image::kSpritePositionStep),
+                            intensity);
     Vec4 level = Load(s->chosenPoint);
     level.y = 0.0f;
     const Vec4 d = Normalize3(level);
     for (int fan = 0; fan < 2; ++fan) {
         const uint32_t sparks = framework::RandomNextB() % 3 + 2;
         for (uint32_t i = 0; i < sparks; ++i) {
-            const float a = std::fma(framework::RandomFloatB(), LoadFloat(0x82008830), LoadFloat(0x820086B0));
-            const float spread = a * LoadFloat(0x820007DC);
+            const float a =
+                std::fma(framework::RandomFloatB(), LoadFloat(image::kBoxScaleZ), LoadFloat(image::kAt820086B0));
+            const float spread = a * LoadFloat(image::kAt820007DC);
             const float angle = fan == 0 ? Half() - spread : Half() + spread;
             framework::Mat44RotationY(turn, angle);
             Store(*dir, d);
             framework::TransformNormal(dir, turn, dir);
-            if (GuestPtr<TaskNode> spark = framework::SpawnTask(node->parent, 0x0305, 0, 0x8200ECD0, 0, 0, 0))
+            if (GuestPtr<TaskNode> spark =
+                    framework::SpawnTask(node->parent, 0x0305, 0, image::kFlashSparkDescriptor, 0, 0, 0))
                 SetUpSpinningFlake(spark, s->set, GuestPtr<Float4>(chosen), dir);
         }
     }
@@ -692,7 +697,7 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
         EndRunningTask();
         return;
     }
-    const float base = LoadFloat(0x820007D8);
+    const float base = LoadFloat(image::kTwo);
     const uint32_t fps = FrameRate();
     switch (static_cast<uint32_t>(s->phase)) {
         case 1: {
@@ -702,7 +707,8 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
             PrepareRenderEntry(s->set, index, GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, chosenPoint)),
                                second);
             const Vec4 chosen = Load(s->chosenPoint);
-            const float k = std::fma(framework::RandomFloatB(), LoadFloat(0x82006F18), LoadFloat(0x82003F90));
+            const float k =
+                std::fma(framework::RandomFloatB(), LoadFloat(image::kBodyMargin), LoadFloat(image::kAt82003F90));
             Vec4 p = Add(Scale(Sub(Load(s->start), chosen), k), chosen);
             p.y = s->start.y;
             Store(*from, p);
@@ -725,7 +731,7 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
         case 3:
             if (static_cast<uint32_t>(s->frameCounter) < (fps >> 3)) {
                 const uint32_t r = framework::RandomNextB();
-                s->intensity = base * static_cast<float>((r & 3) + 1) * LoadFloat(0x820007DC);
+                s->intensity = base * static_cast<float>((r & 3) + 1) * LoadFloat(image::kAt820007DC);
             } else {
                 s->phase = 4;
                 s->frameCounter = 0;
@@ -743,10 +749,10 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
                 if (GuestPtr<StripManagerTaskNode> m = Manager()) m->running = m->running - 1;
                 s->phase = 0;
             } else {
-                const float v = s->intensity * LoadFloat(0x82006F1C);
-                s->intensity = v < LoadFloat(0x82000958) ? 0.0f : v;
+                const float v = s->intensity * LoadFloat(image::kAt82006F1C);
+                s->intensity = v < LoadFloat(image::kAt82000958) ? 0.0f : v;
                 const float f = 1.0f - static_cast<float>(s->frameCounter) / static_cast<float>(fps);
-                if (framework::RandomFloatB() < f * LoadFloat(0x82003F84)) s->intensity = s->intensity * base;
+                if (framework::RandomFloatB() < f * LoadFloat(image::kAt82003F84)) s->intensity = s->intensity * base;
                 if (base < s->intensity) s->intensity = base;
             }
             s->publishedIntensity = s->intensity;

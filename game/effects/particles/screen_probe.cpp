@@ -6,7 +6,7 @@
 #include "game/effects/effect_image.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_vector.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"

@@ -19,7 +19,7 @@
 #include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
@@ -52,7 +52,7 @@ void WriteSpriteList(GuestPtr<TaskNode> node) {
 // Sprite 0 of the node, hidden until its update shows it.
 void PlaceHiddenSprite(GuestPtr<TaskNode> node, GuestAddress position, float width, float height) {
     render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position, width, height,
-                           kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(0x8200EBF8), 0);
+                           kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(image::kHiddenSpriteDepth), 0);
 }
 
 GuestPtr<ParticleRecord> Entries(GuestPtr<TaskNode> node) {
@@ -112,7 +112,7 @@ void UpdateOrbitSpriteTask(GuestPtr<TaskNode> node) {
             e->inUse = 1;
             e->base = *tracked;
             e->colour.w = level;
-            const Vec4 centre{LoadFloat(0x82003D10), LoadFloat(0x82003D0C), 0.0f, 1.0f};
+            const Vec4 centre{LoadFloat(image::kAt82003D10), LoadFloat(image::kAt82003D0C), 0.0f, 1.0f};
             Vec4 d1 = native::Load(o->previous), d2 = native::Load(*tracked);
             d1 = Vec4{d1.x - centre.x, d1.y - centre.y, 0.0f, d1.w - centre.w};
             d2 = Vec4{d2.x - centre.x, d2.y - centre.y, 0.0f, d2.w - centre.w};
@@ -120,12 +120,13 @@ void UpdateOrbitSpriteTask(GuestPtr<TaskNode> node) {
             d1 = native::Normalize3(d1), d2 = native::Normalize3(d2);
             const float q = native::Dot3(d1, d2);
             float turn = 0.0f;
-            if (LoadFloat(0x8200EC28) < q && q < LoadFloat(0x8200D278)) {
-                float angle = framework::AcosF(q) * LoadFloat(0x820007C4);
+            if (LoadFloat(image::kOrbitTurnDotLow) < q && q < LoadFloat(image::kOrbitTurnDotHigh)) {
+                float angle = framework::AcosF(q) * LoadFloat(image::kRadiansToAngle);
                 if (native::Cross3(d1, d2).z > 0.0f) angle = -angle;
                 turn = angle * LoadFloat(kSparkAttractScaleAddress);
                 const float step = FrameStep();
-                const float most = step * LoadFloat(0x820007DC), least = step * LoadFloat(0x820007E0);
+                const float most = step * LoadFloat(image::kAt820007DC),
+                            least = step * LoadFloat(image::kSecondTurnOffset);
                 if (turn > most) turn = most;
                 if (turn < least) turn = least;
             }
@@ -200,7 +201,7 @@ void UpdateScreenProbeFader(GuestPtr<TaskNode> node) {
     const float target = probe->intensity;
     f->mpValue = target;
     const float p = f->mpProgress;
-    if (target == 0.0f && p < LoadFloat(0x820040CC)) f->mpProgress = 0.0f;
+    if (target == 0.0f && p < LoadFloat(image::kAt820040CC)) f->mpProgress = 0.0f;
     else f->mpProgress = native::Fmadd(target - p, f->mpProgressStep, p);
     // The projected position copied bit for bit.
     const GuestAddress anchor = node.Address() + offsetof(ScreenProbeFaderNode, mpAnchor);
@@ -269,7 +270,7 @@ void UpdateRingChainTask(GuestPtr<TaskNode> node) {
     const GuestPtr<Float4> centre(node.Address() + offsetof(RingChainNode, centre));
     Mat44FromTranslation(world, centre);
     framework::Mat44ScaleAxes(world, world, s, 0.0f, s);
-    if (r->remaining != 0 && s - start > LoadFloat(0x82000934)) {
+    if (r->remaining != 0 && s - start > LoadFloat(image::kAt82000934)) {
         if (GuestPtr<TaskNode> next = framework::SpawnTask(node->parent, 0x0309, 0, kRingChainName, 0, 0, 0))
             InitRingChainTask(next, centre, r->set, r->remaining - 1);
         r->remaining = 0;
@@ -284,7 +285,7 @@ void InitSpinSpriteTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, Gues
     // Departure: a set without a header gives size 1.0 (the console read the header
     // float at guest address 72).
     GuestPtr<EffectSetHeader> h = HeaderOf(set);
-    float size = h ? LoadFloat(0x820007D8) * LoadFloat(h.Address() + kSetTranslationZ) : 0.0f;
+    float size = h ? LoadFloat(image::kTwo) * LoadFloat(h.Address() + kSetTranslationZ) : 0.0f;
     if (size == 0.0f) size = 1.0f;
     s->size = size;
     WriteSpriteList(node);

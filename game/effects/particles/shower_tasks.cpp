@@ -24,7 +24,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -397,8 +397,10 @@ struct EmitterKind {
     GuestAddress spreadXZ, centreY, spreadY, speed;
     uint32_t countdownAdd, countdownMask;
 };
-constexpr EmitterKind kEmitterA{false, 0x82003FB4, 0x82000950, 0x82000950, 0x82000938, 10, 0x3F};
-constexpr EmitterKind kEmitterB{true, 0x82008914, 0x82003FB4, 0x82003F84, 0x82000950, 5, 0x0F};
+constexpr EmitterKind kEmitterA{
+    false, image::kAt82003FB4, image::kAt82000950, image::kAt82000950, image::kAt82000938, 10, 0x3F};
+constexpr EmitterKind kEmitterB{true, image::kAt82008914, image::kAt82003FB4, image::kAt82003F84, image::kAt82000950, 5,
+                                0x0F};
 
 void StepEmitter(GuestPtr<TaskNode> node, const EmitterKind& e) {
     GuestPtr<ShowerTask> s = As<ShowerTask>(node);

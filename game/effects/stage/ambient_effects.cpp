@@ -19,7 +19,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -55,7 +55,7 @@ void SampleLayerLight(Float4& colourOut, be<float>& strengthOut) {
     GuestPtr<render::LightEnvironment> env = render::DrawLightEnvironmentPointer();
     const bool shown0 = Shown(fight::GetFighterRecord(0)->mainDisplayTask.Address());
     const bool shown1 = Shown(fight::GetFighterRecord(1)->mainDisplayTask.Address());
-    Vec4 colour{LoadFloat(kZero), LoadFloat(0x820007E8), LoadFloat(kZero), LoadFloat(kOne)};
+    Vec4 colour{LoadFloat(kZero), LoadFloat(image::kMinusOne), LoadFloat(kZero), LoadFloat(kOne)};
     float weight = LoadFloat(kHalf);
     // Departure: without an environment there is no layer light to sample (the console
     // read through the null address): the fixed colour stands.
@@ -75,7 +75,7 @@ void SampleLayerLight(Float4& colourOut, be<float>& strengthOut) {
         }
     }
     Put(colourOut, colour);
-    strengthOut = framework::ClampFloat(weight * LoadFloat(0x82000934), LoadFloat(kZero), LoadFloat(kOne));
+    strengthOut = framework::ClampFloat(weight * LoadFloat(image::kAt82000934), LoadFloat(kZero), LoadFloat(kOne));
 }
 
 // The current view's blended camera position, when there is a view.
@@ -158,22 +158,22 @@ void DrawTurns(be<float> (&angles)[3], be<float> (&rates)[3]) {
     angles[1] = framework::RandomFloatLehmer();
     angles[2] = framework::RandomFloatB();
     const float half = LoadFloat(kHalf);
-    rates[0] = (framework::RandomFloatB() + half) * LoadFloat(0x8200865C);
-    rates[1] = (framework::RandomFloatLehmer() + half) * LoadFloat(0x82008658);
-    rates[2] = (framework::RandomFloatA() + half) * LoadFloat(0x82008654);
+    rates[0] = (framework::RandomFloatB() + half) * LoadFloat(image::kMeshTurnRateX);
+    rates[1] = (framework::RandomFloatLehmer() + half) * LoadFloat(image::kMeshTurnRateY);
+    rates[2] = (framework::RandomFloatA() + half) * LoadFloat(image::kMeshTurnRateZ);
 }
 
 // The opacity of a mesh resting on the ground: near the camera, shown and
 // faded in it rises to its limit until its rest timer runs over, then sinks;
 // otherwise it fades.
 float LandedOpacity(float alpha, float fadeLevel, be<float>& restTimer, bool nearCamera) {
-    const float fade = LoadFloat(0x820067A0);
-    const float limit = LoadFloat(0x82008664);
-    if (fadeLevel >= LoadFloat(0x82003FBC) && alpha <= limit && nearCamera) {
-        if (restTimer < LoadFloat(0x820070E4)) {
+    const float fade = LoadFloat(image::kAt820067A0);
+    const float limit = LoadFloat(image::kAt82008664);
+    if (fadeLevel >= LoadFloat(image::kLandedFadeThreshold) && alpha <= limit && nearCamera) {
+        if (restTimer < LoadFloat(image::kAt820070E4)) {
             if (alpha < limit) alpha = alpha + fade;
         } else {
-            alpha = alpha - LoadFloat(0x8200093C);
+            alpha = alpha - LoadFloat(image::kAngleUnit);
         }
         restTimer = LoadFloat(kOne) + (restTimer + framework::RandomFloatA());
         return alpha;
@@ -186,15 +186,15 @@ float LandedOpacity(float alpha, float fadeLevel, be<float>& restTimer, bool nea
 bool NearCamera(GuestAddress spawner, const Vec4& p) {
     if (spawner == 0) return false;
     const Vec4 c = Get(GuestPtr<AmbientSpawnerTask>(spawner)->cameraPoint);
-    return native::LengthSq3({c.x - p.x, c.y - p.y, c.z - p.z, 0.0f}) <= LoadFloat(0x82008660);
+    return native::LengthSq3({c.x - p.x, c.y - p.y, c.z - p.z, 0.0f}) <= LoadFloat(image::kPlateTextScale);
 }
 
 // A landed mesh settles flat and turns slowly about y.
 void SettleFlat(be<float> (&angles)[3], const be<float> (&rates)[3]) {
-    const float damp = LoadFloat(0x820007DC);
+    const float damp = LoadFloat(image::kAt820007DC);
     angles[0] = angles[0] * damp;
     angles[2] = angles[2] * damp;
-    angles[1] = Wrap1(native::Fmadd(rates[1], LoadFloat(0x82000958), angles[1]));
+    angles[1] = Wrap1(native::Fmadd(rates[1], LoadFloat(image::kAt82000958), angles[1]));
 }
 
 // The world matrix from the three angles, moved to the position (w 1).
@@ -228,7 +228,7 @@ GUEST_ROUTINE_AT(0x82119810, InitDriftingSprite);
 
 void StartDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     FillMeshDrawRecord(node->draw, kDriftingSpriteElements, node.Address() + kMeshWorldOffset, 1);
-    node->drawScale = LoadFloat(0x82003FB0);
+    node->drawScale = LoadFloat(image::kParticleDrawScale);
     DrawTurns(node->angles, node->rates);
     const float half = LoadFloat(kHalf);
     const GuestAddress a = node.Address();
@@ -237,9 +237,9 @@ void StartDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     const float r = framework::RandomFloatC();
     node->parent = GuestPtr<TaskNode>(a)->parent.Address();
     node->siblingSlot = node->siblingIndex & 3u;
-    node->floor = LoadFloat(0x8200864C);
+    node->floor = LoadFloat(image::kBoxLowY);
     node->alpha = LoadFloat(kOne);
-    node->fallSpeed = (r - LoadFloat(0x82000950)) * LoadFloat(0x82008650);
+    node->fallSpeed = (r - LoadFloat(image::kAt82000950)) * LoadFloat(image::kDriftFallSpeed);
     node->follow = framework::RandomFloatB() * half;
     node->hasDraw = 1;
     node->marker = kSpriteEndMarker;
@@ -250,8 +250,8 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     const GuestAddress a = node.Address();
     const float zero = LoadFloat(kZero);
     const float one = LoadFloat(kOne);
-    const float fade = LoadFloat(0x820067A0);
-    const float damp = LoadFloat(0x820007DC);
+    const float fade = LoadFloat(image::kAt820067A0);
+    const float damp = LoadFloat(image::kAt820007DC);
     // 1. The wind: a weakening one is followed gradually, a stronger one at once.
     {
         GuestStackFrame frame(sizeof(Float4));
@@ -262,7 +262,7 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
         Put(node->wind, Length3(felt) < Length3(old) ? native::Lerp4(old, felt, damp) : felt);
     }
     // 2, 3. The push, upward wind damped twice, scaled by how the sprite faces it.
-    const float lift = LoadFloat(0x82003F4C);
+    const float lift = LoadFloat(image::kAt82003F4C);
     Vec4 v = Get(node->wind);
     v = {v.x * lift, v.y * lift, v.z * lift, v.w * lift};
     if (v.y > 0.0f) v.y = v.y * lift;
@@ -271,25 +271,25 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     // normalised a zero vector).
     const float lengthSq = native::LengthSq3(v);
     const float facing = lengthSq > 0.0f ? std::fabs(native::Dot3(row, native::Normalize3(v))) : 0.0f;
-    const float s = native::Fmadd(facing, LoadFloat(0x820007D8), LoadFloat(0x82000950));
+    const float s = native::Fmadd(facing, LoadFloat(image::kTwo), LoadFloat(image::kAt82000950));
     v = {v.x * s, v.y * s, v.z * s, v.w * s};
     // 4, 5. Velocity and fall.
     Vec4 velocity = native::Lerp4(Get(node->velocity), v, node->follow);
     Put(node->velocity, velocity);
-    const float g = velocity.y > 0.0f ? LoadFloat(0x82008670) : LoadFloat(0x8200866C);
-    node->fallSpeed = framework::ClampFloat(node->fallSpeed - (LoadFloat(0x82003F8C) - std::fabs(row.y)) * g,
-                                            LoadFloat(0x82008668), zero);
+    const float g = velocity.y > 0.0f ? LoadFloat(image::kAmbientFallRateUp) : LoadFloat(image::kAmbientFallRateDown);
+    node->fallSpeed = framework::ClampFloat(node->fallSpeed - (LoadFloat(image::kSpriteShrink) - std::fabs(row.y)) * g,
+                                            LoadFloat(image::kDriftFallLimit), zero);
     Vec4 move = velocity;
     move.y = velocity.y + node->fallSpeed;
     // 6. Move.
     Vec4 p = Get(node->position);
     p = {p.x + move.x, p.y + move.y, p.z + move.z, p.w + move.w};
     // 7. The floor.
-    const float floor = LoadFloat(0x8200864C);
+    const float floor = LoadFloat(image::kBoxLowY);
     node->floor = floor;
     GuestPtr<AmbientFieldTask> parent(node->parent);
     bool airborne = p.y > floor;
-    if (!airborne && floor - p.y > LoadFloat(0x82004140)) {
+    if (!airborne && floor - p.y > LoadFloat(image::kAt82004140)) {
         node->fallSpeed = node->fallSpeed * damp;
         airborne = true;
     }
@@ -307,9 +307,10 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
         node->height = p.y - floor;
         const float speed = Length3(velocity);
         node->landing = node->landing * LoadFloat(kHalf);
-        const float t = native::Fmadd(speed, LoadFloat(0x8200DED0), LoadFloat(0x82003FF4));
+        const float t = native::Fmadd(speed, LoadFloat(image::kAt8200DED0), LoadFloat(image::kAt82003FF4));
         const float parentZ = parent ? static_cast<float>(parent->boxOrigin.z) : zero;
-        if (p.y < (p.z - parentZ) * LoadFloat(0x82003E48) - LoadFloat(0x820007D8)) node->alpha = node->alpha - fade;
+        if (p.y < (p.z - parentZ) * LoadFloat(image::kAt82003E48) - LoadFloat(image::kTwo))
+            node->alpha = node->alpha - fade;
         else if (node->alpha < one) node->alpha = node->alpha + fade;
         // 9. Turning.
         for (int i = 0; i < 3; ++i)
@@ -328,7 +329,7 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
         }
     }
     // 11. The draw code's fade level takes alpha from the others.
-    if (node->firstFill == 0 && node->fadeLevel > LoadFloat(0x82000928)) node->alpha = node->alpha - fade;
+    if (node->firstFill == 0 && node->fadeLevel > LoadFloat(image::kAt82000928)) node->alpha = node->alpha - fade;
     // 12, 13.
     if (node->alpha >= 0.0f) {
         PoseMesh(a, node->angles);
@@ -378,7 +379,7 @@ void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
     node->boxOrigin.w = e1.w;
     Put(node->centre, native::Lerp4(e1, e3, LoadFloat(kHalf)));
     node->spawner.entryIndex = 0;
-    node->centre.y = node->centre.y + LoadFloat(0x82003F4C);
+    node->centre.y = node->centre.y + LoadFloat(image::kAt82003F4C);
     GuestPtr<TaskNode> task(node.Address());
     const GuestAddress request = node.Address() + offsetof(AmbientFieldTask, spawner.spawnRequest);
     if (flow::GetModeControl()->currentMode == flow::kFlowModePictures) {
@@ -397,14 +398,16 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
         return;
     }
     // A random gust every fourth frame.
-    if ((input::PadTime()->frameCounter & 3u) == 0 && framework::RandomFloatA() < LoadFloat(0x82000938)) {
+    if ((input::PadTime()->frameCounter & 3u) == 0 && framework::RandomFloatA() < LoadFloat(image::kAt82000938)) {
         GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(CurrentForceFieldManager(), 2);
-        const float a = native::Fmsub(framework::RandomFloatA(), LoadFloat(0x82000950), LoadFloat(0x82003FB4));
-        const float b = native::Fmadd(framework::RandomFloatLehmer(), LoadFloat(0x82003F64), LoadFloat(0x8200092C));
+        const float a =
+            native::Fmsub(framework::RandomFloatA(), LoadFloat(image::kAt82000950), LoadFloat(image::kAt82003FB4));
+        const float b =
+            native::Fmadd(framework::RandomFloatLehmer(), LoadFloat(image::kAt82003F64), LoadFloat(image::kAt8200092C));
         // Departure: an unspawned gust is not set up (the console wrote through 0).
         if (gust)
             StartGustForceA(gust.Address(), b, LoadFloat(kZero), a, node.Address() + offsetof(AmbientFieldTask, centre),
-                            LoadFloat(0x82007034), LoadFloat(kZero), LoadFloat(0x820007E0));
+                            LoadFloat(image::kAt82007034), LoadFloat(kZero), LoadFloat(image::kSecondTurnOffset));
     }
     SampleLayerLight(node->spawner.layerLight, node->spawner.layerStrength);
     SampleCameraPoint(node.Address() + offsetof(AmbientFieldTask, spawner.cameraPoint));
@@ -413,8 +416,8 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
         const float r1 = framework::RandomFloatC();
         const float r2 = framework::RandomFloatC();
         const float r3 = framework::RandomFloatC();
-        const float k = LoadFloat(0x820007DC);
-        const float k2 = LoadFloat(0x820042A8);
+        const float k = LoadFloat(image::kAt820007DC);
+        const float k2 = LoadFloat(image::kAt820042A8);
         const float s1 = framework::AngleSin(native::Fmadd(r1, k, k2));
         const float s2 = framework::AngleSin(native::Fmadd(r2, k, k2));
         const float one = LoadFloat(kOne);
@@ -423,7 +426,7 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
         p->x = native::Fmadd(one + s1, node->boxWidth, node->boxOrigin.x);
         p->z = native::Fmadd(one + s2, node->boxDepth, node->boxOrigin.z);
         p->y = native::Fmadd(LoadFloat(kHalf) * (one + s2), node->boxDepth,
-                             native::Fmadd(one + r3, LoadFloat(0x82003F3C), node->boxOrigin.y));
+                             native::Fmadd(one + r3, LoadFloat(image::kAt82003F3C), node->boxOrigin.y));
         p->w = one;
         GuestPtr<TaskNode> child =
             framework::SpawnTask(node.Address(), kSpriteFlags, 0, image::kDriftingSpriteLabel, 0, 0, 0);
@@ -432,7 +435,7 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
                                node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
     } else if (static_cast<uint32_t>(node->spawner.header.childCount) + (node->spawner.shadowCount >> 1) < 16u &&
-               framework::RandomFloatA() < LoadFloat(0x82004D4C)) {
+               framework::RandomFloatA() < LoadFloat(image::kAmbientSpawnChance)) {
         node->spawner.spawnRequest = 0;
     }
     node->spawner.shadowCount = 0;
@@ -464,24 +467,24 @@ GUEST_ROUTINE_AT(0x8211AC88, InitAmbientParticle);
 
 void UpdateParticleFloorHeight(GuestPtr<AmbientParticleTask> node) {
     const float x = node->position.x, y = node->position.y, z = node->position.z;
-    if (y > LoadFloat(kOne) && LoadFloat(0x820086F8) < x && x < LoadFloat(0x82003F88) && LoadFloat(0x820086F4) < z &&
-        z < LoadFloat(0x820086F0))
+    if (y > LoadFloat(kOne) && LoadFloat(image::kParticleFloorXLow) < x && x < LoadFloat(image::kAt82003F88) &&
+        LoadFloat(image::kParticleFloorZLow) < z && z < LoadFloat(image::kParticleFloorZHigh))
         node->floor = LoadFloat(kZero);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     if (emitter && node->queryPhase == emitter->spawner.phase)
-        node->floor = fight::GetGroundPlane(x, z, nullptr, 0, 0) + LoadFloat(0x820086EC);
+        node->floor = fight::GetGroundPlane(x, z, nullptr, 0, 0) + LoadFloat(image::kParticleFloorLift);
 }
 GUEST_ROUTINE_AT(0x8211AD38, UpdateParticleFloorHeight);
 
 void StartAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     FillMeshDrawRecord(node->draw, kAmbientParticleElements, node.Address() + kMeshWorldOffset, 1);
-    node->drawScale = LoadFloat(0x82003FB0);
+    node->drawScale = LoadFloat(image::kParticleDrawScale);
     DrawTurns(node->angles, node->rates);
     const float half = LoadFloat(kHalf);
     const GuestAddress a = node.Address();
     SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(AmbientParticleTask, position),
                           a + offsetof(AmbientParticleTask, velocity));
-    node->fallSpeed = (framework::RandomFloatC() - LoadFloat(0x82000950)) * LoadFloat(0x82008650);
+    node->fallSpeed = (framework::RandomFloatC() - LoadFloat(image::kAt82000950)) * LoadFloat(image::kDriftFallSpeed);
     node->emitter = node->parentNode;
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     node->queryPhase = emitter ? static_cast<uint32_t>(emitter->spawner.phase) : 0u;
@@ -503,7 +506,7 @@ void StartParticleShadow(GuestPtr<ParticleShadowTask> node) {
     EffectDrawRecord& d = node->draw;
     FillMeshDrawRecord(d, kParticleShadowElements, 0, 0);
     d.textureAssigned = 1;
-    node->drawScale = LoadFloat(0x82003FB0);
+    node->drawScale = LoadFloat(image::kParticleDrawScale);
     GuestPtr<AmbientParticleTask> particle(node->particle);
     if (particle && particle->draw.texture != 0) {
         d.texture = particle->draw.texture;
@@ -519,19 +522,19 @@ void UpdateParticleShadow(GuestPtr<ParticleShadowTask> node) {
     if (!particle || node->particleSerial != particle->serial) return EndRunningTask();
     if (GuestPtr<AmbientEmitterTask> emitter{node->emitter})
         emitter->spawner.shadowCount = emitter->spawner.shadowCount + 1u;
-    if (particle->height > LoadFloat(0x820007D8)) {
+    if (particle->height > LoadFloat(image::kTwo)) {
         particle->hasShadow = 0;
         return EndRunningTask();
     }
     const float one = LoadFloat(kOne);
     if (node->header.float48 < one)
         node->header.float48 =
-            framework::ClampFloat(node->header.float48 + LoadFloat(0x820079F4), LoadFloat(kZero), one);
+            framework::ClampFloat(node->header.float48 + LoadFloat(image::kAt820079F4), LoadFloat(kZero), one);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     const Vec4 l = emitter ? Get(emitter->spawner.layerLight) : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
     // Departure: a light without height casts along nothing: the shadow lies under the
     // particle (the console divided by zero).
-    const float a = l.y != 0.0f ? LoadFloat(0x820007E8) / l.y : 0.0f;
+    const float a = l.y != 0.0f ? LoadFloat(image::kMinusOne) / l.y : 0.0f;
     node->projection.m[1][0] = a * l.x;
     node->projection.m[1][1] = LoadFloat(kZero);
     node->projection.m[1][2] = a * l.z;
@@ -572,28 +575,32 @@ GUEST_ROUTINE_AT(0x8211B1D8, SetShadowDrawVertices);
 
 void PickStageSpawnPoint(GuestPtr<Float4> out) {
     const float half = LoadFloat(kHalf);
-    const float x = (framework::RandomFloatA() - half) * LoadFloat(0x82000924);
-    const float z = native::Fmadd(framework::RandomFloatLehmer() - half, LoadFloat(0x82004194), LoadFloat(0x82003F3C));
-    float y = native::Fmadd(framework::RandomFloatTaus(), LoadFloat(0x82000924), half);
+    const float x = (framework::RandomFloatA() - half) * LoadFloat(image::kAt82000924);
+    const float z = native::Fmadd(framework::RandomFloatLehmer() - half, LoadFloat(image::kAt82004194),
+                                  LoadFloat(image::kAt82003F3C));
+    float y = native::Fmadd(framework::RandomFloatTaus(), LoadFloat(image::kAt82000924), half);
     if (x > 0.0f) y = native::Fmadd(x, half, y);
     Put(*out, {x, y, z, LoadFloat(kOne)});
 }
 GUEST_ROUTINE_AT(0x8211B288, PickStageSpawnPoint);
 
 void PickCameraSpawnPoint(GuestPtr<Float4> out) {
-    float e = native::Fmsub(framework::RandomFloatLehmer(), LoadFloat(0x82008704), LoadFloat(0x820007D8));
-    if (e > 0.0f && LoadFloat(0x82004130) < framework::RandomFloatA())
-        e = native::Fmadd(framework::RandomFloatA(), LoadFloat(0x82003F48), e);
+    float e = native::Fmsub(framework::RandomFloatLehmer(), LoadFloat(image::kAt82008704), LoadFloat(image::kTwo));
+    if (e > 0.0f && LoadFloat(image::kAt82004130) < framework::RandomFloatA())
+        e = native::Fmadd(framework::RandomFloatA(), LoadFloat(image::kAt82003F48), e);
     float yaw;
     float pitch;
-    if (std::fabs(e) >= LoadFloat(0x82003F64) && framework::RandomFloatA() >= LoadFloat(0x82003F84)) {
-        yaw = native::Fmsub(framework::RandomFloatA(), LoadFloat(0x820007DC), LoadFloat(0x82003FF4));
-        pitch = LoadFloat(0x82008700) - framework::RandomFloatLehmer() * LoadFloat(0x82007D7C);
+    if (std::fabs(e) >= LoadFloat(image::kAt82003F64) && framework::RandomFloatA() >= LoadFloat(image::kAt82003F84)) {
+        yaw = native::Fmsub(framework::RandomFloatA(), LoadFloat(image::kAt820007DC), LoadFloat(image::kAt82003FF4));
+        pitch =
+            LoadFloat(image::kCameraSpawnPitchBase) - framework::RandomFloatLehmer() * LoadFloat(image::kAt82007D7C);
     } else {
         yaw = framework::RandomFloatA();
-        if (LoadFloat(0x82003FF4) <= yaw && yaw <= LoadFloat(0x820086FC))
-            pitch = LoadFloat(0x820007E0) * framework::RandomFloatLehmer();
-        else pitch = LoadFloat(0x82008700) - framework::RandomFloatLehmer() * LoadFloat(0x82003FF4);
+        if (LoadFloat(image::kAt82003FF4) <= yaw && yaw <= LoadFloat(image::kCameraSpawnYawHigh))
+            pitch = LoadFloat(image::kSecondTurnOffset) * framework::RandomFloatLehmer();
+        else
+            pitch = LoadFloat(image::kCameraSpawnPitchBase) -
+                    framework::RandomFloatLehmer() * LoadFloat(image::kAt82003FF4);
     }
     native::Mat44 r{};
     native::SetIdentityRotation(r);
@@ -644,7 +651,7 @@ void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
                                 node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
     } else if (static_cast<uint32_t>(node->spawner.header.childCount) + (node->spawner.shadowCount >> 1) < 32u &&
-               LoadFloat(0x82004D4C) > framework::RandomFloatA()) {
+               LoadFloat(image::kAmbientSpawnChance) > framework::RandomFloatA()) {
         node->spawner.spawnRequest = 0;
     }
     node->spawner.shadowCount = 0;
@@ -665,8 +672,8 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     const GuestAddress a = node.Address();
     const float zero = LoadFloat(kZero);
     const float one = LoadFloat(kOne);
-    const float fade = LoadFloat(0x820067A0);
-    const float damp = LoadFloat(0x820007DC);
+    const float fade = LoadFloat(image::kAt820067A0);
+    const float damp = LoadFloat(image::kAt820007DC);
     // 1, 2. The wind, lifted flat while the particle rests.
     Vec4 f;
     {
@@ -677,7 +684,7 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     }
     float response;
     if (node->landingCounter == 0) {
-        const float lift = LoadFloat(0x82003F4C);
+        const float lift = LoadFloat(image::kAt82003F4C);
         f = {f.x * lift, f.y * lift, f.z * lift, f.w * lift};
         if (f.y > 0.0f) f.y = f.y * lift;
         response = node->follow;
@@ -685,7 +692,7 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         const float s = Length3(f);
         f.x = f.x * damp;
         f.z = f.z * damp;
-        f.y = s >= LoadFloat(0x82000938) ? (node->angles[1] + one) * s : zero;
+        f.y = s >= LoadFloat(image::kAt82000938) ? (node->angles[1] + one) * s : zero;
         response = (one + node->follow) * LoadFloat(kHalf);
     }
     // 3.
@@ -693,24 +700,24 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     // nothing (the console normalised a zero vector).
     const Vec4 row = native::MatRow(native::Load(node->world), 1);
     const float d = native::LengthSq3(f) > 0.0f ? native::Dot3(row, native::Normalize3(f)) : 0.0f;
-    const float scale = native::Fmadd(std::fabs(d), LoadFloat(0x820007D8), LoadFloat(0x82000950));
+    const float scale = native::Fmadd(std::fabs(d), LoadFloat(image::kTwo), LoadFloat(image::kAt82000950));
     f = {f.x * scale, f.y * scale, f.z * scale, f.w * scale};
     // 4, 5. Velocity and fall.
-    const float b = node->position.z < LoadFloat(0x820042A8) ? response * damp : response;
+    const float b = node->position.z < LoadFloat(image::kAt820042A8) ? response * damp : response;
     Vec4 v = native::Lerp4(Get(node->velocity), f, b);
     Put(node->velocity, v);
-    const float k = v.y > 0.0f ? LoadFloat(0x82008670) : LoadFloat(0x8200866C);
-    node->fallSpeed = framework::ClampFloat(node->fallSpeed - (LoadFloat(0x82003F8C) - std::fabs(row.y)) * k,
-                                            LoadFloat(0x82008738), zero);
+    const float k = v.y > 0.0f ? LoadFloat(image::kAmbientFallRateUp) : LoadFloat(image::kAmbientFallRateDown);
+    node->fallSpeed = framework::ClampFloat(node->fallSpeed - (LoadFloat(image::kSpriteShrink) - std::fabs(row.y)) * k,
+                                            LoadFloat(image::kAmbientFallLimit), zero);
     v.y = v.y + node->fallSpeed;
     // 6, 7. Move, then keep inside the stage's bounds.
     Vec4 p = Get(node->position);
     p = {p.x + v.x, p.y + v.y, p.z + v.z, p.w + v.w};
-    p.x = framework::ClampFloat(p.x, LoadFloat(0x82008748), LoadFloat(0x82006934));
-    p.z = framework::ClampFloat(p.z, LoadFloat(0x82008734), LoadFloat(0x82006934));
-    const Vec4 edgeP{LoadFloat(0x8200874C), 0.0f, LoadFloat(0x82008748), 0.0f};
-    const Vec4 edgeQ{LoadFloat(0x82008740), 0.0f, LoadFloat(0x8200873C), 0.0f};
-    if (p.x > edgeP.x && p.z < LoadFloat(0x820042A8)) {
+    p.x = framework::ClampFloat(p.x, LoadFloat(image::kAmbientBoundXLow), LoadFloat(image::kAt82006934));
+    p.z = framework::ClampFloat(p.z, LoadFloat(image::kAmbientBoundZLow), LoadFloat(image::kAt82006934));
+    const Vec4 edgeP{LoadFloat(image::kDriftBase), 0.0f, LoadFloat(image::kAmbientBoundXLow), 0.0f};
+    const Vec4 edgeQ{LoadFloat(image::kAmbientEdgeQX), 0.0f, LoadFloat(image::kAmbientEdgeQZ), 0.0f};
+    if (p.x > edgeP.x && p.z < LoadFloat(image::kAt820042A8)) {
         const Vec4 dp{p.x - edgeP.x, 0.0f, p.z - edgeP.z, 0.0f};
         const Vec4 e = native::Cross3(dp, edgeQ);
         // Departure: an edge without depth moves nothing (the console divided by zero).
@@ -720,7 +727,7 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     // 8. The floor.
     UpdateParticleFloorHeight(node);
     const float floor = node->floor;
-    const float deep = LoadFloat(0x82004140);
+    const float deep = LoadFloat(image::kAt82004140);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     bool ended = false;
     if (p.y <= floor && floor - p.y <= deep) {
@@ -736,11 +743,11 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         if (p.y < floor - deep) {
             // A step too high: pushed back.
             if (node->childCount != 0) framework::EndCurrentTaskDescendants();
-            p.x = p.x - v.x * LoadFloat(0x820007D8);
-            p.z = p.z - v.z * LoadFloat(0x820007D8);
+            p.x = p.x - v.x * LoadFloat(image::kTwo);
+            p.z = p.z - v.z * LoadFloat(image::kTwo);
             Put(node->position, p);
             node->fallSpeed = node->fallSpeed * damp;
-            node->drawScale = LoadFloat(0x82003F4C);
+            node->drawScale = LoadFloat(image::kAt82003F4C);
         }
         // 10. Airborne: the shadow, the fade, the spin.
         node->height = p.y - floor;
@@ -757,13 +764,14 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
                 for (auto& w : shadow->ones) w = one;
             }
         }
-        float r = native::Fmadd(Length3(Get(node->velocity)), LoadFloat(0x8200DED0), LoadFloat(0x82003FF4));
+        float r =
+            native::Fmadd(Length3(Get(node->velocity)), LoadFloat(image::kAt8200DED0), LoadFloat(image::kAt82003FF4));
         if (node->landingCounter == 0) {
             node->restTimer = node->restTimer * LoadFloat(kHalf);
-            if (p.y < LoadFloat(0x820007E8)) node->alpha = node->alpha - fade;
+            if (p.y < LoadFloat(image::kMinusOne)) node->alpha = node->alpha - fade;
             else if (node->alpha < one) node->alpha = node->alpha + fade;
         } else {
-            r = r * LoadFloat(0x82000958);
+            r = r * LoadFloat(image::kAt82000958);
         }
         for (int i = 0; i < 3; ++i) node->angles[i] = Wrap1(native::Fmadd(node->rates[i], r, node->angles[i]));
         if (node->landingCounter != 0) node->landingCounter = node->landingCounter - 1;
@@ -775,7 +783,8 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         }
     }
     // 11. The draw code's fade level takes opacity from the others.
-    if (!ended && node->warmUp == 0 && node->fadeLevel > LoadFloat(0x82000928)) node->alpha = node->alpha - fade;
+    if (!ended && node->warmUp == 0 && node->fadeLevel > LoadFloat(image::kAt82000928))
+        node->alpha = node->alpha - fade;
     // 12.
     if (ended || node->alpha < 0.0f) {
         EndRunningTask();

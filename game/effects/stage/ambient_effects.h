@@ -8,7 +8,7 @@
 #include "game/effects/effect_draw_records.h"
 #include "game/effects/effect_globals.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 

@@ -23,7 +23,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
@@ -239,7 +239,7 @@ GUEST_ROUTINE_AT(0x8217dd40, SwarmRegionOf);
 
 void BuildSwarmWallTable() {
     const ParticleImageData& d = g_particleImageData;
-    const float one = LoadFloat(0x820007C8), zero = LoadFloat(0x820007CC), flip = g_spawnedImageData.flipConstant;
+    const float one = LoadFloat(image::kOne), zero = LoadFloat(image::kZero), flip = g_spawnedImageData.flipConstant;
     const float corners[4][2] = {{d.swarmTangentA, d.swarmTangentB},
                                  {d.swarmTangentA, d.swarmTangentC},
                                  {d.swarmTangentD, d.swarmTangentB},
@@ -267,7 +267,7 @@ void PushCloudFromCamera(GuestPtr<TaskNode> node) {
     const float zoneLimit = LoadFloat(kCameraZoneLimit), zoneSq = LoadFloat(kCameraZoneSq),
                 push = LoadFloat(kCameraPush);
     const float steerRate = LoadFloat(kCameraSteer), dim = LoadFloat(kCameraDim), cutOff = LoadFloat(kHideCutOff),
-                one = LoadFloat(0x820007C8);
+                one = LoadFloat(image::kOne);
     // The camera is read once; the scratch takes each step's vector whole, as
     // the console leaves it (camera offset, then normalised, then scaled).
     namespace fn = framework::native;
@@ -462,7 +462,7 @@ void StartCloudTask(GuestPtr<TaskNode> node) {
     for (uint32_t k = 0; k < 4; ++k) {
         const float e = std::fmaf(framework::RandomFloatB(), LoadFloat(kDriftSpread), LoadFloat(kDriftBase));
         const float z = framework::AngleSin(phi) * e;
-        const float y = std::fmaf(framework::RandomFloatB(), LoadFloat(kDriftHeight), LoadFloat(0x82003F4C));
+        const float y = std::fmaf(framework::RandomFloatB(), LoadFloat(kDriftHeight), LoadFloat(image::kAt82003F4C));
         const float x = e * framework::AngleCos(phi);
         Set4(c->drift[k], x, y, z, 1.0f);
         phi = std::fmaf(framework::RandomFloatB(), LoadFloat(kSwarmSpeedSpread), phi) + LoadFloat(kDriftTurn);
@@ -488,7 +488,7 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
         if (a->offset.w < 0.0f || (b->life < 0.0f && a->inUse == 0)) {
             b->rebirthDelay = b->rebirthDelay - step;
             if (b->rebirthDelay < 0.0f && SeedCloudParticle(node, a, b) != 0)
-                a->base.y = (framework::RandomFloatB() - 0.5f) * LoadFloat(0x82003F4C);
+                a->base.y = (framework::RandomFloatB() - 0.5f) * LoadFloat(image::kAt82003F4C);
             continue;
         }
         if (b->retarget < 0) {
@@ -532,7 +532,7 @@ int32_t InsideBox(GuestPtr<TaskNode> host, uint32_t boxOffset, GuestPtr<Float4> 
     GuestPtr<Float4> q = EffectScratchB();
     Set4(*q, point->x, point->y, point->z, 1.0f);
     framework::TransformPoint(q, GuestPtr<framework::Matrix44>(host.Address() + boxOffset), q);
-    const float one = LoadFloat(0x820007C8);
+    const float one = LoadFloat(image::kOne);
     return std::fabs(static_cast<float>(q->x)) < one && std::fabs(static_cast<float>(q->y)) < one &&
                    std::fabs(static_cast<float>(q->z)) < one
                ? 1

@@ -22,7 +22,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
@@ -88,8 +88,9 @@ native::Mat44 EulerMatrix(float pitch, float yaw) {
 // power curve from there on, nothing for g <= 0.
 float ShapeStrength(float g) {
     if (!(g > 0.0f)) return 0.0f;
-    if (g < LoadFloat(0x820007D8))
-        return g * (1.0f + framework::AngleSin(native::Fmadd(g, LoadFloat(0x82003FF4), LoadFloat(0x820042A8))));
+    if (g < LoadFloat(image::kTwo))
+        return g * (1.0f + framework::AngleSin(
+                               native::Fmadd(g, LoadFloat(image::kAt82003FF4), LoadFloat(image::kAt820042A8))));
     const double p = std::pow(static_cast<double>(g - 1.0f), LoadDouble(image::kGustExponent));
     return 1.0f + static_cast<float>(p);
 }
@@ -127,8 +128,8 @@ void BuildConeBasis(Matrix44& basis, const Vec4& direction, const Float4& centre
     const float lengthSq = native::LengthSq3(direction);
     if (lengthSq > 0.0f && std::isfinite(lengthSq)) {
         Vec4 n = native::Normalize3(direction);
-        const float limit = LoadFloat(0x8200883C);
-        if (std::fabs(n.y) > limit) n.y = n.y > 0.0f ? limit : LoadFloat(0x82008838);
+        const float limit = LoadFloat(image::kTextScale);
+        if (std::fabs(n.y) > limit) n.y = n.y > 0.0f ? limit : LoadFloat(image::kConeBasisLowY);
         const Vec4 u = Get(*GuestPtr<Float4>(kGustReferenceAxisAddress));
         const Vec4 side = native::Cross3(n, u);
         const Vec4 up = native::Cross3(side, n);
@@ -254,7 +255,7 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
 void DrawConeDebug(GuestPtr<GustForceNode> node, uint32_t basisOffset, float zs, uint32_t colour1, uint32_t colour2) {
     const uint32_t pad = input::PadTime()->input.slots[2].repeat;
     if (pad != 0) {
-        const float step = LoadFloat(0x82000958);
+        const float step = LoadFloat(image::kAt82000958);
         node->centre.x = native::Fmadd(static_cast<float>(5 * input::GetPairTableFirst(pad)), step, node->centre.x);
         node->centre.z = native::Fmadd(static_cast<float>(5 * input::GetPairTableSecond(pad)), step, node->centre.z);
     }
@@ -303,7 +304,7 @@ GUEST_ROUTINE_AT(0x8211C0F0, EffectEmitterHelperA);
 void StepJitteredPhase(GuestPtr<SwayChannel> channel) {
     if (SceneHeld()) return;
     const float r = framework::RandomFloatB();
-    const float k = native::Fmsub(r, LoadFloat(0x820007D8), 1.0f);
+    const float k = native::Fmsub(r, LoadFloat(image::kTwo), 1.0f);
     channel->phase = native::Fmadd(native::Fmadd(k, channel->jitter, 1.0f), channel->rate, channel->phase);
 }
 GUEST_ROUTINE_AT(0x8211C1B0, StepJitteredPhase);
@@ -334,41 +335,42 @@ struct SwayShape {
 void InitSwayChannels(GuestPtr<SwayWindNode> node, float strength, float pitch, float yaw, const SwayShape& shape,
                       bool sameAmplitude) {
     const float one = LoadFloat(kOne);
-    node->basePitch = pitch > one ? -(LoadFloat(0x82003F84) * framework::RandomFloatB()) : pitch;
+    node->basePitch = pitch > one ? -(LoadFloat(image::kAt82003F84) * framework::RandomFloatB()) : pitch;
     node->baseYaw = yaw > one ? framework::RandomFloatB() : yaw;
     const float s = strength < LoadFloat(kZero)
-                        ? native::Fmadd(framework::RandomFloatTaus(), LoadFloat(0x8200418C), one)
+                        ? native::Fmadd(framework::RandomFloatTaus(), LoadFloat(image::kSlotStep), one)
                         : strength;
     node->strength = s;
-    const float m[2] = {one, LoadFloat(0x82003F3C)};
-    const float scale = LoadFloat(0x82000958);
-    const float common = native::Fmadd(s, LoadFloat(kHalf), LoadFloat(0x82003F48)) * scale;
+    const float m[2] = {one, LoadFloat(image::kAt82003F3C)};
+    const float scale = LoadFloat(image::kAt82000958);
+    const float common = native::Fmadd(s, LoadFloat(kHalf), LoadFloat(image::kAt82003F48)) * scale;
     const float pitchAmplitude =
         sameAmplitude ? common : native::Fmadd(s, LoadFloat(kHalf), shape.pitchAmplitudeOffset) * scale;
     const float yawAmplitude =
         sameAmplitude ? common : native::Fmadd(s, LoadFloat(kHalf), shape.yawAmplitudeOffset) * scale;
 
-    const float pitchJitter = scale * native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82008814));
-    const float yawJitter = native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82007E18)) * scale;
+    const float pitchJitter =
+        scale * native::Fmadd(s, LoadFloat(image::kAt82003F64), LoadFloat(image::kSwayPitchJitterBase));
+    const float yawJitter = native::Fmadd(s, LoadFloat(image::kAt82003F64), LoadFloat(image::kAt82007E18)) * scale;
     for (int i = 0; i < 2; ++i) {
         SwayChannel& c = node->pitch[i];
         c.phase = framework::RandomFloatC();
-        c.rate = m[i] * LoadFloat(0x820067A0);
-        c.jitter = i == 0 ? pitchJitter : Clamp01(LoadFloat(0x82008810) * pitchJitter);
+        c.rate = m[i] * LoadFloat(image::kAt820067A0);
+        c.jitter = i == 0 ? pitchJitter : Clamp01(LoadFloat(image::kSwayJitterShare) * pitchJitter);
         c.amplitude = pitchAmplitude;
     }
     for (int i = 0; i < 2; ++i) {
         SwayChannel& c = node->yaw[i];
         c.phase = framework::RandomFloatTaus();
-        c.rate = m[i] * LoadFloat(0x82006F0C);
-        c.jitter = i == 0 ? yawJitter : Clamp01(LoadFloat(0x8200880C) * yawJitter);
+        c.rate = m[i] * LoadFloat(image::kAngleLimitHigh);
+        c.jitter = i == 0 ? yawJitter : Clamp01(LoadFloat(image::kSwayYawJitterShare) * yawJitter);
         c.amplitude = yawAmplitude;
     }
     for (int i = 0; i < 2; ++i) {
         SwayChannel& c = node->lift[i];
         c.phase = framework::RandomFloatLehmer();
         c.rate = shape.liftRate[i];
-        c.jitter = i == 0 ? shape.liftJitter : Clamp01(LoadFloat(0x82008810) * shape.liftJitter);
+        c.jitter = i == 0 ? shape.liftJitter : Clamp01(LoadFloat(image::kSwayJitterShare) * shape.liftJitter);
         Store32(node.Address() + offsetof(SwayWindNode, lift) + 16u * i + 12u, Load32(shape.liftAmplitudeWord));
     }
 }
@@ -376,25 +378,30 @@ void InitSwayChannels(GuestPtr<SwayWindNode> node, float strength, float pitch, 
 }  // namespace
 
 void InitSwayChannelsA(GuestPtr<SwayWindNode> node, float strength, float pitch, float yaw, float rate) {
-    const float z = rate > LoadFloat(kZero) ? rate * LoadFloat(0x82005004) : LoadFloat(0x82008808);
-    SwayShape shape{0.0f, 0.0f, {LoadFloat(kOne) / z, LoadFloat(0x82003F3C) / z}, LoadFloat(0x82008804), 0x82008800};
+    const float z = rate > LoadFloat(kZero) ? rate * LoadFloat(image::kAt82005004) : LoadFloat(image::kSwayRestDepth);
+    SwayShape shape{0.0f,
+                    0.0f,
+                    {LoadFloat(kOne) / z, LoadFloat(image::kAt82003F3C) / z},
+                    LoadFloat(image::kSwayLiftJitter),
+                    image::kSwayLiftAmplitudeA};
     InitSwayChannels(node, strength, pitch, yaw, shape, true);
     const uint32_t mask = Load32(fight::kPlayerSetupTableAddress);
     bool flagged = false;
     for (int f = 0; f < 2 && !flagged; ++f)
         flagged = PlayerSetupFlag(static_cast<uint8_t>(fight::GetFighterRecord(f)->fighterIndex), mask);
-    node->liftCut = flagged ? LoadFloat(kOne) : LoadFloat(0x82007CC8);
+    node->liftCut = flagged ? LoadFloat(kOne) : LoadFloat(image::kSwayLiftCut);
 }
 GUEST_ROUTINE_AT(0x8211C270, InitSwayChannelsA);
 
 void InitSwayChannelsB(GuestPtr<SwayWindNode> node, float strength, float pitch, float yaw) {
-    SwayShape shape{LoadFloat(0x820072AC),
-                    LoadFloat(0x82006E84),
-                    {LoadFloat(0x8200881C), LoadFloat(0x82003F3C) * LoadFloat(0x8200881C)},
-                    LoadFloat(0x82008824),
-                    0x82008820};
+    SwayShape shape{
+        LoadFloat(image::kAt820072AC),
+        LoadFloat(image::kAt82006E84),
+        {LoadFloat(image::kSwayLiftRateB), LoadFloat(image::kAt82003F3C) * LoadFloat(image::kSwayLiftRateB)},
+        LoadFloat(image::kSwayLiftJitterB),
+        image::kSwayLiftAmplitudeB};
     InitSwayChannels(node, strength, pitch, yaw, shape, false);
-    node->liftCut = LoadFloat(0x82008818);
+    node->liftCut = LoadFloat(image::kSwayLiftCutB);
 }
 GUEST_ROUTINE_AT(0x8211C518, InitSwayChannelsB);
 
@@ -414,7 +421,7 @@ void UpdateSwayingWind(GuestPtr<SwayWindNode> node) {
         y = native::Fmadd(w * node->yaw[o].amplitude, framework::AngleSin(node->yaw[o].phase), y);
         l = native::Fmadd(w, LiftTerm(node->lift[o]), l);
     }
-    const float k = LoadFloat(0x82008830);
+    const float k = LoadFloat(image::kBoxScaleZ);
     p *= k;
     y *= k;
     l *= k;
@@ -423,8 +430,8 @@ void UpdateSwayingWind(GuestPtr<SwayWindNode> node) {
     node->currentYaw = y + node->baseYaw;
     node->currentStrength = ShapeStrength(node->strength * t);
     const native::Mat44 m = EulerMatrix(node->currentPitch, node->currentYaw);
-    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(0x82004108), 1.0f});
-    Vec4 eased = native::Lerp4(Get(node->field.base), v, LoadFloat(0x82003F8C));
+    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(image::kGustForceScale), 1.0f});
+    Vec4 eased = native::Lerp4(Get(node->field.base), v, LoadFloat(image::kSpriteShrink));
     eased.w = LoadFloat(kOne);
     Put(node->field.base, eased);
 }
@@ -446,7 +453,7 @@ native::Lanes FighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<fight::Fi
         e = static_cast<float>(camera::GetStageFighterLevel(
             GuestPtr<fight::GroundContactRecord>(fight::kGroundContactRecordAddress), fighter->fighterIndex));
     }
-    return ScaledBase(node, e * LoadFloat(0x820007DC));
+    return ScaledBase(node, e * LoadFloat(image::kAt820007DC));
 }
 
 }  // namespace
@@ -485,7 +492,7 @@ void UpdateAnchoredGust(GuestPtr<GustForceNode> node) {
     const float half = LoadFloat(kHalf);
     p = native::Fmadd(half, node->pitch[1].amplitude * framework::AngleSin(node->pitch[1].phase), p);
     l = native::Fmadd(half, LiftTerm(node->lift[1]), l);
-    const float k = LoadFloat(0x82008830);
+    const float k = LoadFloat(image::kBoxScaleZ);
     p *= k;
     l *= k;
     const float t = WindLift(l, node->liftCut);
@@ -493,8 +500,8 @@ void UpdateAnchoredGust(GuestPtr<GustForceNode> node) {
     node->currentYaw = y + node->baseYaw;
     node->currentStrength = ShapeStrength(node->strength * t);
     const native::Mat44 m = EulerMatrix(node->currentPitch, node->currentYaw);
-    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(0x82004108), 1.0f});
-    const Vec4 eased = native::Lerp4(Get(node->field.base), v, LoadFloat(0x82003F8C));
+    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(image::kGustForceScale), 1.0f});
+    const Vec4 eased = native::Lerp4(Get(node->field.base), v, LoadFloat(image::kSpriteShrink));
     Put(node->field.base, eased);
     BuildConeBasis(*MatrixAt(a, kAnchoredGustBasisOffset), eased, node->centre);
 }
@@ -524,16 +531,16 @@ native::Lanes AnchoredGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> p
     const float radius = node->sphereRadius;
     float core = LoadFloat(kZero);
     if (c.v.z > 0.0f && c.length < range && a > coneA && b > coneB) {
-        const float w = FieldPower(one - c.length / range, LoadFloat(0x82003F8C));
+        const float w = FieldPower(one - c.length / range, LoadFloat(image::kSpriteShrink));
         const float ra = (a - coneA) / (one - coneA);
         const float rb = (a - coneB) / (one - coneB);
         const float m = ra > rb ? ra : rb;
-        const float p = FieldPower(m, LoadFloat(0x82003F4C));
+        const float p = FieldPower(m, LoadFloat(image::kAt82003F4C));
         core = (one - p) * w;
     }
     float sphere = LoadFloat(kZero);
     if (core < LoadFloat(kHalf) && radius > 0.0f && c.length < radius)
-        sphere = FieldPower(one - c.length / radius, LoadFloat(0x82003F8C));
+        sphere = FieldPower(one - c.length / radius, LoadFloat(image::kSpriteShrink));
     return ScaledBase(node.Address(), sphere > core ? sphere : core);
 }
 
@@ -551,40 +558,43 @@ void InitGustForce(GuestPtr<GustForceNode> node, float strength, float pitch, fl
     if (position) {
         node->centre = *position;
     } else {
-        const float c = LoadFloat(0x82003F3C);
+        const float c = LoadFloat(image::kAt82003F3C);
         Put(node->centre, {c, one, c, one});
     }
     node->centre.w = one;
     const float limit = LoadFloat(kAngleLimit);
-    node->basePitch = pitch <= limit ? pitch : -(framework::RandomFloatB() * LoadFloat(0x82003F84));
+    node->basePitch = pitch <= limit ? pitch : -(framework::RandomFloatB() * LoadFloat(image::kAt82003F84));
     node->baseYaw = yaw <= limit ? yaw : framework::RandomFloatB();
-    const float s = strength >= LoadFloat(kZero)
-                        ? strength
-                        : native::Fmadd(framework::RandomFloatTaus(), LoadFloat(0x8200418C), LoadFloat(0x82006F84));
+    const float s =
+        strength >= LoadFloat(kZero)
+            ? strength
+            : native::Fmadd(framework::RandomFloatTaus(), LoadFloat(image::kSlotStep), LoadFloat(image::kAt82006F84));
     node->strength = s;
-    const float scale = LoadFloat(0x82000958);
-    const float a = native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82008814)) * scale;
-    const float w = native::Fmadd(s, LoadFloat(0x82003FB4), LoadFloat(0x82003F2C)) * scale;
-    const float m2 = LoadFloat(0x82003F3C);
+    const float scale = LoadFloat(image::kAt82000958);
+    const float a = native::Fmadd(s, LoadFloat(image::kAt82003F64), LoadFloat(image::kSwayPitchJitterBase)) * scale;
+    const float w = native::Fmadd(s, LoadFloat(image::kAt82003FB4), LoadFloat(image::kAt82003F2C)) * scale;
+    const float m2 = LoadFloat(image::kAt82003F3C);
     const float phase1 = framework::RandomFloatC();
-    node->pitch[0] = SwayChannel{phase1, one * LoadFloat(0x820067A0), a, w};
+    node->pitch[0] = SwayChannel{phase1, one * LoadFloat(image::kAt820067A0), a, w};
     const float phase2 = framework::RandomFloatC();
-    node->pitch[1] = SwayChannel{phase2, m2 * LoadFloat(0x820067A0), Clamp01(a * LoadFloat(0x82008810)), w};
+    node->pitch[1] =
+        SwayChannel{phase2, m2 * LoadFloat(image::kAt820067A0), Clamp01(a * LoadFloat(image::kSwayJitterShare)), w};
     const float yawPhase = framework::RandomFloatTaus();
-    node->yaw = SwayChannel{yawPhase, LoadFloat(0x82006F0C),
-                            native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82007E18)) * scale,
-                            native::Fmadd(s, LoadFloat(0x82000950), LoadFloat(0x820007D8)) * scale};
-    const float liftJitter = LoadFloat(0x82008804);
+    node->yaw = SwayChannel{yawPhase, LoadFloat(image::kAngleLimitHigh),
+                            native::Fmadd(s, LoadFloat(image::kAt82003F64), LoadFloat(image::kAt82007E18)) * scale,
+                            native::Fmadd(s, LoadFloat(image::kAt82000950), LoadFloat(image::kTwo)) * scale};
+    const float liftJitter = LoadFloat(image::kSwayLiftJitter);
     const float lift1 = framework::RandomFloatLehmer();
-    node->lift[0] = SwayChannel{lift1, one * LoadFloat(0x8200881C), liftJitter, 0.0f};
+    node->lift[0] = SwayChannel{lift1, one * LoadFloat(image::kSwayLiftRateB), liftJitter, 0.0f};
     const float lift2 = framework::RandomFloatLehmer();
-    node->lift[1] = SwayChannel{lift2, m2 * LoadFloat(0x8200881C), Clamp01(liftJitter * LoadFloat(0x82008810)), 0.0f};
+    node->lift[1] = SwayChannel{lift2, m2 * LoadFloat(image::kSwayLiftRateB),
+                                Clamp01(liftJitter * LoadFloat(image::kSwayJitterShare)), 0.0f};
     for (int i = 0; i < 2; ++i)
-        Store32(node.Address() + offsetof(GustForceNode, lift) + 16u * i + 12u, Load32(0x820088A8));
-    node->liftCut = LoadFloat(0x82007CC8);
+        Store32(node.Address() + offsetof(GustForceNode, lift) + 16u * i + 12u, Load32(image::kGustLiftAmplitude));
+    node->liftCut = LoadFloat(image::kSwayLiftCut);
     node->coneA = LoadFloat(kHalf);
-    node->coneB = LoadFloat(0x82008834);
-    node->coneRange = LoadFloat(0x82003F2C);
+    node->coneB = LoadFloat(image::kGustConeB);
+    node->coneRange = LoadFloat(image::kAt82003F2C);
     node->sphereRadius = LoadFloat(kHalf);
 }
 GUEST_ROUTINE_AT(0x8211D2B0, InitGustForce);
@@ -595,7 +605,8 @@ void StartTravellingGust(GuestPtr<GustForceNode> node) {
     node->lifeLeft = node->lifetime;
     if (node->travel.w != 0.0f) {
         const native::Mat44 m = EulerMatrix(node->travel.x, node->travel.y);
-        const Vec4 v = native::TransformNormal(m, {0.0f, 0.0f, node->strength * LoadFloat(0x820088AC), 1.0f});
+        const Vec4 v =
+            native::TransformNormal(m, {0.0f, 0.0f, node->strength * LoadFloat(image::kTravellingGustScale), 1.0f});
         Put(node->travel, v);
     }
 }
@@ -607,8 +618,9 @@ void UpdateTravellingGust(GuestPtr<GustForceNode> node) {
     node->field.lifeAtUpdate = node->lifeLeft;
     float envelope = one;
     if (node->lifeLeft > 0.0f) {
-        envelope = one + framework::AngleSin(native::Fmadd(node->lifeLeft / node->lifetime, LoadFloat(0x820007DC),
-                                                           LoadFloat(0x820042A8)));
+        envelope =
+            one + framework::AngleSin(native::Fmadd(node->lifeLeft / node->lifetime, LoadFloat(image::kAt820007DC),
+                                                    LoadFloat(image::kAt820042A8)));
         node->lifeLeft = node->lifeLeft - one;
         if (!(node->lifeLeft > 0.0f)) {
             UnlinkForceFieldAndEnd(node.Address());
@@ -639,7 +651,7 @@ void UpdateTravellingGust(GuestPtr<GustForceNode> node) {
     p = native::Fmadd(half, node->pitch[1].amplitude * framework::AngleSin(node->pitch[1].phase), p);
     l = native::Fmadd(half, LiftTerm(node->lift[1]), l);
     const float y = y1 * node->yaw.amplitude;
-    const float k = LoadFloat(0x82008830);
+    const float k = LoadFloat(image::kBoxScaleZ);
     p *= k;
     l *= k;
     const int32_t count = node->field.updateCount;
@@ -651,8 +663,8 @@ void UpdateTravellingGust(GuestPtr<GustForceNode> node) {
     const float g = lift * node->strength;
     node->currentStrength = g > 0.0f ? envelope * ShapeStrength(g) : 0.0f;
     const native::Mat44 m = EulerMatrix(node->currentPitch, node->currentYaw);
-    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(0x82004108), 1.0f});
-    Put(node->field.base, native::Lerp4(Get(node->field.base), v, LoadFloat(0x82003F8C)));
+    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(image::kGustForceScale), 1.0f});
+    Put(node->field.base, native::Lerp4(Get(node->field.base), v, LoadFloat(image::kSpriteShrink)));
     BuildConeBasis(*MatrixAt(a, kTravellingGustBasisOffset), Get(node->travel), node->centre);
 }
 GUEST_ROUTINE_AT(0x8211D640, UpdateTravellingGust);
@@ -676,7 +688,8 @@ namespace {
     const float radius = node->sphereRadius;
     float factor = LoadFloat(kZero);
     if (c.v.z < 0.0f && c.length < node->coneRange && a > node->coneA && b > node->coneB) factor = one;
-    else if (radius > 0.0f && c.length < radius) factor = FieldPower(one - c.length / radius, LoadFloat(0x82003F8C));
+    else if (radius > 0.0f && c.length < radius)
+        factor = FieldPower(one - c.length / radius, LoadFloat(image::kSpriteShrink));
     return ScaledBase(node.Address(), factor);
 }
 
@@ -712,15 +725,16 @@ void StartGustForce(GuestPtr<GustForceNode> node, float strength, float pitch, f
 
 void StartGustForceA(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw, GuestPtr<Float4> position,
                      float lifetime, float travelPitch, float travelYaw) {
-    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw, LoadFloat(0x82008918),
-                   LoadFloat(0x82008914), LoadFloat(0x82000938), 86);
+    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw,
+                   LoadFloat(image::kMode8SecondFactor), LoadFloat(image::kAt82008914), LoadFloat(image::kAt82000938),
+                   86);
 }
 GUEST_ROUTINE_AT(0x8211DFE0, StartGustForceA);
 
 void StartGustForceB(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw, GuestPtr<Float4> position,
                      float lifetime, float travelPitch, float travelYaw) {
-    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw, LoadFloat(0x82003F4C),
-                   LoadFloat(0x82003F84), LoadFloat(0x82003F90), 72);
+    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw,
+                   LoadFloat(image::kAt82003F4C), LoadFloat(image::kAt82003F84), LoadFloat(image::kAt82003F90), 72);
 }
 GUEST_ROUTINE_AT(0x8211E0C0, StartGustForceB);
 
@@ -731,9 +745,9 @@ void SetBurstForceParams(GuestPtr<BurstForceNode> node, GuestPtr<Float4> centre,
     if (centre) node->centre = *centre;
     else Put(node->centre, UnitW());
     const float zero = LoadFloat(kZero);
-    node->factor = factor < zero ? LoadFloat(0x8200091C) : factor;
-    node->initialStrength = strength < zero ? LoadFloat(0x82004194) : strength;
-    node->expansion = expansion < zero ? LoadFloat(0x82003F48) : expansion;
+    node->factor = factor < zero ? LoadFloat(image::kAt8200091C) : factor;
+    node->initialStrength = strength < zero ? LoadFloat(image::kAt82004194) : strength;
+    node->expansion = expansion < zero ? LoadFloat(image::kAt82003F48) : expansion;
 }
 GUEST_ROUTINE_AT(0x8211E1A0, SetBurstForceParams);
 
@@ -768,14 +782,14 @@ GUEST_ROUTINE_AT(0x8211E248, StartBurstForce);
 void UpdateBurstForce(GuestPtr<BurstForceNode> node) {
     if (SceneHeld()) return;
     node->radius = node->radius + node->growth;
-    const float step = LoadFloat(0x820007DC);
+    const float step = LoadFloat(image::kAt820007DC);
     const float one = LoadFloat(kOne);
     node->azimuthPhase = framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->azimuthPhase), one);
     node->elevationPhase =
         framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->elevationPhase), one);
     render::SetLightDirection(GuestPtr<Float4>(node.Address() + offsetof(BurstForceNode, direction)), 0, 0, 0,
-                              node->elevationPhase * LoadFloat(0x82000950), node->azimuthPhase);
-    node->growth = node->growth * LoadFloat(0x8200891C);
+                              node->elevationPhase * LoadFloat(image::kAt82000950), node->azimuthPhase);
+    node->growth = node->growth * LoadFloat(image::kBurstGrowthRate);
     // Departure: a burst of no initial strength, or a frame rate of 0, pushes nothing
     // (the console divided by them).
     const uint8_t rate = input::PadTime()->framesPerSecond;
@@ -800,9 +814,9 @@ namespace {
     if (node->radius > d && d > 0.0f) {
         v = DivideByLength(v, d);
         const float s = native::Dot3(v, Get(node->direction));
-        Vec4 r = Scale4(v, node->magnitude * LoadFloat(kHalf) * (LoadFloat(0x8200094C) + s));
+        Vec4 r = Scale4(v, node->magnitude * LoadFloat(kHalf) * (LoadFloat(image::kFadeDrawValue) + s));
         r.w = LoadFloat(kOne);
-        r.y = r.y * LoadFloat(0x820042A8);
+        r.y = r.y * LoadFloat(image::kAt820042A8);
         Put(node->field.base, r);
         return native::ToLanes(r);
     }
@@ -889,7 +903,7 @@ void DrawBurstForceDebug(GuestPtr<BurstForceNode> node) {
     native::Store(*m, sphere);
     render::DrawWorldSphere(m, 0xFFFF0020u, 1, 1.0f);
     GuestPtr<Float4> w = frame.Alloc<Float4>();
-    Put(*w, Scale4(Get(node->direction), LoadFloat(0x82003F64)));
+    Put(*w, Scale4(Get(node->direction), LoadFloat(image::kAt82003F64)));
     render::DrawWorldLine(centre, w, 0x0000FFFFu, 1);
 }
 GUEST_ROUTINE_AT(0x8211E570, DrawBurstForceDebug);
@@ -1029,9 +1043,9 @@ void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager) {
         const float r2 = framework::RandomFloatLehmer();
         s = a * r2;
     }
-    const float strength = LoadFloat(0x82003F84) * s;
+    const float strength = LoadFloat(image::kAt82003F84) * s;
     if (GuestPtr<ForceFieldNode> n3 = SpawnLinkedEffectTask(live, 3))
-        InitSwayChannelsB(n3.Address(), LoadFloat(0x82003F64), LoadFloat(0x82003F94), strength);
+        InitSwayChannelsB(n3.Address(), LoadFloat(image::kAt82003F64), LoadFloat(image::kAt82003F94), strength);
     manager->restartPending = 0;
 }
 GUEST_ROUTINE_AT(0x8211EDD8, DeferredEffectStartCallback);
@@ -1063,12 +1077,12 @@ void RequestRestart(GuestPtr<ForceFieldManager> manager, int32_t mode, GuestPtr<
 void UpdateFighterLowHeightShade(GuestPtr<TaskNode>) {
     if (GuestPtr<ForceFieldManager> manager = CurrentForceFieldManager())
         EffectEmitterHelperA(manager.Address() + offsetof(ForceFieldManager, ambientField));
-    const float limit = LoadFloat(0x820007E8);
+    const float limit = LoadFloat(image::kMinusOne);
     for (int f = 0; f < 2; ++f) {
         GuestPtr<fight::FighterRecord> fighter = fight::GetFighterRecord(f);
         const float y = fighter->position[1];
         if (!(y < limit)) continue;
-        const float t = Clamp01((LoadFloat(kOne) - y) * LoadFloat(0x82000950));
+        const float t = Clamp01((LoadFloat(kOne) - y) * LoadFloat(image::kAt82000950));
         const float value = LoadFloat(kOne) - t;
         const uint32_t mask = fighter->fighterIndex == 0 ? 0x80000002u : 0x80000004u;
         // Departure: no environment to shade: nothing is written (the console wrote
@@ -1109,7 +1123,7 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
     };
     const Vec4 p1{one, zero, zero, one};
     const Vec4 p0{zero, zero, zero, one};
-    const Vec4 p2{LoadFloat(0x820007E8), zero, zero, one};
+    const Vec4 p2{LoadFloat(image::kMinusOne), zero, zero, one};
     switch (static_cast<uint16_t>(fighter->colourA)) {
         case 4:
         case 5:
@@ -1140,15 +1154,15 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
         pairs[count++] = {{tb.x, tb.y, tb.z, one}, {ta.x, ta.y, ta.z, one}, w};
     }
 
-    const float threshold = LoadFloat(0x82003F3C);
-    const float pitchLimit = LoadFloat(0x82006CC8);
+    const float threshold = LoadFloat(image::kAt82003F3C);
+    const float pitchLimit = LoadFloat(image::kAt82006CC8);
     GuestStackFrame frame(sizeof(Float4));
     GuestPtr<Float4> at = frame.Alloc<Float4>();
     for (int k = 0; k < count; ++k) {
         const Pair& pair = pairs[k];
         Vec4 d{pair.a.x - pair.b.x, pair.a.y - pair.b.y, pair.a.z - pair.b.z, pair.a.w - pair.b.w};
         if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) continue;
-        const float v = LoadFloat(0x82005004) * Length3(d);
+        const float v = LoadFloat(image::kAt82005004) * Length3(d);
         if (!(v > threshold)) continue;
         d = native::Normalize3(d);
         const float yaw = framework::AngleAtan2(d.z, d.x);
@@ -1159,8 +1173,11 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
         if (!gust) continue;
         Put(*at, pair.a);
         if (pitchLimit < std::fabs(pitch))
-            StartGustForceA(gust.Address(), strength * LoadFloat(0x820042A8), pitch, yaw, at, threshold, pitch, yaw);
-        else StartGustForceB(gust.Address(), strength * LoadFloat(0x820042A8), pitch, yaw, at, threshold, pitch, yaw);
+            StartGustForceA(gust.Address(), strength * LoadFloat(image::kAt820042A8), pitch, yaw, at, threshold, pitch,
+                            yaw);
+        else
+            StartGustForceB(gust.Address(), strength * LoadFloat(image::kAt820042A8), pitch, yaw, at, threshold, pitch,
+                            yaw);
     }
 }
 GUEST_ROUTINE_AT(0x8211EFB8, UpdateFocusFighterGusts);
@@ -1195,15 +1212,16 @@ void StartStageWind(GuestAddress object, GuestPtr<TaskNode> parent) {
         wind.z = LoadFloat(e + 8);
         s = LoadFloat(e + 4);
     } else {
-        wind.x = LoadFloat(0x82007C60);
+        wind.x = LoadFloat(image::kDemoFocusX);
         wind.y = LoadFloat(kZero);
         wind.z = LoadFloat(kZero);
-        s = LoadFloat(0x82000924);
+        s = LoadFloat(image::kAt82000924);
     }
     const int16_t stage = flow::GetGameState()->gameMode;
     if (stage == flow::kGameModeViewer || stage == flow::kGameModeShowcase) {
-        const float cap = stage == flow::kGameModeViewer ? LoadFloat(0x82003F2C) : LoadFloat(0x82003F88);
-        if (cap < s) s = cap + (s - cap) * LoadFloat(0x820007DC);
+        const float cap =
+            stage == flow::kGameModeViewer ? LoadFloat(image::kAt82003F2C) : LoadFloat(image::kAt82003F88);
+        if (cap < s) s = cap + (s - cap) * LoadFloat(image::kAt820007DC);
     }
     wind.w = s;
     GuestStackFrame frame(sizeof(Float4));

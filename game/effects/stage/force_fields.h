@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
@@ -195,8 +195,11 @@ struct ForceFieldKindEntry {
     int16_t kindNumber;
 };
 inline constexpr ForceFieldKindEntry kForceFieldKinds[5] = {
-    {0x82008760, 0x8200892C, 0}, {0x82008798, 0x82008938, 1}, {0x820087B4, 0x82008944, 1},
-    {0x8200877C, 0x82008950, 0}, {0x820087D0, 0x8200895C, 4},
+    {image::kForceFieldKind0Descriptor, image::kForceFieldKind0Label, 0},
+    {image::kForceFieldKind1Descriptor, image::kForceFieldKind1Label, 1},
+    {image::kForceFieldKind2Descriptor, image::kForceFieldKind2Label, 1},
+    {image::kForceFieldKind3Descriptor, image::kForceFieldKind3Label, 0},
+    {image::kForceFieldKind4Descriptor, image::kForceFieldKind4Label, 4},
 };
 
 // The live manager, or a null pointer.

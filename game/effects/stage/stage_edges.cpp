@@ -8,7 +8,7 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_scalar.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::effects {
 
@@ -32,15 +32,28 @@ struct ShapeOfCode {
     int32_t code;
     GuestAddress shape;
 };
+// The edge shapes of the stage data, each named by the first code that takes it.
+constexpr GuestAddress kEdgeShape1 = 0x82500CC8, kEdgeShape2 = 0x82500D34, kEdgeShape3 = 0x82500D98,
+                       kEdgeShape4 = 0x82500DF0, kEdgeShape5 = 0x82500E40, kEdgeShape6 = 0x82500EA8,
+                       kEdgeShape7 = 0x82500F54, kEdgeShape8 = 0x82501014, kEdgeShape9 = 0x82501094,
+                       kEdgeShape10 = 0x82501130, kEdgeShape11 = 0x8250119C, kEdgeShape12 = 0x82501200,
+                       kEdgeShape13 = 0x82501240, kEdgeShape269 = 0x82501288, kEdgeShape14 = 0x825012D0,
+                       kEdgeShape270 = 0x82501318, kEdgeShape526 = 0x82501360, kEdgeShape782 = 0x825013B0,
+                       kEdgeShape15 = 0x8250141C, kEdgeShape271 = 0x82501480, kEdgeShape783 = 0x825014E0,
+                       kEdgeShape1039 = 0x82501540, kEdgeShape1295 = 0x825015A0, kEdgeShape1551 = 0x82501600,
+                       kEdgeShape1807 = 0x825016A0, kEdgeShape2063 = 0x82501748, kEdgeShape2319 = 0x82501804,
+                       kEdgeShape1552 = 0x82501868, kEdgeShape1808 = 0x82501918, kEdgeShape2064 = 0x82501978;
 constexpr ShapeOfCode kShapes[] = {
-    {1, 0x82500CC8},    {2, 0x82500D34},    {3, 0x82500D98},    {4, 0x82500DF0},    {5, 0x82500E40},
-    {6, 0x82500EA8},    {7, 0x82500F54},    {8, 0x82501014},    {9, 0x82501094},    {10, 0x82501130},
-    {11, 0x8250119C},   {12, 0x82501200},   {268, 0x82501200},  {13, 0x82501240},   {14, 0x825012D0},
-    {15, 0x8250141C},   {16, 0x8250141C},   {527, 0x8250141C},  {528, 0x8250141C},  {784, 0x8250141C},
-    {1040, 0x8250141C}, {1296, 0x8250141C}, {269, 0x82501288},  {270, 0x82501318},  {271, 0x82501480},
-    {272, 0x82501480},  {526, 0x82501360},  {782, 0x825013B0},  {783, 0x825014E0},  {1039, 0x82501540},
-    {1295, 0x825015A0}, {1551, 0x82501600}, {1552, 0x82501868}, {1807, 0x825016A0}, {1808, 0x82501918},
-    {2063, 0x82501748}, {2064, 0x82501978}, {2319, 0x82501804},
+    {1, kEdgeShape1},       {2, kEdgeShape2},       {3, kEdgeShape3},       {4, kEdgeShape4},
+    {5, kEdgeShape5},       {6, kEdgeShape6},       {7, kEdgeShape7},       {8, kEdgeShape8},
+    {9, kEdgeShape9},       {10, kEdgeShape10},     {11, kEdgeShape11},     {12, kEdgeShape12},
+    {268, kEdgeShape12},    {13, kEdgeShape13},     {14, kEdgeShape14},     {15, kEdgeShape15},
+    {16, kEdgeShape15},     {527, kEdgeShape15},    {528, kEdgeShape15},    {784, kEdgeShape15},
+    {1040, kEdgeShape15},   {1296, kEdgeShape15},   {269, kEdgeShape269},   {270, kEdgeShape270},
+    {271, kEdgeShape271},   {272, kEdgeShape271},   {526, kEdgeShape526},   {782, kEdgeShape782},
+    {783, kEdgeShape783},   {1039, kEdgeShape1039}, {1295, kEdgeShape1295}, {1551, kEdgeShape1551},
+    {1552, kEdgeShape1552}, {1807, kEdgeShape1807}, {1808, kEdgeShape1808}, {2063, kEdgeShape2063},
+    {2064, kEdgeShape2064}, {2319, kEdgeShape2319},
 };
 
 float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }

@@ -2,7 +2,7 @@
 #include "game/fight/collision/collision_parts.h"
 
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 
 namespace game::fight {

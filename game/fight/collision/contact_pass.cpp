@@ -6,7 +6,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 
 namespace game::fight {

@@ -13,7 +13,7 @@
 #include "game/fight/tasks/fighter_events.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

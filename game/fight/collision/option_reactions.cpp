@@ -9,7 +9,7 @@
 #include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
 

@@ -5,7 +5,7 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_slot.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

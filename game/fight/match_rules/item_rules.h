@@ -7,20 +7,19 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 
 // One row of 33 cooldown bytes per fighter index.
 inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
 inline constexpr GuestAddress kItemDrawRangeAddress = image::kAt8200CDA4;  // float
-// The mode 14 option mask pairs (words of the players' set-up table).
+// The mode 14 option mask pairs: the same word of each player's set-up entry.
 // Pairs 1 to 5 by index 0..4.
-inline constexpr GuestAddress kOptionPairAddresses[5][2] = {{0x82575BA8, 0x82575CC4},
-                                                            {0x82575BAC, 0x82575CC8},
-                                                            {0x82575BB0, 0x82575CCC},
-                                                            {0x82575BCC, 0x82575CE8},
-                                                            {0x82575BD0, 0x82575CEC}};
+inline constexpr be<uint32_t> PlayerSetupEntry::*kOptionPairWords[5] = {
+    &PlayerSetupEntry::modePair1, &PlayerSetupEntry::modePair2, &PlayerSetupEntry::modePair3,
+    &PlayerSetupEntry::modePair4, &PlayerSetupEntry::modePair5};
 
 // A random item number of `character` (items from 1) outside `exclude`, either
 // unlocked or in `allow`; 1 while the extended sets are off. After

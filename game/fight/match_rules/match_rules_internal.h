@@ -37,8 +37,10 @@ inline GuestPtr<CourseStep> FindCourseStep(int32_t course, int32_t step) {
 }
 
 inline bool OptionPairFires(int pair) {
-    const uint32_t l = Load32(kPlayerSetupTableAddress);
-    return (l & Load32(kOptionPairAddresses[pair][0])) != 0 || ((l >> 16) & Load32(kOptionPairAddresses[pair][1])) != 0;
+    const PlayerSetupTable& t = *GetPlayerSetupTable();
+    const uint32_t l = t.entries[0].mask;
+    return (l & (t.entries[0].*kOptionPairWords[pair])) != 0 ||
+           ((l >> 16) & (t.entries[1].*kOptionPairWords[pair])) != 0;
 }
 
 }  // namespace game::fight

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::fight {
 
@@ -27,8 +27,8 @@ struct SelectionTables {
     uint8_t pad_08A[6];                                    // 0x825A1162
     be<int16_t> coursePickTable[kCourseSteps];             // 0x825A1168  mode 1's opponent of each step, -1 none
 };
-static_assert(offsetof(SelectionTables, opponentPickCount) == 0x825A1120 - kSelectionTablesAddress);
-static_assert(offsetof(SelectionTables, coursePickTable) == 0x825A1168 - kSelectionTablesAddress);
+static_assert(offsetof(SelectionTables, opponentPickCount) == 0x48);
+static_assert(offsetof(SelectionTables, coursePickTable) == 0x90);
 inline GuestPtr<SelectionTables> GetSelectionTables() { return GuestPtr<SelectionTables>(kSelectionTablesAddress); }
 
 // Image tables and constants of the opponent rules.

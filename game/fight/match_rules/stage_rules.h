@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::fight {
 
@@ -23,8 +23,8 @@ struct StageTables {
     uint8_t pad_0DE[2];                      // 0x825A1066
     be<int16_t> useCount[kStageIds];         // 0x825A1068  mode 1's picks of each stage
 };
-static_assert(offsetof(StageTables, pickTable) == 0x825A0FA0 - kStageTablesAddress);
-static_assert(offsetof(StageTables, useCount) == 0x825A1068 - kStageTablesAddress);
+static_assert(offsetof(StageTables, pickTable) == 0x18);
+static_assert(offsetof(StageTables, useCount) == 0xE0);
 inline GuestPtr<StageTables> GetStageTables() { return GuestPtr<StageTables>(kStageTablesAddress); }
 
 // Image floats of the stage draws.

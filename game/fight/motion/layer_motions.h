@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -43,11 +44,26 @@ struct CommonLoadPlan {
     GuestAddress blockWord;
     GuestAddress nameFormat;
 };
+// The folder words: the layer motions', the second load's, and the one the
+// last two loads share.
+inline constexpr GuestAddress kLayerMotionFolderWord = 0x82557AE0, kCommonFolderWord = 0x82557AD8,
+                              kCommonLoad1FolderWord = 0x82557B40;
+// The load records, in chain order.
+inline constexpr GuestAddress kCommonLoad3Record = 0x8257D9F4, kCommonLoad1Record = 0x8257DA04,
+                              kCommonLoad2Record = 0x8257DA14, kLayerMotionLoadRecord = 0x8257DA24;
+// The chain words: the first load's start, then each load's done word, which
+// starts the next.
+inline constexpr GuestAddress kLayerMotionDoneWord = 0x8257DA34, kCommonLoad2DoneWord = 0x8257DA38,
+                              kCommonLoad1DoneWord = 0x8257DA3C, kCommonLoadStartWord = 0x8257DA40;
 inline constexpr CommonLoadPlan kCommonLoads[4] = {
-    {0x82557AE0, 5, 2, 0x8257DA24, 0x8257DA40, 0x8257DA34, kLayerMotionBlockWordAddress, 0x820130C0},
-    {0x82557B40, 3, 3, 0x8257DA04, 0x8257DA34, 0x8257DA3C, 0x8257D9F0, 0x820130B4},
-    {0x82557AD8, 5, 1, 0x8257DA14, 0x8257DA3C, 0x8257DA38, 0x8257DA94, 0x820130A4},
-    {0x82557AD8, 5, 0, 0x8257D9F4, 0x8257DA38, 0, 0x8257DB10, 0x82012348},
+    {kLayerMotionFolderWord, 5, 2, kLayerMotionLoadRecord, kCommonLoadStartWord, kLayerMotionDoneWord,
+     kLayerMotionBlockWordAddress, image::kLayerMotionFileNameFormat},
+    {kCommonLoad1FolderWord, 3, 3, kCommonLoad1Record, kLayerMotionDoneWord, kCommonLoad1DoneWord,
+     flow::kCommonDataBlockWordAddress, image::kCommonLoad1NameFormat},
+    {kCommonFolderWord, 5, 1, kCommonLoad2Record, kCommonLoad1DoneWord, kCommonLoad2DoneWord,
+     kFighterSharedStateAddress + offsetof(FighterSharedState, sharedMotionBlock), image::kCommonLoad2NameFormat},
+    {kCommonFolderWord, 5, 0, kCommonLoad3Record, kCommonLoad2DoneWord, 0,
+     kFighterSharedStateAddress + offsetof(FighterSharedState, sharedFightData), image::kAt82012348},
 };
 
 void StartFighterCommonLoads();   // guest 0x821CCF38; also called StartFighterArchiveLoad

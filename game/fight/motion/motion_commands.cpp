@@ -35,7 +35,7 @@
 #include "game/framework/math/math_vector.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"

@@ -19,7 +19,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -39,9 +39,12 @@ constexpr uint32_t kWhite = 0xFFFFFFFF, kGrey = 0x999999FF, kRed = 0xFF0000FF;
 constexpr uint32_t kNoColour = 0xFFFFFFFF;  // the -1 the formats take
 constexpr GuestAddress kColourA = 0x824F8A60, kColourB = 0x824F8A70, kColourC = 0x824F8A80, kColourD = 0x824F8A90;
 constexpr uint32_t kHighlightColours = 0x40;
+// The command letters' colour words (H's also for a letter without its own).
+constexpr GuestAddress kLetterColourH = 0x824F8AE0, kLetterColourM = 0x824F8AE4, kLetterColourL = 0x824F8AE8,
+                       kLetterColourU = 0x824F8AEC, kLetterColourW = 0x824F8AF0, kLetterColourS = 0x824F8AF4,
+                       kLetterColourK = 0x824F8AF8, kLetterColourT = 0x824F8AFC, kLetterColourA = 0x824F8B00,
+                       kLetterColourB = 0x824F8B04, kLetterColourI = 0x824F8B08;
 
-float F(GuestAddress a) { return LoadFloat(a); }
-uint64_t D(GuestAddress a) { return Load64(a); }
 // A float as a variadic routine takes it: a double in its slot.
 uint64_t Slot(double v) {
     uint64_t bits;
@@ -150,47 +153,47 @@ uint8_t MapCommandGlyph(GuestAddress, uint32_t c) {
 GUEST_ROUTINE_AT(0x82107E38, MapCommandGlyph);
 
 uint32_t GetCommandLetterColour(GuestAddress, uint32_t c) {
-    GuestAddress word = 0x824F8AE0;
+    GuestAddress word = kLetterColourH;
     switch (c & 0xFF) {
         case 'A':
         case 'a':
-            word = 0x824F8B00;
+            word = kLetterColourA;
             break;
         case 'B':
         case 'b':
-            word = 0x824F8B04;
+            word = kLetterColourB;
             break;
         case 'I':
         case 'i':
-            word = 0x824F8B08;
+            word = kLetterColourI;
             break;
         case 'K':
         case 'k':
-            word = 0x824F8AF8;
+            word = kLetterColourK;
             break;
         case 'L':
         case 'l':
-            word = 0x824F8AE8;
+            word = kLetterColourL;
             break;
         case 'M':
         case 'm':
-            word = 0x824F8AE4;
+            word = kLetterColourM;
             break;
         case 'S':
         case 's':
-            word = 0x824F8AF4;
+            word = kLetterColourS;
             break;
         case 'T':
         case 't':
-            word = 0x824F8AFC;
+            word = kLetterColourT;
             break;
         case 'U':
         case 'u':
-            word = 0x824F8AEC;
+            word = kLetterColourU;
             break;
         case 'W':
         case 'w':
-            word = 0x824F8AF0;
+            word = kLetterColourW;
             break;
         default:
             break;
@@ -280,25 +283,31 @@ void Rect(float x, float y, float z, float w, float h, GuestAddress colour, uint
 
 void DrawRowBox(GuestAddress, uint32_t, uint32_t, uint32_t, int32_t highlight, float x, float y, float depth) {
     const uint32_t h = highlight != 0 ? 1u : 0u, o = kHighlightColours * h;
-    Rect(x + F(0x82003F88), y + F(0x82003F2C), depth, F(0x82006E80), F(0x82006E84), kColourA + o, h);
-    Rect(x, y + F(0x82006E78), depth, F(0x82006E7C), 1.0f, kColourD + o, h);
-    Rect(x + F(0x82006E74) - F(0x820068D0), y + F(0x82003F2C), depth, F(0x820068D0), F(0x82006E70), kColourA + o, h);
-    DrawFramedPanel(kColourB + o, kColourC + o, kColourD + o, highlight, x, y, depth, F(0x82006E7C), F(0x82006E78),
-                    0.0f, 0.0f);
+    Rect(x + LoadFloat(image::kAt82003F88), y + LoadFloat(image::kAt82003F2C), depth,
+         LoadFloat(image::kMoveListRowStripeWidth), LoadFloat(image::kAt82006E84), kColourA + o, h);
+    Rect(x, y + LoadFloat(image::kMoveListRowHeight), depth, LoadFloat(image::kMoveListRowWidth), 1.0f, kColourD + o,
+         h);
+    Rect(x + LoadFloat(image::kMoveListRowTabRight) - LoadFloat(image::kAt820068D0), y + LoadFloat(image::kAt82003F2C),
+         depth, LoadFloat(image::kAt820068D0), LoadFloat(image::kMoveListRowTabHeight), kColourA + o, h);
+    DrawFramedPanel(kColourB + o, kColourC + o, kColourD + o, highlight, x, y, depth,
+                    LoadFloat(image::kMoveListRowWidth), LoadFloat(image::kMoveListRowHeight), 0.0f, 0.0f);
 }
 GUEST_ROUTINE_AT(0x8210B158, DrawRowBox);
 
 namespace {
 
 void ScrollBarFrame() {
-    DrawFramedPanel(kColourA, kColourB, kColourD, 0, F(0x82006E60), F(0x82006E64), F(0x82006E24), F(0x82006E68),
-                    F(0x82006E6C), F(0x82003F64), F(0x82003F64));
+    DrawFramedPanel(kColourA, kColourB, kColourD, 0, LoadFloat(image::kMoveListScrollFrameX), LoadFloat(image::kTextZ),
+                    LoadFloat(image::kMoveListPanelDepth), LoadFloat(image::kPipHeight),
+                    LoadFloat(image::kMoveListScrollFrameHeight), LoadFloat(image::kAt82003F64),
+                    LoadFloat(image::kAt82003F64));
 }
 // Departure: no thumb without rows (the console divided by the count of 0).
 void Thumb(float first, int32_t count, float visible) {
     if (count <= 0) return;
-    const float unit = F(0x82006E5C) / float(count);
-    Rect(F(0x82006E58), F(0x82006E54) + first * unit, F(0x82006E24), F(0x8200DED4), unit * visible, kColourD, 0);
+    const float unit = LoadFloat(image::kLoadingX) / float(count);
+    Rect(LoadFloat(image::kMoveListScrollThumbX), LoadFloat(image::kAt82006E54) + first * unit,
+         LoadFloat(image::kMoveListPanelDepth), LoadFloat(image::kAt8200DED4), unit * visible, kColourD, 0);
 }
 
 }  // namespace
@@ -314,7 +323,7 @@ void DrawPageScrollBar(GuestAddress record) {
     ScrollBarFrame();
     const int32_t page = std::clamp<int32_t>(r->page, 0, kMoveListPages - 1);
     const GuestAddress table = r->pageTables[page];
-    Thumb(float(int32_t(r->firstItem[page])), table != 0 ? int16_t(Load16(table)) : 0, F(0x82003F64));
+    Thumb(float(int32_t(r->firstItem[page])), table != 0 ? int16_t(Load16(table)) : 0, LoadFloat(image::kAt82003F64));
 }
 GUEST_ROUTINE_AT(0x8210AF30, DrawPageScrollBar);
 
@@ -328,11 +337,11 @@ GUEST_ROUTINE_AT(0x8210BCD0, DrawMoveListExtraPage);
 
 void DrawMoveListHint(GuestAddress record) {
     GuestPtr<MoveListRecord> r(record);
-    CallRegistered<&framework::SetDebugItemDepth>(F(0x82006CC4));
+    CallRegistered<&framework::SetDebugItemDepth>(LoadFloat(image::kBoxZ));
     const uint32_t toggleId = r->rowOverlay != 0 ? 0x04000003 : 0x04000002;
-    const float w = Measure(GuestAddress{0x82006CB0}, Text(toggleId), Text(0x04000004));
-    Print(GuestAddress{0x82006C8C}, Slot(F(0x820068A8) - w), D(0x82006CA8), kNoColour, Text(toggleId),
-          Text(0x04000004));
+    const float w = Measure(image::kMoveListHintExtentFormat, Text(toggleId), Text(0x04000004));
+    Print(image::kMoveListHintFormat, Slot(LoadFloat(image::kAt820068A8) - w), Load64(image::kMoveListHintY), kNoColour,
+          Text(toggleId), Text(0x04000004));
     CallRegistered<&framework::SetDebugItemDepth>(0.0f);
 }
 GUEST_ROUTINE_AT(0x82108878, DrawMoveListHint);
@@ -341,9 +350,9 @@ GUEST_ROUTINE_AT(0x82108878, DrawMoveListHint);
 
 void DrawMoveListRow(GuestAddress record, uint32_t, uint32_t, int32_t b, int32_t number, float x, float y) {
     GuestPtr<MoveListRecord> r(record);
-    const float y1 = y + F(0x82003F2C);
-    const uint64_t depth = D(0x82006C60), scale = D(0x82006830);
-    const float right = x + F(0x82006C68) - F(0x820067B8);
+    const float y1 = y + LoadFloat(image::kAt82003F2C);
+    const uint64_t depth = Load64(image::kMoveListTextDepth), scale = Load64(image::kAt82006830);
+    const float right = x + LoadFloat(image::kRatingCardRightX) - LoadFloat(image::kAt820067B8);
     float left = right;
     GuestStackFrame frame(2 * kStringBytes + 64);
     const GuestAddress buffer = frame.Take(kStringBytes, 4), glyphs = frame.Take(32, 4);
@@ -354,36 +363,39 @@ void DrawMoveListRow(GuestAddress record, uint32_t, uint32_t, int32_t b, int32_t
         const uint32_t n = std::min<uint32_t>(uint32_t(GuestStrLen(buffer)), kCommandGlyphs);
         for (uint32_t i = 0; i <= n; ++i) Store8(glyphs + i, 0);
         for (uint32_t i = 0; i < n; ++i) Store8(glyphs + i, MapCommandGlyph(record, Load8(buffer + i)));
-        const float width = Measure(GuestAddress{0x82006C50}, glyphs);
-        left = right - width * F(0x82003F68);
-        Print(GuestAddress{0x82006C3C}, Slot(left), Slot(y1), depth, kNoColour);
+        const float width = Measure(image::kMoveListCommandExtentFormat, glyphs);
+        left = right - width * LoadFloat(image::kAt82003F68);
+        Print(image::kMoveListCommandStartFormat, Slot(left), Slot(y1), depth, kNoColour);
         float gx = left;
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t g = Load8(glyphs + i);
-            const float advance = Measure(GuestAddress{0x82006C1C}, g);
-            Print(GuestAddress{0x82006C20}, Slot(gx), Slot(y1), depth, scale, scale, kNoColour);
-            Print(GuestAddress{0x82006C34}, GetCommandLetterColour(record, g), g);
+            const float advance = Measure(image::kMoveListGlyphExtentFormat, g);
+            Print(image::kMoveListGlyphPlaceFormat, Slot(gx), Slot(y1), depth, scale, scale, kNoColour);
+            Print(image::kMoveListGlyphFormat, GetCommandLetterColour(record, g), g);
             gx += advance;
         }
     }
-    Print(GuestAddress{0x82006C08}, Slot(x + F(0x8200091C)), Slot(y1), depth, kNoColour, uint32_t(number));
-    Print(GuestAddress{0x82006C04});
+    Print(image::kMoveListNumberFormat, Slot(x + LoadFloat(image::kAt8200091C)), Slot(y1), depth, kNoColour,
+          uint32_t(number));
+    Print(image::kNameEntryPromptFormat);
     // The name, compressed when it does not fit before the commands.
     const int32_t language = Language();
     const uint32_t nameOffset = language < 0 ? 0u : TableEntry(r, kMoveListNameOffsetsRef + language, b);
     PoolString(r, language < 0 ? -1 : kMoveListNamePoolRef + language, nameOffset, buffer, kStringBytes);
-    const float xn = x + F(0x820068D0);
-    const float available = left - xn - F(0x82003F64);
+    const float xn = x + LoadFloat(image::kAt820068D0);
+    const float available = left - xn - LoadFloat(image::kAt82003F64);
     GuestStackFrame sizes(16);
     const GuestAddress wOut = sizes.Take(4, 4), hOut = sizes.Take(4, 4);
     Store32(wOut, 0), Store32(hOut, 0);
     CallRegistered<&framework::DebugTextExtentText>(wOut, hOut, buffer);
     const float wn = LoadFloat(wOut);
     if (available > wn) {
-        Print(GuestAddress{0x82006920}, Slot(xn), Slot(y1), kNoColour, buffer);
+        Print(image::kBannerTextFormat, Slot(xn), Slot(y1), kNoColour, buffer);
     } else {
-        const float s = wn > 0.0f ? std::max(available / wn, F(0x82003FB4)) : F(0x82003FB4);
-        Print(GuestAddress{0x82006BF8}, Slot(xn), Slot(y1), Slot(s), D(0x82006828), kNoColour, buffer);
+        const float s =
+            wn > 0.0f ? std::max(available / wn, LoadFloat(image::kAt82003FB4)) : LoadFloat(image::kAt82003FB4);
+        Print(image::kMoveListSqueezedNameFormat, Slot(xn), Slot(y1), Slot(s), Load64(image::kAt82006828), kNoColour,
+              buffer);
     }
     // The description with its command notation.
     const uint32_t descOffset = language < 0 ? 0u : TableEntry(r, kMoveListDescriptionRef + language, b);
@@ -391,25 +403,26 @@ void DrawMoveListRow(GuestAddress record, uint32_t, uint32_t, int32_t b, int32_t
     const uint32_t length = uint32_t(GuestStrLen(buffer));
     for (uint32_t i = 0; i < kStringBytes; ++i) Store8(converted + i, 0);
     if (length != 0) {
-        Print(GuestAddress{0x82006BE4}, Slot(x + F(0x82000924)), Slot(y + F(0x82006BF4)), depth, kNoColour);
+        Print(image::kMoveListDescriptionStartFormat, Slot(x + LoadFloat(image::kAt82000924)),
+              Slot(y + LoadFloat(image::kAt82006BF4)), depth, kNoColour);
         uint8_t in[kStringBytes], out[kStringBytes];
         for (uint32_t i = 0; i < length; ++i) in[i] = Load8(buffer + i);
         const bool broken = length > 2 && std::memchr(in, ';', length) != nullptr;
         const uint32_t written = ConvertMoveDescription(in, length, out, kStringBytes);
         for (uint32_t i = 0; i < written; ++i) Store8(converted + i, out[i]);
-        Print(GuestAddress{0x82006BC0}, Slot(x + F(0x82003F48)), Slot(y + (broken ? F(0x82006BCC) : F(0x82006BD0))),
-              depth);
-        Print(GuestAddress{0x82006820}, converted);
+        Print(image::kMoveListDescriptionFormat, Slot(x + LoadFloat(image::kAt82003F48)),
+              Slot(y + (broken ? LoadFloat(image::kAt82006BCC) : LoadFloat(image::kAt82006BD0))), depth);
+        Print(image::kCentredDoubleByteFormat, converted);
     }
-    Print(GuestAddress{0x82006BB8}, depth);
+    Print(image::kMoveListRowEndFormat, depth);
     // Up to three marks.
-    const float markY[3] = {y1, y + F(0x82003E60), y + F(0x82006BA0)};
+    const float markY[3] = {y1, y + LoadFloat(image::kAt82003E60), y + LoadFloat(image::kCursorSpacing)};
     for (int32_t k = 0; k < 3; ++k) {
         const uint32_t offset = TableEntry(r, kMoveListMarkRef + k, b);
         if (offset == 0) continue;
         PoolString(r, kMoveListCommandPoolRef, offset, buffer, 2);
         const uint32_t glyph = MapCommandGlyph(record, Load8(buffer));
-        Print(GuestAddress{0x82006BA4}, Slot(x + F(0x82006C68)), Slot(markY[k]), scale, scale,
+        Print(image::kMoveListMarkFormat, Slot(x + LoadFloat(image::kRatingCardRightX)), Slot(markY[k]), scale, scale,
               GetCommandLetterColour(record, glyph), glyph);
     }
 }
@@ -429,8 +442,9 @@ void DrawMoveListPage(GuestAddress record) {
         const int32_t item = first + i;
         if (item < 0 || item >= count || 4ull + 4ull * uint32_t(item) + 4 > tableBytes) continue;
         const int32_t move = int16_t(Load16(table + 4 + 4u * uint32_t(item) + 2));
-        CallRegistered<&DrawMoveListRow>(record, uint32_t{0}, uint32_t{0}, move, item + 1, F(0x82006E98),
-                                         F(0x82006E64) + float(i) * F(0x82006E78));
+        CallRegistered<&DrawMoveListRow>(record, uint32_t{0}, uint32_t{0}, move, item + 1,
+                                         LoadFloat(image::kAt82006E98),
+                                         LoadFloat(image::kTextZ) + float(i) * LoadFloat(image::kMoveListRowHeight));
     }
     CallRegistered<&DrawMoveListFrame>(record);
     CallRegistered<&DrawPageScrollBar>(record);
@@ -442,15 +456,16 @@ GUEST_ROUTINE_AT(0x8210BBF8, DrawMoveListPage);
 namespace {
 
 constexpr GuestAddress kPageLayout = 0x824F8B10;
-float RowX(int32_t r) { return F(kPageLayout + 16u * uint32_t(r)); }
-float RowY(int32_t r) { return F(kPageLayout + 16u * uint32_t(r) + 4); }
+float RowX(int32_t r) { return LoadFloat(kPageLayout + 16u * uint32_t(r)); }
+float RowY(int32_t r) { return LoadFloat(kPageLayout + 16u * uint32_t(r) + 4); }
 uint32_t PageLabel(int32_t r) { return r < 8 ? 0x04000038u + uint32_t(r) : 0x04000057u; }
 
 // The pulse of the cursor marks: 0x00GGGGFF.
 uint32_t CursorColour() {
     const float t = float(Load32(kFrameCounterWord));
-    const float s = framework::AngleSin(F(0x820067A0) * F(kFrameStep) * t);
-    const float level = ((1.0f + s) * F(0x82003F90) + F(0x82003FB4)) * F(0x820007EC);
+    const float s = framework::AngleSin(LoadFloat(image::kAt820067A0) * LoadFloat(kFrameStep) * t);
+    const float level =
+        ((1.0f + s) * LoadFloat(image::kAt82003F90) + LoadFloat(image::kAt82003FB4)) * LoadFloat(image::kAt820007EC);
     int64_t n;
     if (std::isnan(level)) n = INT64_MIN;
     else if (level >= 9.2233720368547758e18f) n = INT64_MAX;
@@ -465,59 +480,72 @@ uint32_t CursorColour() {
 void DrawMoveListFrame(GuestAddress record) {
     GuestPtr<MoveListRecord> r(record);
     GuestPtr<FighterRecord> p(r->fighter);
-    const float w = F(0x82005080);
-    Print(GuestAddress{0x82006EE4}, uint32_t{1});
+    const float w = LoadFloat(image::kAt82005080);
+    Print(image::kMoveListFrameModeFormat, uint32_t{1});
     const uint32_t cursor = CursorColour();
     const int32_t k = std::clamp<int32_t>(r->page + r->extraPage, 0, 8);
-    Print(GuestAddress{0x82006ED4}, Slot(RowX(k) - F(0x820067B8)), Slot(RowY(k)), D(0x82006C60), cursor);
-    Print(GuestAddress{0x82006EC4}, Slot(RowX(k) + w - F(0x8200092C)), Slot(RowY(k)), D(0x82006C60), cursor);
+    Print(image::kMoveListCursorLeftFormat, Slot(RowX(k) - LoadFloat(image::kAt820067B8)), Slot(RowY(k)),
+          Load64(image::kMoveListTextDepth), cursor);
+    Print(image::kMoveListCursorRightFormat, Slot(RowX(k) + w - LoadFloat(image::kAt8200092C)), Slot(RowY(k)),
+          Load64(image::kMoveListTextDepth), cursor);
     for (int32_t row = 0; row < 3; ++row)
-        Print(GuestAddress{0x82006DB0}, Slot(RowX(row) + F(0x820067B8) - F(0x820007D8)),
-              Slot(RowY(row) - F(0x82003F2C)), kWhite, Text(PageLabel(row)));
+        Print(image::kCaptionFormat, Slot(RowX(row) + LoadFloat(image::kAt820067B8) - LoadFloat(image::kTwo)),
+              Slot(RowY(row) - LoadFloat(image::kAt82003F2C)), kWhite, Text(PageLabel(row)));
     const auto centred = [&](int32_t row, float dy, uint32_t colour, bool fitsAtStart) {
-        const float width = Measure(GuestAddress{0x82006DBC}, Text(PageLabel(row)));
+        const float width = Measure(image::kCaptionBExtentFormat, Text(PageLabel(row)));
         const float half = (w - width) * 0.5f;
         const float offset = fitsAtStart ? (half <= 0.0f ? half : 0.0f) : (half >= 0.0f ? half : 0.0f);
-        Print(GuestAddress{0x82006DC4}, Slot(RowX(row) + offset), Slot(RowY(row) + dy), colour, Text(PageLabel(row)));
+        Print(image::kAt82006DC4, Slot(RowX(row) + offset), Slot(RowY(row) + dy), colour, Text(PageLabel(row)));
     };
     centred(3, -1.0f, kWhite, false);
     const bool noPageFour = p && (p->colourA == 2 || p->colourA == 18);
-    if (noPageFour) Print(GuestAddress{0x82006EBC}, Slot(RowX(4) + F(0x82004D50)), Slot(RowY(4) - F(0x82003F2C)), kRed);
+    if (noPageFour)
+        Print(image::kMoveListNoPageFourFormat, Slot(RowX(4) + LoadFloat(image::kAt82004D50)),
+              Slot(RowY(4) - LoadFloat(image::kAt82003F2C)), kRed);
     for (int32_t row = 4; row < 8; ++row) centred(row, 1.0f, row == 4 && noPageFour ? kGrey : kWhite, false);
     centred(8, 1.0f, kWhite, true);
     if (flow::GetGameState()->gameMode == flow::kGameModePractice && r->extraPage == 0) {
-        const float width = Measure(GuestAddress{0x8200684C}, Text(0x04000004), Text(0x04000001));
-        Print(GuestAddress{0x82006838}, Slot(F(0x82006EB8) - width), D(0x82006EB0), kWhite, Text(0x04000004),
-              Text(0x04000001));
+        const float width = Measure(image::kAt8200684C, Text(0x04000004), Text(0x04000001));
+        Print(image::kAt82006838, Slot(LoadFloat(image::kMoveListPromptRight) - width), Load64(image::kMoveListPromptY),
+              kWhite, Text(0x04000004), Text(0x04000001));
     } else {
-        const float width = Measure(GuestAddress{0x8200686C}, Text(0x04000004));
-        Print(GuestAddress{0x8200685C}, Slot(F(0x82006EB8) - width), D(0x82006EB0), kWhite, Text(0x04000004));
+        const float width = Measure(image::kAt8200686C, Text(0x04000004));
+        Print(image::kAt8200685C, Slot(LoadFloat(image::kMoveListPromptRight) - width), Load64(image::kMoveListPromptY),
+              kWhite, Text(0x04000004));
     }
-    DrawFramedPanel(kColourA, kColourB, kColourD, 0, F(0x82006E9C), F(0x82006EA0), F(0x82006E24), F(0x82006EA4),
-                    F(0x82006EA8), F(0x820007D8), F(0x820007D8));
+    DrawFramedPanel(kColourA, kColourB, kColourD, 0, LoadFloat(image::kMoveListFrameX),
+                    LoadFloat(image::kMoveListFrameY), LoadFloat(image::kMoveListPanelDepth),
+                    LoadFloat(image::kCountdownX1), LoadFloat(image::kTitlePromptYMode9), LoadFloat(image::kTwo),
+                    LoadFloat(image::kTwo));
     GuestStackFrame frame(16);
     GuestPtr<Float4> quad = frame.Alloc<Float4>();
-    *quad = Float4{F(0x82000950), F(0x82004344), F(0x82000950), 1.0f};
+    *quad = Float4{LoadFloat(image::kAt82000950), LoadFloat(image::kSecondShare), LoadFloat(image::kAt82000950), 1.0f};
     if (r->extraPage == 0) {
         const int32_t page = std::clamp<int32_t>(r->page, 0, 7);
-        CallRegistered<&frontend::DrawPulsingScreenQuad>(RowX(page), RowY(page), F(0x82006E94), w, F(0x820068D8),
-                                                         uint32_t{2}, quad.Address());
+        CallRegistered<&frontend::DrawPulsingScreenQuad>(RowX(page), RowY(page), LoadFloat(image::kMoveListCursorDepth),
+                                                         w, LoadFloat(image::kAt820068D8), uint32_t{2}, quad.Address());
         CallRegistered<&frontend::DrawPulsingScreenQuad>(
-            F(0x82006E98), F(0x82006E64) + float(int32_t(r->cursorRow)) * F(0x82006E78), F(0x82006E94), F(0x82006E7C),
-            F(0x82006E90), uint32_t{2}, quad.Address());
+            LoadFloat(image::kAt82006E98),
+            LoadFloat(image::kTextZ) + float(int32_t(r->cursorRow)) * LoadFloat(image::kMoveListRowHeight),
+            LoadFloat(image::kMoveListCursorDepth), LoadFloat(image::kMoveListRowWidth),
+            LoadFloat(image::kMoveListCursorHeight), uint32_t{2}, quad.Address());
         for (int32_t i = 0; i < 4; ++i)
-            DrawRowBox(0, 0, 0, 0, 0, F(0x82006E98), F(0x82006E64) + float(i) * F(0x82006E78), F(0x82006E24));
+            DrawRowBox(0, 0, 0, 0, 0, LoadFloat(image::kAt82006E98),
+                       LoadFloat(image::kTextZ) + float(i) * LoadFloat(image::kMoveListRowHeight),
+                       LoadFloat(image::kMoveListPanelDepth));
     } else {
-        CallRegistered<&frontend::DrawPulsingScreenQuad>(RowX(k), RowY(k), F(0x82006E94), w, F(0x820068D8), uint32_t{1},
-                                                         quad.Address());
+        CallRegistered<&frontend::DrawPulsingScreenQuad>(RowX(k), RowY(k), LoadFloat(image::kMoveListCursorDepth), w,
+                                                         LoadFloat(image::kAt820068D8), uint32_t{1}, quad.Address());
     }
     for (int32_t row = 0; row < 9; ++row)
-        DrawFramedPanel(kColourB, kColourC, kColourD, 0, RowX(row), RowY(row), F(0x82006E24), w, F(0x820068D8), 0.0f,
-                        0.0f);
-    Rect(F(0x82006E98), F(0x82006E88), F(0x82006E24), F(0x82006E7C), F(0x82006E8C), kColourA, 0);
-    DrawFramedPanel(kColourB, kColourC, kColourD, 0, F(0x82006E98), F(0x8200DEC8), F(0x82006E24), F(0x82006E7C),
-                    F(0x82006BCC), 0.0f, 0.0f);
-    Print(GuestAddress{0x82006EE4}, uint32_t{0});
+        DrawFramedPanel(kColourB, kColourC, kColourD, 0, RowX(row), RowY(row), LoadFloat(image::kMoveListPanelDepth), w,
+                        LoadFloat(image::kAt820068D8), 0.0f, 0.0f);
+    Rect(LoadFloat(image::kAt82006E98), LoadFloat(image::kMoveListFooterY), LoadFloat(image::kMoveListPanelDepth),
+         LoadFloat(image::kMoveListRowWidth), LoadFloat(image::kMoveListFooterHeight), kColourA, 0);
+    DrawFramedPanel(kColourB, kColourC, kColourD, 0, LoadFloat(image::kAt82006E98), LoadFloat(image::kAt8200DEC8),
+                    LoadFloat(image::kMoveListPanelDepth), LoadFloat(image::kMoveListRowWidth),
+                    LoadFloat(image::kAt82006BCC), 0.0f, 0.0f);
+    Print(image::kMoveListFrameModeFormat, uint32_t{0});
 }
 GUEST_ROUTINE_AT(0x8210B298, DrawMoveListFrame);
 
@@ -536,9 +564,9 @@ struct Glyph {
 Glyph LegendGlyph(int32_t e) {
     static constexpr uint8_t kPlain[12] = {0x06, 0x86, 0x07, 0x87, 0x08, 0x88, 0x05, 0x85, 0xFF, 0xFE, 0xFD, 0x19};
     static constexpr char kLetters[] = "hmwltuasbik";
-    static constexpr GuestAddress kLetterColours[11] = {0x824F8AE0, 0x824F8AE4, 0x824F8AF0, 0x824F8AE8,
-                                                        0x824F8AFC, 0x824F8AEC, 0x824F8B00, 0x824F8AF4,
-                                                        0x824F8B04, 0x824F8B08, 0x824F8AF8};
+    static constexpr GuestAddress kLetterColours[11] = {kLetterColourH, kLetterColourM, kLetterColourW, kLetterColourL,
+                                                        kLetterColourT, kLetterColourU, kLetterColourA, kLetterColourS,
+                                                        kLetterColourB, kLetterColourI, kLetterColourK};
     if (e >= 1 && e <= 12) return {kPlain[e - 1], 1, 0};
     if (e >= 15 && e <= 25) return {uint8_t(kLetters[e - 15]), 3, kLetterColours[e - 15]};
     return {0, 0, 0};
@@ -550,7 +578,7 @@ void DrawMoveListLegend(GuestAddress record) {
     GuestPtr<MoveListRecord> r(record);
     static constexpr uint8_t kStepA[2][8] = {{16, 13, 12, 11, 14, 17, 18, 19}, {26, 23, 22, 21, 24, 27, 28, 29}};
     static constexpr uint8_t kPairs[9][2] = {{6, 6}, {7, 6}, {8, 6}, {6, 7}, {7, 7}, {8, 7}, {6, 8}, {7, 8}, {8, 8}};
-    CallRegistered<&framework::SetScreenTextDepth>(F(0x8200420C));
+    CallRegistered<&framework::SetScreenTextDepth>(LoadFloat(image::kAt8200420C));
     be<int32_t>* c = r->extraCounters;
     c[0] = c[0] + 1;
     if (c[0] >= 31) {
@@ -559,44 +587,48 @@ void DrawMoveListLegend(GuestAddress record) {
         c[2] = c[2] + 1 >= 9 ? 0 : c[2] + 1;
     }
     const int32_t stepA = std::clamp<int32_t>(c[1], 0, 7), stepB = std::clamp<int32_t>(c[2], 0, 8);
-    const float w = F(0x82005080);
+    const float w = LoadFloat(image::kAt82005080);
     uint32_t style = 1, colour = kWhite;
     const int32_t top = std::clamp<int32_t>(r->extraScroll, 0, kLegendRowCount - 9);
     for (int32_t e = top; e < top + 9; ++e) {
-        float y = float(e - top) * F(0x82006808) + F(0x82006E48);
+        float y = float(e - top) * LoadFloat(image::kAt82006808) + LoadFloat(image::kRowSecondStartFew);
         const GuestAddress row = kLegendRows + 8u * uint32_t(e);
         if (e >= 28 && e <= 35) {
             const int32_t n = e - 28;
             const GuestAddress label = Text(0x04000038u + uint32_t(n));
             if (n < 3) {
-                Print(GuestAddress{0x82006DB0}, D(0x82006E18), Slot(y - F(0x82003F2C)), kWhite, label);
+                Print(image::kCaptionFormat, Load64(image::kMoveListLegendLabelX),
+                      Slot(y - LoadFloat(image::kAt82003F2C)), kWhite, label);
             } else {
-                const float half = (w - Measure(GuestAddress{0x82006DBC}, label)) * 0.5f;
-                Print(GuestAddress{0x82006DC4}, Slot(F(0x82006E20) + (half >= 0.0f ? half : 0.0f)), Slot(y + 1.0f),
-                      kWhite, Text(0x04000038u + uint32_t(n)));
+                const float half = (w - Measure(image::kCaptionBExtentFormat, label)) * 0.5f;
+                Print(image::kAt82006DC4, Slot(LoadFloat(image::kMoveListLegendX) + (half >= 0.0f ? half : 0.0f)),
+                      Slot(y + 1.0f), kWhite, Text(0x04000038u + uint32_t(n)));
             }
-            DrawFramedPanel(kColourB, kColourC, kColourD, 0, F(0x82006E20), y, F(0x82006E24), w, F(0x820068D8), 0.0f,
-                            0.0f);
+            DrawFramedPanel(kColourB, kColourC, kColourD, 0, LoadFloat(image::kMoveListLegendX), y,
+                            LoadFloat(image::kMoveListPanelDepth), w, LoadFloat(image::kAt820068D8), 0.0f, 0.0f);
         }
         const Glyph g = LegendGlyph(e);
         if (g.byte == 0xFD) {
-            Print(GuestAddress{0x82006DF8}, D(0x82006E28), Slot(y), D(0x82006E30), D(0x82006E38), D(0x82006E38),
-                  uint32_t{kPairs[stepB][0]});
-            Print(GuestAddress{0x82006E0C}, uint32_t{kPairs[stepB][1]});
+            Print(image::kMoveListLegendPairFormat, Load64(image::kMoveListLegendRowX), Slot(y),
+                  Load64(image::kMoveListLegendDepth), Load64(image::kMoveListLegendScale),
+                  Load64(image::kMoveListLegendScale), uint32_t{kPairs[stepB][0]});
+            Print(image::kMoveListLegendPairEndFormat, uint32_t{kPairs[stepB][1]});
         } else {
             uint32_t byte = 0x20;
             if (g.byte != 0) {
                 style = g.style, colour = g.colour != 0 ? Load32(g.colour) : kWhite;
                 byte = g.byte == 0xFF ? kStepA[0][stepA] : g.byte == 0xFE ? kStepA[1][stepA] : g.byte;
             }
-            Print(GuestAddress{0x82006DD4}, style, D(0x82006E28), Slot(y), D(0x82006E30), colour, byte);
+            Print(image::kMoveListLegendStyleFormat, style, Load64(image::kMoveListLegendRowX), Slot(y),
+                  Load64(image::kMoveListLegendDepth), colour, byte);
         }
         const bool heading = e == 0 || e == 14 || e == 27 || e == 37;
         const bool empty = e == 13 || e == 26;
-        const float rowX = F(row);
+        const float rowX = LoadFloat(row);
         const uint32_t id = Load32(row + 4);
         if (heading) {
-            Print(GuestAddress{0x82006DE4}, Slot(rowX + F(0x82006E50)), Slot(y), D(0x82006E30), kWhite, Text(id));
+            Print(image::kMoveListLegendTextFormat, Slot(rowX + LoadFloat(image::kAt82006E50)), Slot(y),
+                  Load64(image::kMoveListLegendDepth), kWhite, Text(id));
         } else if (!empty && id > 1) {
             const GuestAddress text = Text(id);
             bool lineBreak = false;
@@ -606,9 +638,10 @@ void DrawMoveListLegend(GuestAddress record) {
                         lineBreak = true;
                         break;
                     }
-            if (lineBreak) y += F(0x82006E4C);
-            const float indent = e >= 38 ? F(0x82006E40) : F(0x82006E44);
-            Print(GuestAddress{0x82006B78}, Slot(rowX + indent), Slot(y), D(0x82006E30), kWhite, Text(id));
+            if (lineBreak) y += LoadFloat(image::kTimerShift);
+            const float indent = e >= 38 ? LoadFloat(image::kAt82006E40) : LoadFloat(image::kAt82006E44);
+            Print(image::kAt82006B78, Slot(rowX + indent), Slot(y), Load64(image::kMoveListLegendDepth), kWhite,
+                  Text(id));
         }
     }
 }

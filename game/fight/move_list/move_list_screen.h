@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/fight/move_list/move_list_record.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/camera/camera_node.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::fight {
 

@@ -11,7 +11,7 @@
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 

@@ -22,7 +22,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/panels.h"
@@ -507,16 +507,19 @@ namespace {
 
 constexpr GuestAddress kPanelColours = 0x82565990;
 constexpr GuestAddress kPanelGrey = image::kAt82003FB4, kPanelAlpha = image::kAt820040F4;
-constexpr GuestAddress kPanelBox[4] = {0x820068D0, 0x82006800, 0x82006DA8, 0x82006DAC};
+constexpr GuestAddress kPanelBox[4] = {image::kAt820068D0, image::kAt82006800, image::kPracticePanelWidth,
+                                       image::kAt82006DAC};
 
 struct PanelLine {
     GuestAddress format, x, y;
 };
-constexpr PanelLine kTitleLine{0x82006B78, 0x82006DA0, 0x82006B90};
-constexpr PanelLine kLabelLines[2] = {{0x82006D80, 0x82006DA0, 0x82006D98}, {0x82006D80, 0x82006DA0, 0x82006D78}};
-constexpr PanelLine kHitLine{0x82006D58, 0x82006D70, 0x82006D98};
-constexpr PanelLine kSumLine{0x82006D48, 0x82006D70, 0x82006D78};
-constexpr PanelLine kComboLine{0x82006D48, 0x82006D40, 0x82006D78};
+constexpr PanelLine kTitleLine{image::kAt82006B78, image::kPracticeLabelX, image::kPracticeTitleY};
+constexpr PanelLine kLabelLines[2] = {
+    {image::kPracticeLabelFormat, image::kPracticeLabelX, image::kPracticeUpperLineY},
+    {image::kPracticeLabelFormat, image::kPracticeLabelX, image::kPracticeLowerLineY}};
+constexpr PanelLine kHitLine{image::kPracticeHitFormat, image::kPracticeValueX, image::kPracticeUpperLineY};
+constexpr PanelLine kSumLine{image::kPracticeCountFormat, image::kPracticeValueX, image::kPracticeLowerLineY};
+constexpr PanelLine kComboLine{image::kPracticeCountFormat, image::kPracticeComboX, image::kPracticeLowerLineY};
 constexpr uint32_t kTitleText = 0x04000050, kLabelTexts[2] = {0x04000051, 0x04000052};
 constexpr uint32_t kYellow = 0xFFFF00FF, kLabelColour = 0x50FFFFFF, kWhite = 0xFFFFFFFF, kRed = 0xFF0000FF;
 

@@ -11,7 +11,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/files/archive.h"
 #include "game/progress/chain_matrices.h"
 #include "game/progress/session.h"
@@ -184,8 +184,9 @@ void BeginBufferSlotModelTask(GuestPtr<framework::TaskNode>) {
     if (CurrentFlowMode() == kSlotFlowMode) return;
     // The mapping's first flag travels in r10 (1), the other three on the
     // stack (1, 0, 0).
-    render::SetViewportMapping(render::ViewRecordAt(kSlotViewIndex), 1.0f, 1.0f, LoadFloat(0x82003EA4),
-                               LoadFloat(0x82003EA0), LoadFloat(0x82003D10), LoadFloat(0x82003D0C), 1, 1, 0, 0);
+    render::SetViewportMapping(render::ViewRecordAt(kSlotViewIndex), 1.0f, 1.0f, LoadFloat(image::kAt82003EA4),
+                               LoadFloat(image::kAt82003EA0), LoadFloat(image::kAt82003D10),
+                               LoadFloat(image::kAt82003D0C), 1, 1, 0, 0);
     const camera::ControllerPtr camera = camera::CameraControllerAt(kSlotCameraIndex);
     CallRegistered<&camera::SetupCameraFromDefaults>(camera, kSlotCameraSetup, int32_t{1}, GuestAddress{0}, 1.0f, 0.0f);
     CallVirtual<uint32_t>(camera.Address(), kCameraClassTwoNodeSlot, kSlotCameraSetup);

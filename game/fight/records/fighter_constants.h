@@ -1,9 +1,9 @@
 // The constants of the game image the fighter code reads, by what it reads
 // them for: each is a role name of one of the image's constants
-// (game/platform/image_constants.h).
+// (game/records/image_constants.h).
 #pragma once
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {

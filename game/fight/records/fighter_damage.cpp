@@ -7,7 +7,7 @@
 #include "game/fight/practice/practice_marker.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

@@ -8,7 +8,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 
@@ -45,8 +45,6 @@ constexpr GuestAddress kLifeGapCap = image::kAt82007034;
 constexpr GuestAddress kLifeGapScale = image::kAt8201301C;
 constexpr GuestAddress kCountdownScale = image::kAt820040CC;
 constexpr int kProgressVariable = 6;
-
-int32_t S32(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }
 
 // Departure: a quotient over 0 counts as 0.0: the console divided unguarded and a NaN
 // passed the 1.0 cap of the progress value.
@@ -130,7 +128,7 @@ float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
     float value;
     if (flow::GetGameState()->byte12 == 0) {
         const int32_t t = flow::GetGameState()->boutNumber;
-        const int32_t n = S32(kStageCountAddress);
+        const int32_t n = Load<int32_t>(kStageCountAddress);
         auto stages = [&](int32_t first) {
             const int32_t passed = t - first > 0 ? t - first : 0;
             return Quotient(static_cast<float>(passed), static_cast<float>(n - first));
@@ -155,8 +153,8 @@ float ComputeGapAndTimeTerm(GuestPtr<FighterRecord> fighter, float weight) {
     if (LoadFloat(kLifeGapCap) <= d) d = LoadFloat(kLifeGapCap);
     if (d <= 0.0f) d = 0.0f;
     float r = LoadFloat(kLifeGapScale) * d;
-    if (S32(kCountdownSwitchAddress) > 0) {
-        const int32_t left = 20 - S32(kCountdownAddress);
+    if (Load<int32_t>(kCountdownSwitchAddress) > 0) {
+        const int32_t left = 20 - Load<int32_t>(kCountdownAddress);
         r = framework::native::Fmadd(static_cast<float>(left > 0 ? left : 0), LoadFloat(kCountdownScale), r);
     }
     return r * weight;

@@ -11,7 +11,7 @@
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

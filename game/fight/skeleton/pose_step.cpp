@@ -23,7 +23,7 @@
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

@@ -40,7 +40,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"

@@ -46,7 +46,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -83,7 +83,9 @@ constexpr GuestAddress kPinnedBones = 0x8252CF38;
 // Contact effects.
 constexpr GuestAddress kMarkThresholdA = image::kAt82004130;
 constexpr GuestAddress kMarkThresholdB = image::kAt82003F68;
-constexpr GuestAddress kPartLists[4] = {0x8252D0F8, 0x8252D10C, 0x8252D120, 0x8252D134};
+constexpr GuestAddress kPartList0 = 0x8252D0F8, kPartList1 = 0x8252D10C, kPartList2 = 0x8252D120,
+                       kPartList3 = 0x8252D134;
+constexpr GuestAddress kPartLists[4] = {kPartList0, kPartList1, kPartList2, kPartList3};
 constexpr int kPartListLength = 19;
 // Post step.
 constexpr uint32_t kViewPositionSlot = 13;

@@ -33,7 +33,7 @@
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"

@@ -1,7 +1,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
@@ -33,32 +33,32 @@ GuestPtr<FighterRecord> TaskFighter(GuestPtr<framework::TaskNode> t) {
 }  // namespace
 
 GuestAddress DestroyAchievementCondition3(GuestAddress object, uint32_t flags) {
-    return DestroyAchievementCondition(object, flags, 0x82012F68);
+    return DestroyAchievementCondition(object, flags, image::kAchievementCondition3Class);
 }
 GUEST_ROUTINE_AT(0x821C2660, DestroyAchievementCondition3);
 
 GuestAddress DestroyAchievementCondition4(GuestAddress object, uint32_t flags) {
-    return DestroyAchievementCondition(object, flags, 0x82012F70);
+    return DestroyAchievementCondition(object, flags, image::kAchievementCondition4Class);
 }
 GUEST_ROUTINE_AT(0x821C26B8, DestroyAchievementCondition4);
 
 GuestAddress DestroyAchievementCondition6(GuestAddress object, uint32_t flags) {
-    return DestroyAchievementCondition(object, flags, 0x82012F78);
+    return DestroyAchievementCondition(object, flags, image::kAchievementCondition6Class);
 }
 GUEST_ROUTINE_AT(0x821C2710, DestroyAchievementCondition6);
 
 GuestAddress DestroyAchievementCondition11(GuestAddress object, uint32_t flags) {
-    return DestroyAchievementCondition(object, flags, 0x82012F80);
+    return DestroyAchievementCondition(object, flags, image::kAchievementCondition11Class);
 }
 GUEST_ROUTINE_AT(0x821C2768, DestroyAchievementCondition11);
 
 GuestAddress DestroyAchievementCondition13(GuestAddress object, uint32_t flags) {
-    return DestroyAchievementCondition(object, flags, 0x82012F88);
+    return DestroyAchievementCondition(object, flags, image::kAchievementCondition13Class);
 }
 GUEST_ROUTINE_AT(0x821C27C0, DestroyAchievementCondition13);
 
 GuestAddress DestroyAchievementCondition15(GuestAddress object, uint32_t flags) {
-    return DestroyAchievementCondition(object, flags, 0x82012F90);
+    return DestroyAchievementCondition(object, flags, image::kAchievementCondition15Class);
 }
 GUEST_ROUTINE_AT(0x821C2818, DestroyAchievementCondition15);
 

@@ -12,7 +12,7 @@
 #include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"

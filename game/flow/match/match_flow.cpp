@@ -38,7 +38,7 @@
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"
@@ -55,7 +55,7 @@ namespace {
 // Game-image floats.
 constexpr GuestAddress kUnitFloatAddress = image::kOne;  // 1.0
 // The opponent-history display's position (game-image floats).
-constexpr GuestAddress kHistoryPositionX[2] = {0x82007034, 0x820075E0};
+constexpr GuestAddress kHistoryPositionX[2] = {image::kAt82007034, image::kOpponentHistoryX1};
 constexpr GuestAddress kHistoryPositionZ = image::kAt82007548;
 // The float a stage's page opens with.
 constexpr GuestAddress kStagePageValue = image::kAt82005004;

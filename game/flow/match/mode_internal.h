@@ -1,6 +1,6 @@
 // What the game-mode start and the per-frame mode rules share (not an
 // interface of the area): the game mode, language and player option words and
-// the word accessors.
+// the signed word store.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,6 @@ inline constexpr GuestAddress kGameModeWord = kGameStateAddress + offsetof(GameS
 inline constexpr GuestAddress kLanguageWord = kGameStateAddress + offsetof(GameState, textLanguage);
 
 inline int16_t CurrentGameMode() { return static_cast<int16_t>(Load16(kGameModeWord)); }
-inline int32_t Word(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }
 inline void SetWord(GuestAddress a, int32_t v) { Store32(a, static_cast<uint32_t>(v)); }
 
 }  // namespace game::flow

@@ -9,7 +9,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/online.h"
 #include "game/flow/scene_records.h"
@@ -21,6 +21,7 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "game/fight/practice/practice_marker.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_commands.h"
@@ -66,17 +67,16 @@ constexpr GuestAddress kTextScale = image::kAt82006828;
 const GuestAddress& kRulesPrint = guest::kRegisteredEntry<&framework::DebugPrint>.address;
 const GuestAddress& kPrintAt = guest::kRegisteredEntry<&framework::DebugPrintAt>.address;
 
-int16_t S16(GuestAddress a) { return static_cast<int16_t>(Load16(a)); }
 void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static_cast<int16_t>(v))); }
 
 // The player-wide option test with mask offset m: either fighter has the option.
 bool EitherPlayerHasOption(uint32_t m) {
     const uint32_t w = Load32(fight::kPlayerSetupTableAddress);
     return (w & Load32(fight::kPlayerSetupTableAddress + m)) != 0 ||
-           ((w >> 16) & Load32(fight::kPlayerSetupTableAddress + 284 + m)) != 0;
+           ((w >> 16) & Load32(fight::kPlayerSetupTableAddress + sizeof(fight::PlayerSetupEntry) + m)) != 0;
 }
 
-GuestAddress RuleText(uint32_t id) { return CallRegistered<&text::LookupText>(id, Word(kLanguageWord)); }
+GuestAddress RuleText(uint32_t id) { return CallRegistered<&text::LookupText>(id, Load<int32_t>(kLanguageWord)); }
 
 void PrintStyle(GuestAddress format, uint32_t colour) {
     const uint64_t scale = Load64(kTextScale);
@@ -91,17 +91,17 @@ struct HitLevel {
 
 HitLevel HitLevelFor(int32_t d) {
     if (d < 10) return {0x0700007E, 0xFCFCFFFFu, 0};
-    if (d < 20) return {0x07000080, 0xFCFCFFFFu, 0x82003FD0};
-    if (d < 30) return {0x07000081, 0xFFCE3FFFu, 0x82006FFC};
-    return {0x07000082, 0xFFCE3FFFu, 0x820007D8};
+    if (d < 20) return {0x07000080, 0xFCFCFFFFu, image::kAt82003FD0};
+    if (d < 30) return {0x07000081, 0xFFCE3FFFu, image::kSpriteLargestScale};
+    return {0x07000082, 0xFFCE3FFFu, image::kTwo};
 }
 
 void ShowOptionScore() {
-    const int32_t a = Word(kOptionScore);
-    int32_t s = Word(kShownScore);
+    const int32_t a = Load<int32_t>(kOptionScore);
+    int32_t s = Load<int32_t>(kShownScore);
     if (a > s) {
         const float gap = static_cast<float>(static_cast<int64_t>(a) - s);
-        int32_t step = ConvertToS32Saturating(static_cast<double>(gap * LoadFloat(0x82000950)));
+        int32_t step = ConvertToS32Saturating(static_cast<double>(gap * LoadFloat(image::kAt82000950)));
         if (step < 1) step = 1;
         const int64_t next = static_cast<int64_t>(s) + step;
         s = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
@@ -110,47 +110,49 @@ void ShowOptionScore() {
     }
     // The readouts are placed by the HUD layout's y offset (across) and its
     // layout value (down), as the console reads them.
-    const float x = LoadFloat(0x82006934) + frontend::HudLayout()->offsetY;
-    const float y = LoadFloat(0x82013720) + frontend::HudLayout()->layoutValue;
-    PrintStyle(0x82013724, 0xFFCE3FFFu);
+    const float x = LoadFloat(image::kAt82006934) + frontend::HudLayout()->offsetY;
+    const float y = LoadFloat(image::kOptionReadoutY) + frontend::HudLayout()->layoutValue;
+    PrintStyle(image::kOptionLabelStyleFormat, 0xFFCE3FFFu);
     CallGuest<void>(kPrintAt, x, y, RuleText(0x0700008E));
-    CallGuest<void>(kPrintAt, x + LoadFloat(0x8200A16C), y + LoadFloat(0x8200A3DC),
-                    GuestAddress{s > 0 ? 0x82013714u : 0x8201370Cu}, RuleText(0x08000030), s);
+    CallGuest<void>(kPrintAt, x + LoadFloat(image::kAt8200A16C), y + LoadFloat(image::kAt8200A3DC),
+                    GuestAddress{s > 0 ? image::kOptionScoreGainFormat : image::kOptionScoreFormat},
+                    RuleText(0x08000030), s);
 }
 
 void ShowOptionHits() {
-    const int32_t h = S16(kOptionHits);
+    const int32_t h = Load<int16_t>(kOptionHits);
     const int32_t d = h - 20;
     SetS16(kOptionHitsOver, d);
     HitLevel level = d < 0 ? HitLevel{0, 0xFFC0D0FFu, 0} : HitLevelFor(d);
     const float scale = d < 0 ? 0.0f : (level.scale != 0 ? LoadFloat(level.scale) : 1.0f);
     StoreFloat(kHitLevelScale, scale);
     if (d >= 0 && (Load8(kFrameWord + 3) & 2) != 0) level.colour = 0xFF0000FFu;
-    const float x = LoadFloat(0x82003D10) + frontend::HudLayout()->offsetY;
-    const float y = LoadFloat(0x8200A034) + frontend::HudLayout()->layoutValue;
-    PrintStyle(0x82013700, level.colour);
+    const float x = LoadFloat(image::kAt82003D10) + frontend::HudLayout()->offsetY;
+    const float y = LoadFloat(image::kPanelHomeX) + frontend::HudLayout()->layoutValue;
+    PrintStyle(image::kOptionLevelStyleFormat, level.colour);
     CallGuest<void>(kPrintAt, x, y, RuleText(0x0700007D));
-    PrintStyle(0x82013724, 0xFFFFFFFFu);
-    CallGuest<void>(kPrintAt, x + LoadFloat(0x82003F38), y, GuestAddress{0x820136F8}, h, int32_t{20});
-    PrintStyle(0x82013700, level.colour);
-    CallGuest<void>(kPrintAt, x, y + LoadFloat(0x8200A1F0) * scale,
-                    level.text != 0 ? RuleText(level.text) : GuestAddress{0x82003E5C});
+    PrintStyle(image::kOptionLabelStyleFormat, 0xFFFFFFFFu);
+    CallGuest<void>(kPrintAt, x + LoadFloat(image::kAt82003F38), y, image::kOptionHitsFormat, h, int32_t{20});
+    PrintStyle(image::kOptionLevelStyleFormat, level.colour);
+    CallGuest<void>(kPrintAt, x, y + LoadFloat(image::kModelY) * scale,
+                    level.text != 0 ? RuleText(level.text) : image::kAt82003E5C);
 }
 
 GuestAddress ActiveCamera() { return Load32(camera::kActiveCameraControllerAddress); }
 
 void StepOptionCountdown() {
-    SetS16(kSecondFrames, S16(kSecondFrames) + 1);
-    if (S16(kSecondFrames) >= 60) {
+    SetS16(kSecondFrames, Load<int16_t>(kSecondFrames) + 1);
+    if (Load<int16_t>(kSecondFrames) >= 60) {
         SetS16(kSecondFrames, 0);
-        const int32_t n = S16(kSecondsLeft) - 1;
+        const int32_t n = Load<int16_t>(kSecondsLeft) - 1;
         SetS16(kSecondsLeft, n);
         switch (n) {
             case 4:
                 SetS16(kCountdownPhase, 0);
                 break;
             case 3:
-                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003F84), 1.0f);
+                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()),
+                                                    LoadFloat(image::kAt82003F84), 1.0f);
                 SetS16(kCountdownPhase, 1);
                 SetS16(kFramesSinceCue, -1);
                 StartCueMarkerTask(3);
@@ -162,8 +164,8 @@ void StepOptionCountdown() {
                 StartCueMarkerTask(1);
                 break;
             case 0:
-                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003FB4),
-                                                    LoadFloat(0x82000920));
+                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()),
+                                                    LoadFloat(image::kAt82003FB4), LoadFloat(image::kLeadFactor));
                 SetS16(kCountdownPhase, 2);
                 SetS16(kSecondsLeft, 6);
                 SetS16(kFramesSinceCue, -1);
@@ -174,8 +176,8 @@ void StepOptionCountdown() {
                 break;
         }
     }
-    SetS16(kFramesSinceCue, S16(kFramesSinceCue) + 1);
-    if (S16(kCountdownPhase) == 1 && S16(kFramesSinceCue) % 8 == 0)
+    SetS16(kFramesSinceCue, Load<int16_t>(kFramesSinceCue) + 1);
+    if (Load<int16_t>(kCountdownPhase) == 1 && Load<int16_t>(kFramesSinceCue) % 8 == 0)
         CallRegistered<&sound::PlayPositionalSound>(fight::kFighterRecord0Address, int32_t{108}, int32_t{0}, int32_t{0},
                                                     1.0f);
 }
@@ -195,15 +197,15 @@ GUEST_ROUTINE_AT(0x821D9978, StartCueMarkerTask);
 
 void UpdateGameModeRules() {
     const int16_t mode = CurrentGameMode();
-    const int32_t state = Word(kSceneStateWord);
+    const int32_t state = Load<int32_t>(kSceneStateWord);
     if (mode == kGameModePractice) {
         CallRegistered<&fight::UpdatePracticeMode>(fight::kPracticeModeStateAddress);
-        const bool shown = Word(fight::kPracticeModeStateAddress + 40) != 2 &&
-                           Word(fight::kPracticeModeStateAddress + 604) == 0 && state >= 1 && state <= 3;
+        const GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+        const bool shown = practice->displayMode != 2 && practice->moveListActive == 0 && state >= 1 && state <= 3;
         SetS16(kLifeGaugeSwitch, shown ? 1 : 0);
         return;
     }
-    if (mode != kGameModeMap || S16(kModeHoldShort) != 0) return;
+    if (mode != kGameModeMap || Load<int16_t>(kModeHoldShort) != 0) return;
     if (state == 2 || state == 3) {
         if (EitherPlayerHasOption(76)) ShowOptionScore();
         if (EitherPlayerHasOption(116)) ShowOptionHits();

@@ -6,6 +6,8 @@
 #include "game/flow/match/mode_start.h"
 
 #include "game/flow/match/mode_internal.h"
+#include "game/fight/match_rules/opponent_rules.h"
+#include "game/fight/match_rules/stage_rules.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/records/fighter_record.h"
 #include "game/flow/scene_records.h"
@@ -16,7 +18,7 @@
 #include "game/frontend/lobby/online_operation.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/progress/presence.h"
@@ -52,10 +54,12 @@ constexpr GuestAddress kClearedWord490 = kGameStateAddress + offsetof(GameState,
 constexpr GuestAddress kMode6Shorts = kGameStateAddress + offsetof(GameState, defeatsByCharacter);
 constexpr uint32_t kNameTextBytes = 64;
 constexpr GuestAddress kModeNameFormat = image::kAt8200552C;  // one string
-constexpr GuestAddress kUnsetShorts99 = 0x825A0FA0;
-constexpr GuestAddress kClearedShorts17 = 0x825A1068;
-constexpr GuestAddress kProgressShorts33 = 0x825A1120;
-constexpr GuestAddress kProgressShorts99 = 0x825A1168;
+constexpr GuestAddress kUnsetShorts99 = fight::kStageTablesAddress + offsetof(fight::StageTables, pickTable);
+constexpr GuestAddress kClearedShorts17 = fight::kStageTablesAddress + offsetof(fight::StageTables, useCount);
+constexpr GuestAddress kProgressShorts33 =
+    fight::kSelectionTablesAddress + offsetof(fight::SelectionTables, opponentPickCount);
+constexpr GuestAddress kProgressShorts99 =
+    fight::kSelectionTablesAddress + offsetof(fight::SelectionTables, coursePickTable);
 constexpr GuestAddress kCourseCounts = 0x8252E394;  // 12-byte entries: +0 limit, +1 count
 constexpr GuestAddress kCpuRecordB = 0x8255BB18;
 
@@ -84,12 +88,13 @@ GuestAddress FighterAt(int index) { return index == 0 ? fight::kFighterRecord0Ad
 // has one of the blocking options, else the alternative applies when either
 // has the enabling option.
 bool Mode14Alternative() {
-    const uint32_t w = Load32(fight::kPlayerSetupTableAddress);
+    const fight::PlayerSetupEntry(&e)[2] = fight::GetPlayerSetupTable()->entries;
+    const uint32_t w = e[0].mask;
     const uint32_t d = w >> 16;
-    if ((w & Load32(0x82575BAC)) != 0 || (d & Load32(0x82575CC8)) != 0 || (w & Load32(0x82575BB0)) != 0 ||
-        (d & Load32(0x82575CCC)) != 0)
+    if ((w & e[0].modePair2) != 0 || (d & e[1].modePair2) != 0 || (w & e[0].modePair3) != 0 ||
+        (d & e[1].modePair3) != 0)
         return false;
-    return (w & Load32(0x82575BA8)) != 0 || (d & Load32(0x82575CC4)) != 0;
+    return (w & e[0].modePair1) != 0 || (d & e[1].modePair1) != 0;
 }
 
 // A course entry's byte: +0 the limit, +1 the count. An out-of-range course
@@ -104,7 +109,7 @@ int32_t CourseByte(uint32_t field, int32_t fallback) {
 }
 
 void WriteModeText(GuestAddress buffer, uint32_t id) {
-    const GuestAddress text = CallRegistered<&text::LookupText>(id, Word(kLanguageWord));
+    const GuestAddress text = CallRegistered<&text::LookupText>(id, Load<int32_t>(kLanguageWord));
     crt::sprintf(buffer, kNameTextBytes, kModeNameFormat, text);
 }
 
@@ -167,11 +172,11 @@ uint32_t ModeNameId(int16_t mode, bool flag) {
 float GetModeFloatParamA() {
     switch (CurrentGameMode()) {
         case kGameModeArcade:
-            return ModeFlag() ? LoadFloat(0x8200094C) : 1.0f;
+            return ModeFlag() ? LoadFloat(image::kFadeDrawValue) : 1.0f;
         case kGameModeTeam:
-            return LoadFloat(0x82006D34);
+            return LoadFloat(image::kMarkerDepth);
         case kGameModeMap:
-            return Mode14Alternative() ? LoadFloat(0x82003FD0) : 1.0f;
+            return Mode14Alternative() ? LoadFloat(image::kAt82003FD0) : 1.0f;
         default:
             return 1.0f;
     }
@@ -181,13 +186,13 @@ GUEST_ROUTINE_AT(0x821D92A0, GetModeFloatParamA);
 float GetModeFloatParamB() {
     switch (CurrentGameMode()) {
         case kGameModeTeam:
-            return LoadFloat(0x820136EC);
+            return LoadFloat(image::kTeamModeFloatParamB);
         case kGameModeSurvival:
-            return ModeFlag() ? 1.0f : LoadFloat(0x820007D0);
+            return ModeFlag() ? 1.0f : LoadFloat(image::kHalf);
         case kGameModeMap:
-            return Mode14Alternative() ? LoadFloat(0x820136EC) : LoadFloat(0x820007D0);
+            return Mode14Alternative() ? LoadFloat(image::kTeamModeFloatParamB) : LoadFloat(image::kHalf);
         default:
-            return LoadFloat(0x820007D0);
+            return LoadFloat(image::kHalf);
     }
 }
 GUEST_ROUTINE_AT(0x821D9370, GetModeFloatParamB);
@@ -220,7 +225,7 @@ void SetModeLimitWords() {
             break;
         }
         case kGameModeTimeAttack: {
-            const int32_t limit = CourseByte(0, Word(kLimitA));
+            const int32_t limit = CourseByte(0, Load<int32_t>(kLimitA));
             SetWord(kLimitA, limit);
             SetWord(kLimitB, limit);
             break;
@@ -232,7 +237,7 @@ void SetModeLimitWords() {
         case kGameModeSurvival:
             SetWord(kLimitB, 11);
             SetWord(kLimitA, 50);
-            SetWord(kMatchCounterCopy, Word(kMatchCounter));
+            SetWord(kMatchCounterCopy, Load<int32_t>(kMatchCounter));
             Store16(kSubModeWord, static_cast<uint16_t>(Load32(kMatchCounter)));
             break;
         case kGameModeVersus:
@@ -280,7 +285,7 @@ void BuildModeTable() {
             l1 = settings->versusTimer;
             break;
         case kGameModeSurvival:
-            if (CourseWord() == 9) u = LoadFloat(0x82000954);
+            if (CourseWord() == 9) u = LoadFloat(image::kAt82000954);
             n = 1;
             break;
         case kGameModePractice:
@@ -306,7 +311,7 @@ void BuildModeTable() {
             break;
     }
     if (character19Rule && CallRegistered<&IsCharacter19Active>() != 0) {
-        l1 = ConvertToS32Saturating(static_cast<double>(static_cast<float>(l1) * LoadFloat(0x82003F4C)));
+        l1 = ConvertToS32Saturating(static_cast<double>(static_cast<float>(l1) * LoadFloat(image::kAt82003F4C)));
         n = 1;
     }
     SetWord(kRuleL1, l1);
@@ -315,7 +320,7 @@ void BuildModeTable() {
     SetWord(kRuleL4, l4);
     SetWord(kRuleL5, l5);
 
-    const float fullRatio = LoadFloat(0x82007034);
+    const float fullRatio = LoadFloat(image::kAt82007034);
     int32_t sum = 0;
     for (int i = 0; i < 2; ++i) {
         const GuestAddress f = FighterAt(i);
@@ -325,7 +330,7 @@ void BuildModeTable() {
             SetWord(f + kMatchCountOffset, n);
             const float v = LoadFloat(f + kHandicapOffset);
             if (v == 0.0f) {
-                StoreFloat(f + kRatioOffset, LoadFloat(0x82011CA8));
+                StoreFloat(f + kRatioOffset, LoadFloat(image::kShortestSpinAxis));
                 u = 1.0f;
             } else if (v < 0.0f) {
                 StoreFloat(f + kRatioOffset, fullRatio);
@@ -342,15 +347,15 @@ void BuildModeTable() {
                 }
             }
         } else if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
-            SetWord(f + kMatchCountOffset, opponent != 0 ? Word(opponent + kTeamCountOffset) : 0);
+            SetWord(f + kMatchCountOffset, opponent != 0 ? Load<int32_t>(opponent + kTeamCountOffset) : 0);
         } else {
             SetWord(f + kMatchCountOffset, n);
         }
         if (!scaleSet) {
-            const float scale = u > 0.0f ? 1.0f / u : (u == 0.0f ? LoadFloat(0x8201377C) : 0.0f);
+            const float scale = u > 0.0f ? 1.0f / u : (u == 0.0f ? LoadFloat(image::kUnsetCountScale) : 0.0f);
             StoreFloat(f + kCountScaleOffset, scale);
         }
-        sum += Word(f + kMatchCountOffset);
+        sum += Load<int32_t>(f + kMatchCountOffset);
     }
     SetWord(kCountSum, sum);
 }

@@ -11,7 +11,7 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

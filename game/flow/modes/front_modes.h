@@ -16,7 +16,7 @@
 
 #include "game/framework/arena.h"
 #include "game/platform/files/file_read.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/named_arenas.h"
 #include "game/records/read_completion.h"
 #include "guest/kit.h"

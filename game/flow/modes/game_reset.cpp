@@ -1,5 +1,7 @@
 // Game reset and return requests; the construction of the fighter records'
 // members.
+#include "game/effects/stage/ambient_effects.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/game_reset.h"
 
 #include "game/camera/camera_work.h"
@@ -29,13 +31,15 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
 #include "game/records/vectors.h"
+#include "game/render/frame/render_tasks.h"
 #include "game/render/model_instance.h"
+#include "game/render/view_records.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
@@ -93,10 +97,10 @@ void ResetFighterForSessionSteps(int side) {
 // Steps 1 to 3 of the start reset, shared with the system return.
 void ResetForStartCommon() {
     SetTitleReturnFlag(0);
-    Store8(0x825A24B9, 1);
-    Store8(0x825A24B8, 1);
-    Store8(0x825A5FC9, 0);
-    Store8(0x825A5FC8, 0);
+    render::ViewRecordAt(0)->pendingFlags[1] = 1;
+    render::ViewRecordAt(0)->pendingFlags[0] = 1;
+    render::ViewRecordAt(3)->pendingFlags[1] = 0;
+    render::ViewRecordAt(3)->pendingFlags[0] = 0;
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
     CallRegistered<&fight::ClearObjectListFlags>();
     frontend::SetAllScreensState512();
@@ -140,7 +144,7 @@ void ResetGameSession() {
     game.word220 = -1;
     ClearCharacterChoiceTable();
 
-    Store8(0x825A1E18, 0);
+    Store8(render::kSceneTimeStopAddress, 0);
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
     text::SetHudObjectCancel(kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
     fight::ClearStageCooldowns();
@@ -150,7 +154,7 @@ void ResetGameSession() {
     ResetFighterForSessionSteps(0);
     ResetFighterForSessionSteps(1);
 
-    Store32(0x825A016C, 0);
+    Store32(effects::kThirdDisplayObjectWord, 0);
     input::StopPadVibration();
 
     AssignPlayerSides();
@@ -227,7 +231,7 @@ uint32_t RunSystemReturn() {
     sound::ResetSoundChannels();
     online::RequestOnlineStop(online::GetOnlineManager());
     frontend::ClearRecentIds();
-    Store8(0x825A0D48, 0);
+    Store8(kOnlineSessionEndedAddress, 0);
     online::ClearOnlineEvents(online::GetOnlineManager());
     ModeFlowEvents& events = *GetModeFlowEvents();
     for (int pad = 3; pad >= 0; --pad) events.holdCounters[pad] = -1;

@@ -14,7 +14,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"

@@ -12,7 +12,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 
@@ -42,19 +42,31 @@ struct LayoutRow {
 // lies under arena 0 of modes 5 and 6, and every byte that mode 6's arena 0
 // leaves free belongs to mode 2's arena 0 or arena 14.
 constexpr LayoutRow kLayout[] = {
-    {0, 5, 0x0, 0x1B0000, 0x82012358},        {0, 6, 0x1B0000, 0x326000, 0x82012348},
-    {0, 13, 0x4EE000, 0x1D0000, 0x82012340},  {0, 12, 0x4D6000, 0x18000, 0x82012334},
-    {1, 0, 0x6BE000, 0x1484000, 0x82012370},  {1, 14, 0x2042000, 0x200000, 0x8201238C},
-    {1, 10, 0x1B42000, 0x500000, 0x82012364}, {2, 8, 0x6BE000, 0x300000, 0x820123AC},
-    {2, 0, 0x13A0000, 0xCA2000, 0x8201237C},  {2, 1, 0x9BE000, 0x2D0000, 0x820123BC},
-    {2, 3, 0xC8E000, 0x100000, 0x820123B4},   {2, 2, 0xFD0000, 0x2D0000, 0x820123BC},
-    {2, 4, 0x12A0000, 0x100000, 0x820123B4},  {2, 14, 0x2042000, 0x200000, 0x8201238C},
-    {2, 10, 0x2242000, 0x242000, 0x82012398}, {4, 1, 0x9BE000, 0x2D0000, 0x820123BC},
-    {4, 3, 0xC8E000, 0x342000, 0x820123B4},   {4, 2, 0xFD0000, 0x2D0000, 0x820123BC},
-    {4, 4, 0x12A0000, 0x342000, 0x820123B4},  {4, 8, 0x6BE000, 0x300000, 0x820123AC},
-    {4, 7, 0x15E2000, 0x560000, 0x820123A4},  {4, 10, 0x1B42000, 0x500000, 0x82012398},
-    {4, 14, 0x2042000, 0x200000, 0x8201238C}, {5, 0, 0x6BE000, 0x1000000, 0x820123C4},
-    {6, 0, 0x6BE000, 0x1700000, 0x820123D4},
+    {0, 5, 0x0, 0x1B0000, image::kArenaName5},
+    {0, 6, 0x1B0000, 0x326000, image::kAt82012348},
+    {0, 13, 0x4EE000, 0x1D0000, image::kArenaName13},
+    {0, 12, 0x4D6000, 0x18000, image::kArenaName12},
+    {1, 0, 0x6BE000, 0x1484000, image::kArenaName0Mode1},
+    {1, 14, 0x2042000, 0x200000, image::kArenaName14},
+    {1, 10, 0x1B42000, 0x500000, image::kArenaName10Mode1},
+    {2, 8, 0x6BE000, 0x300000, image::kArenaName8},
+    {2, 0, 0x13A0000, 0xCA2000, image::kArenaName0Mode2},
+    {2, 1, 0x9BE000, 0x2D0000, image::kArenaName1},
+    {2, 3, 0xC8E000, 0x100000, image::kArenaName3},
+    {2, 2, 0xFD0000, 0x2D0000, image::kArenaName1},
+    {2, 4, 0x12A0000, 0x100000, image::kArenaName3},
+    {2, 14, 0x2042000, 0x200000, image::kArenaName14},
+    {2, 10, 0x2242000, 0x242000, image::kArenaName10},
+    {4, 1, 0x9BE000, 0x2D0000, image::kArenaName1},
+    {4, 3, 0xC8E000, 0x342000, image::kArenaName3},
+    {4, 2, 0xFD0000, 0x2D0000, image::kArenaName1},
+    {4, 4, 0x12A0000, 0x342000, image::kArenaName3},
+    {4, 8, 0x6BE000, 0x300000, image::kArenaName8},
+    {4, 7, 0x15E2000, 0x560000, image::kArenaName7},
+    {4, 10, 0x1B42000, 0x500000, image::kArenaName10},
+    {4, 14, 0x2042000, 0x200000, image::kArenaName14},
+    {5, 0, 0x6BE000, 0x1000000, image::kArenaName0Mode5},
+    {6, 0, 0x6BE000, 0x1700000, image::kArenaName0Mode6},
 };
 
 // Descriptors marked free after a mode's rows are laid out.

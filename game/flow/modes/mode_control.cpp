@@ -20,7 +20,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;

@@ -26,7 +26,7 @@
 #include "game/opponent/cpu_session.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/files/file_read.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/session.h"

@@ -7,7 +7,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/text/text_tables.h"
 

@@ -17,7 +17,7 @@
 #include "game/framework/math/math_screen.h"
 #include "game/sound/voice_sequence.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"

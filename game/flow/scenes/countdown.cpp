@@ -17,7 +17,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -57,7 +57,8 @@ constexpr GuestAddress kNoticeLineStep = image::kAt82004194;
 constexpr GuestAddress kNoticeHeaderValue = image::kAt82010FC8;  // 8 bytes
 constexpr GuestAddress kNoticeLineHeight = image::kAt820068C4;
 constexpr GuestAddress kNoticeTextTop = image::kTwo;
-constexpr GuestAddress kNoticeBandX[4] = {0x820072DC, 0x8200CD5C, 0x8201347C, 0x82013478};
+constexpr GuestAddress kNoticeBandX[4] = {image::kWaitSeconds, image::kAt8200CD5C, image::kNoticeBandX2,
+                                          image::kNoticeBandX3};
 constexpr GuestAddress kNoticeBandTopMargin = image::kAt8200DED4;
 constexpr GuestAddress kNoticeBandBottomMargin = image::kAt82006F84;
 constexpr GuestAddress kNoticeBandDepth = image::kAt8200729C;

@@ -15,7 +15,7 @@
 #include "game/framework/math/math_vector.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menus/screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 
@@ -30,7 +30,8 @@ constexpr GuestAddress kQuarterTurn = image::kAt820007DC;  // the first turn off
 constexpr GuestAddress kFighter0SideFactor = image::kMinusOne;
 constexpr GuestAddress kOptionPageZShift = image::kAt82003F88;
 constexpr GuestAddress kDefaultSeparation = image::kAt82007DFC;
-constexpr GuestAddress kSeparationByKind[4] = {0x82011900, 0x82003F68, 0x82003F4C, 0x820040F0};
+constexpr GuestAddress kSeparationByKind[4] = {image::kSeparationKind0, image::kAt82003F68, image::kAt82003F4C,
+                                               image::kAt820040F0};
 
 constexpr int kOptionPageFour = 4;
 constexpr int32_t kFifthCharacter = 5;

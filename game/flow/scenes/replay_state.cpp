@@ -20,7 +20,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"

@@ -20,7 +20,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/session.h"

@@ -32,7 +32,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"

@@ -46,7 +46,7 @@
 #include "game/online/net/net_pad.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"

@@ -13,7 +13,7 @@
 
 #include "guest/kit.h"
 #include "game/flow/scenes/staged_scenes.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/transition.h"
 #include "game/records/fighter_record.h"
 

@@ -12,7 +12,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/text/hud_popup.h"

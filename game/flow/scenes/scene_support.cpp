@@ -9,7 +9,7 @@
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/fade.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -14,7 +14,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/opponent/cpu_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
@@ -330,13 +330,13 @@ struct SpotlightScreen {
 // The mode screen the spotlight shows in game modes 2, 4, 5 and 6.
 const SpotlightScreen* SpotlightScreenOf(int32_t gm) {
     static const SpotlightScreen kScreens[] = {
-        {kGameModeTimeAttack, 0x82012734, GUEST_ADDRESS_OF(frontend::SingleIconScreenStartEntry),
+        {kGameModeTimeAttack, image::kTimeAttackSpotlightName, GUEST_ADDRESS_OF(frontend::SingleIconScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::SingleIconScreenUpdateEntry), true},
-        {kGameModeTeam, 0x82012740, GUEST_ADDRESS_OF(frontend::ItemListScreenStartEntry),
+        {kGameModeTeam, image::kTeamSpotlightName, GUEST_ADDRESS_OF(frontend::ItemListScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::ItemListScreenUpdateEntry), true},
-        {kGameModeTeamVersus, 0x8201274C, GUEST_ADDRESS_OF(frontend::TwoListScreenStartEntry),
+        {kGameModeTeamVersus, image::kTeamVersusSpotlightName, GUEST_ADDRESS_OF(frontend::TwoListScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::TwoListScreenUpdateEntry), false},
-        {kGameModeSurvival, 0x82012758, GUEST_ADDRESS_OF(frontend::CharacterCountScreenStartEntry),
+        {kGameModeSurvival, image::kSurvivalSpotlightName, GUEST_ADDRESS_OF(frontend::CharacterCountScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::CharacterCountScreenUpdateEntry), true},
     };
     for (const SpotlightScreen& s : kScreens)

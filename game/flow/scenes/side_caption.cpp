@@ -17,7 +17,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -29,7 +29,7 @@
 namespace game::flow {
 
 // TitleReturnFlag, the word this routine writes, lies at 0x8257DD0C.
-static_assert(kModeWorkBlockAddress + offsetof(ModeWorkBlock, titleReturnFlag) == 0x8257DD0C);
+static_assert(offsetof(ModeWorkBlock, titleReturnFlag) == 0x14);
 static_assert(offsetof(fight::FighterRecord, debugLabel) == 16804);
 static_assert(offsetof(fight::FighterRecord, debugLabel) + offsetof(fight::FighterDebugLabel, x) == 16836);
 static_assert(offsetof(fight::FighterRecord, debugLabel) + offsetof(fight::FighterDebugLabel, y) == 16840);

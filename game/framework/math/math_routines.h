@@ -16,7 +16,7 @@
 
 #include "game/records/vectors.h"
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::framework {
 

@@ -19,6 +19,7 @@
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
@@ -29,14 +30,12 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 void Sound(int32_t effect) { CallRegistered<&sound::PlaySoundEffect>(effect, 0.0f); }
-int32_t Frames(GuestAddress a) { return ConvertToS32Saturating(F(a) / input::PadTime()->frameStepFactor); }
+int32_t Frames(GuestAddress a) { return ConvertToS32Saturating(LoadFloat(a) / input::PadTime()->frameStepFactor); }
 
 constexpr int32_t kCells = 21, kColumns = 7;
 constexpr uint32_t kPortraits = 0x5520F8, kFirstOverlays = 0x55214C, kSecondOverlays = 0x5521A0, kCursor = 0x5521F4;
 constexpr int32_t kSharedCharacter = 24;
-constexpr GuestAddress kSharedCharacterWords[3] = {0x82515FDC, 0x825160BC, 0x8251619C};
 
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 GuestAddress Sprite(uint32_t table, int32_t k) { return Load32(Work() + table + 4 * static_cast<uint32_t>(k)); }
@@ -76,7 +75,8 @@ void UpdateCharacterGridPage(int32_t inScreen) {
     DrawPageInfoTexts(1, 0, 0);
     DrawEntryDescription(inScreen == 0 ? 10 : 7, 0, 0, 0);
     if (inScreen == 0 && static_cast<int32_t>(s.frameCounter.get()) < 8) return;
-    render::DrawScreenRectAt(0.0f, 0.0f, F(0x8200A188), F(0x82003EA4), F(0x8200A18C), 6, 2);
+    render::DrawScreenRectAt(0.0f, 0.0f, LoadFloat(image::kBackdropZ), LoadFloat(image::kAt82003EA4),
+                             LoadFloat(image::kCharacterGridBackdropHeight), 6, 2);
     uint32_t buttons = 0, direction = 0;
     if (s.inputLock == 0) {
         buttons = CallRegistered<&GetActivePadWord>() & 0xFFFF;
@@ -96,9 +96,12 @@ void UpdateCharacterGridPage(int32_t inScreen) {
         q += d;
         s.word64 = static_cast<uint32_t>(q);
         Store8(Work() + kWorkBytes + static_cast<uint32_t>(q), 1);
-        SetScreenObjectPlacement(Sprite(kCursor, 0),
-                                 std::fmaf(static_cast<float>(q % kColumns), F(0x820070E4), F(0x8200A16C)),
-                                 std::fmaf(static_cast<float>(q / kColumns), F(0x820072DC), F(0x8200A184)), 1.0f);
+        SetScreenObjectPlacement(
+            Sprite(kCursor, 0),
+            std::fmaf(static_cast<float>(q % kColumns), LoadFloat(image::kAt820070E4), LoadFloat(image::kAt8200A16C)),
+            std::fmaf(static_cast<float>(q / kColumns), LoadFloat(image::kWaitSeconds),
+                      LoadFloat(image::kCharacterGridRowTop)),
+            1.0f);
         Sound(25);
     }
     const GuestAddress entry = kCharacterGridTableAddress + 2 * static_cast<uint32_t>(q);
@@ -131,7 +134,7 @@ void UpdateCharacterGridPage(int32_t inScreen) {
     }
 
     for (int32_t k = 0; k < kCells; ++k) {
-        StepBankValue(k, F(0x8200A160), 0.5f, F(0x8200418C), 1);
+        StepBankValue(k, LoadFloat(image::kAt8200A160), 0.5f, LoadFloat(image::kSlotStep), 1);
         const float scale = LoadFloat(Work() + kWorkFloats + 4 * static_cast<uint32_t>(k));
         for (uint32_t table : {kPortraits, kFirstOverlays, kSecondOverlays}) {
             if (const GuestAddress sprite = Sprite(table, k)) {
@@ -150,17 +153,17 @@ void UpdateCharacterGridPage(int32_t inScreen) {
     }
     int32_t period;
     if (s.inputLock == 0) {
-        period = Frames(0x820067B8);
+        period = Frames(image::kAt820067B8);
     } else {
         s.timer = s.timer - 1;
-        period = Frames(0x82003F48);
+        period = Frames(image::kAt82003F48);
     }
     // Departure: a period of 0 frames has no pulse this frame (the console divided by it).
     if (period == 0) return;
     const uint32_t f = input::PadTime()->frameCounter.get() % static_cast<uint32_t>(period);
-    const float sine =
-        framework::SinF(static_cast<float>(f) / static_cast<float>(static_cast<uint32_t>(period)) * F(0x820007BC));
-    const float level = std::fmaf(sine, F(0x820007DC), F(0x8200094C));
+    const float sine = framework::SinF(static_cast<float>(f) / static_cast<float>(static_cast<uint32_t>(period)) *
+                                       LoadFloat(image::kAt820007BC));
+    const float level = std::fmaf(sine, LoadFloat(image::kAt820007DC), LoadFloat(image::kFadeDrawValue));
     pulse->colour[0] = level;
     pulse->colour[1] = level;
     pulse->colour[2] = level;

@@ -21,7 +21,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
@@ -30,8 +30,6 @@
 namespace game::frontend {
 
 namespace {
-
-float F(GuestAddress a) { return LoadFloat(a); }
 
 constexpr int32_t kCells = 21, kColumns = 7;
 constexpr uint32_t kPortraits = 0x5520F8, kFirstOverlays = 0x55214C, kSecondOverlays = 0x5521A0, kCursor = 0x5521F4;
@@ -89,14 +87,17 @@ void SetUpCharacterGridPage() {
     TextureSetWords()->object = flow_detail::LoadSetInRoom(flow::GetGameState()->pictureData);
     ResetVariableBank(0);
     const GuestAddress work = Load32(kFrontEndWorkAreaWord);
-    s.taskC0 =
-        SpawnMenuGroupTask(F(0x82004110), SpriteIdSetAt(0).Address(), work + kWorkMenuTextureFile, 66, 0x8200A174, 0);
+    s.taskC0 = SpawnMenuGroupTask(LoadFloat(image::kAt82004110), SpriteIdSetAt(0).Address(),
+                                  work + kWorkMenuTextureFile, 66, image::kGroupName, 0);
 
-    const float x = std::fmaf(static_cast<float>(q % kColumns), F(0x820070E4), F(0x8200A16C));
-    const float y = std::fmaf(static_cast<float>(q / kColumns), F(0x820072DC), F(0x8200A170)) - F(0x82006F84);
-    const GuestAddress cursor =
-        SpawnMenuSprite(x, y, TextureSetWords()->menuSprites, CursorPicture(), 0, 1, F(0x820042A8), kDelay,
-                        SpriteIdSetAt(0).Address(), 0x8200A164, 0, 0, 0, 1, F(0x82000950));
+    const float x =
+        std::fmaf(static_cast<float>(q % kColumns), LoadFloat(image::kAt820070E4), LoadFloat(image::kAt8200A16C));
+    const float y = std::fmaf(static_cast<float>(q / kColumns), LoadFloat(image::kWaitSeconds),
+                              LoadFloat(image::kCharacterGridCursorTop)) -
+                    LoadFloat(image::kAt82006F84);
+    const GuestAddress cursor = SpawnMenuSprite(
+        x, y, TextureSetWords()->menuSprites, CursorPicture(), 0, 1, LoadFloat(image::kAt820042A8), kDelay,
+        SpriteIdSetAt(0).Address(), image::kCharacterGridCursorName, 0, 0, 0, 1, LoadFloat(image::kAt82000950));
     Store32(work + kCursor, cursor);
     if (cursor != 0) {
         GuestPtr<MenuSpriteRecord>(cursor)->entryFlags |= 0xC0;
@@ -105,13 +106,14 @@ void SetUpCharacterGridPage() {
 
     GuestPtr<SpriteIdSet> cells = SpriteIdSetAt(2);
     cells->bitCount = kSpriteIdBitCount;
-    cells->bits = 0x82574F94;
+    cells->bits = kSpriteIdBitsBAddress;
     cells->tag = kSpriteIdSetTag;
-    for (uint32_t i = 0; i < 4; ++i) Store32(0x82574F94 + 4 * i, 0);
+    for (uint32_t i = 0; i < 4; ++i) Store32(kSpriteIdBitsBAddress + 4 * i, 0);
     const GuestAddress portraits = TextureSetWords()->object;
-    s.taskBC = SpawnMenuGroupTask(F(0x8200A0EC), cells.Address(), portraits, 75, 0x8200A0E0, 0);
+    s.taskBC = SpawnMenuGroupTask(LoadFloat(image::kMenuGroupValue), cells.Address(), portraits, 75,
+                                  image::kMenuGroupTaskName, 0);
 
-    float cx = F(0x8200A180), cy = F(0x8200A07C);
+    float cx = LoadFloat(image::kCharacterGridCellLeft), cy = LoadFloat(image::kElementHeight);
     const int32_t variant = profile ? Load8(profile.Address() + 524) : 0;
     for (int32_t k = 0; k < kCells; ++k) {
         const GuestAddress entry = kCharacterGridTableAddress + 2 * static_cast<uint32_t>(k);
@@ -120,28 +122,34 @@ void SetUpCharacterGridPage() {
         uint32_t element = static_cast<uint32_t>(
             CallRegistered<&GetIdListEntry>(character, int32_t{static_cast<int8_t>(Load8(entry))}));
         if (CallRegistered<&progress::GetCharacterUnlockStatus>(character) == 0) element = kLockedPortrait;
-        const float sx = F(0x82003E60) + cx, sy = cy + F(0x8200A15C);
+        const float sx = LoadFloat(image::kAt82003E60) + cx, sy = cy + LoadFloat(image::kCharacterGridCellDrop);
         const uint32_t slot = 4 * static_cast<uint32_t>(k);
-        Store32(work + kPortraits + slot, CellSprite(sx, sy, portraits, element, 1, 0x8200A0D0, F(0x82004110)));
-        Store32(work + kFirstOverlays + slot, CellSprite(sx, sy, portraits, 71, 1, 0x8200A0C0, F(0x8200A0C8)));
-        const GuestAddress second = CellSprite(sx, sy, portraits, 72, 2, 0x8200A0B4, F(0x8200A0BC));
+        Store32(work + kPortraits + slot,
+                CellSprite(sx, sy, portraits, element, 1, image::kPortraitSpriteName, LoadFloat(image::kAt82004110)));
+        Store32(work + kFirstOverlays + slot, CellSprite(sx, sy, portraits, 71, 1, image::kFirstOverlaySpriteName,
+                                                         LoadFloat(image::kFirstOverlayDepth)));
+        const GuestAddress second = CellSprite(sx, sy, portraits, 72, 2, image::kSecondOverlaySpriteName,
+                                               LoadFloat(image::kSecondOverlayDepth));
         Store32(work + kSecondOverlays + slot, second);
         if (second != 0) SetColourForm(second, 0.0f, 0.0f, 0.0f, 1.0f);
         Store8(work + kWorkBytes + static_cast<uint32_t>(k), 0);
-        StoreFloat(work + kWorkFloats + slot, k == q ? 0.5f : F(0x8200A160));
-        cx += F(0x820070E4);
+        StoreFloat(work + kWorkFloats + slot, k == q ? 0.5f : LoadFloat(image::kAt8200A160));
+        cx += LoadFloat(image::kAt820070E4);
         if ((k + 1) % kColumns == 0) {
-            cx -= F(0x82007404);
-            cy += F(0x820072DC);
+            cx -= LoadFloat(image::kAt82007404);
+            cy += LoadFloat(image::kWaitSeconds);
         }
     }
-    const float span = F(0x8200A158), width = framework::ScaleScreenWidth(span);
-    const float frames = F(0x8200091C);
+    const float span = LoadFloat(image::kAt8200A158), width = framework::ScaleScreenWidth(span);
+    const float frames = LoadFloat(image::kAt8200091C);
     s.pageElement = CallRegistered<&SpawnScreenElementTask>(
-        framework::Scheduler()->current, F(0x8200A154) + (span - width) * 0.5f, F(0x8200A150), F(0x820068E8), width,
-        F(0x820072D8), frames, frames, GuestAddress{0}, GuestAddress{0}, GuestAddress{0}, uint32_t{1});
+        framework::Scheduler()->current, LoadFloat(image::kPlacedSpriteY) + (span - width) * 0.5f,
+        LoadFloat(image::kItemIconStepY), LoadFloat(image::kAt820068E8), width,
+        LoadFloat(image::kCharacterGridPageElementHeight), frames, frames, GuestAddress{0}, GuestAddress{0},
+        GuestAddress{0}, uint32_t{1});
     s.inputLock = 0;
-    s.timer = static_cast<uint32_t>(ConvertToS32Saturating(F(0x82005004) / input::PadTime()->frameStepFactor));
+    s.timer = static_cast<uint32_t>(
+        ConvertToS32Saturating(LoadFloat(image::kAt82005004) / input::PadTime()->frameStepFactor));
 }
 GUEST_ROUTINE_AT(0x8213B408, SetUpCharacterGridPage);
 

@@ -24,7 +24,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
@@ -37,7 +37,6 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 void Sound(int32_t effect) { CallRegistered<&sound::PlaySoundEffect>(effect, 0.0f); }
 
 // The view modes.
@@ -122,7 +121,7 @@ void PrintColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(framework::
 // Closes the frame element and spawns the next view's.
 void RenewFrame(FrontEndState& s) {
     CallRegistered<&RequestObjectClose>(s.dialogElementB.get());
-    s.dialogElementB = SpawnItemPagePanel(F(kQuadX), F(kQuadWidth));
+    s.dialogElementB = SpawnItemPagePanel(LoadFloat(kQuadX), LoadFloat(kQuadWidth));
 }
 
 void ReleasePreview(FrontEndState& s) {
@@ -157,13 +156,13 @@ void RunItemList(FrontEndState& s, int32_t character, int32_t variant, uint32_t 
     const int32_t chosen = chosenByte != 0 ? static_cast<int8_t>(Load8(chosenByte)) : 0;
     const float lineHeight = text::GetTextLineHeight();
     if (first < kItemPageItems) {
-        float y = F(kFirstRowY);
+        float y = LoadFloat(kFirstRowY);
         const int32_t last = std::min(first + kItemPageRows, kItemPageItems);
         for (int32_t row = std::max(first, 0) + 1; row <= last; ++row) {
             uint32_t colour = kWhite;
             if (row == item) {
-                CallRegistered<&DrawPulsingScreenQuad>(F(kQuadX), y + 1.0f, F(kQuadZ), F(kQuadWidth), lineHeight,
-                                                       uint32_t{2}, GuestAddress{0});
+                CallRegistered<&DrawPulsingScreenQuad>(LoadFloat(kQuadX), y + 1.0f, LoadFloat(kQuadZ),
+                                                       LoadFloat(kQuadWidth), lineHeight, uint32_t{2}, GuestAddress{0});
                 if ((input::PadTime()->frameCounter & 4) != 0) colour = kBlink;
                 else colour = s.inputLock == 0 ? kWhite : kChosen;
             }
@@ -178,25 +177,25 @@ void RunItemList(FrontEndState& s, int32_t character, int32_t variant, uint32_t 
                 text = *out;
             }
             PrintColour(colour);
-            CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLines), F(kRowTextX), y, text);
+            CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLines), LoadFloat(kRowTextX), y, text);
             const float next = y + lineHeight;
             if (row == chosen && marker != 0) {
                 SetDelay(marker, kShown);
-                Place(marker, F(kMarkerX), next - F(kMarkerOffset));
+                Place(marker, LoadFloat(kMarkerX), next - LoadFloat(kMarkerOffset));
             }
             y = next;
         }
     }
-    if (first >= 1) CallRegistered<&PrintAnimatedMarker>(F(kArrowX), F(kUpArrowY), int32_t{0});
+    if (first >= 1) CallRegistered<&PrintAnimatedMarker>(LoadFloat(kArrowX), LoadFloat(kUpArrowY), int32_t{0});
     if (kItemPageItems - first > kItemPageRows)
-        CallRegistered<&PrintAnimatedMarker>(F(kArrowX), F(kDownArrowY), int32_t{1});
+        CallRegistered<&PrintAnimatedMarker>(LoadFloat(kArrowX), LoadFloat(kDownArrowY), int32_t{1});
 
     const bool unlocked = Unlocked(character, item);
     if (unlocked && s.bufferSlot == 0) {
         const GuestAddress node = CallRegistered<&fight::UpdateBufferSlotOwners>(
             framework::Scheduler()->current.Address(), character, variant, item);
         s.bufferSlot = node;
-        if (node != 0) StoreFloat(node + kPreviewSpeedOffset, F(kStartSpeed));
+        if (node != 0) StoreFloat(node + kPreviewSpeedOffset, LoadFloat(kStartSpeed));
     }
 
     for (uint32_t k = 0; k < kItemPageIcons; ++k) SetDelay(Sprite(kSmallIconSlot + k), kHidden);
@@ -260,42 +259,42 @@ void RunPropertyList(FrontEndState& s, int32_t character, uint32_t command, uint
     }
 
     int32_t scroll = static_cast<int32_t>(s.word7C[1].get());
-    const float content = height - lineHeight, window = F(kWindowHeight);
+    const float content = height - lineHeight, window = LoadFloat(kWindowHeight);
     if (content > window) {
         if ((movement & kPadUp) != 0 && scroll < 0) scroll += kItemPageScrollStep;
         else if ((movement & kPadDown) != 0 && static_cast<float>(scroll) + content > window)
             scroll -= kItemPageScrollStep;
         s.word7C[1] = static_cast<uint32_t>(scroll);
     }
-    if (scroll < 0) CallRegistered<&PrintAnimatedMarker>(F(kArrowX), F(kUpArrowY), int32_t{0});
+    if (scroll < 0) CallRegistered<&PrintAnimatedMarker>(LoadFloat(kArrowX), LoadFloat(kUpArrowY), int32_t{0});
     if (content + static_cast<float>(scroll) > window)
-        CallRegistered<&PrintAnimatedMarker>(F(kArrowX), F(kDownArrowY), int32_t{1});
+        CallRegistered<&PrintAnimatedMarker>(LoadFloat(kArrowX), LoadFloat(kDownArrowY), int32_t{1});
 
-    float y = F(kListFirstY) + static_cast<float>(scroll);
+    float y = LoadFloat(kListFirstY) + static_cast<float>(scroll);
     for (int32_t k = 0; k < taken; ++k) {
         const uint32_t slot = static_cast<uint32_t>(k);
-        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesClipped), F(kListTextX), y, F(kClipTop), F(kClipBottom),
-                         texts[k]);
+        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesClipped), LoadFloat(kListTextX), y, LoadFloat(kClipTop),
+                         LoadFloat(kClipBottom), texts[k]);
         SetDelay(Sprite(kSmallIconSlot + slot), kShown);
         if (const GuestAddress address = Sprite(kListIconSlot + slot)) {
             GuestPtr<MenuSpriteRecord> icon(address);
             icon->element = static_cast<uint8_t>(bits[k]);
-            if (y > F(kWindowTop) && y < F(kWindowBottom)) {
-                float at = y + F(kIconOffset);
-                if (y > F(kLowerEdge)) {
+            if (y > LoadFloat(kWindowTop) && y < LoadFloat(kWindowBottom)) {
+                float at = y + LoadFloat(kIconOffset);
+                if (y > LoadFloat(kLowerEdge)) {
                     icon->headerFlag5B = 0;
                     icon->style = kLowerEdgeStyle;
-                    at = y + F(kIconOffset) - F(kMarkerOffset);
+                    at = y + LoadFloat(kIconOffset) - LoadFloat(kMarkerOffset);
                     SetIconHeight(icon, slot, true);
-                } else if (y < F(kClipTop)) {
+                } else if (y < LoadFloat(kClipTop)) {
                     icon->headerFlag5B = 0;
                     icon->style = kUpperEdgeStyle;
-                    at = y + F(kUpperIconOffset);
+                    at = y + LoadFloat(kUpperIconOffset);
                     SetIconHeight(icon, slot, true);
                 } else {
                     SetIconHeight(icon, slot, false);
                 }
-                Place(address, F(kMarkerX), at);
+                Place(address, LoadFloat(kMarkerX), at);
                 icon->delay = kShown;
             } else {
                 icon->delay = kHidden;
@@ -315,17 +314,17 @@ void RunPropertyList(FrontEndState& s, int32_t character, uint32_t command, uint
 }
 
 void SpinPreview(const FrontEndState& s) {
-    CallRegistered<&fight::SetGlobalFloatPair>(F(kModelX), F(kModelY));
+    CallRegistered<&fight::SetGlobalFloatPair>(LoadFloat(kModelX), LoadFloat(kModelY));
     if (s.bufferSlot == 0) return;
     GuestPtr<fight::BufferSlotTaskWork> work = fight::BufferSlotTaskWorkOf(s.bufferSlot);
     const float angle = work->yaw;
-    if (angle < F(kEndAngle)) {
+    if (angle < LoadFloat(kEndAngle)) {
         const GuestAddress speedWord = s.bufferSlot + kPreviewSpeedOffset;
-        const float speed = std::max(LoadFloat(speedWord) - F(kDeceleration), F(kMinimumSpeed));
+        const float speed = std::max(LoadFloat(speedWord) - LoadFloat(kDeceleration), LoadFloat(kMinimumSpeed));
         StoreFloat(speedWord, speed);
         work->yaw = angle + speed;
     } else {
-        work->yaw = F(kRestAngle);
+        work->yaw = LoadFloat(kRestAngle);
     }
 }
 
@@ -350,7 +349,7 @@ void RunCharacterItemPage() {
         CallRegistered<&DrawEntryDescription>(9, 0, 0, static_cast<int32_t>(out->get()));
     }
     const float savedHeight = text::GetTextLineHeight();
-    text::SetTextLineHeight(F(kLineHeight));
+    text::SetTextLineHeight(LoadFloat(kLineHeight));
 
     if (static_cast<int32_t>(s.frameCounter.get()) >= kOpeningFrames) {
         CallRegistered<&PrintDebugHeaderLine>();

@@ -17,7 +17,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 
@@ -25,7 +25,6 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 constexpr int32_t kRows = 10, kColumns = 6;
 constexpr int32_t kCellDelay = 8;
 constexpr int16_t kCharacterItemKind = 8;
@@ -46,39 +45,42 @@ bool Reachable(GuestPtr<MapPageRecord> record, int32_t row, int32_t column) {
 }  // namespace
 
 void SpawnGridCursorSprites(GuestPtr<MapPageRecord>, int32_t row, int32_t column) {
-    const float s = F(0x82006BA0);
-    const float x = F(0x82006934) + static_cast<float>(row) * s + F(0x82004200);
-    const float y = F(0x82003E60) + static_cast<float>(5 - column) * s + F(0x8200DED0);
-    MenuSpriteSlots()[0] = GridSprite(x, y, 6, 0, F(0x8200723C));
-    MenuSpriteSlots()[1] = GridSprite(x, y - 1.0f, 9, 0, F(0x8200723C));
+    const float s = LoadFloat(image::kCursorSpacing);
+    const float x = LoadFloat(image::kAt82006934) + static_cast<float>(row) * s + LoadFloat(image::kAt82004200);
+    const float y = LoadFloat(image::kAt82003E60) + static_cast<float>(5 - column) * s + LoadFloat(image::kAt8200DED0);
+    MenuSpriteSlots()[0] = GridSprite(x, y, 6, 0, LoadFloat(image::kAt8200723C));
+    MenuSpriteSlots()[1] = GridSprite(x, y - 1.0f, 9, 0, LoadFloat(image::kAt8200723C));
 }
 GUEST_ROUTINE_AT(0x8213E850, SpawnGridCursorSprites);
 
 GuestAddress SpawnGridPageSprites(GuestPtr<MapPageRecord> record) {
-    const float frames = F(0x8200091C);
-    const GuestAddress frame =
-        SpawnScreenElementTask(framework::Scheduler()->current, F(0x82008A28), F(0x8200A280), F(0x8200A284),
-                               F(0x8200A288), F(0x8200A28C), frames, frames, 0, 0, 0, 1);
-    const float s = F(0x82006BA0), inset = F(0x82006934);
+    const float frames = LoadFloat(image::kAt8200091C);
+    const GuestAddress frame = SpawnScreenElementTask(
+        framework::Scheduler()->current, LoadFloat(image::kAt82008A28), LoadFloat(image::kGridPageFrameY),
+        LoadFloat(image::kGridPageFrameDepth), LoadFloat(image::kAt8200A288), LoadFloat(image::kGridPageFrameHeight),
+        frames, frames, 0, 0, 0, 1);
+    const float s = LoadFloat(image::kCursorSpacing), inset = LoadFloat(image::kAt82006934);
     for (int32_t i = 0; i < kRows; ++i) {
         for (int32_t j = 0; j < kColumns; ++j) {
             if (!Reachable(record, i, j)) continue;
             GuestPtr<MapLayoutCell> cell = MapCellAt(record, record->group, i, j);
-            const float x = static_cast<float>(i) * s + F(0x82009EA0);
-            const float y = static_cast<float>(5 - j) * s + F(0x82009E9C);
+            const float x = static_cast<float>(i) * s + LoadFloat(image::kCursorOriginY);
+            const float y = static_cast<float>(5 - j) * s + LoadFloat(image::kAt82009E9C);
             const uint32_t kind = cell->flags & ~0x40u;
             uint32_t element = kind == 0 ? 5 : 8;
-            float z = kind == 0 ? F(0x82006FF8) : F(0x82006E54);
+            float z = kind == 0 ? LoadFloat(image::kAt82006FF8) : LoadFloat(image::kAt82006E54);
             if ((*GridCellMark(record, i, j) & 2) != 0) {
                 element = 7;
-                z = F(0x82006FF8);
+                z = LoadFloat(image::kAt82006FF8);
             }
             if ((cell->flags & 0x40) != 0) element = 4;
             GridSprite(x + inset, y + inset, element, kCellDelay, z);
             if (cell->linkColumn != 0 && Reachable(record, i, j + 1))
-                GridSprite(x + F(0x82006E84), y + F(0x820007D8) - F(0x82003FE0), 11, kCellDelay, F(0x8200A0DC));
+                GridSprite(x + LoadFloat(image::kAt82006E84),
+                           y + LoadFloat(image::kTwo) - LoadFloat(image::kAt82003FE0), 11, kCellDelay,
+                           LoadFloat(image::kAt8200A0DC));
             if (cell->linkRow != 0 && Reachable(record, i + 1, j))
-                GridSprite(x + F(0x82006F8C), y + inset, 11, kCellDelay, F(0x8200A0DC));
+                GridSprite(x + LoadFloat(image::kTopInset), y + inset, 11, kCellDelay, LoadFloat(image::kAt8200A0DC));
         }
     }
     return frame;
@@ -112,7 +114,7 @@ void SpawnPriceListIcons(GuestAddress listAddress, int32_t group, int32_t delay)
         const uint32_t element = Load32(icons + 4 * static_cast<uint32_t>(code->get()));
         const GuestAddress sprite =
             SpawnMenuSprite(0.0f, 0.0f, setWord, element, 0, 1, 1.0f, delay, SpriteIdSetAt(1).Address(),
-                            image::kPriceIconName, 0, 0, 0, 0, F(0x82009EB8));
+                            image::kPriceIconName, 0, 0, 0, 0, LoadFloat(image::kAt82009EB8));
         Store32(table + 4 * static_cast<uint32_t>(k), sprite);
         if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->delay = kHiddenDelay;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/frontend/grid/grid_pages.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"
@@ -25,8 +26,6 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
-
 constexpr int kSlotArena = 14;  // its current pointer is the word 0x8257E2D0
 constexpr int32_t kSlotBytes = 0x200000;
 constexpr int32_t kPixelX[8] = {188, 232, 276, 320, 188, 232, 276, 320};
@@ -44,8 +43,9 @@ GuestAddress LoadResidentSet(int32_t entry) {
 }
 
 GuestAddress Icon(float x, float y, GuestAddress holder, uint32_t element, GuestAddress name) {
-    const GuestAddress sprite = SpawnMenuSprite(x, y, holder, element, 0, 1, 1.0f, kIconDelay,
-                                                SpriteIdSetAt(1).Address(), name, 0, 0, 0, 0, F(0x82009EB8));
+    const GuestAddress sprite =
+        SpawnMenuSprite(x, y, holder, element, 0, 1, 1.0f, kIconDelay, SpriteIdSetAt(1).Address(), name, 0, 0, 0, 0,
+                        LoadFloat(image::kAt82009EB8));
     if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->delay = kHidden;
     return sprite;
 }
@@ -53,9 +53,10 @@ GuestAddress Icon(float x, float y, GuestAddress holder, uint32_t element, Guest
 }  // namespace
 
 GuestAddress SpawnItemPagePanel(float x, float width) {
-    const float frames = F(0x8200091C);
-    return CallRegistered<&SpawnScreenElementTask>(framework::Scheduler()->current, x, F(0x820072DC), F(0x820068E8),
-                                                   width, F(0x8200A194), frames, frames, GuestAddress{0},
+    const float frames = LoadFloat(image::kAt8200091C);
+    return CallRegistered<&SpawnScreenElementTask>(framework::Scheduler()->current, x, LoadFloat(image::kWaitSeconds),
+                                                   LoadFloat(image::kAt820068E8), width,
+                                                   LoadFloat(image::kWinPoseLength), frames, frames, GuestAddress{0},
                                                    GuestAddress{0}, GuestAddress{0}, uint32_t{1});
 }
 
@@ -74,40 +75,43 @@ void SetUpCharacterItemPage() {
     GuestAddress marker = 0;
     if (pictures != 0 && character < kCharacterPictures)
         marker = Icon(0.0f, 0.0f, TextureSetWords()->setD1, Load32(pictures + 4 * static_cast<uint32_t>(character)),
-                      0x8200A1DC);
+                      image::kPriceIconName);
     Store32(work + kWorkObjectList, marker);
 
     TextureSetWords()->setD2 = LoadResidentSet(9);
-    s.taskC4 =
-        SpawnMenuGroupTask(F(0x8200A1C8), SpriteIdSetAt(0).Address(), TextureSetWords()->setD2, 31, 0x8200A1BC, 0);
-    float listY = F(0x8200A07C);
+    s.taskC4 = SpawnMenuGroupTask(LoadFloat(image::kItemPageGroupValue), SpriteIdSetAt(0).Address(),
+                                  TextureSetWords()->setD2, 31, image::kItemPageGroupTaskName, 0);
+    float listY = LoadFloat(image::kElementHeight);
     for (uint32_t k = 0; k < 8; ++k) {
-        const float scale = F(0x820007D8), offset = F(0x82003F38);
-        const float x = std::fmaf(static_cast<float>(kPixelX[k]), scale, -offset) + F(0x8200A1B4);
-        const float y = std::fmaf(static_cast<float>(kPixelY[k]), scale, -offset) + F(0x8200A1B8);
-        Store32(work + kWorkObjectList + 4 + 4 * k, Icon(x, y, TextureSetWords()->setD2, 0, 0x8200A198));
-        const GuestAddress row = Icon(F(0x8200A1B0), listY, TextureSetWords()->setD2, 0, 0x8200A1A4);
+        const float scale = LoadFloat(image::kTwo), offset = LoadFloat(image::kAt82003F38);
+        const float x = std::fmaf(static_cast<float>(kPixelX[k]), scale, -offset) + LoadFloat(image::kItemPagePixelX);
+        const float y = std::fmaf(static_cast<float>(kPixelY[k]), scale, -offset) + LoadFloat(image::kItemPagePixelY);
+        Store32(work + kWorkObjectList + 4 + 4 * k,
+                Icon(x, y, TextureSetWords()->setD2, 0, image::kItemPagePixelIconName));
+        const GuestAddress row =
+            Icon(LoadFloat(image::kItemPageRowIconX), listY, TextureSetWords()->setD2, 0, image::kItemPageRowIconName);
         Store32(work + kWorkObjectList + 0x24 + 4 * k, row);
         StoreFloat(kItemPageIconHeightsAddress + 4 * k, 0.0f);
         if (row != 0) {
             GuestPtr<MenuSpriteRecord> r(row);
-            r->scaleX = F(0x820042A8);
-            r->scaleY = F(0x820042A8);
+            r->scaleX = LoadFloat(image::kAt820042A8);
+            r->scaleY = LoadFloat(image::kAt820042A8);
             r->scaleForm = 2;
             StoreFloat(kItemPageIconHeightsAddress + 4 * k, r->extentY);
         }
-        listY += F(0x8200680C);
+        listY += LoadFloat(image::kAt8200680C);
     }
-    s.dialogElement = SpawnItemPagePanel(F(0x82006F24), F(0x820075A0));
-    s.dialogElementB = SpawnItemPagePanel(F(0x8200A190), F(0x82009E88));
+    s.dialogElement = SpawnItemPagePanel(LoadFloat(image::kAt82006F24), LoadFloat(image::kAt820075A0));
+    s.dialogElementB = SpawnItemPagePanel(LoadFloat(image::kTwoListIconBX), LoadFloat(image::kLeaveBoxX));
     s.pageTurn = 0;
     s.word7C[0] = 0;
     s.inputLock = 0;
     s.answer = 0;
     s.bufferSlot = 0;
     s.word7C[1] = 0;
-    s.timer = static_cast<uint32_t>(ConvertToS32Saturating(F(0x82005004) / input::PadTime()->frameStepFactor));
-    input::SetInputRepeatTiming(F(0x820068C0), F(0x820040F0));
+    s.timer = static_cast<uint32_t>(
+        ConvertToS32Saturating(LoadFloat(image::kAt82005004) / input::PadTime()->frameStepFactor));
+    input::SetInputRepeatTiming(LoadFloat(image::kAt820068C0), LoadFloat(image::kAt820040F0));
 }
 GUEST_ROUTINE_AT(0x8213C180, SetUpCharacterItemPage);
 

@@ -6,11 +6,12 @@
 
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::frontend {
@@ -92,8 +93,8 @@ void MovePageCursor(GuestPtr<MapPageRecord> record, GuestPtr<be<int32_t>> rowWor
     const float s = framework::SinF(LoadFloat(kCursorPulseAngle) * phase / static_cast<float>(period));
     const float size = (1.0f + s) * LoadFloat(kCursorDirections[2]);
     const float o = LoadFloat(kCursorSpriteOffset);
-    CallRegistered<&SetScreenObjectPlacement>(Load32(kCursorSpriteWords[0]), x + o, y + o, size);
-    CallRegistered<&SetScreenObjectPlacement>(Load32(kCursorSpriteWords[1]), x + o, y + o - 1.0f, size);
+    CallRegistered<&SetScreenObjectPlacement>(MenuSpriteSlots()[0].get(), x + o, y + o, size);
+    CallRegistered<&SetScreenObjectPlacement>(MenuSpriteSlots()[1].get(), x + o, y + o - 1.0f, size);
 }
 GUEST_ROUTINE_AT(0x82133870, MovePageCursor);
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -18,11 +18,11 @@ inline constexpr uint32_t kLinkPreviousColumn = 4;
 inline constexpr uint32_t kLinkPreviousRow = 8;
 
 // Image constants of the cursor.
-inline constexpr GuestAddress kCursorDirections[3] = {0x820007D0, 0x820042A8, 0x820007DC};  // D1, D3, D4
+inline constexpr GuestAddress kCursorDirections[3] = {image::kHalf, image::kAt820042A8,
+                                                      image::kAt820007DC};  // D1, D3, D4
 inline constexpr GuestAddress kCursorOriginX = image::kAt82009E9C;
 inline constexpr GuestAddress kCursorSpriteOffset = image::kAt82006934;
 inline constexpr GuestAddress kCursorPulseAngle = image::kAt820007BC;
-inline constexpr GuestAddress kCursorSpriteWords[2] = {0x82575210, 0x82575214};
 
 // The links of cell (row, column) of the record's current group; 0 for a
 // cell outside the grid. Also called FindGridNeighbourEntries.

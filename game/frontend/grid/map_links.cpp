@@ -13,7 +13,7 @@
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::frontend {
 

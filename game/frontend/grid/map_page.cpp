@@ -15,6 +15,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/records/image_constants.h"
 
 namespace game::frontend {
 
@@ -28,7 +29,6 @@ constexpr GuestAddress kIconSlots = 0x82575218, kShadowSlots = 0x82575258;
 constexpr GuestAddress kMarkerBytesA = 0x825751A2, kMarkerBytesB = 0x825751B2;
 constexpr int32_t kGridColumns = 8;
 
-float F(GuestAddress a) { return LoadFloat(a); }
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 GuestAddress PageMove() { return Work() + kWorkPictureMoveCommand; }
 
@@ -75,7 +75,8 @@ bool PageOffset(int32_t from, int32_t to, Point& offset) {
 }  // namespace
 
 void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, float x, float y) {
-    SpawnMenuGroupTask(F(0x82008AE0), SpriteIdSetAt(0).Address(), Work() + kWorkMenuTextureFile, 0, 0x8200A4DC, parent);
+    SpawnMenuGroupTask(LoadFloat(image::kGroupValue), SpriteIdSetAt(0).Address(), Work() + kWorkMenuTextureFile, 0,
+                       image::kEntryLinkGroupTaskName, parent);
     GuestPtr<SpriteIdSet> ids = SpriteIdSetAt(0);
     if (ids->tag == kSpriteIdSetTag) {
         const GuestAddress word = ids->bits + 4 * (kPathDotElement / 32);
@@ -135,7 +136,7 @@ void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress pare
     const GuestAddress words = ItemMarks()->words;
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
     const bool secondBook = profile && profile->secondBook > 0;
-    const float o = F(0x82003E60), shadow = F(0x82003F2C);
+    const float o = LoadFloat(image::kAt82003E60), shadow = LoadFloat(image::kAt82003F2C);
     const GuestAddress holder = TextureSetWords()->menuSprites;
     for (int32_t i = 0; i < count; ++i) {
         GuestPtr<CategoryEntryRecord> r = Record(category, i);
@@ -156,13 +157,13 @@ void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress pare
             }
             const uint32_t element = cell->bytes12[0];
             const float px = x + static_cast<float>(int16_t(r->x)) + o, py = y + static_cast<float>(int16_t(r->y)) + o;
-            const GuestAddress icon =
-                SpawnMenuSprite(px, py, holder, element + (cleared ? 36 : 18), 2, 0, 1.0f, 0,
-                                SpriteIdSetAt(0).Address(), 0x8200A4E4, PageMove(), parent, 0, 0, F(0x82009F8C));
-            const GuestAddress shade =
-                SpawnMenuSprite(px + shadow, py + shadow, holder, 18, 2, 0, 1.0f, 0, SpriteIdSetAt(0).Address(),
-                                0x8200A4EC, PageMove(), parent, 0, 0, F(0x82009F8C));
-            SetScreenObjectOpacity(shade, F(0x820042A8));
+            const GuestAddress icon = SpawnMenuSprite(px, py, holder, element + (cleared ? 36 : 18), 2, 0, 1.0f, 0,
+                                                      SpriteIdSetAt(0).Address(), image::kCategoryEntrySpriteName,
+                                                      PageMove(), parent, 0, 0, LoadFloat(image::kAt82009F8C));
+            const GuestAddress shade = SpawnMenuSprite(
+                px + shadow, py + shadow, holder, 18, 2, 0, 1.0f, 0, SpriteIdSetAt(0).Address(),
+                image::kCategoryEntrySecondSpriteName, PageMove(), parent, 0, 0, LoadFloat(image::kAt82009F8C));
+            SetScreenObjectOpacity(shade, LoadFloat(image::kAt820042A8));
             Store32(kIconSlots + 4 * uint32_t(i), icon);
             Store32(kShadowSlots + 4 * uint32_t(i), shade);
         }
@@ -176,8 +177,9 @@ void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress pare
 GUEST_ROUTINE_AT(0x82141B90, SpawnCategoryEntrySprites);
 
 GuestAddress BuildCategoryMapPage(int32_t category, int32_t slot, float x, float y, GuestAddress fallbackPicture) {
-    GuestPtr<framework::TaskNode> page = SpawnTaskWithBaseVtable(framework::Scheduler()->current, 0, 1, 0x8200A4FC, 0,
-                                                                 0, GUEST_ADDRESS_OF(FreeTaskTextureSet));
+    GuestPtr<framework::TaskNode> page =
+        SpawnTaskWithBaseVtable(framework::Scheduler()->current, 0, 1, image::kCategoryMapPageTaskName, 0, 0,
+                                GUEST_ADDRESS_OF(FreeTaskTextureSet));
     if (!page) return 0;
     SpawnCategoryEntrySprites(category, slot, page.Address(), x, y);
     const GuestAddress work = Work();
@@ -192,8 +194,9 @@ GuestAddress BuildCategoryMapPage(int32_t category, int32_t slot, float x, float
     const GuestAddress set = flow_detail::LoadSetInRoom(picture);
     Store32(page.Address() + 80, set);
     const GuestAddress sprite =
-        SpawnMenuSprite(x + F(0x82003D10), y + F(0x82003D0C), set, 0, 2, 0, 1.0f, 0, SpriteIdSetAt(0).Address(),
-                        0x8200A4F4, 0, page.Address(), 0, 0, F(0x82009F8C));
+        SpawnMenuSprite(x + LoadFloat(image::kAt82003D10), y + LoadFloat(image::kAt82003D0C), set, 0, 2, 0, 1.0f, 0,
+                        SpriteIdSetAt(0).Address(), image::kCategoryMapPageSpriteName, 0, page.Address(), 0, 0,
+                        LoadFloat(image::kAt82009F8C));
     if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->move = PageMove();
     return page.Address();
 }

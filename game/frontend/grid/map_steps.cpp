@@ -22,6 +22,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 
@@ -31,9 +32,9 @@ namespace {
 
 constexpr int32_t kNoticeEntryOpened = 2, kNoticeNeighbourOpened = 0, kNoticeElsewhereOpened = 1;
 constexpr int32_t kNoticeRingSize = 16;
-constexpr GuestAddress kOrigins[4][2] = {{0, 0x8200A514}, {0, 0x82003EA0}, {0x8200A22C, 0}, {0x82003EA4, 0}};
+constexpr GuestAddress kOrigins[4][2] = {
+    {0, image::kPurchasePageOriginY0}, {0, image::kAt82003EA0}, {image::kNextSlide, 0}, {image::kAt82003EA4, 0}};
 
-float F(GuestAddress a) { return a != 0 ? LoadFloat(a) : 0.0f; }
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 GuestPtr<SpriteMoveCommand> PageMove() { return GuestPtr<SpriteMoveCommand>(Work() + kWorkPictureMoveCommand); }
 void EndTask(GuestAddress node) {
@@ -53,40 +54,45 @@ void EnterItemPurchasePage() {
     FillCharacterPanelFloats();  // FillFrontEndFloatTable
     const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     const GuestAddress entry = block != 0 ? framework::GetOffsetTableEntry(block, 1) : 0;
-    SpawnMenuGroupTask(F(0x8200A510), SpriteIdSetAt(1).Address(), entry, 0, 0x8200A504, 0);
+    SpawnMenuGroupTask(LoadFloat(image::kPurchasePageGroupValue), SpriteIdSetAt(1).Address(), entry, 0,
+                       image::kPurchasePageGroupTaskName, 0);
     const GuestPtr<framework::TaskNode> parent = framework::Scheduler()->current;
-    const float frames = F(0x8200091C);
-    s.dialogElement = CallRegistered<&SpawnScreenElementTask>(parent, F(0x82006F24), F(0x820072DC), F(0x820068E8),
-                                                              F(0x82007D64), F(0x8200A088), frames, frames, 0, 0, 0, 1);
+    const float frames = LoadFloat(image::kAt8200091C);
+    s.dialogElement = CallRegistered<&SpawnScreenElementTask>(
+        parent, LoadFloat(image::kAt82006F24), LoadFloat(image::kWaitSeconds), LoadFloat(image::kAt820068E8),
+        LoadFloat(image::kAt82007D64), LoadFloat(image::kFinaleStagingMark), frames, frames, 0, 0, 0, 1);
     s.dialogElementB = CallRegistered<&SpawnScreenElementTask>(
-        parent, F(0x8200A230), F(0x8200A07C), F(0x820068E8), F(0x82009E5C), F(0x82009E7C), frames, frames, 0, 0, 0, 1);
+        parent, LoadFloat(image::kBoxRest), LoadFloat(image::kElementHeight), LoadFloat(image::kAt820068E8),
+        LoadFloat(image::kNoticeMarkerWidth), LoadFloat(image::kAt82009E7C), frames, frames, 0, 0, 0, 1);
     // The records' first floats (an absent element has none).
     const GuestAddress records[3] = {s.dialogElement, s.objectHandles[1], s.dialogElementB};
-    const float xs[3] = {F(0x82006F24), F(0x82006F24), F(0x8200A230)};
+    const float xs[3] = {LoadFloat(image::kAt82006F24), LoadFloat(image::kAt82006F24), LoadFloat(image::kBoxRest)};
     for (int i = 0; i < 3; ++i)
         if (records[i] != 0) StoreFloat(records[i], xs[i]);
     s.inputLock = 0;  // the finished flag
-    s.timer = static_cast<uint32_t>(ConvertToS32Saturating(F(0x82005004) / input::PadTime()->frameStepFactor));
+    s.timer = static_cast<uint32_t>(
+        ConvertToS32Saturating(LoadFloat(image::kAt82005004) / input::PadTime()->frameStepFactor));
     GuestPtr<UnlockItemList> list(kUnlockItemListAddress);
     list->cursor = 0;
     list->first = 0;
     // The icons are hidden at once: their start delay is not read.
     CallRegistered<&SpawnPriceListIcons>(kUnlockItemListAddress, int32_t{s.category}, int32_t{0});
     // Both default speeds are restored (the step named only the first).
-    input::SetInputRepeatTiming(F(0x820068C0), F(0x820040F0));
+    input::SetInputRepeatTiming(LoadFloat(image::kAt820068C0), LoadFloat(image::kAt820040F0));
 }
 GUEST_ROUTINE_AT(0x82141FB0, EnterItemPurchasePage);
 
 void ScrollCategoryMapPage(int32_t category, int32_t entry, int32_t direction, int32_t keepCursor) {
     const int d = direction >= 0 && direction < 4 ? direction : 3;
-    const float x = F(kOrigins[d][0]), y = F(kOrigins[d][1]);
+    const GuestAddress originX = kOrigins[d][0], originY = kOrigins[d][1];  // 0: no offset on that axis
+    const float x = originX != 0 ? LoadFloat(originX) : 0.0f, y = originY != 0 ? LoadFloat(originY) : 0.0f;
     Store32(Work() + kWorkMapPageTasks + 4, BuildCategoryMapPage(category, 0, x, y, 0));
     if (keepCursor == 0) {
         GuestPtr<CategoryInfoRecord> info = CategoryInfo(category >= 0 && category < kCategoryCount ? category : 0);
         if (category >= 0 && category < kCategoryCount && entry >= 0 && entry < info->entryCount &&
             info->entries != 0) {
             GuestPtr<CategoryEntryRecord> r = GuestPtr<CategoryEntryRecord>(info->entries) + entry;
-            const float o = F(0x82003E60);
+            const float o = LoadFloat(image::kAt82003E60);
             for (int i = 0; i < 2; ++i)
                 SetScreenObjectPlacement(MenuSpriteSlots()[i], x + float(int16_t(r->x)) + o,
                                          y + float(int16_t(r->y)) + o, 1.0f);

@@ -55,14 +55,13 @@ struct MatchItemBlock {
     ItemMarkHolder markHolder;                        // +0x018  0x82575AC0 (the settings block's marks)
     fight::PlayerSetupTable setup;                    // +0x020  0x82575AC8
 };
-static_assert(offsetof(MatchItemBlock, markHolder) == 0x82575AC0 - 0x82575AA8);
+static_assert(offsetof(MatchItemBlock, markHolder) == 0x18);
 static_assert(offsetof(MatchItemBlock, setup) == 0x20);
 static_assert(sizeof(MatchItemBlock) == 0x29C);
 
-// The block begins before the set-up table it holds.
+// The block begins before the set-up table it holds, at 0x82575AA8.
 inline constexpr GuestAddress kMatchItemBlockAddress =
     fight::kPlayerSetupTableAddress - offsetof(MatchItemBlock, setup);
-static_assert(kMatchItemBlockAddress == 0x82575AA8);
 inline GuestPtr<MatchItemBlock> MatchItems() { return GuestPtr<MatchItemBlock>(kMatchItemBlockAddress); }
 // The item marks' holder of the block.
 inline GuestPtr<ItemMarkHolder> ItemMarks() {

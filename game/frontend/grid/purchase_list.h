@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/frontend/pages/file_loading.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -42,8 +43,10 @@ inline constexpr GuestAddress kUnlockItemListAddress = 0x82575878;
 
 // Image tables and constants.
 inline constexpr GuestAddress kItemOwnerTable = 0x825158D0;  // owning character word per item id
-inline constexpr GuestAddress kPriceThresholds[4] = {0x82009EA4, 0x82009EA8, 0x82009EAC, 0x82003FE4};
-inline constexpr GuestAddress kPriceFactors[4] = {0x82006FFC, 0x82003F4C, 0x82004220, 0x82003FD0};
+inline constexpr GuestAddress kPriceThresholds[4] = {image::kFrictionA, image::kPriceThreshold1,
+                                                     image::kPriceThreshold2, image::kWeaponScaleSlope};
+inline constexpr GuestAddress kPriceFactors[4] = {image::kSpriteLargestScale, image::kAt82003F4C,
+                                                  image::kLargestDistance, image::kAt82003FD0};
 
 // The price of a base price with a factor: truncated, rounded up to 100.
 int32_t UnlockItemPrice(int32_t base, float factor);

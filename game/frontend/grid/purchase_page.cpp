@@ -18,7 +18,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/unlocks/unlock_notice.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -30,7 +30,6 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 void Sound(int32_t effect) { CallRegistered<&sound::PlaySoundEffect>(effect, 0.0f); }
 
 enum : int32_t { kOpening = 10000, kClosing = 10001, kChoosing = 10002, kWaiting = 10003, kReturning = 10004 };
@@ -85,7 +84,7 @@ void RunItemPurchasePage() {
     }
     PrintDebugHeaderLine();
     const int32_t group = s.category;
-    const int32_t idle = ConvertToS32Saturating(F(0x82005004) / input::PadTime()->frameStepFactor);
+    const int32_t idle = ConvertToS32Saturating(LoadFloat(image::kAt82005004) / input::PadTime()->frameStepFactor);
     int32_t phase = static_cast<int32_t>(s.timer.get());
     uint32_t command = 0, movement = 0;
     if (s.inputLock == 0 && phase == idle) {
@@ -96,30 +95,30 @@ void RunItemPurchasePage() {
     GuestPtr<FrontEndSettingsBlock> profile(s.settings);
     const int32_t funds = profile ? profile->funds.get() : 0;
     const GuestAddress picture = s.objectHandles[1], listPanel = s.dialogElement, box = s.dialogElementB;
-    CallRegistered<&DrawUnlockItemList>(list, X(listPanel), F(0x820072DC), group, funds, movement);
+    CallRegistered<&DrawUnlockItemList>(list, X(listPanel), LoadFloat(image::kWaitSeconds), group, funds, movement);
     GuestStackFrame frame(16);
     GuestPtr<be<int32_t>> slotOut(frame.Take(4, 4)), priceOut(frame.Take(4, 4));
     const int32_t canBuy = CallRegistered<&CanBuyCursorItem>(list, group, funds, slotOut, priceOut);
     const int32_t slot = *slotOut, price = *priceOut;
-    const float step = F(kStep);
+    const float step = LoadFloat(kStep);
     switch (phase) {
         case kOpening:
-            if (slot < kCharacterSlots && X(box) > F(kBoxOpen)) {
+            if (slot < kCharacterSlots && X(box) > LoadFloat(kBoxOpen)) {
                 SetX(listPanel, X(listPanel) - step);
                 SetX(box, X(box) - step);
             } else {
-                SetX(box, F(kBoxOpen));
+                SetX(box, LoadFloat(kBoxOpen));
                 s.timer = static_cast<uint32_t>(kChoosing);
             }
             if (slot < kCharacterSlots) DrawUnlockNoticePanel(X(box), slot);
             break;
         case kClosing:
-            if (X(listPanel) < F(kListRest)) {
+            if (X(listPanel) < LoadFloat(kListRest)) {
                 SetX(listPanel, X(listPanel) + step);
                 SetX(box, X(box) + step);
             } else {
-                SetX(listPanel, F(kListRest));
-                SetX(box, F(kBoxRest));
+                SetX(listPanel, LoadFloat(kListRest));
+                SetX(box, LoadFloat(kBoxRest));
                 s.timer = static_cast<uint32_t>(idle);
             }
             break;
@@ -141,24 +140,24 @@ void RunItemPurchasePage() {
         case kWaiting:
             if (CallRegistered<&progress::IsUnlockAnnouncementRunning>() == 0) {
                 s.timer = static_cast<uint32_t>(kReturning);
-                SetX(picture, F(kReturnStart));
-                SetX(listPanel, F(kReturnStart));
+                SetX(picture, LoadFloat(kReturnStart));
+                SetX(listPanel, LoadFloat(kReturnStart));
                 s.musicTrack = 0xFFFFFFFFu;
                 PlayMenuMusic(FrontEndStateBlock(), static_cast<int32_t>(s.menuState.get()), 0);
                 Sound(14);
             } else {
                 for (GuestAddress panel : {picture, listPanel, box})
-                    if (X(panel) > F(kSlideOut)) SetX(panel, X(panel) - step);
+                    if (X(panel) > LoadFloat(kSlideOut)) SetX(panel, X(panel) - step);
             }
             break;
         case kReturning:
-            if (X(picture) > F(kListRest)) {
+            if (X(picture) > LoadFloat(kListRest)) {
                 SetX(picture, X(picture) - step);
                 SetX(listPanel, X(picture));
             } else {
-                SetX(picture, F(kListRest));
-                SetX(listPanel, F(kListRest));
-                SetX(box, F(kBoxRest));
+                SetX(picture, LoadFloat(kListRest));
+                SetX(listPanel, LoadFloat(kListRest));
+                SetX(box, LoadFloat(kBoxRest));
                 s.timer = static_cast<uint32_t>(idle);
             }
             break;

@@ -6,7 +6,7 @@
 
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/vectors.h"
 #include "guest/kit.h"
 

@@ -21,7 +21,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/pages/data_tables.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 
 namespace game::frontend {

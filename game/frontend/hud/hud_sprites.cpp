@@ -17,7 +17,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
 #include "game/render/materials/texture_sets.h"

@@ -11,7 +11,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/sprite_recorders.h"

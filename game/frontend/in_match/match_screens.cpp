@@ -1,6 +1,7 @@
 // Screens around the match: the pause control, the controller-disconnect
 // notice, the timed notice line, the front-end host task and the letterbox
 // bars.
+#include "game/effects/particles/particle_effects.h"
 #include "game/frontend/in_match/match_screens.h"
 
 #include <cstring>
@@ -14,7 +15,7 @@
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"
@@ -40,8 +41,6 @@ namespace game::frontend {
 using framework::TaskNode;
 
 namespace {
-
-float F(GuestAddress at) { return LoadFloat(at); }
 
 int16_t GameMode() { return flow::GetGameState()->gameMode; }
 
@@ -95,20 +94,23 @@ GuestAddress PausePadRecord(int32_t pad) {
 void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
     const uint32_t colour = (input::PadTime()->vblankCounter & 0x8u) != 0 ? 0xFF0000FFu : 0xFFFFFFFFu;
     const float r = static_cast<float>(row);
-    const float k2 = F(0x820067B8), k3 = F(0x82003F4C);
+    const float k2 = LoadFloat(image::kAt820067B8), k3 = LoadFloat(image::kAt82003F4C);
     CallRegistered<&render::SetCommandListMode>(int32_t{0});
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, (F(0x8200B93C) + r * k2) * k3, F(0x82010820), F(0x82003EA4),
-                                              F(0x820068D8), uint32_t{255}, uint32_t{0});
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, (LoadFloat(image::kPromptY) + r * k2) * k3,
+                                              LoadFloat(image::kControllerNoticeDepth), LoadFloat(image::kAt82003EA4),
+                                              LoadFloat(image::kAt820068D8), uint32_t{255}, uint32_t{0});
     CallRegistered<&render::SetCommandListMode>(int32_t{1});
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82013574}, Load64(0x82013440), colour);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kControllerNoticeStyleFormat,
+                    Load64(image::kControllerNoticeStyleScale), colour);
     const GuestAddress text =
         CallRegistered<&text::LookupText>(kPauseTextId, static_cast<int32_t>(flow::GetGameState()->textLanguage));
     // Departure: bounded: the console formatted into a stack buffer without a size.
     GuestStackFrame frame(128);
     const GuestAddress buffer = frame.Take(128);
-    crt::sprintf(buffer, 128, GuestAddress{0x8200552C}, text);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), (F(0x82013570) + r * k2) * k3,
-                    GuestAddress{0x82006820}, buffer, pad + 1);
+    crt::sprintf(buffer, 128, image::kAt8200552C, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+                    (LoadFloat(image::kControllerNoticeTextY) + r * k2) * k3, image::kCentredDoubleByteFormat, buffer,
+                    pad + 1);
     (void)kind;
 }
 GUEST_ROUTINE_AT(0x821D63E8, DrawControllerNotice);
@@ -298,11 +300,11 @@ GUEST_ROUTINE_AT(0x821D6C38, UpdatePauseControl);
 void UpdateTimedNoticeTask(GuestPtr<TaskNode> node) {
     const int32_t frames = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     const int32_t k = frames < 30 ? frames : 30;
-    const uint64_t d = Load64(0x82010FA0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10) + HudLayout()->offsetX,
-                    F(0x82006E40) + HudLayout()->offsetY, GuestAddress{0x82013660}, int32_t{-1}, int32_t{14},
-                    Bits(static_cast<double>(static_cast<float>(k) * F(0x82006F0C))), d, d,
-                    Load32(node.Address() + framework::kTaskWorkOffset));
+    const uint64_t d = Load64(image::kAt82010FA0);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10) + HudLayout()->offsetX,
+                    LoadFloat(image::kAt82006E40) + HudLayout()->offsetY, image::kTimedNoticeFormat, int32_t{-1},
+                    int32_t{14}, Bits(static_cast<double>(static_cast<float>(k) * LoadFloat(image::kAngleLimitHigh))),
+                    d, d, Load32(node.Address() + framework::kTaskWorkOffset));
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     if (frames >= 60) node->command = uint16_t{framework::kTaskCommandEnd};
     node->word44 = static_cast<uint32_t>(frames + 1);
@@ -310,9 +312,11 @@ void UpdateTimedNoticeTask(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D7170, UpdateTimedNoticeTask);
 
 void DrawLetterboxBars() {
-    const float z = F(0x82007CE8), width = F(0x82003EA4), height = F(0x82004194);
+    const float z = LoadFloat(image::kLetterboxDepth), width = LoadFloat(image::kAt82003EA4),
+                height = LoadFloat(image::kAt82004194);
     CallRegistered<&render::DrawScreenRectAt>(0.0f, 0.0f, z, width, height, uint32_t{255}, uint32_t{0});
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(0x82006FF4), z, width, height, uint32_t{255}, uint32_t{0});
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, LoadFloat(image::kCameraFloatC), z, width, height, uint32_t{255},
+                                              uint32_t{0});
 }
 GUEST_ROUTINE_AT(0x821D8648, DrawLetterboxBars);
 
@@ -354,12 +358,15 @@ GuestAddress Text(uint32_t id) {
 
 // A caption line: K twice and -1 in front of the text.
 void PrintLine(float x, float y, GuestAddress format, GuestAddress textAddress) {
-    const uint64_t k = Load64(0x82006828);
+    const uint64_t k = Load64(image::kAt82006828);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, format, k, k, int32_t{-1}, textAddress);
 }
-void Title(uint32_t id) { PrintLine(F(0x82003D10), F(0x82005080), kLineFormat, Text(id)); }
+void Title(uint32_t id) {
+    PrintLine(LoadFloat(image::kAt82003D10), LoadFloat(image::kAt82005080), kLineFormat, Text(id));
+}
 void SubTitle(GuestAddress textAddress, bool lower) {
-    PrintLine(F(0x82013750), lower ? F(0x82006F24) : F(0x820072DC), kLineFormat, textAddress);
+    PrintLine(LoadFloat(image::kSubTitleX), lower ? LoadFloat(image::kAt82006F24) : LoadFloat(image::kWaitSeconds),
+              kLineFormat, textAddress);
 }
 // Departure: a text formatted with a value into a stack buffer, bounded.
 class Formatted {
@@ -389,8 +396,8 @@ void PrintFrontEndBuffer() {
             Store8(copy + n, c);
         }
     Store8(copy + n, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82006E48), GuestAddress{0x8200552C},
-                    copy);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+                    LoadFloat(image::kRowSecondStartFew), image::kAt8200552C, copy);
 }
 
 // Draws the caption; false when the name plates are off.
@@ -399,7 +406,7 @@ bool DrawCaptionLines() {
     const int32_t subMode = static_cast<int16_t>(Load16(kSubModeAddress));
     const int32_t course = static_cast<int32_t>(Load32(kCourseWordAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006C04});
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNameEntryPromptFormat);
     if (static_cast<int16_t>(Load16(kSingleTitleAddress)) == 1) {
         Title(0x07000004);
         return true;
@@ -416,8 +423,9 @@ bool DrawCaptionLines() {
                 SubTitle(Text(0x0700000F), true);
             } else {
                 if (GameMode() == flow::kGameModeArcade && subMode == 7)
-                    PrintLine(F(0x82003D10), F(0x8201376C), kLineFormat, Text(0x07000077));
-                numbered(0x82009F10);
+                    PrintLine(LoadFloat(image::kAt82003D10), LoadFloat(image::kArcadeSubModeLineY), kLineFormat,
+                              Text(0x07000077));
+                numbered(image::kAt82009F10);
             }
             return true;
         case 2: {
@@ -426,10 +434,10 @@ bool DrawCaptionLines() {
                                : (course == 3 || course == 6) ? 0x01000012
                                                               : 0x01000010;
             if (character19) {
-                const Formatted line(GuestAddress{0x820110AC}, Text(t), Text(0x0700000F));
+                const Formatted line(image::kAt820110AC, Text(t), Text(0x0700000F));
                 SubTitle(line.address(), true);
             } else {
-                const Formatted line(GuestAddress{0x82013760}, Text(t), Text(0x0700000D), subMode);
+                const Formatted line(image::kCaptionLineCourseFormat, Text(t), Text(0x0700000D), subMode);
                 SubTitle(line.address(), false);
             }
             return true;
@@ -440,7 +448,7 @@ bool DrawCaptionLines() {
         case 4:
             Title(flag ? 0x0100001B : 0x01000009);
             if (subMode == 5) SubTitle(Text(0x0700000F), true);
-            else numbered(0x82009F10);
+            else numbered(image::kAt82009F10);
             return true;
         case 5:
             Title(flag ? 0x0100001C : 0x0100000A);
@@ -466,7 +474,7 @@ bool DrawCaptionLines() {
             return true;
         case 14: {
             CallRegistered<&framework::ResetDebugText>(int32_t{0});
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A300}, int32_t{-1});
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kColourFormat, int32_t{-1});
             const int32_t g = CallRegistered<&flow::GetInputGateState>();
             if (g == 1) PrintFrontEndBuffer();
             if (g >= 0 && g <= 4 && g != 2) Title(0x0100001E);
@@ -481,9 +489,10 @@ bool DrawCaptionLines() {
             Title(0x010000F7);
             return true;
         default: {
-            const uint64_t k = Load64(0x82006828);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82005080),
-                            GuestAddress{0x82013754}, k, k, int32_t{-1}, Text(0x0700000D), subMode);
+            const uint64_t k = Load64(image::kAt82006828);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+                            LoadFloat(image::kAt82005080), image::kCaptionLineModeFormat, k, k, int32_t{-1},
+                            Text(0x0700000D), subMode);
             return true;
         }
     }
@@ -495,30 +504,32 @@ void DrawMatchCaption() {
     bool plates = true;
     if (CallRegistered<&text::GetCurrentHudObjectState>() != 1) {
         plates = DrawCaptionLines();
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E2C4});
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNumberTrace);
     }
     const int32_t m = static_cast<int32_t>(Load32(kCaptionModeAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         CallRegistered<&framework::ResetDebugText>(int32_t{0});
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82013730});
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMatchCaptionResetFormat);
         // The counter is the s16 at +19312.
         const int16_t counter = static_cast<int16_t>(Load16(f.Address() + 19312));
         if (m == 12 && Load32(kCounterFighterAddress) == f.Address() && counter > 0) {
-            const uint64_t k = Load64(0x82006828);
+            const uint64_t k = Load64(image::kAt82006828);
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt),
-                            F(0x820007D8) * F(side == 0 ? 0x820070E4 : 0x82011170), F(0x82006DAC),
-                            GuestAddress{0x82013738}, k, k, int32_t{-1}, Text(0x0700000A), int32_t{counter});
+                            LoadFloat(image::kTwo) * LoadFloat(side == 0 ? image::kAt820070E4 : image::kAt82011170),
+                            LoadFloat(image::kAt82006DAC), image::kMatchCaptionCounterFormat, k, k, int32_t{-1},
+                            Text(0x0700000A), int32_t{counter});
         }
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E2C4});
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNumberTrace);
         if (plates) {
-            const float v = F(character19 ? 0x82013748 : 0x82013744);
-            const float scale = F(0x82004344);
+            const float v = LoadFloat(character19 ? image::kMatchCaptionValue19 : image::kMatchCaptionValue);
+            const float scale = LoadFloat(image::kSecondShare);
             CallRegistered<&text::DrawCharacterNameLabel>(
-                static_cast<uint32_t>(static_cast<int32_t>(f->characterId)), int32_t{14}, uint32_t{0x8252EFF0},
-                side == 0 ? uint32_t{0} : uint32_t{2}, F(0x820007D8) * F(side == 0 ? 0x82005004 : 0x8201119C),
-                F(0x82006E68) + v * F(0x82003F4C), scale, scale);
+                static_cast<uint32_t>(static_cast<int32_t>(f->characterId)), int32_t{14},
+                uint32_t{effects::kDefaultSpriteColourAddress}, side == 0 ? uint32_t{0} : uint32_t{2},
+                LoadFloat(image::kTwo) * LoadFloat(side == 0 ? image::kAt82005004 : image::kPanelWidth_1119C),
+                LoadFloat(image::kPipHeight) + v * LoadFloat(image::kAt82003F4C), scale, scale);
         }
         CallRegistered<&fight::SetFighterShortVariable>(f, int32_t{8},
                                                         f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0}, int32_t{4});
@@ -530,9 +541,9 @@ void DrawMatchCaption() {
         const int32_t n = b ? static_cast<int32_t>(b->boneSetIndex) : -1;
         if (n < 0 || n > 2) continue;
         const GuestAddress row = b.Address() + 20396 + static_cast<uint32_t>(n) * 16384;
-        StoreFloat(f.Address() + 10660, LoadFloat(row) * F(0x8200094C));
-        Store32(f.Address() + 10668, Load32(0x82000930));
-        StoreFloat(f.Address() + 10664, LoadFloat(row + 4) + F(0x8201374C));
+        StoreFloat(f.Address() + 10660, LoadFloat(row) * LoadFloat(image::kFadeDrawValue));
+        Store32(f.Address() + 10668, Load32(image::kAt82000930));
+        StoreFloat(f.Address() + 10664, LoadFloat(row + 4) + LoadFloat(image::kMatchCaptionRowLift));
     }
 }
 GUEST_ROUTINE_AT(0x821DA008, DrawMatchCaption);

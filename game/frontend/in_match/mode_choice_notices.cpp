@@ -13,6 +13,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_panels.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/text/text_tables.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 using menu::Bits;
 
-float F(GuestAddress a) { return LoadFloat(a); }
 int32_t Language() { return int32_t(Load32(progress::kLanguageWordAddress)); }
 constexpr GuestAddress kSceneHoldWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind) + 32;
 constexpr uint32_t kNoticeText = 0x100000C1;
@@ -30,15 +30,16 @@ constexpr uint32_t kNoticeText = 0x100000C1;
 }  // namespace
 
 void DrawCentredNotice() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82005568}, -1, Bits(GetTopScreenDepth()));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82005568, -1, Bits(GetTopScreenDepth()));
     GuestAddress text = text::LookupText(kNoticeText, Language());
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<std::array<be<float>, 4>>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x8200552C}, text);
-    float x = (F(0x82005000) - LoadFloat(extent)) * 0.5f;
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kAt8200552C, text);
+    float x = (LoadFloat(image::kAt82005000) - LoadFloat(extent)) * 0.5f;
     if (x < 0.0f) x = 0.0f;
-    const float y = (F(0x82003EA4) - LoadFloat(extent + 4)) * 0.5f;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + F(0x82005564), y, GuestAddress{0x8200555C}, text);
+    const float y = (LoadFloat(image::kAt82003EA4) - LoadFloat(extent + 4)) * 0.5f;
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + LoadFloat(image::kCentredNoticeShiftX), y,
+                    image::kMarkupPlacedFormat, text);
 }
 GUEST_ROUTINE_AT(0x820FFE98, DrawCentredNotice);
 
@@ -55,14 +56,14 @@ void UpdateNoticeFade() {
     const GuestAddress n = node.Address();
     const float counter = LoadFloat(n + 72) + 1.0f;
     StoreFloat(n + 72, counter);
-    if (counter > F(0x82004D54)) {
+    if (counter > LoadFloat(image::kAt82004D54)) {
         node->command = 1;
         return;
     }
-    if (counter > F(0x82003E60)) {
-        StoreFloat(n + 260, std::max(0.0f, LoadFloat(n + 260) - F(0x82000950)));
-        StoreFloat(n + 264, LoadFloat(n + 264) + F(0x82003F84));
-        StoreFloat(n + 268, LoadFloat(n + 268) + F(0x82003F84));
+    if (counter > LoadFloat(image::kAt82003E60)) {
+        StoreFloat(n + 260, std::max(0.0f, LoadFloat(n + 260) - LoadFloat(image::kAt82000950)));
+        StoreFloat(n + 264, LoadFloat(n + 264) + LoadFloat(image::kAt82003F84));
+        StoreFloat(n + 268, LoadFloat(n + 268) + LoadFloat(image::kAt82003F84));
     }
     const GuestAddress row = Load32(n + 92);
     if (row == 0) return;
@@ -75,7 +76,7 @@ GUEST_ROUTINE_AT(0x821066D8, UpdateNoticeFade);
 void DrawModeChoiceStatus(GuestAddress status) {
     const int32_t language = Language();
     const uint32_t side = Load8(status) & 1u;
-    const uint32_t colour = Load32(0x82006B88 + 8 * side);
+    const uint32_t colour = Load32(image::kModeChoiceSideColours + 8 * side);
     for (uint32_t line : {612u, 640u}) {
         if (Load32(status + line) != 1u) continue;
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005B, language), colour,
@@ -84,7 +85,7 @@ void DrawModeChoiceStatus(GuestAddress status) {
     // Departure: only 0..31 name a choice (the console took a negative index as one).
     const int32_t entry = fight::GetPracticeModeState()->dummyAction;
     if (entry < 0 || entry >= 32) return;
-    GuestAddress name = text::LookupText(Load32(0x82006A08 + 4 * uint32_t(entry)), language);
+    GuestAddress name = text::LookupText(Load32(image::kDummyActionNameTable + 4 * uint32_t(entry)), language);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005A, language), name);
 }
 GUEST_ROUTINE_AT(0x82106CC0, DrawModeChoiceStatus);

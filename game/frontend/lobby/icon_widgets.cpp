@@ -2,7 +2,7 @@
 #include "game/frontend/lobby/icon_widgets.h"
 
 #include "game/frontend/lobby/screen_elements.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::frontend {
 

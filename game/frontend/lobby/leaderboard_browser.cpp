@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/records/pad_time.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/progress/presence.h"
 #include "game/framework/accessors.h"
@@ -27,7 +28,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
 #include "game/sound/sound_requests.h"
@@ -208,7 +209,8 @@ void Browse(GuestAddress browser) {
             AddRecentId(held);
             GuestPtr<framework::TaskNode> node =
                 framework::SpawnTask(framework::Scheduler()->current, 0, 0, kDialogSpawnName, 0, 0, 0);
-            const GuestAddress padRecord = 0x825B3348 + kPadRecordBytes * (static_cast<uint32_t>(int32_t(b->pad)) & 3);
+            const GuestAddress padRecord =
+                input::kPadTimeStateAddress + kPadRecordBytes * (static_cast<uint32_t>(int32_t(b->pad)) & 3);
             GuestAddress dialog = 0;
             if (node) {
                 dialog =

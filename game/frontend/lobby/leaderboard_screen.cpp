@@ -19,7 +19,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -54,7 +54,9 @@ constexpr GuestAddress kBoardTitleX = image::kBoardTitleX, kFilterTitleX = image
                        kTitleY = image::kTitleY_10F3C;
 constexpr GuestAddress kTitlePrint = image::kAt8200DE84, kStyleRestore = image::kAt8200A070,
                        kColumnStyle = image::kColumnStyle;
-constexpr GuestAddress kColumnTitleY = image::kTwo, kLoadingFormats[3] = {0x82011084, 0x82011074, 0x8201107C};
+constexpr GuestAddress kColumnTitleY = image::kTwo,
+                       kLoadingFormats[3] = {image::kLeaderboardLoadingFormat0, image::kLeaderboardLoadingFormat1,
+                                             image::kLeaderboardLoadingFormat2};
 constexpr GuestAddress kLoadingX = image::kLoadingX, kLoadingY = image::kLoadingY, kLoadingPrint = image::kLoadingPrint;
 constexpr GuestAddress kCellStyle = image::kCellStyle, kFixedProbe = image::kAt82003C1B;
 constexpr uint32_t kLoadingText = 0x0F000044, kEmptyText = 0x0F000045;
@@ -73,17 +75,26 @@ struct HeaderText {
     GuestAddress format;
     uint32_t first, second;
 };
-constexpr HeaderText kHeaderTexts[] = {
-    {0x82577AF0, 128, kTextFormat, 0x010000F8, 0}, {0x82577B70, 128, kPairFormat, 0x010000F8, 0x0F000017},
-    {0x82577BF0, 128, kTextFormat, 0x0F00001A, 0}, {0x82577A30, 64, kTextFormat, 0x0F00001C, 0},
-    {0x82577A70, 64, kTextFormat, 0x0F00001D, 0},  {0x82577AB0, 64, kTextFormat, 0x0F00001E, 0},
-    {0x82577890, 32, kTextFormat, 0x05000091, 0},  {0x825778B0, 32, kTextFormat, 0x0F00004E, 0},
-    {0x825778D0, 32, kTextFormat, 0x0F000051, 0},  {0x825778F0, 32, kTextFormat, 0x0F00001B, 0},
-};
-constexpr GuestAddress kColumnTitles[3][3] = {
-    {0x82577890, 0x825778B0, 0x825778D0}, {0x82577890, 0x825778B0, 0x825778D0}, {0x82577890, 0x825778B0, 0x825778F0}};
 constexpr GuestAddress kBoardTitles = 0x82577AF0;   // 128 bytes a board
 constexpr GuestAddress kFilterTitles = 0x82577A30;  // 64 bytes a filter
+// The column titles' texts, 32 bytes each.
+constexpr GuestAddress kColumnTitle0 = 0x82577890, kColumnTitle1 = 0x825778B0, kColumnTitle2 = 0x825778D0,
+                       kColumnTitle3 = 0x825778F0;
+constexpr HeaderText kHeaderTexts[] = {
+    {kBoardTitles, 128, kTextFormat, 0x010000F8, 0},
+    {kBoardTitles + 128, 128, kPairFormat, 0x010000F8, 0x0F000017},
+    {kBoardTitles + 256, 128, kTextFormat, 0x0F00001A, 0},
+    {kFilterTitles, 64, kTextFormat, 0x0F00001C, 0},
+    {kFilterTitles + 64, 64, kTextFormat, 0x0F00001D, 0},
+    {kFilterTitles + 128, 64, kTextFormat, 0x0F00001E, 0},
+    {kColumnTitle0, 32, kTextFormat, 0x05000091, 0},
+    {kColumnTitle1, 32, kTextFormat, 0x0F00004E, 0},
+    {kColumnTitle2, 32, kTextFormat, 0x0F000051, 0},
+    {kColumnTitle3, 32, kTextFormat, 0x0F00001B, 0},
+};
+constexpr GuestAddress kColumnTitles[3][3] = {{kColumnTitle0, kColumnTitle1, kColumnTitle2},
+                                              {kColumnTitle0, kColumnTitle1, kColumnTitle2},
+                                              {kColumnTitle0, kColumnTitle1, kColumnTitle3}};
 
 GuestPtr<LeaderboardScreen> Screen(GuestAddress node) { return GuestPtr<LeaderboardScreen>(node); }
 int32_t BoardLanguage() { return flow::GetGameState()->textLanguage; }
@@ -598,7 +609,7 @@ GuestAddress ConstructLeaderboardScreen(GuestAddress node, int32_t board, int32_
     GuestStackFrame frame(16);
     const GuestAddress w = frame.Take(4, 4), h = frame.Take(4, 4);
     const uint64_t d = DoubleSlot(LoadDouble(kTitleScale));
-    Measure(w, h, kProbeFormat, {d, d, 0x825778D0u, 0x825778B0u});
+    Measure(w, h, kProbeFormat, {d, d, kColumnTitle2, kColumnTitle1});
     for (uint32_t b = 0; b < 3; ++b)
         for (uint32_t c = 0; c < 3; ++c) Store32(kLeaderboardColumnDescriptors + 48 * b + 4 * c, kColumnTitles[b][c]);
     s->probeHeight = LoadFloat(h);

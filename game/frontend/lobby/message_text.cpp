@@ -12,7 +12,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/frontend/menus/menu_panels.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

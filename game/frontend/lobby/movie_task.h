@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/movie_player.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
@@ -22,7 +22,7 @@ inline GuestPtr<GuestPtr<render::MoviePlayer>> ActiveMoviePlayer() {
 }
 
 // The built-in movie names by index (strings of the game image).
-inline constexpr GuestAddress kMovieNames[3] = {0x82010B9C, 0x82010B84, 0x82010B70};
+inline constexpr GuestAddress kMovieNames[3] = {image::kMovieName0, image::kMovieName1, image::kMovieName2};
 
 // Movie player status codes.
 inline constexpr uint32_t kMovieFinished = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 
@@ -21,8 +21,8 @@ struct NoticeQueue {
     be<int32_t> head;                     // +0x190  the oldest entry (0x825A0D40)
     be<int32_t> tail;                     // +0x194  the next free slot (0x825A0D44)
 };
-static_assert(offsetof(NoticeQueue, head) == 0x825A0D40 - 0x825A0BB0);
-static_assert(offsetof(NoticeQueue, tail) == 0x825A0D44 - 0x825A0BB0);
+static_assert(offsetof(NoticeQueue, head) == 0x190);
+static_assert(offsetof(NoticeQueue, tail) == 0x194);
 static_assert(sizeof(NoticeQueue) == 0x198);
 
 inline constexpr GuestAddress kNoticeQueueAddress = 0x825A0BB0;

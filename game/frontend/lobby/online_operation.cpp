@@ -37,7 +37,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/slot_maps.h"
@@ -78,10 +78,13 @@ struct Kind {
     int32_t screen;
 };
 constexpr Kind kKinds[] = {
-    {17, 0x010000F8, 0x82010DE0, 0x82010DC0, 31}, {18, 0x010000FC, 0x82010DE8, 0x82010CF0, 32},
-    {19, 0x010000FD, 0x82010DF0, 0x82010D10, 33}, {20, 0x0F00004F, 0x82010DF8, 0x82010D30, 34},
-    {21, 0x0F00004A, 0x8200DEF8, 0, 0},           {22, 0x01000108, 0x82010E00, 0x82010D80, 34},
-    {23, 0x82003C1B, 0x8200CE08, 0x82010DA0, 34},
+    {17, 0x010000F8, image::kOnlineKind17Name, image::kOnlineKind17Table, 31},
+    {18, 0x010000FC, image::kOnlineKind18Name, image::kOnlineKind18Table, 32},
+    {19, 0x010000FD, image::kOnlineKind19Name, image::kOnlineKind19Table, 33},
+    {20, 0x0F00004F, image::kOnlineKind20Name, image::kOnlineKind20Table, 34},
+    {21, 0x0F00004A, image::kOnlineKind21Name, 0, 0},
+    {22, 0x01000108, image::kOnlineKind22Name, image::kOnlineKind22Table, 34},
+    {23, image::kAt82003C1B, image::kAt8200CE08, image::kOnlineKind23Table, 34},
 };
 constexpr int32_t kBrowserKind = 21, kFixedTitleKind = 23;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/online_match_state.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"

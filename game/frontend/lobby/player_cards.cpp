@@ -10,7 +10,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/screen_elements.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "game/records/player_card.h"

@@ -8,7 +8,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_lines.h"
@@ -126,9 +126,12 @@ constexpr uint32_t kBackPromptText = 0x100000B1;
 struct PromptLayout {
     GuestAddress measure, print;
 };
-constexpr PromptLayout kPromptLayouts[6] = {{0x8200686C, 0x8200685C}, {0x82010C44, 0x82010C30},
-                                            {0x820068AC, 0x8200688C}, {0x82010C70, 0x82010C54},
-                                            {0x82010CA4, 0x82010C84}, {0x82010CE0, 0x82010CC0}};
+constexpr PromptLayout kPromptLayouts[6] = {{image::kAt8200686C, image::kAt8200685C},
+                                            {image::kPromptLayout1Extent, image::kPromptLayout1Format},
+                                            {image::kAt820068AC, image::kAt8200688C},
+                                            {image::kPromptLayout3Extent, image::kPromptLayout3Format},
+                                            {image::kPromptLayout4Extent, image::kPromptLayout4Format},
+                                            {image::kPromptLayout5Extent, image::kPromptLayout5Format}};
 
 }  // namespace
 

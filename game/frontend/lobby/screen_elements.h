@@ -9,7 +9,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/lobby/movie_task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 

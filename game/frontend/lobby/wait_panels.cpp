@@ -7,7 +7,7 @@
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/frontend/menus/menu_screen_task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
@@ -24,7 +24,8 @@ constexpr GuestAddress kPanelFrames = image::kAt82003F48;
 constexpr GuestAddress kTextX = image::kAt82003D10;
 constexpr GuestAddress kCaptionY = image::kAt82003D0C;
 constexpr GuestAddress kCaptionFormat = image::kCaptionFormat_111D0;
-constexpr GuestAddress kSuffixFormats[3] = {0x820111F0, 0x820111E0, 0x820111E8};  // by phase
+constexpr GuestAddress kSuffixFormats[3] = {image::kWaitSuffixFormat0, image::kWaitSuffixFormat1,
+                                            image::kWaitSuffixFormat2};  // by phase
 constexpr GuestAddress kPromptFormat = image::kPromptFormat_11218;
 constexpr GuestAddress kSecondLineY = image::kAt82007534;
 constexpr uint32_t kCaptionBytes = 64;

@@ -23,7 +23,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 
@@ -34,7 +34,7 @@ namespace {
 constexpr GuestAddress kPanelHomeX = image::kPanelHomeX, kSecondPanelOffset = image::kAt82003EA4,
                        kPanelStep = image::kAt8200DED0;
 constexpr GuestAddress kInfoY = image::kInfoY, kInfoName = image::kInfoName;
-constexpr GuestAddress kSpriteX[2] = {0x82006930, 0x8200A268};
+constexpr GuestAddress kSpriteX[2] = {image::kBookSpriteX0, image::kBookSpriteX1};
 constexpr GuestAddress kSpriteY = image::kSpriteY, kSpriteZ = image::kAt82009EB8,
                        kPlacedSpriteY = image::kPlacedSpriteY;
 constexpr GuestAddress kSpriteOffsetA = image::kSpriteOffsetA, kSpriteOffsetB = image::kAt82009E8C;
@@ -46,9 +46,8 @@ constexpr uint32_t kWorkItemPictures = 0x4A2000;
 constexpr uint32_t kClearedBit = 0x08000000;
 constexpr float kScreenWidth = 1280.0f;
 
-float F(GuestAddress a) { return LoadFloat(a); }
 uint32_t Idle() {
-    return static_cast<uint32_t>(ConvertToS32Saturating(F(kIdleLength) / input::PadTime()->frameStepFactor));
+    return static_cast<uint32_t>(ConvertToS32Saturating(LoadFloat(kIdleLength) / input::PadTime()->frameStepFactor));
 }
 bool SecondBookReachable() {
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
@@ -84,27 +83,29 @@ void OpenEntryBookView(int32_t category, int32_t entry, int32_t /*book*/) {
     s.bookIndex = book;
     GuestStackFrame frame(16);
     const GuestAddress blockB = frame.Take(16, 4);
-    StateBanks()->taskF1 = SpawnMenuInfoTask(F(kPanelHomeX), F(kInfoY), 0, blockB, 2, kInfoName, kInfoPanelDelay);
+    StateBanks()->taskF1 =
+        SpawnMenuInfoTask(LoadFloat(kPanelHomeX), LoadFloat(kInfoY), 0, blockB, 2, kInfoName, kInfoPanelDelay);
     const GuestAddress set = flow_detail::LoadSetInRoom(Load32(kFrontEndWorkAreaWord) + kWorkItemPictures);
     TextureSetWords()->setF = set;
     const uint32_t element = PictureElement(book, category, entry);
     be<uint32_t>* sprites[2] = {&StateBanks()->taskF2, &StateBanks()->taskF3};
     for (int i = 0; i < 2; ++i)
-        *sprites[i] = SpawnMenuSprite(F(kSpriteX[i]), F(kSpriteY), set, element, 2, 0, 1.0f, 8,
-                                      SpriteIdSetAt(0).Address(), 0, 0, 0, 0, 1, F(kSpriteZ));
-    const float x = F(kPanelHomeX) - kScreenWidth * static_cast<float>(book);
-    const float frames = F(0x8200091C);
+        *sprites[i] = SpawnMenuSprite(LoadFloat(kSpriteX[i]), LoadFloat(kSpriteY), set, element, 2, 0, 1.0f, 8,
+                                      SpriteIdSetAt(0).Address(), 0, 0, 0, 0, 1, LoadFloat(kSpriteZ));
+    const float x = LoadFloat(kPanelHomeX) - kScreenWidth * static_cast<float>(book);
+    const float frames = LoadFloat(image::kAt8200091C);
     const GuestPtr<framework::TaskNode> parent = framework::Scheduler()->current;
-    s.dialogElement = CallRegistered<&SpawnScreenElementTask>(parent, x, F(kInfoY), F(0x820068E8), F(kPanelWidth),
-                                                              F(kPanelHeight), frames, frames, 0, 0, 0, 1);
-    s.dialogElementB =
-        CallRegistered<&SpawnScreenElementTask>(parent, x + F(kSecondPanelOffset), F(kInfoY), F(0x820068E8),
-                                                F(kPanelWidth), F(kPanelHeight), frames, frames, 0, 0, 0, 1);
+    s.dialogElement = CallRegistered<&SpawnScreenElementTask>(parent, x, LoadFloat(kInfoY),
+                                                              LoadFloat(image::kAt820068E8), LoadFloat(kPanelWidth),
+                                                              LoadFloat(kPanelHeight), frames, frames, 0, 0, 0, 1);
+    s.dialogElementB = CallRegistered<&SpawnScreenElementTask>(
+        parent, x + LoadFloat(kSecondPanelOffset), LoadFloat(kInfoY), LoadFloat(image::kAt820068E8),
+        LoadFloat(kPanelWidth), LoadFloat(kPanelHeight), frames, frames, 0, 0, 0, 1);
     s.inputLock = 0;
     s.timer = Idle();
     CallRegistered<&sound::PlaySoundEffect>(14, 0.0f);
     // Both default speeds are restored (the view named only the first).
-    input::SetInputRepeatTiming(F(kDefaultSpeed), F(kDefaultSecondSpeed));
+    input::SetInputRepeatTiming(LoadFloat(kDefaultSpeed), LoadFloat(kDefaultSecondSpeed));
 }
 GUEST_ROUTINE_AT(0x8213DE38, OpenEntryBookView);
 
@@ -112,7 +113,7 @@ int32_t RunEntryBookView() {
     FrontEndState& s = *FrontEndStateBlock();
     const uint32_t pad = s.inputLock == 0 ? GetActivePadWord() : 0;
     const GuestAddress first = s.dialogElement, second = s.dialogElementB;
-    const float home = F(kPanelHomeX), step = F(kPanelStep);
+    const float home = LoadFloat(kPanelHomeX), step = LoadFloat(kPanelStep);
     auto panelX = [](GuestAddress e) { return e != 0 ? LoadFloat(e) : 0.0f; };
     auto setX = [](GuestAddress e, float x) {
         if (e != 0) StoreFloat(e, x);
@@ -150,8 +151,8 @@ int32_t RunEntryBookView() {
         s.timer = kTurningToBookZero;
         s.bookIndex = 0;
     }
-    const float offset = F(kSpriteOffsetA) - F(kSpriteOffsetB);
-    const float y = F(kPlacedSpriteY);
+    const float offset = LoadFloat(kSpriteOffsetA) - LoadFloat(kSpriteOffsetB);
+    const float y = LoadFloat(kPlacedSpriteY);
     const GuestAddress sprites[2] = {StateBanks()->taskF2, StateBanks()->taskF3};
     const GuestAddress panels[2] = {first, second};
     for (int i = 0; i < 2; ++i) {

@@ -16,6 +16,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -26,7 +27,6 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 void Sound(int32_t effect) { CallRegistered<&sound::PlaySoundEffect>(effect, 0.0f); }
 
@@ -41,22 +41,24 @@ struct BoxLayout {
     GuestAddress choiceY[2];
     GuestAddress quadX, quadY[2], quadWidth, quadHeight;
 };
-constexpr BoxLayout kLeave{true,
-                           14,
-                           {0x8200A24C, 0x8200A250, 0x82006938, 0x8200A254, 0x820007D8},
-                           {0x8200A240, 0x8200A23C},
-                           0x82009E88,
-                           {0x8200A238, 0x8200A234},
-                           0x82009E90,
-                           0x820068D8};
-constexpr BoxLayout kChoice{false,
-                            12,
-                            {0x82009E64, 0x8200A260, 0x82006938, 0x8200A0F0, 0x820007D8},
-                            {0x8200A25C, 0x8200A258},
-                            0x82009E94,
-                            {0x8200A0F4, 0x8200692C},
-                            0x820075A4,
-                            0x820067B8};
+constexpr BoxLayout kLeave{
+    true,
+    14,
+    {image::kLeaveBoxFrameX, image::kLeaveBoxFrameY, image::kAt82006938, image::kAt8200A254, image::kTwo},
+    {image::kLeaveBoxChoiceY0, image::kLeaveBoxChoiceY1},
+    image::kLeaveBoxX,
+    {image::kLeaveBoxQuadY0, image::kLeaveBoxQuadY1},
+    image::kPanelHeight,
+    image::kAt820068D8};
+constexpr BoxLayout kChoice{
+    false,
+    12,
+    {image::kAt82009E64, image::kAt8200A260, image::kAt82006938, image::kAt8200A0F0, image::kTwo},
+    {image::kChoiceBoxChoiceY0, image::kChoiceBoxChoiceY1},
+    image::kDialogX,
+    {image::kAt8200A0F4, image::kChoiceBoxQuadY1},
+    image::kDialogWidth,
+    image::kAt820067B8};
 
 void Close(FrontEndState& s) {
     s.inputLock = 1;
@@ -73,11 +75,11 @@ void RunBox(const BoxLayout& box) {
         return;
     }
     const uint32_t pad = s.inputLock == 0 ? (CallRegistered<&GetActivePadWord>() & 0xFFFF) : 0;
-    render::DrawScreenRectAt(F(box.frame[0]), F(box.frame[1]), F(box.frame[2]), F(box.frame[3]), F(box.frame[4]),
-                             0xFFFFFFFFu, 1);
+    render::DrawScreenRectAt(LoadFloat(box.frame[0]), LoadFloat(box.frame[1]), LoadFloat(box.frame[2]),
+                             LoadFloat(box.frame[3]), LoadFloat(box.frame[4]), 0xFFFFFFFFu, 1);
     if (box.leave) {
         const GuestAddress question = text::LookupText(2, Language());
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82005568}, kWhite,
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82005568, kWhite,
                         static_cast<double>(GetTopScreenDepth()));
         int32_t lines = 0;
         for (uint32_t i = 0; i < 8192; ++i) {
@@ -85,23 +87,25 @@ void RunBox(const BoxLayout& box) {
             if (c == 0) break;
             if (c == '\n') ++lines;
         }
-        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(0x82003D10),
-                         F(0x82007300) - static_cast<float>(lines) * text::GetTextLineHeight() * 0.5f, question);
+        CallGuest<float>(
+            GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(image::kAt82003D10),
+            LoadFloat(image::kLeaveBoxQuestionY) - static_cast<float>(lines) * text::GetTextLineHeight() * 0.5f,
+            question);
     } else {
         PrintDebugHeaderLine();
-        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(0x82003D10), F(0x82009E70),
-                         text::LookupText(4, Language()));
+        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(image::kAt82003D10),
+                         LoadFloat(image::kNoticeQuestionY), text::LookupText(4, Language()));
     }
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A244}, Load64(0x82006830),
-                    Load64(0x82006830));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kTitleStyle, Load64(image::kAt82006830),
+                    Load64(image::kAt82006830));
     const uint32_t cursor = (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite;
     for (uint32_t c = 0; c < 2; ++c) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006960},
-                        c == choice ? cursor : kWhite);
-        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(0x82003D10), F(box.choiceY[c]),
-                         text::LookupText(kChoiceTexts[c], Language()));
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82006960, c == choice ? cursor : kWhite);
+        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(image::kAt82003D10),
+                         LoadFloat(box.choiceY[c]), text::LookupText(kChoiceTexts[c], Language()));
     }
-    DrawPulsingScreenQuad(F(box.quadX), F(box.quadY[choice]), F(0x82006938), F(box.quadWidth), F(box.quadHeight), 2, 0);
+    DrawPulsingScreenQuad(LoadFloat(box.quadX), LoadFloat(box.quadY[choice]), LoadFloat(image::kAt82006938),
+                          LoadFloat(box.quadWidth), LoadFloat(box.quadHeight), 2, 0);
 
     if ((pad & 0x8040) != 0) {
         Sound(19);

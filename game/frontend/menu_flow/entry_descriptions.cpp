@@ -15,7 +15,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/vectors.h"
@@ -30,7 +30,6 @@ namespace {
 
 using flow_detail::CategoryGroup;
 using flow_detail::LineBreaks;
-using menu::F;
 using menu::MenuLanguage;
 
 constexpr GuestAddress kDescriptionX = image::kAt820068D0, kBaseline = image::kBaseline, kLegendX = image::kAt820068A8;
@@ -58,8 +57,8 @@ GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, Me
 template <typename... Args>
 int32_t Describe(float lineHeight, GuestAddress format, Args... args) {
     const int32_t lines = LineBreaks(format);
-    const float y = std::fmaf(-static_cast<float>(lines), lineHeight, F(kBaseline));
-    CallGuest<float>(kLines, F(kDescriptionX), y, format, args...);
+    const float y = std::fmaf(-static_cast<float>(lines), lineHeight, LoadFloat(kBaseline));
+    CallGuest<float>(kLines, LoadFloat(kDescriptionX), y, format, args...);
     return lines;
 }
 
@@ -73,7 +72,7 @@ int32_t DescribePriceEntry(float t, int32_t kind, int32_t group, Legend& legend)
                        ? static_cast<int16_t>(uint32_t(list->entries[cursor].word0) >> 16)
                        : -1;
     const int32_t phase = static_cast<int32_t>(uint32_t(FrontEndStateBlock()->timer));
-    const int32_t idle = ConvertToS32Saturating(F(kIdleLength) / input::PadTime()->frameStepFactor);
+    const int32_t idle = ConvertToS32Saturating(LoadFloat(kIdleLength) / input::PadTime()->frameStepFactor);
     int32_t lines = 0;
     if (phase == idle) {
         GuestStackFrame frame(16);
@@ -209,8 +208,9 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
         case 9:
             // The caller's text is an argument of the image's format, never a format.
             lines = LineBreaks(static_cast<uint32_t>(text));
-            CallGuest<float>(kLines, F(kDescriptionX), std::fmaf(-static_cast<float>(lines), t, F(kBaseline)),
-                             image::kCallerTextFormat, static_cast<uint32_t>(text));
+            CallGuest<float>(kLines, LoadFloat(kDescriptionX),
+                             std::fmaf(-static_cast<float>(lines), t, LoadFloat(kBaseline)), image::kCallerTextFormat,
+                             static_cast<uint32_t>(text));
             legend.layout = 11;
             legend.f = 0x0800003E;
             break;
@@ -286,30 +286,30 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
     colour->x = 0.0f;
     colour->y = 0.0f;
     colour->z = 0.0f;
-    colour->w = F(kBoxAlpha);
+    colour->w = LoadFloat(kBoxAlpha);
     const float grow = static_cast<float>(lines) * t;
-    CallRegistered<&render::DrawScreenRectColour>(0.0f, F(kBoxY) - grow, F(kBoxZ), F(kBoxWidth), F(kBoxHeight) + grow,
-                                                  colour, 1u);
+    CallRegistered<&render::DrawScreenRectColour>(0.0f, LoadFloat(kBoxY) - grow, LoadFloat(kBoxZ), LoadFloat(kBoxWidth),
+                                                  LoadFloat(kBoxHeight) + grow, colour, 1u);
     const GuestAddress right = kLinesRight;
-    const float x = F(kLegendX), y = F(kBaseline);
+    const float x = LoadFloat(kLegendX), y = LoadFloat(kBaseline);
     switch (legend.layout) {
         case 1:
-            CallGuest<float>(right, x, y, GuestAddress{0x82006884}, Text(legend.e));
+            CallGuest<float>(right, x, y, image::kAt82006884, Text(legend.e));
             break;
         case 2:
-            CallGuest<float>(right, x, y, GuestAddress{0x8200684C}, Text(legend.e), Text(legend.f));
+            CallGuest<float>(right, x, y, image::kAt8200684C, Text(legend.e), Text(legend.f));
             break;
         case 3:
-            CallGuest<float>(right, x, y, GuestAddress{0x82009F28}, Text(legend.e), Text(legend.g), Text(legend.f));
+            CallGuest<float>(right, x, y, image::kEntryLegend3Format, Text(legend.e), Text(legend.g), Text(legend.f));
             break;
         case 11:
-            CallGuest<float>(right, x, y, GuestAddress{0x8200686C}, Text(legend.f));
+            CallGuest<float>(right, x, y, image::kAt8200686C, Text(legend.f));
             break;
         case 21:
-            CallGuest<float>(right, x, y, GuestAddress{0x82009F40}, Text(legend.e), Text(legend.g));
+            CallGuest<float>(right, x, y, image::kEntryLegend21Format, Text(legend.e), Text(legend.g));
             break;
         case 22:
-            CallGuest<float>(right, x, y, GuestAddress{0x82009F50}, Text(legend.g), Text(legend.f));
+            CallGuest<float>(right, x, y, image::kEntryLegendGFFormat, Text(legend.g), Text(legend.f));
             break;
         default:
             break;

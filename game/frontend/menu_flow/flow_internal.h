@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -59,9 +60,9 @@ inline GuestAddress LoadSetInRoom(GuestAddress data) {
 // at the panels' depth, opening and closing over the panels' frames, default
 // colours, drawn with their alpha.
 inline GuestAddress PanelRectangle(float x, float y, float width, float height) {
-    const float frames = LoadFloat(0x8200091C);
-    return CallRegistered<&SpawnScreenElementTask>(framework::Scheduler()->current, x, y, LoadFloat(0x820068E8), width,
-                                                   height, frames, frames, 0, 0, 0, 1);
+    const float frames = LoadFloat(image::kAt8200091C);
+    return CallRegistered<&SpawnScreenElementTask>(framework::Scheduler()->current, x, y, LoadFloat(image::kAt820068E8),
+                                                   width, height, frames, frames, 0, 0, 0, 1);
 }
 
 }  // namespace game::frontend::flow_detail

@@ -17,7 +17,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 
@@ -28,7 +28,7 @@ namespace {
 constexpr uint8_t kTaskEndState = 12;
 constexpr uint32_t kTaskStateOffset = offsetof(framework::TaskHeader, state);
 // Screen descriptors of screens 22, 23 and 24, and their word +120.
-constexpr GuestAddress kBankScreenDescriptors[3] = {0x82516230, 0x825162F0, 0x825163B0};
+constexpr GuestAddress kBankScreenDescriptors[3] = {kPage22Screen, kPage23Screen, kPage24Screen};
 constexpr uint32_t kDescriptorModeWord = 120;
 // Image constants.
 constexpr GuestAddress kMenuTimeScaleDelay = image::kAt82000924;
@@ -82,7 +82,9 @@ void SetScreenModeWords(int32_t value) {
 
 void EndFrontEndFlowTask() {
     framework::EndCurrentTaskDescendants();
-    for (GuestAddress word = kFrontEndStateAddress + 0x84; word <= kFrontEndStateAddress + 0xC8; word += 4)
+    // The handles from the information panels' to the last task word.
+    for (GuestAddress word = kFrontEndStateAddress + offsetof(FrontEndState, panelHandles);
+         word <= kFrontEndStateAddress + offsetof(FrontEndState, taskC8); word += 4)
         Store32(word, 0);
 }
 GUEST_ROUTINE_AT(0x8212FEF0, EndFrontEndFlowTask);

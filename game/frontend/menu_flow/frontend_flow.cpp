@@ -28,7 +28,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -58,13 +58,12 @@ constexpr int32_t kLoadingPageKind = 5, kLoadingDescriptionKind = 16;
 constexpr int32_t kCategoryCount = 16;
 constexpr uint8_t kCategoryOpened = 3;
 
-float F(GuestAddress a) { return LoadFloat(a); }
 float SpeedFactor() { return input::PadTime()->frameStepFactor; }
 GuestAddress WorkArea() { return Load32(kFrontEndWorkAreaWord); }
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 
 // A duration: a constant of the image over the speed factor, truncated.
-int32_t Frames(GuestAddress constant) { return ConvertToS32Saturating(F(constant) / SpeedFactor()); }
+int32_t Frames(GuestAddress constant) { return ConvertToS32Saturating(LoadFloat(constant) / SpeedFactor()); }
 
 bool MenuFilesIn(GuestAddress work) {
     for (uint32_t record : kWorkMenuFileRecords)
@@ -151,7 +150,7 @@ void FinishIntro(FrontEndState& s) {
     s.menuState = kFlowLoading;
     s.timer = 0;
     if (s.introFlag != 0)
-        SpawnTextPanel(F(kIntroTextX), F(kIntroTextY), kIntroPanelText,
+        SpawnTextPanel(LoadFloat(kIntroTextX), LoadFloat(kIntroTextY), kIntroPanelText,
                        text::LookupText(kIntroTextBase + uint32_t(s.category), Language()), kIntroPanelKind,
                        kIntroPanelName);
 }
@@ -183,7 +182,7 @@ void StartIntro(GuestPtr<FrontEndFlowTask> node, FrontEndState& s) {
 
 void DrawIntro(GuestPtr<FrontEndFlowTask> node, FrontEndState& s, int32_t limit) {
     const int32_t n = node->frameCount;
-    const float factor = SpeedFactor(), r = F(kIntroAlphaScale), length = static_cast<float>(limit);
+    const float factor = SpeedFactor(), r = LoadFloat(kIntroAlphaScale), length = static_cast<float>(limit);
     const int32_t b = input::PadTime()->framesPerSecond;
     SetScreenObjectOpacity(MenuSpriteSlots()[0], r * (factor * static_cast<float>(n - b)) / length);
     SetScreenObjectOpacity(MenuSpriteSlots()[1], factor * static_cast<float>(n) * r / length);
@@ -191,7 +190,7 @@ void DrawIntro(GuestPtr<FrontEndFlowTask> node, FrontEndState& s, int32_t limit)
     const float alpha = ClampUnit(r * static_cast<float>(n - kIntroTextDelayFrames) / length);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kIntroTextFormat, int32_t{1}, int32_t{8},
                     DoubleBits(1.0), DoubleBits(1.0), DoubleBits(1.0), DoubleBits(alpha));
-    CallRegistered<&text::DrawTextLinesAt>(F(kIntroTextX), F(kIntroTextY),
+    CallRegistered<&text::DrawTextLinesAt>(LoadFloat(kIntroTextX), LoadFloat(kIntroTextY),
                                            text::LookupText(kIntroTextBase + uint32_t(s.category), Language()));
 }
 
@@ -199,9 +198,9 @@ void RunIntroState(GuestPtr<FrontEndFlowTask> node, uint32_t padA) {
     if (!MenuFilesIn(WorkArea())) return;
     FrontEndState& s = *FrontEndStateBlock();
     const float q = 1.0f / SpeedFactor();
-    const int32_t limit = ConvertToS32Saturating(q * F(kIntroLength));
+    const int32_t limit = ConvertToS32Saturating(q * LoadFloat(kIntroLength));
     if (s.introFlag == 0) return FinishIntro(s);
-    if ((padA & 0x8000) != 0 && node->frameCount > ConvertToS32Saturating(q * F(kIntroSkipAfter)))
+    if ((padA & 0x8000) != 0 && node->frameCount > ConvertToS32Saturating(q * LoadFloat(kIntroSkipAfter)))
         return FinishIntro(s);
     const int32_t before = node->frameCount;
     node->frameCount = before + 1;
@@ -213,7 +212,7 @@ void RunIntroState(GuestPtr<FrontEndFlowTask> node, uint32_t padA) {
 // ---- state 0x102 ----
 void DrawPage(GuestAddress text, int32_t page, float opacity) {
     const GuestAddress pageText = text::SkipPackedStrings(text, page);
-    CallRegistered<&DrawScrolledMarkupText>(F(kPageX), F(kPageY), pageText, opacity, 0, 20);
+    CallRegistered<&DrawScrolledMarkupText>(LoadFloat(kPageX), LoadFloat(kPageY), pageText, opacity, 0, 20);
 }
 
 void RunLoadingPages(FrontEndState& s, uint32_t padA) {
@@ -262,7 +261,7 @@ void RunLoadingPages(FrontEndState& s, uint32_t padA) {
         s.pageTurn = uint32_t(s.pageTurn) - 1;
     }
     const int32_t shown = static_cast<int32_t>(uint32_t(s.timer)) + 1;
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(kPageCounterX), F(kPageCounterY),
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), LoadFloat(kPageCounterX), LoadFloat(kPageCounterY),
                      text::LookupText(kPageCounterText, Language()), shown, pages);
     DrawPageInfoTexts(kLoadingPageKind, s.category, s.entry);
     DrawEntryDescription(kLoadingDescriptionKind, s.category, shown == pages ? -1 : shown, 0);
@@ -278,8 +277,8 @@ void RunLoadingState(uint32_t padA, uint32_t lockAtStart) {
     if (s.introFlag != 0) {
         const GuestAddress text = GetCharacterInfoText(s.category);
         const int32_t pages = text::MatchTextTag(text);
-        SpawnTextPanel(F(kPageX), F(kPageY), kPagePanelText, text::SkipPackedStrings(text, pages - 1), kPagePanelKind,
-                       kPagePanelName);
+        SpawnTextPanel(LoadFloat(kPageX), LoadFloat(kPageY), kPagePanelText, text::SkipPackedStrings(text, pages - 1),
+                       kPagePanelKind, kPagePanelName);
         s.introFlag = 0;
     }
 }

@@ -24,7 +24,7 @@ inline constexpr int32_t kResidentListEntries[2] = {4, 8};
 // that follows it in the image (488 records of 12 bytes).
 inline constexpr GuestAddress kVariantValueTableAddress = 0x825139F0;
 inline constexpr GuestAddress kUnlockItemTableAddress = 0x825141F0;
-inline constexpr uint32_t kUnlockItemTableRecords = (0x825158D0 - kUnlockItemTableAddress) / 12;
+inline constexpr uint32_t kUnlockItemTableRecords = 488;  // up to the table at 0x825158D0
 
 // ---- the shared page routines -------------------------------------------------------
 
@@ -108,6 +108,12 @@ inline constexpr uint32_t kWorkTextFile = 0x557414;      // the front end's text
 inline constexpr GuestAddress kMenuSpriteSlotsAddress = 0x82575210;
 inline constexpr int kMenuSpriteSlotCount = 64;
 inline GuestPtr<be<uint32_t>> MenuSpriteSlots() { return GuestPtr<be<uint32_t>>(kMenuSpriteSlotsAddress); }
+// Word +0x4C of the three records 0x82515F90, 0x82516070 and 0x82516150, set
+// by whether the shared character (24) is unlocked.
+inline constexpr GuestAddress kSharedCharacterWord0 = 0x82515FDC, kSharedCharacterWord1 = 0x825160BC,
+                              kSharedCharacterWord2 = 0x8251619C;
+inline constexpr GuestAddress kSharedCharacterWords[3] = {kSharedCharacterWord0, kSharedCharacterWord1,
+                                                          kSharedCharacterWord2};
 
 // The texts and files the boot, intro and loading states use.
 inline constexpr uint32_t kMenuTextKindA = 11, kMenuTextKindB = 12;

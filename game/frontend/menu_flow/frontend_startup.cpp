@@ -9,7 +9,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 
 namespace game::frontend {
@@ -80,7 +80,7 @@ uint32_t GetActivePadWord() {
     const GuestAddress player = ControllingPlayer();
     if (flow::GetGameState()->restartWord != 0 || player == 0) return 0;
     const uint32_t pad = static_cast<uint32_t>(static_cast<int8_t>(Load8(player + 2)));
-    return Load32(input::kPadTimeStateAddress + sizeof(input::PadInputRecord) * pad + 4);
+    return (GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->pressed;
 }
 GUEST_ROUTINE_AT(0x821307D0, GetActivePadWord);
 

@@ -38,7 +38,7 @@
 #include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -72,7 +72,6 @@ using namespace menu_detail;
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 
 constexpr GuestAddress kMenuFade = image::kAt82000924, kConfirmTime = image::kAt82005004,
@@ -173,10 +172,11 @@ void RunMenuDialog(FrontEndState& s, uint32_t padA) {
                 if (!InMenuState(state)) break;
                 CloseTopScreenWithSound();
                 ReleaseFrontEndSetA(PictureWord(s));
-                const float frames = F(kLeaveBoxFrames);
+                const float frames = LoadFloat(kLeaveBoxFrames);
                 s.dialogElement =
-                    SpawnScreenElementTask(framework::Scheduler()->current, F(kLeaveBoxX), F(kLeaveBoxY), F(kLeaveBoxZ),
-                                           F(kLeaveBoxWidth), F(kLeaveBoxHeight), frames, frames, 0, 0, 0, 1);
+                    SpawnScreenElementTask(framework::Scheduler()->current, LoadFloat(kLeaveBoxX),
+                                           LoadFloat(kLeaveBoxY), LoadFloat(kLeaveBoxZ), LoadFloat(kLeaveBoxWidth),
+                                           LoadFloat(kLeaveBoxHeight), frames, frames, 0, 0, 0, 1);
                 s.inputLock = 0;
                 s.timer = 0;
                 s.pageTurn = 1;
@@ -312,7 +312,7 @@ void StartChosenEntry(FrontEndState& s) {
         return;
     }
     const int32_t fade = Frames(kStandardFade);
-    CallRegistered<&sound::SetMusicVolume>(F(kMusicStartVolume), 0.0f, fade, int32_t{1});
+    CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicStartVolume), 0.0f, fade, int32_t{1});
     EndFrontEndFlowTask();
     s.returnState = state;
     s.menuState = kFlowMatchStarting;
@@ -351,7 +351,7 @@ void StartChosenEntry(FrontEndState& s) {
     CallRegistered<&flow::ConfigureMatch>(int32_t{0}, int32_t{2}, flow::kGameModeMap, characters[0], variants[0],
                                           values[0], characters[1], variants[1], values[1], stage);
     CallRegistered<&flow::SwitchMode>(flow::kFlowModeMatch, fade);
-    CallRegistered<&sound::SetMusicVolume>(F(kMusicStartVolume), 0.0f, fade, int32_t{1});
+    CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicStartVolume), 0.0f, fade, int32_t{1});
     ClearNewEntryFlags();
     CopyMenuTextToBuffer(s.category, s.entry);
 }

@@ -14,14 +14,13 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/empty_routines.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {
 
 namespace {
-
-float F(GuestAddress a) { return LoadFloat(a); }
 
 using flow_detail::PanelRectangle;
 
@@ -57,17 +56,22 @@ GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddre
 GUEST_ROUTINE_AT(0x8213A318, SpawnMenuInfoTask);
 
 GuestAddress SpawnInfoPanelKind3() {
-    StateBanks()->infoKind3 = SpawnMenuInfoTask(F(0x8200A0A0), F(0x82005000), 0, 0, 3, 0x8200A098, kInfoPanelDelay);
-    return PanelRectangle(F(0x82007404), F(0x82005000), F(0x8200A094), F(0x82005080));
+    StateBanks()->infoKind3 = SpawnMenuInfoTask(LoadFloat(image::kInfoPanelKind3X), LoadFloat(image::kAt82005000), 0, 0,
+                                                3, image::kInfoPanelTaskName, kInfoPanelDelay);
+    return PanelRectangle(LoadFloat(image::kAt82007404), LoadFloat(image::kAt82005000),
+                          LoadFloat(image::kInfoPanelKind3Width), LoadFloat(image::kAt82005080));
 }
 GUEST_ROUTINE_AT(0x8213A410, SpawnInfoPanelKind3);
 
 GuestAddress SpawnNoticeInfoPanel() {
     const int32_t notices = static_cast<int32_t>(Load32(kNoticeWriteIndexAddress));
     if (notices == 0) return 0;
-    const float height = std::fmaf(static_cast<float>(notices - 1), F(0x820068D8), F(0x820070E4));
-    const GuestAddress rectangle = PanelRectangle(F(0x82006808), F(0x82007034), F(0x820068A8), height);
-    StateBanks()->infoKind7 = SpawnMenuInfoTask(F(0x8200DED0), F(0x82007034), 0, 0, 7, 0x8200A0A4, kInfoPanelDelay);
+    const float height =
+        std::fmaf(static_cast<float>(notices - 1), LoadFloat(image::kAt820068D8), LoadFloat(image::kAt820070E4));
+    const GuestAddress rectangle = PanelRectangle(LoadFloat(image::kAt82006808), LoadFloat(image::kAt82007034),
+                                                  LoadFloat(image::kAt820068A8), height);
+    StateBanks()->infoKind7 = SpawnMenuInfoTask(LoadFloat(image::kAt8200DED0), LoadFloat(image::kAt82007034), 0, 0, 7,
+                                                image::kNoticeInfoPanelName, kInfoPanelDelay);
     return rectangle;
 }
 GUEST_ROUTINE_AT(0x8213A4D0, SpawnNoticeInfoPanel);
@@ -88,17 +92,19 @@ GuestAddress SpawnCategoryInfoPanel(int32_t category) {
     GuestStackFrame frame(32);
     const GuestAddress a = Block(frame, text, 0);
     const GuestAddress b = Block(frame, static_cast<uint32_t>(flagged), static_cast<uint32_t>(total));
-    StateBanks()->taskB = SpawnMenuInfoTask(x, y, a, b, 0, 0x8200A0FC, kInfoPanelDelay);
-    return PanelRectangle(x, y, F(0x8200A0F4), F(0x8200A0F8));
+    StateBanks()->taskB = SpawnMenuInfoTask(x, y, a, b, 0, image::kCategoryInfoPanelName, kInfoPanelDelay);
+    return PanelRectangle(x, y, LoadFloat(image::kAt8200A0F4), LoadFloat(image::kPageY));
 }
 GUEST_ROUTINE_AT(0x8213A958, SpawnCategoryInfoPanel);
 
 GuestAddress SpawnValueInfoPanel(int32_t value) {
     GuestStackFrame frame(16);
     const GuestAddress b = Block(frame, static_cast<uint32_t>(value), 0);
-    StateBanks()->infoKind6 = SpawnMenuInfoTask(F(0x8200A11C), F(0x8200A120), 0, b, 6, 0x8200A110, kInfoPanelDelay);
+    StateBanks()->infoKind6 = SpawnMenuInfoTask(LoadFloat(image::kIntroTextY), LoadFloat(image::kValueInfoPanelY), 0, b,
+                                                6, image::kValueInfoPanelName, kInfoPanelDelay);
     FrontEndStateBlock()->descriptionValue = 0;
-    return PanelRectangle(F(0x82003D04), F(0x820072DC), F(0x8200A108), F(0x8200A10C));
+    return PanelRectangle(LoadFloat(image::kPictureFadeColour), LoadFloat(image::kWaitSeconds),
+                          LoadFloat(image::kHighlightWidth), LoadFloat(image::kVersusSharedValueY));
 }
 GUEST_ROUTINE_AT(0x8213AAD0, SpawnValueInfoPanel);
 

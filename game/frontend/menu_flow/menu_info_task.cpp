@@ -27,6 +27,7 @@
 #include "game/frontend/pages/variant_table.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -40,7 +41,6 @@ namespace {
 
 using flow_detail::LineBreaks;
 using menu::Bits;
-using menu::F;
 
 // The variadic routines, their addresses found once.
 const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
@@ -64,7 +64,6 @@ GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, me
 void ResetStyle() { CallRegistered<&PrintDebugHeaderLine>(); }
 
 // The double at `at`, as a variadic routine takes it.
-uint64_t D(GuestAddress at) { return Load64(at); }
 
 bool Blink() { return (Load32(kFrameCounterWord) & 4) != 0; }
 
@@ -76,11 +75,8 @@ int32_t CategoryBase(int32_t category) {
 
 GuestPtr<FrontEndSettingsBlock> Profile() { return GuestPtr<FrontEndSettingsBlock>(FrontEndStateBlock()->settings); }
 
-// The current x of the panel whose record the word designates (0 without one).
-float PanelX(GuestAddress word) {
-    const GuestAddress record = Load32(word);
-    return record != 0 ? LoadFloat(record) : 0.0f;
-}
+// The current x of the panel record (0 without one).
+float PanelX(GuestAddress record) { return record != 0 ? LoadFloat(record) : 0.0f; }
 
 bool HasMarker(GuestAddress text) {
     for (uint32_t i = 0; i < kTextScanBytes; ++i) {
@@ -97,7 +93,7 @@ uint32_t MovementWord() {
     const GuestAddress player = flow::GetGameState()->controllingPlayer;
     if (flow::GetGameState()->restartWord != 0 || player == 0) return 0;
     const uint32_t pad = static_cast<uint32_t>(static_cast<int8_t>(Load8(player + 2)));
-    return Load32(input::kPadTimeStateAddress + sizeof(input::PadInputRecord) * pad + 8);
+    return (GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->released;
 }
 
 // Copies `text` into `out` (room `room`), cut to the room and ended, then
@@ -146,30 +142,36 @@ void ExtractLinesInRoom(GuestAddress text, int32_t first, int32_t end, GuestAddr
 
 void DrawCategoryPanel(GuestPtr<MenuInfoTask> t) {
     const float x = t->x, y = t->y;
-    CallGuest<void>(kPrint, GuestAddress{0x8200A074}, uint32_t(t->colour));
+    CallGuest<void>(kPrint, image::kCategoryPanelColourFormat, uint32_t(t->colour));
     // Departure: a panel given no text draws none (the console drew from address 0).
-    if (t->blockA[0] != 0) CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x82006E84), uint32_t(t->blockA[0]));
-    CallGuest<void>(kPrint, GuestAddress{0x8200A070}, D(0x82006830), D(0x82006830));
-    CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x82009F24), Text(0x0800002B), uint32_t(t->blockB[0]),
-                     uint32_t(t->blockB[1]));
+    if (t->blockA[0] != 0)
+        CallGuest<float>(kLinesAt, x + LoadFloat(image::kElementHeight), y + LoadFloat(image::kAt82006E84),
+                         uint32_t(t->blockA[0]));
+    CallGuest<void>(kPrint, image::kAt8200A070, Load64(image::kAt82006830), Load64(image::kAt82006830));
+    CallGuest<float>(kLinesAt, x + LoadFloat(image::kElementHeight), y + LoadFloat(image::kBandYKind4),
+                     Text(0x0800002B), uint32_t(t->blockB[0]), uint32_t(t->blockB[1]));
     if (t->blockB[0] == t->blockB[1]) {
-        CallGuest<void>(kPrint, GuestAddress{0x8200A064}, kYellow, D(0x82006830), D(0x82006830));
-        CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x8200A060), Text(0x0800002D));
+        CallGuest<void>(kPrint, image::kCategoryPanelDoneFormat, kYellow, Load64(image::kAt82006830),
+                        Load64(image::kAt82006830));
+        CallGuest<float>(kLinesAt, x + LoadFloat(image::kElementHeight), y + LoadFloat(image::kCategoryPanelDoneY),
+                         Text(0x0800002D));
     }
 }
 
 void DrawItemPanel(GuestPtr<MenuInfoTask> t) {
-    CallGuest<void>(kPrint, GuestAddress{0x8200A04C}, uint32_t(t->colour), D(0x8200A058), D(0x8200A058));
-    CallRegistered<&text::SetTextLineHeight>(F(0x82006804));
-    if (t->blockA[0] != 0) CallGuest<float>(kLinesAt, t->x + F(0x82006F94), float(t->y), uint32_t(t->blockA[0]));
-    CallRegistered<&text::SetTextLineHeight>(F(0x82003E60));
+    CallGuest<void>(kPrint, image::kItemPanelStyleFormat, uint32_t(t->colour), Load64(image::kItemPanelScale),
+                    Load64(image::kItemPanelScale));
+    CallRegistered<&text::SetTextLineHeight>(LoadFloat(image::kRowMargin));
+    if (t->blockA[0] != 0)
+        CallGuest<float>(kLinesAt, t->x + LoadFloat(image::kAt82006F94), float(t->y), uint32_t(t->blockA[0]));
+    CallRegistered<&text::SetTextLineHeight>(LoadFloat(image::kAt82003E60));
 }
 
 void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
     GuestPtr<FrontEndState> state = FrontEndStateBlock();
     ResetStyle();
     const float y = t->y;
-    const float px = PanelX(s == 0 ? 0x82575E08 : 0x82575E0C);
+    const float px = PanelX(s == 0 ? FrontEndStateBlock()->dialogElement : FrontEndStateBlock()->dialogElementB);
     const int32_t g = state->category, i = state->entry;
     const int32_t n = CategoryBase(g) + i;
     const GuestAddress name = Text(0x0C000011u + static_cast<uint32_t>(n));
@@ -186,17 +188,21 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
         a = (Load32(words + 4 * static_cast<uint32_t>(n)) >> shift) & 0xFFF;
         b = (Load32(words + 4 * static_cast<uint32_t>(n + kEntries)) >> shift) & 0xFFF;
     }
-    CallGuest<void>(kPrint, GuestAddress{0x8200A010}, kYellow, D(0x82006830), D(0x82006830));
-    CallGuest<float>(kLinesAt, px + F(0x82006E40), y + F(0x8200A038), Text(0x0800002E), a, a + b);
-    CallGuest<void>(kPrint, GuestAddress{0x8200A018}, kClear);
-    CallRegistered<&text::SetTextLineHeight>(F(0x82006E68));
-    CallGuest<float>(kLinesAt, px + F(0x82006E40), y + F(0x8200A03C), name);
+    CallGuest<void>(kPrint, image::kBookTitleStyleFormat, kYellow, Load64(image::kAt82006830),
+                    Load64(image::kAt82006830));
+    CallGuest<float>(kLinesAt, px + LoadFloat(image::kAt82006E40), y + LoadFloat(image::kBookUpperMarkerY),
+                     Text(0x0800002E), a, a + b);
+    CallGuest<void>(kPrint, image::kBookClearFormat, kClear);
+    CallRegistered<&text::SetTextLineHeight>(LoadFloat(image::kPipHeight));
+    CallGuest<float>(kLinesAt, px + LoadFloat(image::kAt82006E40), y + LoadFloat(image::kAt8200A03C), name);
 
     const GuestAddress body = CallRegistered<&LookupCharacterMenuText>(s, g, i);
     const int32_t lines = LineBreaks(body);
-    CallRegistered<&render::DrawScreenRectAt>(px + F(0x8200092C),
-                                              (F(0x8200A020) - static_cast<float>(v) * F(0x82000924)) * F(0x82003F4C),
-                                              F(0x8200A024), F(0x82009EB8), F(0x820007D8), kWhite, 1u);
+    CallRegistered<&render::DrawScreenRectAt>(
+        px + LoadFloat(image::kAt8200092C),
+        (LoadFloat(image::kBookRectX) - static_cast<float>(v) * LoadFloat(image::kAt82000924)) *
+            LoadFloat(image::kAt82003F4C),
+        LoadFloat(image::kBookRectY), LoadFloat(image::kAt82009EB8), LoadFloat(image::kTwo), kWhite, 1u);
 
     // Departure: the scroll is kept within the body's lines (a word of any value would
     // have overflowed the sums below).
@@ -209,21 +215,21 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
     }
 
     ResetStyle();
-    CallRegistered<&text::SetTextLineHeight>(F(0x82006934));
-    CallRegistered<&DrawScrolledMarkupText>(px + F(0x8200A028), y, caption, 1.0f, 0, 20);
-    CallRegistered<&text::SetTextLineHeight>(F(0x82003E60));
+    CallRegistered<&text::SetTextLineHeight>(LoadFloat(image::kAt82006934));
+    CallRegistered<&DrawScrolledMarkupText>(px + LoadFloat(image::kLoadingY), y, caption, 1.0f, 0, 20);
+    CallRegistered<&text::SetTextLineHeight>(LoadFloat(image::kAt82003E60));
     {
         GuestStackFrame frame(text::kTextLineBufferSize + 16);
         const GuestAddress buffer = frame.Take(text::kTextLineBufferSize, 4);
         ExtractLinesInRoom(body, line, line + visible, buffer, text::kTextLineBufferSize);
-        CallRegistered<&DrawScrolledMarkupText>(px + F(0x8200A030), y, buffer, 1.0f, 0, 20);
+        CallRegistered<&DrawScrolledMarkupText>(px + LoadFloat(image::kBookTextX), y, buffer, 1.0f, 0, 20);
     }
 
-    if (std::fabs(px - F(0x8200A034)) < F(0x820007D8)) {
+    if (std::fabs(px - LoadFloat(image::kPanelHomeX)) < LoadFloat(image::kTwo)) {
         // The arrows beside the body, at the body's x.
-        const float ax = px + F(0x8200A030);
-        if (line > 0) CallRegistered<&PrintAnimatedMarker>(ax, y + F(0x8200A038), 0);
-        if (lines >= line + visible) CallRegistered<&PrintAnimatedMarker>(ax, y + F(0x8200A03C), 1);
+        const float ax = px + LoadFloat(image::kBookTextX);
+        if (line > 0) CallRegistered<&PrintAnimatedMarker>(ax, y + LoadFloat(image::kBookUpperMarkerY), 0);
+        if (lines >= line + visible) CallRegistered<&PrintAnimatedMarker>(ax, y + LoadFloat(image::kAt8200A03C), 1);
         GuestPtr<FrontEndSettingsBlock> p = Profile();
         if (p && p->secondBook > 0) CallRegistered<&PrintAnimatedMarker>(ax, y, state->bookIndex == 0 ? 3 : 2);
     }
@@ -234,26 +240,27 @@ void DrawValue(int32_t value, GuestAddress position) {
     const GuestAddress out = frame.Take(8, 4);
     Store32(out, 0);
     Store32(out + 4, 0);
-    CallGuest<void>(kExtent, out, out + 4, GuestAddress{0x82009FE8}, value);
+    CallGuest<void>(kExtent, out, out + 4, image::kInfoValueExtentFormat, value);
     const float width = LoadFloat(out);
-    CallGuest<void>(kPrint, GuestAddress{0x82009FD8}, kWhite, Bits(F(0x820068A8) - width), D(position), value);
+    CallGuest<void>(kPrint, image::kInfoValueFormat, kWhite, Bits(LoadFloat(image::kAt820068A8) - width),
+                    Load64(position), value);
 }
 
 void DrawPointsPanel(GuestPtr<MenuInfoTask> t) {
     const uint64_t x = Bits(float(t->x));
-    CallGuest<void>(kPrint, GuestAddress{0x82009FF8}, kWhite, x, D(0x8200A008), D(0x820069D0), D(0x820069D0),
-                    Text(0x08000038));
-    CallGuest<void>(kPrint, GuestAddress{0x82009FF8}, kWhite, x, D(0x82009FF0), D(0x820069D0), D(0x820069D0),
-                    Text(0x08000039));
+    CallGuest<void>(kPrint, image::kPointsPanelLabelFormat, kWhite, x, Load64(image::kPointsPanelPointsY),
+                    Load64(image::kCountSubCaptionScale), Load64(image::kCountSubCaptionScale), Text(0x08000038));
+    CallGuest<void>(kPrint, image::kPointsPanelLabelFormat, kWhite, x, Load64(image::kPointsPanelFundsY),
+                    Load64(image::kCountSubCaptionScale), Load64(image::kCountSubCaptionScale), Text(0x08000039));
     GuestPtr<FrontEndSettingsBlock> p = Profile();
     if (!p) return;  // no profile bound: the labels alone
-    DrawValue(static_cast<int32_t>(uint32_t(p->settingsWord)), 0x8200A008);
-    DrawValue(p->funds, 0x82009FF0);
+    DrawValue(static_cast<int32_t>(uint32_t(p->settingsWord)), image::kPointsPanelPointsY);
+    DrawValue(p->funds, image::kPointsPanelFundsY);
 }
 
 void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
     const uint32_t pad = CallRegistered<&GetActivePadWord>();
-    const int32_t turn = ConvertToS32Saturating(F(0x82004194) / input::PadTime()->frameStepFactor);
+    const int32_t turn = ConvertToS32Saturating(LoadFloat(image::kAt82004194) / input::PadTime()->frameStepFactor);
     const GuestAddress guide = CallRegistered<&GetCharacterInfoText>(static_cast<int32_t>(uint32_t(t->blockB[0])));
     const int32_t pages = CallRegistered<&text::MatchTextTag>(guide);
     // Departure: the page is kept within the guide's pages (a word of any value would
@@ -288,18 +295,20 @@ void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
 }
 
 void DrawNoticePanel() {
-    CallGuest<void>(kPrint, GuestAddress{0x82006960}, Blink() ? kYellow : kRed);
-    CallGuest<float>(kLinesAt, F(0x82003D10), F(0x82009E80), GuestAddress{0x8200A08C}, Text(0x0800002A));
-    CallRegistered<&render::DrawScreenRectAt>(F(0x82005080), F(0x82007254), F(0x82009EB8), F(0x82008A24), F(0x820007D8),
-                                              kWhite, 1u);
-    CallGuest<void>(kPrint, GuestAddress{0x8200A080}, kWhite);
+    CallGuest<void>(kPrint, image::kAt82006960, Blink() ? kYellow : kRed);
+    CallGuest<float>(kLinesAt, LoadFloat(image::kAt82003D10), LoadFloat(image::kNoticeRectY),
+                     image::kNoticePanelTitleFormat, Text(0x0800002A));
+    CallRegistered<&render::DrawScreenRectAt>(LoadFloat(image::kAt82005080), LoadFloat(image::kNoticePanelRectY),
+                                              LoadFloat(image::kAt82009EB8), LoadFloat(image::kBandRight),
+                                              LoadFloat(image::kTwo), kWhite, 1u);
+    CallGuest<void>(kPrint, image::kNoticePanelListFormat, kWhite);
     int32_t count = static_cast<int32_t>(Load32(kNoticeWriteIndexAddress));
     if (count > 16) count = 16;
     GuestStackFrame frame(2 * kNoticeCopyBytes + 16);
     const GuestAddress format = frame.Take(kNoticeCopyBytes, 4);
     const GuestAddress name = frame.Take(kNoticeCopyBytes, 4);
-    float y = F(0x8200A088);
-    for (int32_t k = 0; k < count; ++k, y -= F(0x820068D8)) {
+    float y = LoadFloat(image::kFinaleStagingMark);
+    for (int32_t k = 0; k < count; ++k, y -= LoadFloat(image::kAt820068D8)) {
         const GuestAddress notice = kNoticeRingAddress + 4 * static_cast<uint32_t>(k);
         const int32_t category = static_cast<int8_t>(Load8(notice));
         const int32_t item = static_cast<int8_t>(Load8(notice + 1));
@@ -308,7 +317,7 @@ void DrawNoticePanel() {
         CopyWithoutBreaks(entry ? Text(0x0C000011u + static_cast<uint32_t>(CategoryBase(category) + item))
                                 : Text(0x0C000001u + static_cast<uint32_t>(category)),
                           name, kNoticeCopyBytes);
-        CallGuest<float>(kLinesAt, F(0x82003D10), y, format, name);
+        CallGuest<float>(kLinesAt, LoadFloat(image::kAt82003D10), y, format, name);
     }
 }
 
@@ -344,19 +353,20 @@ GuestAddress LookupCharacterMenuText(int32_t book, int32_t category, int32_t ite
 GUEST_ROUTINE_AT(0x82137388, LookupCharacterMenuText);
 
 void DrawInfoListTexts() {
-    const float panel = PanelX(0x82575E04);
-    const float x = F(0x82009E94) + panel - F(0x82006F24);
+    const float panel = PanelX(FrontEndStateBlock()->objectHandles[1]);
+    const float x = LoadFloat(image::kDialogX) + panel - LoadFloat(image::kAt82006F24);
     ResetStyle();
     GuestPtr<FrontEndSettingsBlock> p = Profile();
     if (!p) return;  // no profile bound: nothing to show
-    CallGuest<void>(kPrint, GuestAddress{0x82009FC0}, kWhite, Bits(x), D(0x82009FD0), D(0x82009FD0), p.Address());
+    CallGuest<void>(kPrint, image::kAt82009FC0, kWhite, Bits(x), Load64(image::kInfoListProfileY),
+                    Load64(image::kInfoListProfileY), p.Address());
 
     const int32_t points = static_cast<int32_t>(uint32_t(p->settingsWord));
     int32_t m = 0;
     while (m <= kLastBand && static_cast<int32_t>(Load32(kBandLimitsAddress + 8 * static_cast<uint32_t>(m))) <= points)
         ++m;
     const int32_t title = CallRegistered<&FindValueBandEntry>(kFrontEndStateAddress);
-    CallGuest<void>(kPrint, GuestAddress{0x82009F9C}, kYellow, Text(0x08000037), m, int32_t{-1}, title);
+    CallGuest<void>(kPrint, image::kInfoListTitleFormat, kYellow, Text(0x08000037), m, int32_t{-1}, title);
 
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(HostPtr(p.Address()));
     const int32_t character = bytes[525];
@@ -371,8 +381,8 @@ void DrawInfoListTexts() {
         GuestPtr<FrontEndState> state = FrontEndStateBlock();
         uint32_t colour = kWhite;
         if (state->inputLock != 0 && state->subState == kCharacterItemPage) colour = Blink() ? kYellow : kRed;
-        CallGuest<void>(kPrint, GuestAddress{0x820067A4}, colour);
-        CallGuest<float>(kLines, x, F(0x82009F98), Load32(out));
+        CallGuest<void>(kPrint, image::kAt820067A4, colour);
+        CallGuest<float>(kLines, x, LoadFloat(image::kInfoListItemY), Load32(out));
     }
 
     const GuestAddress area = Load32(kFrontEndWorkAreaWord);
@@ -380,8 +390,8 @@ void DrawInfoListTexts() {
     for (uint32_t k = 0; k < 3; ++k) {
         GuestPtr<MenuSpriteRecord> sprite(Load32(area + kWorkObjectWords + 4 * k));
         if (!sprite) continue;
-        sprite->x = panel + F(0x82004194) + F(0x82009F94);
-        sprite->y = F(0x82009F90);
+        sprite->x = panel + LoadFloat(image::kAt82004194) + LoadFloat(image::kInfoListSpriteX);
+        sprite->y = LoadFloat(image::kInfoListSpriteY);
     }
 }
 GUEST_ROUTINE_AT(0x821391B8, DrawInfoListTexts);

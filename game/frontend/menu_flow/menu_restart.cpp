@@ -14,7 +14,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/frame_globals.h"
 #include "game/sound/fighter_sounds.h"
@@ -38,8 +38,6 @@ constexpr int32_t kSceneKindMenus = 6;
 constexpr uint32_t kStateAfterCharacterGrid = 0x108;
 constexpr uint32_t kResultPanelMode = 4;
 constexpr int32_t kSharedCharacter = 24;
-// Word +0x4C of the three records 0x82515F90, 0x82516070 and 0x82516150.
-constexpr GuestAddress kSharedCharacterWords[3] = {0x82515FDC, 0x825160BC, 0x8251619C};
 constexpr GuestAddress kRepeatDelay = image::kAt82000924, kRepeatInterval = image::kAt82003F48;
 
 // The first completion of entry (9, 2) in book 0: its clear count is 1.

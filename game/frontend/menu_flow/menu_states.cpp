@@ -36,7 +36,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
@@ -78,7 +78,6 @@ using namespace menu_detail;
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 GuestPtr<SpriteMoveCommand> EntryCursorMove() { return GuestPtr<SpriteMoveCommand>(Work() + kWorkPictureMoveCommand); }
 
@@ -106,7 +105,7 @@ GuestAddress MenuSet() { return TextureSetWords()->menuSprites; }
 
 GuestAddress SpawnSlotSprite(float x, float y, uint32_t element, uint64_t blend) {
     return SpawnMenuSprite(x, y, MenuSet(), element, 0, blend, 1.0f, 0, SpriteIdSetAt(0).Address(),
-                           image::kDefaultMenuSpriteName, 0, 0, 0, 0, F(kSpriteZ));
+                           image::kDefaultMenuSpriteName, 0, 0, 0, 0, LoadFloat(kSpriteZ));
 }
 
 GuestPtr<CategoryEntryRecord> EntryRecord(int32_t category, int32_t entry) {
@@ -146,14 +145,15 @@ float PulseAlpha(int32_t period) {
     const int32_t t = static_cast<int32_t>(input::PadTime()->frameCounter.get());
     float phase = 0.0f;
     if (period > 0) phase = static_cast<float>(t % period) / static_cast<float>(period);
-    return (1.0f + framework::SinF(F(kPulseAngle) * phase)) * F(kPulseScale);
+    return (1.0f + framework::SinF(LoadFloat(kPulseAngle) * phase)) * LoadFloat(kPulseScale);
 }
 
 // ---- set-up (sub-state 0x100) ----
 
 void SetUpCommon(FrontEndState& s) {
     EndFrontEndFlowTask();
-    SpawnMenuGroupTask(F(kGroupValue), SpriteIdSetAt(0).Address(), Work() + kWorkMenuTextureFile, 66, kGroupName, 0);
+    SpawnMenuGroupTask(LoadFloat(kGroupValue), SpriteIdSetAt(0).Address(), Work() + kWorkMenuTextureFile, 66,
+                       kGroupName, 0);
     GuestPtr<FrontEndStateBanks> banks = StateBanks();
     for (int i = 0; i < kBankSlots; ++i) {
         banks->floats[i] = 1.0f;
@@ -177,13 +177,13 @@ void SetUpCategoryMenu(FrontEndState& s) {
         const int32_t needed = info->entryCount * (profile && profile->secondBook > 0 ? 2 : 1);
         const bool complete = cleared == needed;
         const GuestAddress a = SpawnSlotSprite(x, y, complete ? 17 : 15, 1);
-        const GuestAddress b = SpawnSlotSprite(x + F(kShadowOffset), y + F(kShadowOffset), 18, 1);
+        const GuestAddress b = SpawnSlotSprite(x + LoadFloat(kShadowOffset), y + LoadFloat(kShadowOffset), 18, 1);
         Slots()[2 + k] = a;
         Slots()[18 + k] = b;
-        SetScreenObjectOpacity(b, F(kShadowAlpha));
+        SetScreenObjectOpacity(b, LoadFloat(kShadowAlpha));
         if (st == 1) {
-            if (a != 0) StartElementFade(a, F(kNewFadeFrom), 1.0f, kNewFadeFrames);
-            if (b != 0) StartElementFade(b, F(kNewFadeFrom), F(kShadowAlpha), kNewFadeFrames);
+            if (a != 0) StartElementFade(a, LoadFloat(kNewFadeFrom), 1.0f, kNewFadeFrames);
+            if (b != 0) StartElementFade(b, LoadFloat(kNewFadeFrom), LoadFloat(kShadowAlpha), kNewFadeFrames);
             SetCategoryState(k, 2);
         }
     }
@@ -219,15 +219,15 @@ bool SetUpEntryMenu(FrontEndState& s) {
         return false;
     }
     GuestPtr<CategoryEntryRecord> entry = EntryRecord(k, e);
-    const float x = entry ? static_cast<float>(entry->x.get()) + F(kCursorOffset) : F(kCursorOffset);
-    const float y = entry ? static_cast<float>(entry->y.get()) + F(kCursorOffset) : F(kCursorOffset);
+    const float x = entry ? static_cast<float>(entry->x.get()) + LoadFloat(kCursorOffset) : LoadFloat(kCursorOffset);
+    const float y = entry ? static_cast<float>(entry->y.get()) + LoadFloat(kCursorOffset) : LoadFloat(kCursorOffset);
     for (uint32_t i = 0; i < 2; ++i) {
         const GuestAddress sprite = SpawnSlotSprite(x, y, i, i + 1);
         Slots()[i] = sprite;
         if (sprite == 0) continue;
         GuestPtr<MenuSpriteRecord> r(sprite);
-        r->scaleX = F(kSlotMax);
-        r->scaleY = F(kSlotMax);
+        r->scaleX = LoadFloat(kSlotMax);
+        r->scaleY = LoadFloat(kSlotMax);
         r->scaleForm = 2;
         r->move = EntryCursorMove().Address();
     }
@@ -503,7 +503,7 @@ void SetSpriteColour(GuestAddress sprite, float grey, float alpha) {
     r->entryFlags = static_cast<uint8_t>((r->entryFlags & 0xC0) | 4);
 }
 
-void StepSlot(int32_t slot) { StepBankValue(slot, 1.0f, F(kSlotMax), F(kSlotStep), 0); }
+void StepSlot(int32_t slot) { StepBankValue(slot, 1.0f, LoadFloat(kSlotMax), LoadFloat(kSlotStep), 0); }
 
 }  // namespace
 
@@ -519,7 +519,7 @@ void DrawEntrySlotScales(const FrontEndState& s) {
             ApplySlotScale(Slots()[0], scale);
             ApplySlotScale(Slots()[1], scale);
         } else {
-            SetSpriteColour(Slots()[2 + e], F(kDimColour), F(kDimAlpha));
+            SetSpriteColour(Slots()[2 + e], LoadFloat(kDimColour), LoadFloat(kDimAlpha));
         }
     }
 }
@@ -529,7 +529,8 @@ float MenuPulseAlpha(int32_t period) { return PulseAlpha(period); }
 namespace {
 
 void DrawMenu(FrontEndState& s) {
-    render::DrawScreenRectAt(0.0f, F(kBackdropY), F(kBackdropZ), F(kBackdropWidth), F(kBackdropHeight), 6, 2);
+    render::DrawScreenRectAt(0.0f, LoadFloat(kBackdropY), LoadFloat(kBackdropZ), LoadFloat(kBackdropWidth),
+                             LoadFloat(kBackdropHeight), 6, 2);
     const uint32_t state = s.menuState, sub = s.subState;
     if (state == kFlowCategoryMenu) {
         for (int32_t k = 0; k < kCategoryCount; ++k) {
@@ -537,7 +538,7 @@ void DrawMenu(FrontEndState& s) {
             StepSlot(2 + k);
             const float scale = StateBanks()->floats[2 + k];
             ApplySlotScale(Slots()[2 + k], scale);
-            ApplySlotScale(Slots()[18 + k], scale * F(kShadowScale));
+            ApplySlotScale(Slots()[18 + k], scale * LoadFloat(kShadowScale));
         }
     } else if (state == kFlowEntryMenu) {
         DrawEntrySlotScales(s);
@@ -560,8 +561,8 @@ void DrawMenu(FrontEndState& s) {
                 y = static_cast<float>(CategoryInfo(s.category)->markerY.get());
             }
         } else if (GuestPtr<CategoryEntryRecord> e = EntryRecord(s.category, s.entry)) {
-            x = static_cast<float>(e->x.get()) + F(kCursorOffset);
-            y = static_cast<float>(e->y.get()) + F(kCursorOffset);
+            x = static_cast<float>(e->x.get()) + LoadFloat(kCursorOffset);
+            y = static_cast<float>(e->y.get()) + LoadFloat(kCursorOffset);
         }
         SetScreenObjectPlacement(Slots()[0], x, y, 1.0f);
         SetScreenObjectPlacement(Slots()[1], x, y, alpha);

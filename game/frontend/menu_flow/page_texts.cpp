@@ -10,7 +10,7 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/frontend/selection/selection_lists.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr uint32_t kWorkItemPictures = 0x4A2000;
 
-float F(GuestAddress a) { return LoadFloat(a); }
-
 using flow_detail::LineBreaks;
 using flow_detail::PanelRectangle;
 
@@ -45,7 +44,8 @@ struct PictureSprite {
 }  // namespace
 
 GuestAddress SpawnPictureInfoPanel() {
-    StateBanks()->taskA = SpawnMenuInfoTask(F(0x82006F24), F(0x8200A0F0), 0, 0, 4, 0x8200A098, kInfoPanelDelay);
+    StateBanks()->taskA = SpawnMenuInfoTask(LoadFloat(image::kAt82006F24), LoadFloat(image::kAt8200A0F0), 0, 0, 4,
+                                            image::kInfoPanelTaskName, kInfoPanelDelay);
     ResetVariableBank(0);  // ResetArenaSpriteSlots
     GuestPtr<SpriteIdSet> ids = SpriteIdSetAt(2);
     ids->bitCount = kSpriteIdBitCount;
@@ -56,18 +56,21 @@ GuestAddress SpawnPictureInfoPanel() {
     const GuestAddress picture = flow::GetGameState()->pictureData;
     const GuestAddress set = LoadSet(picture);
     TextureSetWords()->setA = set;
-    Store32(kPictureGroupWordAddress, SpawnMenuGroupTask(F(0x8200A0EC), ids.Address(), picture, 75, 0x8200A0E0, 0));
+    Store32(kPictureGroupWordAddress, SpawnMenuGroupTask(LoadFloat(image::kMenuGroupValue), ids.Address(), picture, 75,
+                                                         image::kMenuGroupTaskName, 0));
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
     const uint16_t code = profile ? static_cast<uint16_t>(profile->selectionCode.get()) : 0;
     const int32_t element = GetIdListEntry(code & 0xFF, code >> 8);
-    const PictureSprite sprites[3] = {{static_cast<uint32_t>(element), 7, 0x82004110, 0x8200A0D0},
-                                      {71, 1, 0x8200A0C8, 0x8200A0C0},
-                                      {72, 2, 0x8200A0BC, 0x8200A0B4}};
+    const PictureSprite sprites[3] = {
+        {static_cast<uint32_t>(element), 7, image::kAt82004110, image::kPortraitSpriteName},
+        {71, 1, image::kFirstOverlayDepth, image::kFirstOverlaySpriteName},
+        {72, 2, image::kSecondOverlayDepth, image::kSecondOverlaySpriteName}};
     const GuestAddress slots = Load32(kFrontEndWorkAreaWord) + kWorkObjectWords;
     for (uint32_t i = 0; i < 3; ++i) {
         const PictureSprite& p = sprites[i];
-        const GuestAddress node = SpawnMenuSprite(F(0x8200A0DC), F(0x8200A0D8), set, p.element, 0, p.value,
-                                                  F(0x820007C8), 8, ids.Address(), p.name, 0, 0, 0, 1, F(p.z));
+        const GuestAddress node =
+            SpawnMenuSprite(LoadFloat(image::kAt8200A0DC), LoadFloat(image::kPictureSpriteY), set, p.element, 0,
+                            p.value, LoadFloat(image::kOne), 8, ids.Address(), p.name, 0, 0, 0, 1, LoadFloat(p.z));
         Store32(slots + 4 * i, node);
         if (node == 0) continue;
         GuestPtr<MenuSpriteRecord> s(node);
@@ -79,11 +82,12 @@ GuestAddress SpawnPictureInfoPanel() {
             StoreFloat(colour + 12, 1.0f);
             s->entryFlags = static_cast<uint8_t>((s->entryFlags & 0xC0) | 4);
         }
-        s->scaleX = F(0x8200A0CC);
-        s->scaleY = F(0x8200A0CC);
+        s->scaleX = LoadFloat(image::kPictureSpriteScale);
+        s->scaleY = LoadFloat(image::kPictureSpriteScale);
         s->scaleForm = 2;
     }
-    return PanelRectangle(F(0x82006F24), F(0x8200A0B0), F(0x82007D64), F(0x8200723C));
+    return PanelRectangle(LoadFloat(image::kAt82006F24), LoadFloat(image::kPictureInfoPanelY),
+                          LoadFloat(image::kAt82007D64), LoadFloat(image::kAt8200723C));
 }
 GUEST_ROUTINE_AT(0x8213A5D8, SpawnPictureInfoPanel);
 
@@ -99,8 +103,9 @@ GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
         const int32_t m = GuestPtr<ListLayoutFile>(list->file)->cellGrid[category][entry];
         if (m >= 0 && static_cast<uint32_t>(m) < list->cellCount) cell = &GuestPtr<ListLayoutCell>(list->cells)[m];
     }
-    const float x = cell ? static_cast<float>(static_cast<int16_t>(cell->half1A.get())) * F(0x820007D8) : 0.0f;
-    const float y = cell ? static_cast<float>(static_cast<int16_t>(cell->half1C.get())) * F(0x82003F4C) : 0.0f;
+    const float x = cell ? static_cast<float>(static_cast<int16_t>(cell->half1A.get())) * LoadFloat(image::kTwo) : 0.0f;
+    const float y =
+        cell ? static_cast<float>(static_cast<int16_t>(cell->half1C.get())) * LoadFloat(image::kAt82003F4C) : 0.0f;
     const int32_t base =
         category >= 0 && category < 16 ? static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + uint32_t(category))) : 0;
     const GuestAddress text =
@@ -109,8 +114,9 @@ GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
     GuestStackFrame frame(16);
     const GuestAddress block = frame.Take(16, 4);
     Store32(block, text);
-    StateBanks()->taskC1 = SpawnMenuInfoTask(x, std::fmaf(-lines, F(0x8200DED4), y + F(0x8200A03C)), block, 0, 1,
-                                             0x8200A12C, kInfoPanelDelay);
+    StateBanks()->taskC1 =
+        SpawnMenuInfoTask(x, std::fmaf(-lines, LoadFloat(image::kAt8200DED4), y + LoadFloat(image::kAt8200A03C)), block,
+                          0, 1, image::kItemInfoPanelName, kInfoPanelDelay);
     // Departure: the last call's picture is let go first: its sprite ended, its set
     // released (the console overwrote the word and kept both). Deliberate
     // difference.
@@ -124,9 +130,11 @@ GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
     TextureSetWords()->setC = set;
     const uint32_t element = cell ? static_cast<uint32_t>(cell->bytes12[0]) - 1u : 0xFFFFFFFFu;
     StateBanks()->taskC2 =
-        SpawnMenuSprite(x + F(0x82006F94) - 1.0f, std::fmaf(-lines, F(0x82003F48), y + F(0x82006BD0)), set, element, 2,
-                        0, F(0x82004130), 8, SpriteIdSetAt(0).Address(), 0, 0, 0, 0, 1, F(0x8200A128));
-    return PanelRectangle(x, y, F(0x82006E44), F(0x8200A124));
+        SpawnMenuSprite(x + LoadFloat(image::kAt82006F94) - 1.0f,
+                        std::fmaf(-lines, LoadFloat(image::kAt82003F48), y + LoadFloat(image::kAt82006BD0)), set,
+                        element, 2, 0, LoadFloat(image::kAt82004130), 8, SpriteIdSetAt(0).Address(), 0, 0, 0, 0, 1,
+                        LoadFloat(image::kItemInfoSpriteDepth));
+    return PanelRectangle(x, y, LoadFloat(image::kAt82006E44), LoadFloat(image::kAt8200A124));
 }
 GUEST_ROUTINE_AT(0x8213ACC8, SpawnItemInfoPanel);
 

@@ -18,7 +18,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/pages/variant_table.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -27,18 +27,10 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
-uint64_t D(GuestAddress a) { return Load64(a); }
 uint64_t Bits(double value) {
     uint64_t out;
     std::memcpy(&out, &value, sizeof out);
     return out;
-}
-float LoadDoubleAsFloat(GuestAddress a) {
-    const uint64_t bits = Load64(a);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return static_cast<float>(value);
 }
 
 const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
@@ -65,13 +57,13 @@ GuestAddress SlotText(bool second) {
 // x of a text on a side: the margin on the left, right-aligned on the right.
 template <typename... Args>
 double TextX(int32_t side, GuestAddress measure, Args... args) {
-    if (side == 0) return F(0x820068D0);
+    if (side == 0) return LoadFloat(image::kAt820068D0);
     GuestStackFrame frame(16);
     const GuestAddress out = frame.Take(8, 4);
     Store32(out, 0);
     Store32(out + 4, 0);
     CallGuest<void>(kExtent, out, out + 4, measure, args...);
-    return static_cast<double>(F(0x820068A8) - LoadFloat(out));
+    return static_cast<double>(LoadFloat(image::kAt820068A8) - LoadFloat(out));
 }
 
 template <typename... Args>
@@ -85,7 +77,7 @@ void Quad(float x0, float y0, float x1, float y1, const float colours[4][4]) {
     GuestStackFrame frame(160);
     GuestPtr<framework::Float4> positions(frame.Take(64, 16));
     GuestPtr<framework::Float4> vertices(frame.Take(64, 16));
-    const float z = F(0x8200729C);
+    const float z = LoadFloat(image::kAt8200729C);
     const float xy[4][2] = {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}};
     for (int i = 0; i < 4; ++i) {
         positions[i].x = xy[i][0];
@@ -107,31 +99,35 @@ GuestAddress LevelTitle() { return static_cast<uint32_t>(FindValueBandEntry(kFro
 
 void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode) {
     const int32_t s = Side(record);
-    const float intensity = F(0x820042A8), alpha = F(0x82003F68);
+    const float intensity = LoadFloat(image::kAt820042A8), alpha = LoadFloat(image::kAt82003F68);
     const float red = mode == 1 ? intensity : 0.0f, blue = mode == 0 ? intensity : 0.0f;
     const float a0 = s == 0 ? alpha : 0.0f, a1 = s == 1 ? alpha : 0.0f;
-    const float top = F(0x8200A4A8), width = F(0x8200A4A4);
+    const float top = LoadFloat(image::kPlayerPanelTop), width = LoadFloat(image::kAt8200A4A4);
     const float x = s == 1 ? top : 0.0f;
     const float bar[4][4] = {{red, 0, blue, a0}, {red, 0, blue, a0}, {red, 0, blue, a1}, {red, 0, blue, a1}};
-    Quad(x, top, x + width, F(0x8200A4A0), bar);
-    Quad(x, F(0x8200A49C), x + width, F(0x82006EA8), bar);
-    const float x3 = s == 1 ? F(0x8200A254) : 0.0f;
+    Quad(x, top, x + width, LoadFloat(image::kPlayerPanelBarMiddle), bar);
+    Quad(x, LoadFloat(image::kPlayerPanelBarBottom), x + width, LoadFloat(image::kTitlePromptYMode9), bar);
+    const float x3 = s == 1 ? LoadFloat(image::kAt8200A254) : 0.0f;
     const float edge[4][4] = {{0, 0, 0, a0}, {0, 0, 0, a0}, {red, 0, blue, a1}, {red, 0, blue, a1}};
-    Quad(x3, F(0x8200A4A0), x3 + width, F(0x8200A49C), edge);
+    Quad(x3, LoadFloat(image::kPlayerPanelBarMiddle), x3 + width, LoadFloat(image::kPlayerPanelBarBottom), edge);
 
     TraceTimestampScreen();
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
-    const float y1 = LoadDoubleAsFloat(0x8200A488), y2 = LoadDoubleAsFloat(0x8200A460),
-                y3 = LoadDoubleAsFloat(0x8200A448);
+    const float y1 = static_cast<float>(LoadDouble(image::kPlayerPanelLine1Y)),
+                y2 = static_cast<float>(LoadDouble(image::kPlayerPanelLine2Y)),
+                y3 = static_cast<float>(LoadDouble(image::kPlayerPanelLine3Y));
     if (mode == 0) {
-        if (profile) DrawText(s, 0.0, y1, kDefaultColour, 0x82007580, 0x82009FC0, profile.Address());
+        if (profile) DrawText(s, 0.0, y1, kDefaultColour, image::kAt82007580, image::kAt82009FC0, profile.Address());
     } else if (const GuestAddress first = SlotText(false)) {
-        DrawText(s, 0.0, y1, kDefaultColour, 0x8200A490, 0x8200A474, first);
+        DrawText(s, 0.0, y1, kDefaultColour, image::kPlayerPanelFirstExtentFormat, image::kPlayerPanelFirstFormat,
+                 first);
     }
     // Departure: mode 0's level title needs a profile (the console looked it up
     // through a null profile).
     const GuestAddress second = mode == 0 ? (profile ? LevelTitle() : 0) : SlotText(true);
-    if (second != 0) DrawText(s, 0.0, y2, kDefaultColour, 0x8200A468, 0x8200A450, D(kScalePair), D(kScalePair), second);
+    if (second != 0)
+        DrawText(s, 0.0, y2, kDefaultColour, image::kPlayerPanelSecondExtentFormat, image::kPlayerPanelSecondFormat,
+                 Load64(kScalePair), Load64(kScalePair), second);
     GuestPtr<fight::FighterRecord> named = mode == 1 && second != 0 ? Opponent() : Controlling();
     if (!named) return;
     GuestStackFrame frame(16);
@@ -139,7 +135,8 @@ void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode) {
     *name = 0;
     CallRegistered<&GetIndexedTextPointer>(int32_t{named->colourA}, int32_t{named->appearanceSelector},
                                            int32_t{named->short8C}, name);
-    if (*name != 0) DrawText(s, 0.0, y3, kDefaultColour, 0x82006DBC, 0x8200A434, name->get());
+    if (*name != 0)
+        DrawText(s, 0.0, y3, kDefaultColour, image::kCaptionBExtentFormat, image::kPlayerPanelNameFormat, name->get());
 }
 GUEST_ROUTINE_AT(0x82140CE8, DrawPlayerInfoPanel);
 
@@ -159,19 +156,21 @@ void DrawResultInfoPanel() {
     PrintDebugHeaderLine();
     const double dx = HudLayout()->offsetC;
     const float dy = HudLayout()->offsetD;
-    const float lineA = F(0x820079AC) + dy, lineB = F(0x82006EA8) + dy;
+    const float lineA = LoadFloat(image::kResultInfoLineAY) + dy, lineB = LoadFloat(image::kTitlePromptYMode9) + dy;
     const int32_t own = Side(Controlling());
     GuestPtr<FrontEndSettingsBlock> profile(s.settings);
     if (profile) {
-        DrawText(own, dx, lineA, 1, 0x82007580, 0x8200A4CC, profile.Address());
-        DrawText(own, dx, lineB, 1, 0x8200A468, 0x8200A4BC, D(kScalePair), D(kScalePair), LevelTitle());
+        DrawText(own, dx, lineA, 1, image::kAt82007580, image::kResultInfoOwnProfileFormat, profile.Address());
+        DrawText(own, dx, lineB, 1, image::kPlayerPanelSecondExtentFormat, image::kResultInfoTitleFormat,
+                 Load64(kScalePair), Load64(kScalePair), LevelTitle());
     }
     const GuestAddress first = SlotText(false);
     if (first == 0) return;
     const int32_t other = Side(Opponent());
-    DrawText(other, dx, lineA, 2, 0x8200A490, 0x8200A4AC, first);
+    DrawText(other, dx, lineA, 2, image::kPlayerPanelFirstExtentFormat, image::kResultInfoOtherFirstFormat, first);
     if (const GuestAddress second = SlotText(true))
-        DrawText(other, dx, lineB, 2, 0x8200A468, 0x8200A4BC, D(kScalePair), D(kScalePair), second);
+        DrawText(other, dx, lineB, 2, image::kPlayerPanelSecondExtentFormat, image::kResultInfoTitleFormat,
+                 Load64(kScalePair), Load64(kScalePair), second);
 }
 GUEST_ROUTINE_AT(0x82141290, DrawResultInfoPanel);
 

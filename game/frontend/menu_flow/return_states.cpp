@@ -21,7 +21,7 @@
 #include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/hud_popup.h"
 

@@ -8,7 +8,7 @@
 
 #include "guest/kit.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::frontend {
 
@@ -23,8 +23,9 @@ inline constexpr GuestAddress kMarkupStringFormat = image::kAt8200552C;  // one 
 inline constexpr GuestAddress kMarkupColourFormat = image::kAt82006960;  // colour word 0xRRGGBBAA
 inline constexpr GuestAddress kMarkupAlphaScale = image::kAt820007EC;    // float
 inline constexpr GuestAddress kHeaderScreenFloat = image::kAt8200729C;
-inline constexpr GuestAddress kMarkerFormats[4] = {0x82009DF0, 0x82009DFC, 0x82009E0C, 0x82009E18};
-inline constexpr GuestAddress kMarkerSideArguments[2] = {0x82009E28, 0x82009E30};  // doubles
+inline constexpr GuestAddress kMarkerFormats[4] = {image::kMarkerFormat0, image::kMarkerFormat1, image::kMarkerFormat2,
+                                                   image::kMarkerFormat3};
+inline constexpr GuestAddress kMarkerSideArguments[2] = {image::kAt82009E28, image::kMarkerSideArgumentB};  // doubles
 inline constexpr GuestAddress kFrameCounterWord =
     input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
 

@@ -13,7 +13,8 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/frontend/settings/pad_config.h"
+#include "game/records/image_constants.h"
 #include "standins/crt/format.h"
 
 namespace game::frontend {
@@ -59,7 +60,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
     const float h = RowHeightFor(flags);
     const float depth = RowTextDepth(screen->screenId);
     framework::SetDebugItemDepth(depth);
-    const float half = F(kHalf);
+    const float half = LoadFloat(kHalf);
     float ox = screen->x, oy = screen->y;
     if (d->placementKind == 1u || d->placementKind == 3u) {
         ox = __builtin_fmaf(-half, screen->panelWidth, ox);
@@ -71,8 +72,8 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
     const float valueX = ox + column;
     const float rightX = ox - inset + screen->panelWidth - inset;
     const float lineWidth = screen->panelWidth - 2.0f * inset;
-    const float arrow = F(kArrowWidth);
-    const float threshold = F(kAutoSizeThreshold);
+    const float arrow = LoadFloat(kArrowWidth);
+    const float threshold = LoadFloat(kAutoSizeThreshold);
     const int32_t setId = Screens()->screenSetId;
     const int32_t cursor = screen->cursor;
 
@@ -87,14 +88,18 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
         const uint32_t kind = entry->kind;
         const GuestAddress item = entry->item;
         if ((flags & kPageShortRows) != 0u)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006948}, Load64(0x82006828));
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowStyleFormat,
+                            Load64(image::kAt82006828));
         else if ((flags & kPageSecondRowStyle) != 0u)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006954}, Load64(0x82006828));
-        else CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006948}, Load64(0x82006830));
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuSecondRowStyleFormat,
+                            Load64(image::kAt82006828));
+        else
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowStyleFormat,
+                            Load64(image::kAt82006830));
         if (setId == 26)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200696C}, Bits(ox), Bits(y));
-        if (setId == 28 || screen->openedWith.Address() == 0x8251E078u)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200696C}, Bits(rightX), Bits(y));
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowMarkFormat, Bits(ox), Bits(y));
+        if (setId == 28 || screen->openedWith.Address() == kPadConfigDefinitionAddress)
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowMarkFormat, Bits(rightX), Bits(y));
         const uint32_t availability = FilterEntryForCharacter(entry->availability);
         GuestAddress label = OptionalText(entry->text);
         const bool cursorRow = r == cursor;
@@ -104,17 +109,17 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
         auto printLabel = [&](GuestAddress text) {
             GuestAddress prepared = PrepareMenuText(screen, text);
             if (twoPart) {
-                CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006960}, Bits(ox), Bits(y),
+                CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82006960, Bits(ox), Bits(y),
                                 colours.label);
                 framework::DebugPrintAtText(ox, y, prepared);
             } else {
-                Print(0x82006920, ox, y, colours.label, prepared);
+                Print(image::kBannerTextFormat, ox, y, colours.label, prepared);
             }
         };
         float advance = h;
         switch (kind) {
             case kRowHeading:
-                Print(0x82006920, ox, y, colours.label,
+                Print(image::kBannerTextFormat, ox, y, colours.label,
                       PrepareMenuText(screen, label != 0 ? label : OptionalText(d->titleText)));
                 DrawScreenLine(ox, y + h, depth, lineWidth, 0.0f);
                 break;
@@ -123,9 +128,10 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                 if (item != 0) {
                     GuestPtr<MenuSpinnerItem> s(item);
                     float x = s->column >= threshold ? s->column.get() : valueX;
-                    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint),
-                                    GuestAddress{twoPart ? 0x82006990u : 0x82006984u}, Bits(x), Bits(y), colours.label,
-                                    s->shown.get());
+                    CallGuest<void>(
+                        GUEST_ADDRESS_OF(framework::DebugPrint),
+                        GuestAddress{twoPart ? image::kMenuSpinnerTwoPartFormat : image::kMenuSpinnerFormat}, Bits(x),
+                        Bits(y), colours.label, s->shown.get());
                 }
                 break;
             case kRowSwitch:
@@ -133,10 +139,10 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                 if (item != 0) {
                     GuestPtr<MenuValueItem> v(item);
                     const bool on = v->shown != 0;
-                    GuestAddress text = on ? 0x8200699Cu : 0x82006998u;
+                    GuestAddress text = on ? image::kMenuSwitchOnText : image::kMenuSwitchOffText;
                     float w = Extent(extent, text);
                     float x = v->column >= threshold ? v->column.get() : valueX;
-                    Print(on ? 0x820069A0u : 0x820069ACu, x, y, colours.value, text);
+                    Print(on ? image::kMenuSwitchOnFormat : image::kMenuSwitchOffFormat, x, y, colours.value, text);
                     if (cursorRow) DrawValueArrows(x - arrow, y, x + w, y, 1, 1);
                 }
                 break;
@@ -152,7 +158,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                         uint32_t colour = o->current == o->defaultValue ? colours.value
                                           : availability != 0           ? 0xFFFFFFFFu
                                                                         : 0x8F8F8FFFu;
-                        Print(0x82006920, x, y, colour, text);
+                        Print(image::kBannerTextFormat, x, y, colour, text);
                         if (cursorRow) DrawValueArrows(x - arrow, y, x + w, y, 1, 1);
                     }
                 } else {
@@ -187,13 +193,13 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                 crt::sprintf(buffer, kRowTextBufferSize, framework::LiteralFormat(), label);
                 framework::SetScreenTextDepth(depth);
                 CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled), ox, y, colours.label, uint32_t{0},
-                                GuestAddress{0x82006960}, Bits(ox), Bits(y), colours.label);
+                                image::kAt82006960, Bits(ox), Bits(y), colours.label);
                 CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf), ox, y, framework::LiteralFormat(),
                                 buffer);
                 break;
             case kRowBlank2:
                 crt::sprintf(buffer, kRowTextBufferSize, framework::LiteralFormat(), label);
-                Print(0x82006920, ox, y, colours.label, buffer);
+                Print(image::kBannerTextFormat, ox, y, colours.label, buffer);
                 break;
             case kRowList:
                 if (item != 0) {
@@ -202,7 +208,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                                         : label != 0            ? label
                                         : l->label != 0u        ? l->label.get()
                                                                 : image::kEmptyLabelText;
-                    Print(0x82006978, ox, y, colours.label, PrepareMenuText(screen, text));
+                    Print(image::kMenuListRowFormat, ox, y, colours.label, PrepareMenuText(screen, text));
                     GuestAddress value = PrepareMenuText(screen, GetListRecordText(item));
                     float w = Extent(extent, value);
                     float x;
@@ -210,20 +216,20 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                     else if ((flags & kPageListPlacementA) != 0u) x = valueX + 0.5f * (rightX - valueX - w);
                     else if ((flags & kPageListPlacementB) != 0u) x = ox + d->extraWidth - w;
                     else x = rightX - w;
-                    if (setId == 26) x -= F(0x820069DC);
+                    if (setId == 26) x -= LoadFloat(image::kMenuSet26ValueShift);
                     uint32_t colour = l->index == l->defaultIndex ? colours.value
                                       : availability != 0         ? 0xFFFFFFFFu
                                                                   : 0x8F8F8FFFu;
-                    Print(0x82006978, x, y, colour, value);
+                    Print(image::kMenuListRowFormat, x, y, colour, value);
                     DrawValueArrows(x - arrow, y, x + w, y, CanMoveListCursor(item, -1), CanMoveListCursor(item, 1));
                 }
                 break;
             case kRowHeading2:
-                Print(0x82006964, ox, y, colours.label, PrepareMenuText(screen, label));
+                Print(image::kMenuHeading2Format, ox, y, colours.label, PrepareMenuText(screen, label));
                 DrawScreenLine(ox, y + h, depth, lineWidth, 0.0f);
                 break;
             case kRowSpacer:
-                advance = item != 0 ? LoadFloat(item) * F(kSpacerScale) : 0.0f;
+                advance = item != 0 ? LoadFloat(item) * LoadFloat(kSpacerScale) : 0.0f;
                 break;
             default:
                 break;

@@ -13,7 +13,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
@@ -25,7 +25,6 @@ namespace game::frontend {
 namespace {
 
 using framework::Float4;
-using menu::F;
 
 // Panel quads.
 constexpr GuestAddress kPanelDepth = image::kAt82006938;
@@ -46,10 +45,10 @@ constexpr GuestAddress kNoticeRectX = image::kAt8200092C, kNoticeRectY = image::
                        kNoticeRectWidth = image::kNoticeRectWidth, kNoticeRectHeight = image::kTwo;
 constexpr GuestAddress kNoticeTextShift = image::kAt82006F94, kNoticeTextX = image::kAt82003D10;
 constexpr GuestAddress kNoticeTitleY = image::kAt82009E7C, kNoticeQuestionY = image::kNoticeQuestionY,
-                       kNoticeChoiceY[2] = {0x82009E6C, 0x82009E68};
+                       kNoticeChoiceY[2] = {image::kNoticeChoiceY0, image::kCountTotalX};
 constexpr GuestAddress kNoticeTitleFormat = image::kAt82009E74;
 constexpr GuestAddress kNoticeMarkerWidth = image::kNoticeMarkerWidth, kNoticeMarkerHeight = image::kAt820068D8;
-constexpr GuestAddress kNoticeMarkerY[2] = {0x82009E64, 0x820075BC};
+constexpr GuestAddress kNoticeMarkerY[2] = {image::kAt82009E64, image::kStartFloat0};
 constexpr uint32_t kNoticeKindTwoText = 0x01000027, kNoticeKindFourText = 0x08000061, kNoticeQuestionText = 0x08000007;
 constexpr uint32_t kNoticeChoiceText[2] = {0x0800003D, 0x0800003E};
 
@@ -78,16 +77,17 @@ void DrawMenuPanelQuad(float x, float y, float width, float height, int32_t styl
     if (static_cast<uint32_t>(style) > 3) return;
     GuestStackFrame frame(8 * sizeof(Float4));
     GuestPtr<Float4> p = frame.Alloc<Float4>(4), c = frame.Alloc<Float4>(4);
-    const float z = F(kPanelDepth);
+    const float z = LoadFloat(kPanelDepth);
     StoreFloat4(p + 0, x, y, z, 1.0f);
     StoreFloat4(p + 1, x, y + height, z, 1.0f);
     StoreFloat4(p + 2, x + width, y, z, 1.0f);
     StoreFloat4(p + 3, x + width, y + height, z, 1.0f);
-    const float c1 = F(kPanelShade1), c5 = F(kPanelRed), c6 = F(kPanelGreen), c7 = F(kPanelBlue), a = F(kPanelAlpha);
+    const float c1 = LoadFloat(kPanelShade1), c5 = LoadFloat(kPanelRed), c6 = LoadFloat(kPanelGreen),
+                c7 = LoadFloat(kPanelBlue), a = LoadFloat(kPanelAlpha);
     switch (style) {
         case 0:
-            for (int v : {0, 2}) StoreFloat4(c + v, c1, c1, F(kPanelShade2), F(kPanelShade4));
-            for (int v : {1, 3}) StoreFloat4(c + v, c1, c1, F(kPanelShade3), F(kPanelShade4));
+            for (int v : {0, 2}) StoreFloat4(c + v, c1, c1, LoadFloat(kPanelShade2), LoadFloat(kPanelShade4));
+            for (int v : {1, 3}) StoreFloat4(c + v, c1, c1, LoadFloat(kPanelShade3), LoadFloat(kPanelShade4));
             break;
         case 1:
             for (int v = 0; v < 4; ++v) StoreFloat4(c + v, c5, c6, c7, a);
@@ -141,21 +141,21 @@ GUEST_ROUTINE_AT(0x82130F68, StartElementFade);
 void UpdateArrowMarkerTask() {
     GuestPtr<ArrowMarkerWork> w(framework::Scheduler()->current.Address() + 80);
     float phase = w->phase + 0.5f;
-    if (phase > F(kArrowPhaseLimit)) phase = F(kArrowPhaseStart);
+    if (phase > LoadFloat(kArrowPhaseLimit)) phase = LoadFloat(kArrowPhaseStart);
     w->phase = phase;
     float angle, cx = w->x, cy = w->y;
     switch (w->direction.get()) {
         case 0:
-            angle = F(kArrowAngleUp), cy -= phase;
+            angle = LoadFloat(kArrowAngleUp), cy -= phase;
             break;
         case 1:
-            angle = F(kArrowAngleDown), cy += phase;
+            angle = LoadFloat(kArrowAngleDown), cy += phase;
             break;
         case 2:
-            angle = F(kArrowAngleLeft), cx -= phase;
+            angle = LoadFloat(kArrowAngleLeft), cx -= phase;
             break;
         case 3:
-            angle = F(kArrowAngleRight), cx += phase;
+            angle = LoadFloat(kArrowAngleRight), cx += phase;
             break;
         default:
             return;
@@ -163,7 +163,7 @@ void UpdateArrowMarkerTask() {
     GuestStackFrame frame(5 * sizeof(Float4));
     GuestPtr<Float4> corner = frame.Alloc<Float4>(3), centre = frame.Alloc<Float4>(), unit = frame.Alloc<Float4>();
     StoreFloat4(centre, cx, cy, g_frontEndImageData.arrowDepth, g_frontEndImageData.arrowW);
-    const float step = F(kArrowCornerStep), radius = F(kArrowRadius);
+    const float step = LoadFloat(kArrowCornerStep), radius = LoadFloat(kArrowRadius);
     for (int k = 0; k < 3; ++k) {
         const float a = angle + static_cast<float>(k) * step;
         StoreFloat4(unit, framework::CosF(a), framework::SinF(a), 0.0f, 0.0f);
@@ -177,29 +177,31 @@ void UpdateArrowMarkerTask() {
 GUEST_ROUTINE_AT(0x82131A58, UpdateArrowMarkerTask);
 
 void DrawUnlockNoticePanel(float xOffset, int32_t item) {
-    CallRegistered<&render::DrawScreenRectAt>(xOffset + F(kNoticeRectX), F(kNoticeRectY), F(kPanelDepth),
-                                              F(kNoticeRectWidth), F(kNoticeRectHeight), 0xFFFFFFFFu, 1u);
+    CallRegistered<&render::DrawScreenRectAt>(xOffset + LoadFloat(kNoticeRectX), LoadFloat(kNoticeRectY),
+                                              LoadFloat(kPanelDepth), LoadFloat(kNoticeRectWidth),
+                                              LoadFloat(kNoticeRectHeight), 0xFFFFFFFFu, 1u);
     GuestPtr<progress::UnlockEntry> entry = CallRegistered<&progress::GetUnlockEntry>(item);
-    const float x = xOffset - F(kNoticeTextShift) + F(kNoticeTextX);
+    const float x = xOffset - LoadFloat(kNoticeTextShift) + LoadFloat(kNoticeTextX);
     const GuestAddress drawAt = kLinesAt;
     Colour(0xFF9919FFu);
     const int32_t kind = entry ? entry->kind.get() : -1;
     const GuestAddress name = entry ? CallRegistered<&progress::LookupEntryText>(entry) : GuestAddress{0};
     if (kind == 2 || kind == 4)
-        CallGuest<float>(drawAt, x, F(kNoticeTitleY), kNoticeTitleFormat,
+        CallGuest<float>(drawAt, x, LoadFloat(kNoticeTitleY), kNoticeTitleFormat,
                          Text(kind == 2 ? kNoticeKindTwoText : kNoticeKindFourText), name);
-    else if (name != 0) CallGuest<float>(drawAt, x, F(kNoticeTitleY), kMarkupStringFormat, name);
+    else if (name != 0) CallGuest<float>(drawAt, x, LoadFloat(kNoticeTitleY), kMarkupStringFormat, name);
     Colour(0xFFFFFFFFu);
-    CallGuest<float>(drawAt, x, F(kNoticeQuestionY), kMarkupStringFormat, Text(kNoticeQuestionText));
+    CallGuest<float>(drawAt, x, LoadFloat(kNoticeQuestionY), kMarkupStringFormat, Text(kNoticeQuestionText));
     const uint32_t selection = FrontEndStateBlock()->pageTurn;
     const bool blink = (Load32(kFrameCounterWord) & 4u) != 0;
     for (uint32_t c = 0; c < 2; ++c) {
         Colour(c == selection && blink ? 0xFFFF00FFu : 0xFFFFFFFFu);
-        CallGuest<float>(drawAt, x, F(kNoticeChoiceY[c]), kMarkupStringFormat, Text(kNoticeChoiceText[c]));
+        CallGuest<float>(drawAt, x, LoadFloat(kNoticeChoiceY[c]), kMarkupStringFormat, Text(kNoticeChoiceText[c]));
     }
     if (selection < 2)
-        CallRegistered<&DrawPulsingScreenQuad>(x, F(kNoticeMarkerY[selection]), F(kPanelDepth), F(kNoticeMarkerWidth),
-                                               F(kNoticeMarkerHeight), 2u, GuestAddress{0});
+        CallRegistered<&DrawPulsingScreenQuad>(x, LoadFloat(kNoticeMarkerY[selection]), LoadFloat(kPanelDepth),
+                                               LoadFloat(kNoticeMarkerWidth), LoadFloat(kNoticeMarkerHeight), 2u,
+                                               GuestAddress{0});
 }
 GUEST_ROUTINE_AT(0x821320B0, DrawUnlockNoticePanel);
 

@@ -7,7 +7,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
@@ -44,8 +44,6 @@ inline constexpr GuestAddress kPrefixSecond = image::kAt820067C4;
 inline constexpr GuestAddress kLabelMeasureFormat = image::kLabelMeasureFormat;  // prefix, label
 
 // ---- helpers ------------------------------------------------------------------------------
-
-inline float F(GuestAddress address) { return LoadFloat(address); }
 
 // A variadic routine takes doubles as their bit patterns.
 inline uint64_t Bits(double value) {
@@ -98,12 +96,12 @@ inline int32_t MulWrapped(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-inline float RowHeightFor(uint32_t flags) { return F((flags & kPageShortRows) ? kShortRowHeight : kRowHeight); }
+inline float RowHeightFor(uint32_t flags) { return LoadFloat((flags & kPageShortRows) ? kShortRowHeight : kRowHeight); }
 
 // The text depth of a screen's rows: (17 - id) steps from the base, less the lift.
 inline float RowTextDepth(int32_t id) {
     float steps = 1.0f + static_cast<float>(16 - id);
-    return __builtin_fmaf(steps, F(image::kDepthStep), F(kDepthBase)) - F(kDepthLift);
+    return __builtin_fmaf(steps, LoadFloat(image::kDepthStep), LoadFloat(kDepthBase)) - LoadFloat(kDepthLift);
 }
 
 // Integer variables of the item records, by value type (0 u8, 1 s8, 2 u16,

@@ -14,7 +14,7 @@
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_lines.h"
 #include "standins/crt/format.h"
@@ -100,11 +100,11 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
     if (!d) return;
     const uint32_t flags = d->flags;
     const float lineHeight = RowHeightFor(flags);
-    const float threshold = F(kAutoSizeThreshold);
+    const float threshold = LoadFloat(kAutoSizeThreshold);
     const bool autoWidth = d->width < threshold;
-    const float gap = F(kColumnGap);
-    const float margin = F(image::kRowMargin);
-    const float arrow = F(kArrowWidth);
+    const float gap = LoadFloat(kColumnGap);
+    const float margin = LoadFloat(image::kRowMargin);
+    const float arrow = LoadFloat(kArrowWidth);
     float valueWidth = 0.0f, valuedLabels = 0.0f, plainLabels = 0.0f, panelWidth = 0.0f, spacers = 0.0f;
 
     GuestStackFrame frame(kPrefixBufferSize + 16);
@@ -160,7 +160,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                         if (differ && (v->flags & 0x2) != 0u) v->shown = variable;
                     }
                 }
-                value = F(image::kSwitchWidth);
+                value = LoadFloat(image::kSwitchWidth);
                 break;
             case kRowOption:
                 if (item != 0) {
@@ -168,8 +168,8 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                     SyncOptionItem(o, d, reset);
                     if (text == 0) text = OptionalText(o->labelText);
                     if ((o->flags & 0x80) != 0u) {
-                        labelWidth = F(kCompactLabelWidth);
-                        value = F(kCompactValueWidth);
+                        labelWidth = LoadFloat(kCompactLabelWidth);
+                        value = LoadFloat(kCompactValueWidth);
                         measure = false;
                     } else {
                         // Departure: at most 256 options are measured.
@@ -191,7 +191,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
             case kRowSpacer:
                 measure = false;
                 if (kind == kRowSpacer && item != 0) {
-                    double add = static_cast<double>(LoadFloat(item)) * static_cast<double>(F(kSpacerScale)) -
+                    double add = static_cast<double>(LoadFloat(item)) * static_cast<double>(LoadFloat(kSpacerScale)) -
                                  static_cast<double>(lineHeight);
                     spacers = static_cast<float>(static_cast<double>(spacers) + add);
                 }
@@ -257,7 +257,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
     if (screen->panelHeight >= threshold) {
         double rowsHeight =
             static_cast<double>(d->rowCount.get()) * static_cast<double>(lineHeight) + static_cast<double>(spacers);
-        screen->panelHeight = F(kHeightAllowance) + static_cast<float>(rowsHeight);
+        screen->panelHeight = LoadFloat(kHeightAllowance) + static_cast<float>(rowsHeight);
     }
     screen->valueColumnWidth = valueWidth;
     if (autoWidth) screen->panelWidth = panelWidth;
@@ -266,19 +266,20 @@ GUEST_ROUTINE_AT(0x82100E10, MeasureMenuScreen);
 
 float MeasureMenuLabelColumn(GuestPtr<ScreenWork> screen) {
     GuestPtr<ScreenDescriptor> d = screen->descriptor;
-    const float gap = F(kColumnGap);
+    const float gap = LoadFloat(kColumnGap);
     if (!d) return gap;
     const uint32_t flags = d->flags;
-    const float threshold = F(kAutoSizeThreshold);
+    const float threshold = LoadFloat(kAutoSizeThreshold);
     GuestAddress styleFormat = (flags & (kPageShortRows | kPageSecondRowStyle)) == kPageSecondRowStyle
-                                   ? GuestAddress{0x82006818}
-                                   : GuestAddress{0x82006810};
-    uint64_t styleScale = Load64((flags & (kPageShortRows | kPageSecondRowStyle)) != 0u ? 0x82006828u : 0x82006830u);
+                                   ? image::kMenuSecondLabelStyleFormat
+                                   : image::kMenuLabelStyleFormat;
+    uint64_t styleScale =
+        Load64((flags & (kPageShortRows | kPageSecondRowStyle)) != 0u ? image::kAt82006828 : image::kAt82006830);
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Take(8);
     auto measure = [&](GuestAddress text) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82006820},
-                        PrepareMenuText(screen, text));
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4,
+                        image::kCentredDoubleByteFormat, PrepareMenuText(screen, text));
         return LoadFloat(extent);
     };
     float widest = 0.0f, label = 0.0f;
@@ -301,7 +302,7 @@ float MeasureMenuLabelColumn(GuestPtr<ScreenWork> screen) {
                 GuestPtr<MenuOptionItem> o(item);
                 if (text == 0) text = OptionalText(o->labelText);
                 if (text != 0) label = o->labelWidth >= threshold ? o->labelWidth.get() : measure(text);
-                label += F(kArrowWidth);
+                label += LoadFloat(kArrowWidth);
                 break;
             }
             case kRowList: {
@@ -374,18 +375,18 @@ struct PromptLine {
     GuestAddress measureFormat, printFormat;
 };
 constexpr PromptLine kPromptLines[] = {
-    {1, {0x6000001, 0x6000002, 0}, 2, 0x8200684C, 0x82006838},
-    {2, {0x6000002, 0, 0}, 1, 0x8200686C, 0x8200685C},
-    {3, {0x6000001, 0, 0}, 1, 0x82006884, 0x82006874},
-    {4, {0x6000003, 0, 0}, 1, 0x82006884, 0x82006874},
-    {6, {0xF00004D, 0x6000001, 0x6000002}, 3, 0x820068AC, 0x8200688C},
+    {1, {0x6000001, 0x6000002, 0}, 2, image::kAt8200684C, image::kAt82006838},
+    {2, {0x6000002, 0, 0}, 1, image::kAt8200686C, image::kAt8200685C},
+    {3, {0x6000001, 0, 0}, 1, image::kAt82006884, image::kAt82006874},
+    {4, {0x6000003, 0, 0}, 1, image::kAt82006884, image::kAt82006874},
+    {6, {0xF00004D, 0x6000001, 0x6000002}, 3, image::kAt820068AC, image::kAt8200688C},
 };
 
 }  // namespace
 
 void DrawInfoPanelText(uint32_t text1Id, uint32_t text2Id, uint32_t promptKind, uint32_t text3Id) {
     if (frontend::HudLayout()->textEnable == 0u || !HasTextIndex(text1Id)) return;
-    const GuestAddress fixed = 0x82003C1B;
+    const GuestAddress fixed = image::kAt82003C1B;
     GuestAddress text1 = fixed, text2 = fixed, text3 = fixed;
     int32_t m = 0;
     if (!HasTextIndex(text2Id)) {
@@ -405,25 +406,28 @@ void DrawInfoPanelText(uint32_t text1Id, uint32_t text2Id, uint32_t promptKind, 
     }
     const int32_t a = CountNewlines(text1), b = CountNewlines(text2);
     const int32_t lines = a + b + m;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006900}, Load64(0x82006908));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82006900, Load64(image::kHeaderStyleDouble));
     render::SetCommandListMode(0);
     float bandY, bandHeight, y;
     if (lines == 1) {
-        bandY = F(0x820068E4), bandHeight = F(0x820068E8), y = F(0x820068EC);
+        bandY = LoadFloat(image::kHeaderBarY), bandHeight = LoadFloat(image::kAt820068E8),
+        y = LoadFloat(image::kTitleY);
     } else if (lines == 2) {
-        bandY = F(0x8200DEC8), bandHeight = F(0x820068F0), y = bandY;
+        bandY = LoadFloat(image::kAt8200DEC8), bandHeight = LoadFloat(image::kHeadingDrop), y = bandY;
     } else {
-        bandY = F(0x820068F4), bandHeight = F(0x820068F8), y = F(0x820068FC);
+        bandY = LoadFloat(image::kInfoPanelBandY), bandHeight = LoadFloat(image::kInfoPanelBandHeight),
+        y = LoadFloat(image::kInfoPanelTextY);
     }
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> colour = frame.Alloc<framework::Float4>();
-    const float zero = F(kZero);
-    colour->x = zero, colour->y = zero, colour->z = zero, colour->w = F(kGreyLevel);
-    render::DrawScreenRectColour(zero, bandY, F(kDepthBase), F(0x82003EA4), bandHeight, colour, 0);
+    const float zero = LoadFloat(kZero);
+    colour->x = zero, colour->y = zero, colour->z = zero, colour->w = LoadFloat(kGreyLevel);
+    render::DrawScreenRectColour(zero, bandY, LoadFloat(kDepthBase), LoadFloat(image::kAt82003EA4), bandHeight, colour,
+                                 0);
     render::SetCommandListMode(1);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x820068DC}, int32_t{-1});
-    text::SetTextLineHeight(F(0x820068D8));
-    const float x = F(0x820068D0), advance = F(0x820068C4);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kTitleStyleFormat, int32_t{-1});
+    text::SetTextLineHeight(LoadFloat(image::kAt820068D8));
+    const float x = LoadFloat(image::kAt820068D0), advance = LoadFloat(image::kAt820068C4);
     auto draw = [&](float at, GuestAddress text) {
         CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLines), x, at, kTextFormat, text);
     };
@@ -436,24 +440,24 @@ void DrawInfoPanelText(uint32_t text1Id, uint32_t text2Id, uint32_t promptKind, 
         draw(y2, text2);
         y = __builtin_fmaf(static_cast<float>(b), advance, y2);
     } else if (m == 3) {
-        draw(F(0x820068D4), text1);
-        draw(F(0x820068CC), text2);
-        draw(F(0x820068C8), text3);
-        y = F(0x820068C8);
+        draw(LoadFloat(image::kInfoPanelLine1Y), text1);
+        draw(LoadFloat(image::kInfoPanelLine2Y), text2);
+        draw(LoadFloat(image::kInfoPanelLine3Y), text3);
+        y = LoadFloat(image::kInfoPanelLine3Y);
     }
     text::ResetTextLineHeight();
     const int16_t kind = static_cast<int16_t>(promptKind & 0xFFFF);
     for (const PromptLine& prompt : kPromptLines) {
         if (prompt.kind != kind) continue;
-        framework::SetDebugItemDepth(F(kDepthBase));
+        framework::SetDebugItemDepth(LoadFloat(kDepthBase));
         GuestAddress t[3] = {0, 0, 0};
         for (int32_t i = 0; i < prompt.count; ++i) t[i] = MenuText(prompt.texts[i]);
         GuestAddress extent = frame.Take(8);
-        StoreFloat(extent, F(0x820068C0));
+        StoreFloat(extent, LoadFloat(image::kAt820068C0));
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, prompt.measureFormat, t[0],
                         t[1], t[2]);
-        float px = F(0x820068A8) - LoadFloat(extent);
-        float py = y + F(kOne);
+        float px = LoadFloat(image::kAt820068A8) - LoadFloat(extent);
+        float py = y + LoadFloat(kOne);
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), prompt.printFormat, Bits(px), Bits(py), int32_t{-1},
                         t[0], t[1], t[2]);
         framework::SetDebugItemDepth(0.0f);

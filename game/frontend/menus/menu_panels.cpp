@@ -16,7 +16,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
@@ -46,7 +46,7 @@ void FillPanelRecord(GuestPtr<ScreenPanelRecord> r, float left, float top, float
     r->heightReduction = height;
     r->w = 1.0f;
     r->h = 1.0f;
-    const float green = F(kPanelGreen), blue = F(kPanelBlue);
+    const float green = LoadFloat(kPanelGreen), blue = LoadFloat(kPanelBlue);
     GuestPtr<Float4> fill(r.Address() + offsetof(ScreenPanelRecord, fillColours));
     SetFloat4(fill + 0, 0.0f, 0.0f, 0.0f, alpha);
     SetFloat4(fill + 1, 0.0f, 0.0f, 0.0f, alpha);
@@ -61,21 +61,21 @@ bool CentredPlacement(GuestPtr<ScreenDescriptor> d) { return d && (d->placementK
 
 float ScreenPanelDepth(int32_t id) {
     float steps = 1.0f + static_cast<float>(16 - id);
-    return __builtin_fmaf(steps, F(image::kDepthStep), F(kDepthBase));
+    return __builtin_fmaf(steps, LoadFloat(image::kDepthStep), LoadFloat(kDepthBase));
 }
 
 void DrawPulsingScreenQuad(float x, float y, float z, float width, float height, uint32_t mode, GuestAddress colour) {
     float t = static_cast<float>(input::PadTime()->frameCounter.get());
-    float phase = F(0x82006910) * t;
+    float phase = LoadFloat(image::kAt82006910) * t;
     float s = framework::AngleSin(phase);
-    float sweep = x + __builtin_fmaf(s, F(0x82003F90) * width, F(kHalf) * width);
+    float sweep = x + __builtin_fmaf(s, LoadFloat(image::kAt82003F90) * width, LoadFloat(kHalf) * width);
     float r, g, b;
     if (colour != 0) {
         r = LoadFloat(colour), g = LoadFloat(colour + 4), b = LoadFloat(colour + 8);
     } else {
-        r = g = b = F(kGreyLevel);
+        r = g = b = LoadFloat(kGreyLevel);
     }
-    const float ends = F(kZero), middle = F(kOne);
+    const float ends = LoadFloat(kZero), middle = LoadFloat(kOne);
     GuestStackFrame frame(12 * sizeof(Float4));
     GuestPtr<Float4> p = frame.Alloc<Float4>(6);
     GuestPtr<Float4> c = frame.Alloc<Float4>(6);
@@ -115,7 +115,7 @@ GUEST_ROUTINE_AT(0x821027A0, GetScreenDepthById);
 
 float GetTopScreenDepth() {
     if (NoScreenOpen()) return 0.0f;
-    return GetScreenDepthById(TopWork()->screenId) - F(kDepthLift);
+    return GetScreenDepthById(TopWork()->screenId) - LoadFloat(kDepthLift);
 }
 GUEST_ROUTINE_AT(0x82102840, GetTopScreenDepth);
 
@@ -148,8 +148,9 @@ void UpdateScreenManager(GuestPtr<framework::TaskNode>) {
 GUEST_ROUTINE_AT(0x82102898, UpdateScreenManager);
 
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord) {
-    GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(parent), 0, -1, 0x82006914,
-                                                              0, GUEST_ADDRESS_OF(UpdateScreenManager), 0);
+    GuestPtr<framework::TaskNode> node =
+        framework::SpawnTask(GuestPtr<framework::TaskNode>(parent), 0, -1, image::kScreenManagerTaskName, 0,
+                             GUEST_ADDRESS_OF(UpdateScreenManager), 0);
     if (node) node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     GuestPtr<ScreenManagerBlock> block = Screens();
     block->end = node;
@@ -203,7 +204,7 @@ void PlaceMenuScreen(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> pag
 GUEST_ROUTINE_AT(0x82102A80, PlaceMenuScreen);
 
 void DrawGrowingScreenPanel(GuestPtr<ScreenWork> screen) {
-    const float half = F(kHalf);
+    const float half = LoadFloat(kHalf);
     float cx = screen->x, cy = screen->y;
     if (!CentredPlacement(screen->descriptor)) {
         cx = __builtin_fmaf(half, screen->panelWidth, cx);
@@ -218,9 +219,9 @@ void DrawGrowingScreenPanel(GuestPtr<ScreenWork> screen) {
 GUEST_ROUTINE_AT(0x82102C38, DrawGrowingScreenPanel);
 
 void DrawScreenCursorBar(GuestPtr<ScreenWork> screen, float x, float y) {
-    const float width = screen->panelWidth - F(0x8200092C) - F(kSpacerScale);
+    const float width = screen->panelWidth - LoadFloat(image::kAt8200092C) - LoadFloat(kSpacerScale);
     const float height = screen->rowHeight - 1.0f;
-    const float depth = ScreenPanelDepth(screen->screenId) - F(image::kCursorBarDepthOffset);
+    const float depth = ScreenPanelDepth(screen->screenId) - LoadFloat(image::kCursorBarDepthOffset);
     DrawPulsingScreenQuad(x - 1.0f, y - 1.0f, depth, width, height, 2, 0);
 }
 GUEST_ROUTINE_AT(0x82102D78, DrawScreenCursorBar);
@@ -285,7 +286,7 @@ GUEST_ROUTINE_AT(0x821047E8, RunScreenClosing);
 
 void DrawScreenPanel(GuestPtr<ScreenWork> screen) {
     GuestPtr<ScreenDescriptor> d = screen->descriptor;
-    const float half = F(kHalf);
+    const float half = LoadFloat(kHalf);
     const float w = screen->panelWidth, h = screen->panelHeight;
     float left = screen->x, top = screen->y;
     if (CentredPlacement(d)) {
@@ -295,7 +296,7 @@ void DrawScreenPanel(GuestPtr<ScreenWork> screen) {
     const bool translucent = d && (d->flags & kPageTranslucent) != 0u;
     GuestStackFrame frame(sizeof(ScreenPanelRecord));
     GuestPtr<ScreenPanelRecord> record = frame.Alloc<ScreenPanelRecord>();
-    FillPanelRecord(record, left, top, w, h, screen->screenId, translucent ? F(kGreyLevel) : 1.0f);
+    FillPanelRecord(record, left, top, w, h, screen->screenId, translucent ? LoadFloat(kGreyLevel) : 1.0f);
     const uint32_t m = translucent ? 1u : 0u;
     render::DrawFramedPanel(record, m, static_cast<int32_t>(m));
 }

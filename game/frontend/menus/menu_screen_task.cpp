@@ -16,10 +16,12 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/depth_params.h"
 #include "game/render/draw/panels.h"
+#include "game/render/draw/sprite_entries.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 
@@ -98,7 +100,7 @@ GuestAddress SpawnScreenElementTask(GuestPtr<TaskNode> parent, float x, float y,
                                     float openFrames, float closeFrames, GuestAddress topColour,
                                     GuestAddress bottomColour, GuestAddress status, uint32_t drawMode) {
     GuestPtr<TaskNode> node =
-        framework::SpawnTask(parent, 0, 1, 0x820069E0, 0, GUEST_ADDRESS_OF(UpdateScreenElement), 0);
+        framework::SpawnTask(parent, 0, 1, image::kScreenElementTaskName, 0, GUEST_ADDRESS_OF(UpdateScreenElement), 0);
     // Departure: with the task pool exhausted there is no
     // element (the console filled the work area at page 0).
     if (!node) {
@@ -107,7 +109,7 @@ GuestAddress SpawnScreenElementTask(GuestPtr<TaskNode> parent, float x, float y,
     }
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     GuestPtr<ScreenElement> e(node.Address() + kScreenWorkOffset);
-    const float floor = F(kAutoSizeThreshold);
+    const float floor = LoadFloat(kAutoSizeThreshold);
     e->x = x;
     e->y = y;
     e->z = z;
@@ -119,10 +121,10 @@ GuestAddress SpawnScreenElementTask(GuestPtr<TaskNode> parent, float x, float y,
     e->currentHeight = 0.0f;
     e->status = status;
     e->drawMode = drawMode;
-    const float alpha = F(kGreyLevel);
+    const float alpha = LoadFloat(kGreyLevel);
     GuestPtr<Float4> top(kElementTopColourAddress), bottom(kElementBottomColourAddress);
     top->x = 0.0f, top->y = 0.0f, top->z = 0.0f, top->w = alpha;
-    bottom->x = 0.0f, bottom->y = F(kPanelGreen), bottom->z = F(kPanelBlue), bottom->w = alpha;
+    bottom->x = 0.0f, bottom->y = LoadFloat(kPanelGreen), bottom->z = LoadFloat(kPanelBlue), bottom->w = alpha;
     e->topColour = topColour != 0 ? *GuestPtr<Float4>(topColour) : *top;
     e->bottomColour = bottomColour != 0 ? *GuestPtr<Float4>(bottomColour) : *bottom;
     e->state = kElementOpening;
@@ -195,7 +197,7 @@ int32_t OpenScreen(GuestPtr<ScreenDescriptor> page, uint32_t title, uint32_t arg
     if (n >= static_cast<int32_t>(kMaxOpenScreens)) return -1;
     GuestStackFrame frame(16);
     GuestAddress name = frame.Take(16);
-    crt::sprintf(name, 16, GuestAddress{0x820069E8}, n);
+    crt::sprintf(name, 16, image::kScreenNameFormat, n);
     // Departure: the task is spawned before the count is
     // raised, and an exhausted task pool opens nothing (the console raised
     // the count and wrote the screen's fields at page 0).
@@ -209,8 +211,8 @@ int32_t OpenScreen(GuestPtr<ScreenDescriptor> page, uint32_t title, uint32_t arg
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     GuestPtr<ScreenWork> work = WorkOf(node.Address());
     work->screenId = n;
-    work->offsetX = F(kColumnGap);
-    work->offsetY = F(kScreenOffsetY);
+    work->offsetX = LoadFloat(kColumnGap);
+    work->offsetY = LoadFloat(kScreenOffsetY);
     stack->workAreas[n] = work.Address();
     const GuestAddress oldTop = stack->top.Address();
     work->below = GuestPtr<TaskNode>(oldTop);
@@ -401,11 +403,11 @@ void OptionAction(GuestPtr<MenuOptionItem> o, GuestPtr<ScreenDescriptor> d, cons
         float current = o->currentFloat;
         float m;
         if (!repeats) {
-            m = timesTen ? F(kLargeFloatStep) : 1.0f;
+            m = timesTen ? LoadFloat(kLargeFloatStep) : 1.0f;
         } else {
             float mult = o->multiplier;
-            if (timesTen && (flags & 0x10) != 0u && mult > F(0x820069F4))
-                mult = std::min(mult * F(0x82000948), F(0x82000928));
+            if (timesTen && (flags & 0x10) != 0u && mult > LoadFloat(image::kAt820069F4))
+                mult = std::min(mult * LoadFloat(image::kAt82000948), LoadFloat(image::kAt82000928));
             if (!timesTen || (in.released & (kMenuIncrease | kMenuDecrease)) == 0) mult = 1.0f;
             if (mult < 1.0f) mult = 1.0f;
             o->multiplier = mult;
@@ -704,7 +706,7 @@ void WriteSpriteRow(GuestAddress object, int32_t row, float x, float y, float z,
     StoreFloat(at + 4, y);
     StoreFloat(at + 8, z);
     StoreFloat(at + 12, 1.0f);
-    const GuestAddress source = colour < 21 ? 0x8252EF80u + 16u * colour : colour;
+    const GuestAddress source = colour < 21 ? render::kSpriteColourPresetsAddress + 16u * colour : colour;
     std::memcpy(HostPtr(at + 32), HostPtr(source), 16);
     StoreFloat(at + 48, f4);
     StoreFloat(at + 52, f5);

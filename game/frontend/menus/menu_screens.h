@@ -173,6 +173,30 @@ static_assert(offsetof(ScreenDescriptor, helpText) == 180 && offsetof(ScreenDesc
 static_assert(offsetof(ScreenDescriptor, promptKind) == 190);
 static_assert(sizeof(ScreenDescriptor) == 192);
 
+// The menu pages' screen descriptors, static data of the front end: by the
+// page kind GetScreenDescriptor gives them out for (a kind's B descriptor is
+// the one it gives while the game state's mode set B is on), and the pages
+// whose width FitPageWidthsToText sets.
+inline constexpr GuestAddress kFittedPage1Screen = 0x824F29D0, kPage2Screen = 0x824F2B10,
+                              kFittedPage2Screen = 0x824F2BD0, kFittedPage5Screen = 0x824F2D18,
+                              kFittedPage4Screen = 0x824F2F18, kFittedPage3Screen = 0x824F3068,
+                              kPage36Screen = 0x824F35E0, kPage0Screen = 0x824F6348, kPage1Screen = 0x824F6408,
+                              kPage4Screen = 0x824F64C8, kPage5Screen = 0x824F6588, kPage7Screen = 0x824F6648,
+                              kPage8Screen = 0x824F6708, kPage9Screen = 0x824F67C8, kPage11Screen = 0x824F6888,
+                              kPage12Screen = 0x824F6948, kPage13Screen = 0x824F6A08, kPage14Screen = 0x824F6AC8,
+                              kPage15Screen = 0x824F6B88, kPage16Screen = 0x824F6C48, kPage17Screen = 0x824F6D08,
+                              kPage18Screen = 0x824F6DC8, kPage19Screen = 0x824F6E88, kPage21Screen = 0x824F6F48,
+                              kPage20Screen = 0x824F7008, kPage0ScreenB = 0x824F70C8, kPage1ScreenB = 0x824F7188,
+                              kPage4ScreenB = 0x824F7248, kPage5ScreenB = 0x824F7308, kPage10Screen = 0x824F73C8,
+                              kPage11ScreenB = 0x824F7488, kPage12ScreenB = 0x824F7548, kPage13ScreenB = 0x824F7608,
+                              kPage14ScreenB = 0x824F76C8, kPage15ScreenB = 0x824F7788, kPage16ScreenB = 0x824F7848,
+                              kPage17ScreenB = 0x824F7908, kPage29Screen = 0x824F7A40, kPage30Screen = 0x824F7C28,
+                              kPage35Screen = 0x824F7D68, kPage31Screen = 0x824F81C0, kPage32Screen = 0x824F8280,
+                              kPage33Screen = 0x824F8340, kPage34Screen = 0x824F8400, kPage6Screen = 0x824FA330,
+                              kPage6ScreenB = 0x824FA3F0, kPage22Screen = 0x82516230, kPage23Screen = 0x825162F0,
+                              kPage24Screen = 0x825163B0, kPage25Screen = 0x82516470, kPage26Screen = 0x8251E388,
+                              kPage27Screen = 0x8251E530;
+
 // One row of a page (32 bytes).
 struct MenuEntry {
     be<uint32_t> kind;          // +0x00  MenuEntryKind
@@ -473,8 +497,8 @@ static_assert(offsetof(SecondScreenList, closingWord) == offsetof(ScreenManagerB
 static_assert(sizeof(SecondScreenList) == 0xA0);
 inline constexpr GuestAddress kSecondScreenListAddress = 0x82565C88;
 inline GuestPtr<SecondScreenList> SecondScreens() { return GuestPtr<SecondScreenList>(kSecondScreenListAddress); }
-inline constexpr GuestAddress kScreenPadCopyAddress = kScreenManagerBlockAddress + 0x08;
-static_assert(kScreenPadCopyAddress == 0x82565838);
+inline constexpr GuestAddress kScreenPadCopyAddress =
+    kScreenManagerBlockAddress + offsetof(ScreenManagerBlock, padCopy);
 
 // A screen element's work area (a growing and shrinking coloured panel).
 struct ScreenElement {

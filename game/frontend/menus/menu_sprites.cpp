@@ -14,7 +14,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/text/text_sprite.h"
 #include "guest/machine.h"
@@ -22,8 +22,6 @@
 namespace game::frontend {
 
 namespace {
-
-float F(GuestAddress a) { return LoadFloat(a); }
 
 GuestAddress ParentOrRunning(GuestAddress parent) {
     return parent != 0 ? parent : framework::Scheduler()->current.Address();
@@ -43,15 +41,16 @@ void MarkSpriteId(GuestAddress idSet, uint32_t element) {
 }
 
 void StepPulse(GuestAddress node) {
-    const int32_t period = ConvertToS32Saturating(F(kMenuSpritePulseLengthAddress) / input::PadTime()->frameStepFactor);
+    const int32_t period =
+        ConvertToS32Saturating(LoadFloat(kMenuSpritePulseLengthAddress) / input::PadTime()->frameStepFactor);
     // Departure: a period that truncates to 0 frames has no remainder: the pulse is
     // skipped for the frame (the console divided by zero).
     if (period == 0) return;
     GuestPtr<MenuSpriteRecord> s(node);
     const uint32_t n = input::PadTime()->frameCounter + static_cast<uint32_t>(int32_t(s->pulsePhase));
     const uint32_t r = n % static_cast<uint32_t>(period);
-    const float angle =
-        (static_cast<float>(r) / static_cast<float>(static_cast<uint32_t>(period))) * F(kMenuSpriteAngleAddress);
+    const float angle = (static_cast<float>(r) / static_cast<float>(static_cast<uint32_t>(period))) *
+                        LoadFloat(kMenuSpriteAngleAddress);
     SetScreenObjectOpacity(node, (1.0f + framework::SinF(angle)) * 0.5f);
 }
 
@@ -67,9 +66,9 @@ void StepFade(GuestPtr<MenuSpriteRecord> s) {
 }
 
 float GlideStep(float from, float to) {
-    float d = (to - from) * F(kMenuSpriteGlideAddress);
+    float d = (to - from) * LoadFloat(kMenuSpriteGlideAddress);
     const float size = std::fabs(d);
-    if (size > F(image::kMenuSpriteSmallStep) && size < 1.0f) d = d * std::fabs(1.0f / d);
+    if (size > LoadFloat(image::kMenuSpriteSmallStep) && size < 1.0f) d = d * std::fabs(1.0f / d);
     return d;
 }
 
@@ -167,7 +166,7 @@ GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t ele
     s->x = x;
     s->y = y;
     s->z = z;
-    s->w = F(0x820007C8);
+    s->w = LoadFloat(image::kOne);
     s->blendMode = blendMode;
     s->entryCount = 1;
     s->headerFlag5A = 1;
@@ -184,15 +183,15 @@ GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t ele
     s->byte6E = 0;
     s->byte6F = 0;
     s->colour = 0xFFFFFFFFu;
-    for (int i = 0; i < 4; ++i) s->second[i] = F(0x820007CC);
+    for (int i = 0; i < 4; ++i) s->second[i] = LoadFloat(image::kZero);
 
     GuestStackFrame frame(16);
     GuestAddress size = frame.Take(8, 8);
     render::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), holder, element);
     const float width = static_cast<float>(static_cast<int32_t>(Load32(size)));
     const float height = static_cast<float>(static_cast<int32_t>(Load32(size + 4)));
-    if (F(kMenuSpriteWideWidthAddress) < width) s->z = F(image::kMenuSpriteWideDepth);
-    const float half = fullSize != 0 ? 1.0f : F(0x820007D0);
+    if (LoadFloat(kMenuSpriteWideWidthAddress) < width) s->z = LoadFloat(image::kMenuSpriteWideDepth);
+    const float half = fullSize != 0 ? 1.0f : LoadFloat(image::kHalf);
     s->extentX = fullSize != 0 ? width : width * half;
     s->extentY = fullSize != 0 ? height : height * half;
     s->float0A8 = 1.0f;
@@ -228,9 +227,9 @@ GuestAddress ShowMenuPicture(GuestAddress data, uint32_t element, GuestAddress m
     const uint32_t size = room > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(room);
     const GuestAddress set = CallRegistered<&render::LoadTextureSet>(data, size).Address();
     TextureSetWords()->picture = set;
-    const GuestAddress sprite = SpawnMenuSprite(F(kMenuPictureXAddress), F(kMenuPictureYAddress), set, element, 2, 0,
-                                                1.0f, 0, kSpriteIdSetsAddress, image::kMenuPictureName, move, parent, 0,
-                                                fullSize, F(kMenuPictureDepthAddress));
+    const GuestAddress sprite = SpawnMenuSprite(LoadFloat(kMenuPictureXAddress), LoadFloat(kMenuPictureYAddress), set,
+                                                element, 2, 0, 1.0f, 0, kSpriteIdSetsAddress, image::kMenuPictureName,
+                                                move, parent, 0, fullSize, LoadFloat(kMenuPictureDepthAddress));
     if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->move = Load32(kFrontEndWorkAreaWord) + kWorkPictureMoveCommand;
     return sprite;
 }

@@ -11,7 +11,9 @@
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/settings/pad_config.h"
 #include "game/input/pad_state.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "standins/crt/format.h"
@@ -139,17 +141,18 @@ GUEST_ROUTINE_AT(0x82100038, PrepareMenuText);
 
 void DrawValueArrows(float leftX, float leftY, float rightX, float rightY, uint32_t left, uint32_t right) {
     float t = static_cast<float>(input::PadTime()->frameCounter.get());
-    float phase = t * static_cast<float>(input::PadTime()->frameStepFactor) * F(0x820067A0);
+    float phase = t * static_cast<float>(input::PadTime()->frameStepFactor) * LoadFloat(image::kAt820067A0);
     float s = framework::AngleSin(phase);
-    float level = ((1.0f + s) * F(0x82003F90) + F(0x82003FB4)) * F(0x820007EC);
+    float level =
+        ((1.0f + s) * LoadFloat(image::kAt82003F90) + LoadFloat(image::kAt82003FB4)) * LoadFloat(image::kAt820007EC);
     uint32_t grey = static_cast<uint32_t>(TruncateToInt64(level)) & 0xFF;
     uint32_t colour = (grey << 24) | (grey << 16) | (grey << 8) | 0xFF;
     if (left != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006790}, Bits(leftX), Bits(leftY),
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kValueArrowLeftFormat, Bits(leftX), Bits(leftY),
                         colour);
     if (right != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006780}, Bits(rightX), Bits(rightY),
-                        colour);
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kValueArrowRightFormat, Bits(rightX),
+                        Bits(rightY), colour);
 }
 GUEST_ROUTINE_AT(0x82100270, DrawValueArrows);
 
@@ -159,16 +162,43 @@ GUEST_ROUTINE_AT(0x821003B0, GetScreenSetId);
 GuestAddress GetScreenDescriptor(uint32_t kind) {
     // {word set, word clear} by page kind; kinds 36 and above take the last row.
     static constexpr GuestAddress kPages[37][2] = {
-        {0x824F70C8, 0x824F6348}, {0x824F7188, 0x824F6408}, {0x824F2B10, 0x824F2B10}, {0x824F2B10, 0x824F2B10},
-        {0x824F7248, 0x824F64C8}, {0x824F7308, 0x824F6588}, {0x824FA3F0, 0x824FA330}, {0x824F6648, 0x824F6648},
-        {0x824F6708, 0x824F6708}, {0x824F67C8, 0x824F67C8}, {0x824F73C8, 0x824F73C8}, {0x824F7488, 0x824F6888},
-        {0x824F7548, 0x824F6948}, {0x824F7608, 0x824F6A08}, {0x824F76C8, 0x824F6AC8}, {0x824F7788, 0x824F6B88},
-        {0x824F7848, 0x824F6C48}, {0x824F7908, 0x824F6D08}, {0x824F6DC8, 0x824F6DC8}, {0x824F6E88, 0x824F6E88},
-        {0x824F7008, 0x824F7008}, {0x824F6F48, 0x824F6F48}, {0x82516230, 0x82516230}, {0x825162F0, 0x825162F0},
-        {0x825163B0, 0x825163B0}, {0x82516470, 0x82516470}, {0x8251E388, 0x8251E388}, {0x8251E530, 0x8251E530},
-        {0x8251E078, 0x8251E078}, {0x824F7A40, 0x824F7A40}, {0x824F7C28, 0x824F7C28}, {0x824F81C0, 0x824F81C0},
-        {0x824F8280, 0x824F8280}, {0x824F8340, 0x824F8340}, {0x824F8400, 0x824F8400}, {0x824F7D68, 0x824F7D68},
-        {0x824F35E0, 0x824F35E0},
+        {kPage0ScreenB, kPage0Screen},
+        {kPage1ScreenB, kPage1Screen},
+        {kPage2Screen, kPage2Screen},
+        {kPage2Screen, kPage2Screen},
+        {kPage4ScreenB, kPage4Screen},
+        {kPage5ScreenB, kPage5Screen},
+        {kPage6ScreenB, kPage6Screen},
+        {kPage7Screen, kPage7Screen},
+        {kPage8Screen, kPage8Screen},
+        {kPage9Screen, kPage9Screen},
+        {kPage10Screen, kPage10Screen},
+        {kPage11ScreenB, kPage11Screen},
+        {kPage12ScreenB, kPage12Screen},
+        {kPage13ScreenB, kPage13Screen},
+        {kPage14ScreenB, kPage14Screen},
+        {kPage15ScreenB, kPage15Screen},
+        {kPage16ScreenB, kPage16Screen},
+        {kPage17ScreenB, kPage17Screen},
+        {kPage18Screen, kPage18Screen},
+        {kPage19Screen, kPage19Screen},
+        {kPage20Screen, kPage20Screen},
+        {kPage21Screen, kPage21Screen},
+        {kPage22Screen, kPage22Screen},
+        {kPage23Screen, kPage23Screen},
+        {kPage24Screen, kPage24Screen},
+        {kPage25Screen, kPage25Screen},
+        {kPage26Screen, kPage26Screen},
+        {kPage27Screen, kPage27Screen},
+        {kPadConfigDefinitionAddress, kPadConfigDefinitionAddress},
+        {kPage29Screen, kPage29Screen},
+        {kPage30Screen, kPage30Screen},
+        {kPage31Screen, kPage31Screen},
+        {kPage32Screen, kPage32Screen},
+        {kPage33Screen, kPage33Screen},
+        {kPage34Screen, kPage34Screen},
+        {kPage35Screen, kPage35Screen},
+        {kPage36Screen, kPage36Screen},
     };
     const uint32_t row = kind > 36 ? 36 : kind;
     GuestAddress page = kPages[row][flow::GetGameState()->modeSetB != 0 ? 0 : 1];
@@ -200,16 +230,17 @@ uint32_t FindScreenById(int32_t id) {
 GUEST_ROUTINE_AT(0x821007C0, FindScreenById);
 
 void FitPageWidthsToText() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x820067A4}, int32_t{-1});
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt820067A4, int32_t{-1});
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Take(8);
     auto measure = [&] {
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, kTextFormat, MenuText(2));
-        return LoadFloat(extent) + F(kLargeFloatStep);
+        return LoadFloat(extent) + LoadFloat(kLargeFloatStep);
     };
-    GuestPtr<ScreenDescriptor>(0x824F7D68)->width = measure();
+    GuestPtr<ScreenDescriptor>(kPage35Screen)->width = measure();
     float width = measure();
-    for (GuestAddress page : {0x824F2B10u, 0x824F29D0u, 0x824F2BD0u, 0x824F3068u, 0x824F2F18u, 0x824F2D18u})
+    for (GuestAddress page : {kPage2Screen, kFittedPage1Screen, kFittedPage2Screen, kFittedPage3Screen,
+                              kFittedPage4Screen, kFittedPage5Screen})
         GuestPtr<ScreenDescriptor>(page)->width = width;
 }
 GUEST_ROUTINE_AT(0x82100838, FitPageWidthsToText);

@@ -23,7 +23,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -35,7 +35,6 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 GuestAddress Running() { return framework::Scheduler()->current.Address(); }
 void Sound(int32_t effect) { CallRegistered<&sound::PlaySoundEffect>(effect, 0.0f); }
@@ -79,7 +78,7 @@ GuestAddress CopyLines(GuestAddress text, int32_t first, int32_t end, GuestAddre
 }
 
 GuestAddress PanelElement(GuestPtr<framework::TaskNode> parent, float x, float y, float z, float width, float height) {
-    const float frames = F(kElementFrames);
+    const float frames = LoadFloat(kElementFrames);
     return CallRegistered<&SpawnScreenElementTask>(parent, x, y, z, width, height, frames, frames, GuestAddress{0},
                                                    GuestAddress{0}, GuestAddress{0}, uint32_t{1});
 }
@@ -98,7 +97,8 @@ void UpdateTextNoticeTask() {
         PrintDebugHeaderLine();
         const GuestAddress text =
             CallRegistered<&text::LookupText>(NoticeText(task->category, task->entry, task->book), Language());
-        CallRegistered<&DrawFrontEndPageText>(F(kTextX), F(kTextY), text, int32_t{0}, int32_t{20}, 1.0f);
+        CallRegistered<&DrawFrontEndPageText>(LoadFloat(kTextX), LoadFloat(kTextY), text, int32_t{0}, int32_t{20},
+                                              1.0f);
     }
     task->frameCount = n + 1;
 }
@@ -133,7 +133,9 @@ void UpdatePriceChoicePanel() {
         task->frameCount = n + 1;
         return;
     }
-    render::DrawScreenRectAt(F(0x8200A3E0), F(0x8200A3E4), F(0x82006938), F(0x8200A3E8), F(0x820007D8), 0xFFFFFFFFu, 1);
+    render::DrawScreenRectAt(LoadFloat(image::kPriceChoicePanelX), LoadFloat(image::kPriceChoicePanelY),
+                             LoadFloat(image::kAt82006938), LoadFloat(image::kAt8200A3E8), LoadFloat(image::kTwo),
+                             0xFFFFFFFFu, 1);
     const int32_t price = PriceChoiceAmount();
     if (n > task->delay + kInputWait) {
         const uint32_t pad = Pad();
@@ -151,20 +153,24 @@ void UpdatePriceChoicePanel() {
     GuestStackFrame frame(kLineBuffer + 16);
     const GuestAddress line = frame.Take(kLineBuffer, 4);
     SetColour(kHeading);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3DC),
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(kTextX), LoadFloat(image::kAt8200A3DC),
                      CopyLines(question, 0, 1, line, kLineBuffer));
     SetColour(kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3DC) + text::GetTextLineHeight(),
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(kTextX),
+                     LoadFloat(image::kAt8200A3DC) + text::GetTextLineHeight(),
                      CopyLines(question, 1, 20, line, kLineBuffer), price);
     const uint32_t blink = (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite;
     SetColour(task->choice == 2 ? blink : kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3D8),
-                     text::LookupText(kFirstOptionText, Language()), price);
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(kTextX),
+                     LoadFloat(image::kPriceChoiceFirstTextY), text::LookupText(kFirstOptionText, Language()), price);
     SetColour(task->choice == 1 ? blink : kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(kTextX), F(0x8200A3D4),
-                     text::LookupText(kSecondOptionText, Language()), 2 * price);
-    const float y = (task->choice == 1 ? F(0x82007234) : F(0x8200A3D0)) - F(0x820007D8);
-    DrawPulsingScreenQuad(F(0x82007534), y, F(0x8200729C), F(0x8200A3CC), F(0x820067B8), 2, 0);
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(kTextX),
+                     LoadFloat(image::kPriceChoiceSecondTextY), text::LookupText(kSecondOptionText, Language()),
+                     2 * price);
+    const float y = (task->choice == 1 ? LoadFloat(image::kPriceChoiceFirstY) : LoadFloat(image::kPriceChoiceSecondY)) -
+                    LoadFloat(image::kTwo);
+    DrawPulsingScreenQuad(LoadFloat(image::kAt82007534), y, LoadFloat(image::kAt8200729C),
+                          LoadFloat(image::kAt8200A3CC), LoadFloat(image::kAt820067B8), 2, 0);
     task->frameCount = n + 1;
 }
 GUEST_ROUTINE_AT(0x82140540, UpdatePriceChoicePanel);
@@ -189,7 +195,8 @@ GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent) {
     }
     const float height = static_cast<float>(lines) * text::GetTextLineHeight();
     task->element =
-        PanelElement(parent, F(0x8200A418), F(kTextY) - F(0x820007D0) * height, F(0x82006938), F(0x8200A41C), height);
+        PanelElement(parent, LoadFloat(image::kTextNoticeX), LoadFloat(kTextY) - LoadFloat(image::kHalf) * height,
+                     LoadFloat(image::kAt82006938), LoadFloat(image::kTextNoticeWidth), height);
     task->delay = kNoticeDelay;
     task->word7C = 0;
     task->life = kNoticeLife;
@@ -207,8 +214,12 @@ GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestA
     task->category = s.category;
     task->entry = s.entry;
     task->book = s.bookIndex;
-    task->elements[0] = PanelElement(parent, F(0x82008A28), F(0x82006E40), F(0x8200729C), F(0x8200A288), F(0x82003D04));
-    task->elements[1] = PanelElement(parent, F(0x82008A28), F(0x8200A10C), F(0x8200729C), F(0x8200A288), F(0x82006F8C));
+    task->elements[0] = PanelElement(parent, LoadFloat(image::kAt82008A28), LoadFloat(image::kAt82006E40),
+                                     LoadFloat(image::kAt8200729C), LoadFloat(image::kAt8200A288),
+                                     LoadFloat(image::kPictureFadeColour));
+    task->elements[1] =
+        PanelElement(parent, LoadFloat(image::kAt82008A28), LoadFloat(image::kVersusSharedValueY),
+                     LoadFloat(image::kAt8200729C), LoadFloat(image::kAt8200A288), LoadFloat(image::kTopInset));
     task->delay = kNoticeDelay;
     task->resultWord = choice;
     task->choice = 2;

@@ -16,7 +16,7 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/frontend/text_entry/blocked_words.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"

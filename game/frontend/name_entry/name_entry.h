@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"

@@ -10,7 +10,7 @@
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -35,8 +35,8 @@ constexpr int32_t kSlotCharacterDependent = -48;
 
 // The layout float table, two rows of five image constants.
 constexpr GuestAddress kLayoutConstants[2][5] = {
-    {0x82000950, 0x82003F84, 0x82003F84, 0x82003F84, 0x82000958},
-    {0x820007C8, 0x82003F68, 0x82000934, 0x820040F4, 0x820007D0},
+    {image::kAt82000950, image::kAt82003F84, image::kAt82003F84, image::kAt82003F84, image::kAt82000958},
+    {image::kOne, image::kAt82003F68, image::kAt82000934, image::kAt820040F4, image::kHalf},
 };
 
 // The selection code's character, 0 for a code that leaves it.

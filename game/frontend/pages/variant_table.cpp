@@ -4,7 +4,7 @@
 #include "game/frontend/pages/variant_table.h"
 
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"

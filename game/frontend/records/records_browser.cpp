@@ -4,6 +4,7 @@
 
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -85,10 +86,10 @@ struct Arrow {
     uint32_t word;
 };
 constexpr Arrow kArrows[] = {
-    {0, 0x8200E444, 0x82003D10, 0x82007324, 192},
-    {1, 0x8200E438, 0x82003D10, 0x8200E440, 196},
-    {2, 0x8200E42C, 0x8200E434, 0x8200B7F8, 204},
-    {3, 0x8200E420, 0x8200E428, 0x8200B7F8, 200},
+    {0, image::kArrowTag0, image::kAt82003D10, image::kRecordsArrow0Y, 192},
+    {1, image::kArrowTag1, image::kAt82003D10, image::kAt8200E440, 196},
+    {2, image::kArrowTag2, image::kRecordsArrow2X, image::kRecordsSideArrowY, 204},
+    {3, image::kArrowTag3, image::kRecordsArrow3X, image::kRecordsSideArrowY, 200},
 };
 
 }  // namespace
@@ -181,15 +182,18 @@ void StartRecordsBrowser(GuestPtr<TaskNode> node) {
     const GuestAddress n = node.Address();
     Store32(n + 28, 1);
     CallRegistered<&flow::SetSceneKind6>();
-    Store32(n + 92, CallRegistered<&SpawnScreenElementTask>(node, F(0x8200E2F0), F(0x820068D8), F(0x8200E24C),
-                                                            F(0x8200E2EC), F(0x82004D54), F(0x82003F88), F(0x82003F64),
-                                                            GuestAddress(0), GuestAddress(0), GuestAddress(0), 1u));
-    const float anchor[4] = {F(0x820068D0), F(0x8200B684), F(0x8200E24C), 1.0f};
+    Store32(n + 92, CallRegistered<&SpawnScreenElementTask>(
+                        node, LoadFloat(image::kScreenElementX), LoadFloat(image::kAt820068D8),
+                        LoadFloat(image::kScreenElementZ), LoadFloat(image::kScreenElementWidth),
+                        LoadFloat(image::kAt82004D54), LoadFloat(image::kAt82003F88), LoadFloat(image::kAt82003F64),
+                        GuestAddress(0), GuestAddress(0), GuestAddress(0), 1u));
+    const float anchor[4] = {LoadFloat(image::kAt820068D0), LoadFloat(image::kItemIconFirstY),
+                             LoadFloat(image::kScreenElementZ), 1.0f};
     for (uint32_t i = 0; i < 4; ++i) {
         StoreFloat(n + 104 + 4 * i, anchor[i]);
         StoreFloat(n + 120 + 4 * i, anchor[i]);
     }
-    GuestPtr<TaskNode> panel = framework::SpawnTask(node, 0, 0, 0x8200E450, 0, 0, 0);
+    GuestPtr<TaskNode> panel = framework::SpawnTask(node, 0, 0, image::kBoardSpawnName, 0, 0, 0);
     if (panel) {
         CallRegistered<&InitRecordTablePanel0>(panel.Address(), n + 120, 0, int32_t(kRecordKindUsage));
         Store32(n + 96, panel.Address());
@@ -202,9 +206,9 @@ void StartRecordsBrowser(GuestPtr<TaskNode> node) {
         if (arrow) {
             guest::GuestStackFrame frame(32);
             GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
-            position->x = F(a.x);
-            position->y = F(a.y);
-            position->z = F(0x8200E44C);
+            position->x = LoadFloat(a.x);
+            position->y = LoadFloat(a.y);
+            position->z = LoadFloat(image::kRecordsBrowserDepth);
             position->w = 1.0f;
             CallRegistered<&InitArrowSprite>(arrow.Address(), Load32(n + 88), position.Address(), a.kind, 0u);
         }

@@ -12,7 +12,6 @@
 
 namespace game::frontend::records_detail {
 
-inline float F(GuestAddress address) { return LoadFloat(address); }
 inline int32_t Language() { return static_cast<int32_t>(Load32(progress::kLanguageWordAddress)); }
 
 // The values in 8-byte slots (floats as doubles) on the guest stack.

@@ -13,6 +13,7 @@
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
@@ -81,7 +82,7 @@ void FormatRankLabel(GuestAddress, GuestAddress buffer, int32_t n) {
     guest::GuestStackFrame frame(kCellTextSize + 16);
     const GuestAddress s = frame.Take(kCellTextSize, 8);
     const GuestAddress t = CallRegistered<&text::LookupText>(0x0700003Du + static_cast<uint32_t>(n), Language());
-    crt::sprintf(s, kCellTextSize, GuestAddress(0x8200552C), t);
+    crt::sprintf(s, kCellTextSize, image::kAt8200552C, t);
     auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
     const GuestAddress empty = s + kCellTextSize - 1;  // the frame's last byte stays 0
     const GuestAddress prefix = digit(Load8(s)) ? empty : s;
@@ -91,8 +92,8 @@ void FormatRankLabel(GuestAddress, GuestAddress buffer, int32_t n) {
     const GuestAddress suffix = Load8(at) != 0 ? at : empty;
     // Departure: the label goes into the caller's buffer of kRankLabelSize bytes (the
     // console's sprintf had no bound).
-    crt::sprintf(buffer, kRankLabelSize, GuestAddress(0x8200E250), GuestAddress(0x8200E260), prefix,
-                 GuestAddress(0x8200E268), n + 1, GuestAddress(0x82006C04), suffix);
+    crt::sprintf(buffer, kRankLabelSize, image::kRankLabelFormat, image::kRankLabelPrefixFormat, prefix,
+                 image::kRankLabelNumberFormat, n + 1, image::kNameEntryPromptFormat, suffix);
 }
 GUEST_ROUTINE_AT(0x8216F660, FormatRankLabel);
 
@@ -102,11 +103,11 @@ void DrawListRankCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32_t 
     guest::GuestStackFrame frame(kRankLabelSize + 16);
     const GuestAddress b = frame.Take(kRankLabelSize, 8);
     FormatRankLabel(0, b, n);
-    const Extent e = Measure(0x82006820, b);
+    const Extent e = Measure(image::kCentredDoubleByteFormat, b);
     const Float4& pos = PositionOf(p);
     const float x = pos.x + p.bodyX + p.columnX[column];
     const float y = pos.y + p.bodyY + Fmadd(0.5f, p.rowHeight - e.h, RowOffset(p, column, row) - 1.0f);
-    Print(0x8200E270, double(x), double(y), b);
+    Print(image::kLineFormat, double(x), double(y), b);
 }
 GUEST_ROUTINE_AT(0x8216F788, DrawListRankCell);
 
@@ -146,7 +147,7 @@ void DrawListTextCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32_t 
     for (uint32_t n = static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(HostPtr(b))));
          n > 0 && Load8(b + n - 1) == ' '; --n)
         Store8(b + n - 1, 0);
-    Print(0x82006C04);
+    Print(image::kNameEntryPromptFormat);
     const Float4& pos = PositionOf(p);
     const float x0 = pos.x + p.bodyX + p.columnX[column];
     const float y0 = pos.y + p.bodyY + RowOffset(p, column, row) - 1.0f;
@@ -159,7 +160,8 @@ void DrawListTextCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32_t 
     const GuestAddress untrimmed = whole.Take(kCellTextSize, 8);
     CopyBounded(untrimmed, text, kCellTextSize);
     const Extent e = MeasureText(untrimmed);
-    Print(0x8200555C, double(x0 + p.columnWidth[column] - e.w), double(y0 + 0.5f * (p.rowHeight - e.h)), b);
+    Print(image::kMarkupPlacedFormat, double(x0 + p.columnWidth[column] - e.w), double(y0 + 0.5f * (p.rowHeight - e.h)),
+          b);
 }
 GUEST_ROUTINE_AT(0x8216FA40, DrawListTextCell);
 
@@ -172,7 +174,7 @@ void DrawListDecimalCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32
     if (v > highest) v = highest;
     guest::GuestStackFrame frame(kCellTextSize + 16);
     const GuestAddress b = frame.Take(kCellTextSize, 8);
-    crt::sprintf(b, kCellTextSize, GuestAddress(0x8200E2A4), double(v));
+    crt::sprintf(b, kCellTextSize, image::kDecimalValueFormat, double(v));
     // Departure: without a point in the first ten characters there is no fraction part
     // (the console left it open).
     GuestAddress fraction = b + kCellTextSize - 1;
@@ -183,11 +185,11 @@ void DrawListDecimalCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32
             break;
         }
     }
-    const Extent e = Measure(0x8200E290, b, fraction);
+    const Extent e = Measure(image::kDecimalCellExtentFormat, b, fraction);
     const Float4& pos = PositionOf(p);
     const float x = pos.x + p.bodyX + p.columnX[column] + p.columnWidth[column] - e.w;
     const float y = pos.y + p.bodyY + RowOffset(p, column, row) - 1.0f + 0.5f * (p.rowHeight - e.h);
-    Print(0x8200E278, double(x), double(y), b, fraction);
+    Print(image::kDecimalCellFormat, double(x), double(y), b, fraction);
 }
 GUEST_ROUTINE_AT(0x8216FC18, DrawListDecimalCell);
 

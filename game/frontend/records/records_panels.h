@@ -8,6 +8,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/records_tables.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 #include "game/frontend/records/records_screens.h"
@@ -73,7 +74,8 @@ inline constexpr int kRecordCaptionCount = 13;
 // floats' defaults are sentinels.
 struct RecordsTableImageData {
     // The variant descriptors of caption rows 0..5 (rows 0 and 1 are known).
-    GuestAddress variantDescriptors[kRecordColumnRows] = {0x8200E3A8, 0x8200E3C0, 0, 0x8200E3C0, 0, 0};
+    GuestAddress variantDescriptors[kRecordColumnRows] = {
+        image::kRecordVariantDescriptor0, image::kRecordVariantDescriptor1, 0, image::kRecordVariantDescriptor1, 0, 0};
     GuestAddress baseDescriptor = 0;
     float elementWidth = -101.0f, elementHeight = -102.0f;
     float elementOpening = -103.0f, elementClosing = -104.0f;  // the element's sixth and seventh parameters

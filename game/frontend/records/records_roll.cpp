@@ -19,7 +19,7 @@
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -49,11 +49,11 @@ constexpr GuestAddress kShadowAlphaScale = image::kAt8200A124;
 
 uint32_t TextColour(const CaptionWindow& w) {
     if (w.alpha == 0) return 0xFFFFFFFFu;
-    return 0xFFFFFF00u + AlphaByte(LoadFloat(w.alpha) * F(kTextAlphaScale));
+    return 0xFFFFFF00u + AlphaByte(LoadFloat(w.alpha) * LoadFloat(kTextAlphaScale));
 }
 uint32_t ShadowColour(const CaptionWindow& w) {
     if (w.alpha == 0) return 0xC0u;
-    return AlphaByte(LoadFloat(w.alpha) * F(kShadowAlphaScale));
+    return AlphaByte(LoadFloat(w.alpha) * LoadFloat(kShadowAlphaScale));
 }
 
 struct Point {
@@ -61,7 +61,7 @@ struct Point {
 };
 Point Anchored(const CaptionWindow& w, GuestAddress ox, GuestAddress oy, GuestAddress oz, float dx = 0.0f) {
     const GuestPtr<Float4> a(w.position);
-    return {(F(ox) - dx) + a->x, F(oy) + a->y, F(oz) + a->z};
+    return {(LoadFloat(ox) - dx) + a->x, LoadFloat(oy) + a->y, LoadFloat(oz) + a->z};
 }
 
 // A copy of a fixed text field ended within it (the window's fields are
@@ -134,7 +134,7 @@ GuestAddress Slot(GuestPtr<RecordsRoll> roll, int i) {
 GuestAddress SpawnRecordsScreen(GuestPtr<RecordsBlock> block, GuestAddress textureSet, GuestAddress secondWord,
                                 GuestPtr<TaskNode> parent, int32_t kind) {
     block->status = 0;
-    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, 0x820042A0, 0, 0, 0);
+    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, image::kRecordsScreenTaskName, 0, 0, 0);
     if (!node) return 0;
     return SetUpRecordsScreen(GuestPtr<RecordsRoll>(node.Address()), textureSet, secondWord, kind,
                               block.Address() + offsetof(RecordsBlock, status));
@@ -143,58 +143,60 @@ GUEST_ROUTINE_AT(0x82174668, SpawnRecordsScreen);
 
 void DrawCaptionWindow(GuestPtr<CaptionWindow> window) {
     const CaptionWindow& w = *window;
-    const float d = F(0x82003F64);
-    const double firstStyle = LoadDouble(0x82009ED0), secondStyle = LoadDouble(0x82006828);
+    const float d = LoadFloat(image::kAt82003F64);
+    const double firstStyle = LoadDouble(image::kAt82009ED0), secondStyle = LoadDouble(image::kAt82006828);
     guest::GuestStackFrame frame(64);
     const GuestAddress caption = EndedCopy(frame, w.caption, sizeof w.caption);
     const GuestAddress label = EndedCopy(frame, w.label, sizeof w.label);
 
-    const Point p = Anchored(w, 0x82009E90, 0x8200E82C, 0x820079A8);
-    Print(0x8200E824, 2, 1, firstStyle, firstStyle);
+    const Point p = Anchored(w, image::kPanelHeight, image::kAt8200E82C, image::kCaptionWindowZ);
+    Print(image::kCaptionStyleFormat, 2, 1, firstStyle, firstStyle);
     if (w.caption[0] == 0) {
         auto name = [&w]() {
             return CallRegistered<&text::GetCharacterTableWord>(
                 static_cast<uint32_t>(flow::GetCharacterCode(w.character)));
         };
-        Print(0x8200E7F4, 1, 8, TextColour(w), double(p.x), double(p.y), double(p.z), name());
-        Print(0x8200E7E4, 1, ShadowColour(w), double(p.x + d), double(p.y + d), double(p.z), name());
+        Print(image::kCaptionNameFormat, 1, 8, TextColour(w), double(p.x), double(p.y), double(p.z), name());
+        Print(image::kCaptionNameShadowFormat, 1, ShadowColour(w), double(p.x + d), double(p.y + d), double(p.z),
+              name());
     } else {
-        Print(0x8200E804, 1, 8, TextColour(w), double(p.x), double(p.y), double(p.z), caption);
-        Print(0x8200E814, 1, ShadowColour(w), double(p.x + d), double(p.y + d), double(p.z), caption);
+        Print(image::kCaptionTextFormat, 1, 8, TextColour(w), double(p.x), double(p.y), double(p.z), caption);
+        Print(image::kRecordsShadowedTextFormat, 1, ShadowColour(w), double(p.x + d), double(p.y + d), double(p.z),
+              caption);
     }
-    Print(0x8200DE8C, 1, 1, secondStyle, secondStyle, TextColour(w));
-    const float width = Measure(0x8200552C, label).w;
-    const Point q = Anchored(w, 0x8200A3DC, 0x82003F48, 0x820079A8, width);
-    Print(0x8200E814, 1, TextColour(w), double(q.x), double(q.y), double(q.z), label);
-    Print(0x8200E814, 1, ShadowColour(w), double(q.x + d), double(q.y + d), double(q.z), label);
+    Print(image::kAt8200DE8C, 1, 1, secondStyle, secondStyle, TextColour(w));
+    const float width = Measure(image::kAt8200552C, label).w;
+    const Point q = Anchored(w, image::kAt8200A3DC, image::kAt82003F48, image::kCaptionWindowZ, width);
+    Print(image::kRecordsShadowedTextFormat, 1, TextColour(w), double(q.x), double(q.y), double(q.z), label);
+    Print(image::kRecordsShadowedTextFormat, 1, ShadowColour(w), double(q.x + d), double(q.y + d), double(q.z), label);
 }
 GUEST_ROUTINE_AT(0x82174F40, DrawCaptionWindow);
 
 void DrawCaptionWindowWithCounts(GuestPtr<CaptionWindow> window) {
     DrawCaptionWindow(window);
     const CaptionWindow& w = *window;
-    const Point r = Anchored(w, 0x8200A3CC, 0x8200680C, 0x820079A8);
-    const double style = LoadDouble(0x82006830);
-    Print(0x8200E84C, 1, TextColour(w), 1, 1, style, style);
+    const Point r = Anchored(w, image::kAt8200A3CC, image::kAt8200680C, image::kCaptionWindowZ);
+    const double style = LoadDouble(image::kAt82006830);
+    Print(image::kCaptionValueStyleFormat, 1, TextColour(w), 1, 1, style, style);
     const GuestAddress t = CallRegistered<&text::LookupText>(0x0700000C, Language());
-    Print(0x8200E830, double(r.x), double(r.y), double(r.z), t, int32_t(w.values[0]), int32_t(w.values[1]),
-          int32_t(w.values[2]));
+    Print(image::kCaptionCountsFormat, double(r.x), double(r.y), double(r.z), t, int32_t(w.values[0]),
+          int32_t(w.values[1]), int32_t(w.values[2]));
 }
 GUEST_ROUTINE_AT(0x82175380, DrawCaptionWindowWithCounts);
 
 void DrawCaptionWindowWithValues(GuestPtr<CaptionWindow> window) {
     DrawCaptionWindow(window);
     const CaptionWindow& w = *window;
-    const Point r = Anchored(w, 0x8200A3CC, 0x8200680C, 0x820079A8);
-    const double style = LoadDouble(0x82006830);
-    Print(0x8200E84C, 1, TextColour(w), 1, 1, style, style);
-    Print(0x8200E894, double(r.x), double(r.y), double(r.z));
+    const Point r = Anchored(w, image::kAt8200A3CC, image::kAt8200680C, image::kCaptionWindowZ);
+    const double style = LoadDouble(image::kAt82006830);
+    Print(image::kCaptionValueStyleFormat, 1, TextColour(w), 1, 1, style, style);
+    Print(image::kCaptionValuesFormat, double(r.x), double(r.y), double(r.z));
     const GuestAddress t1 = CallRegistered<&text::LookupText>(0x07000083, Language());
     const GuestAddress t2 = CallRegistered<&text::LookupText>(0x05000093, Language());
     guest::GuestStackFrame frame(256 + 16);
     const GuestAddress line = frame.Take(256, 8);
     const float value = std::bit_cast<float>(static_cast<uint32_t>(w.values[0]));
-    crt::sprintf(line, 256, GuestAddress(0x8200E87C), t2, double(value), t1, int32_t(w.values[1]));
+    crt::sprintf(line, 256, image::kCaptionValuesLineFormat, t2, double(value), t1, int32_t(w.values[1]));
     CallRegistered<&framework::DebugPrintText>(line);  // plain text: a '%' in it is a character
 }
 GUEST_ROUTINE_AT(0x82175710, DrawCaptionWindowWithValues);
@@ -217,20 +219,20 @@ void UpdateScreenHeaderSlide(GuestPtr<ScreenHeader> header) {
     const uint32_t state = h.slideState;
     if (state == 1 || state == 2) {
         float t = static_cast<float>(uint32_t(h.counter)) /
-                  (F(0x820040F4) * static_cast<float>(input::PadTime()->framesPerSecond));
+                  (LoadFloat(image::kAt820040F4) * static_cast<float>(input::PadTime()->framesPerSecond));
         if (t > 1.0f) {
             t = 1.0f;
             if (request != 0) Store8(request, Load8(request) & ~(state == 1 ? 1u : 2u));
             h.slideState = 0;
         }
-        const float q = F(0x820007DC);
+        const float q = LoadFloat(image::kAt820007DC);
         const float angle = state == 1 ? t * q : framework::native::Fmadd(t, q, q);
         const float e = framework::native::AngleSin(angle);
         const GuestAddress node = header.Address();
-        LerpOffset(node + offsetof(ScreenHeader, titleOffset), 0.0f, F(0x8200CE20), e);
-        LerpOffset(node + offsetof(ScreenHeader, secondOffset), F(0x8200E8AC), 0.0f, e);
-        LerpOffset(node + offsetof(ScreenHeader, thirdOffset), F(0x8200CE1C), 0.0f, e);
-        LerpOffset(node + offsetof(ScreenHeader, helpOffset), F(0x8200CE1C), 0.0f, e);
+        LerpOffset(node + offsetof(ScreenHeader, titleOffset), 0.0f, LoadFloat(image::kScreenTitleSlideY), e);
+        LerpOffset(node + offsetof(ScreenHeader, secondOffset), LoadFloat(image::kHeaderSecondSlide), 0.0f, e);
+        LerpOffset(node + offsetof(ScreenHeader, thirdOffset), LoadFloat(image::kAt8200CE1C), 0.0f, e);
+        LerpOffset(node + offsetof(ScreenHeader, helpOffset), LoadFloat(image::kAt8200CE1C), 0.0f, e);
     }
     h.counter = h.counter + 1;
 }
@@ -242,34 +244,34 @@ void DrawScreenHeader(GuestPtr<ScreenHeader> header) {
     GuestAddress help[12] = {};
     for (uint32_t id : {0x01000010u, 0x01000011u, 0x01000012u, 0x01000014u, 0x01000015u, 0x01000016u})
         help[id & 0x0F] = CallRegistered<&text::LookupText>(id, language);
-    const double style = LoadDouble(0x82006828);
-    const float px = F(0x82003D10) + h.titleOffset[0], py = F(0x8200B768) + h.titleOffset[1],
-                pz = 1.0f + h.titleOffset[2];
-    Print(0x8200DE8C, 1, 1, style, style, 0xFFFFFFFFu);
+    const double style = LoadDouble(image::kAt82006828);
+    const float px = LoadFloat(image::kAt82003D10) + h.titleOffset[0],
+                py = LoadFloat(image::kAt8200B768) + h.titleOffset[1], pz = 1.0f + h.titleOffset[2];
+    Print(image::kAt8200DE8C, 1, 1, style, style, 0xFFFFFFFFu);
     const int32_t title = static_cast<int32_t>(Load32(kRecordsTitleIndexAddress));
     // Departure: a title index outside the table shows no title (the console read past it).
     const GuestAddress text = title >= 0 && title < kRecordsTitleCount
                                   ? Load32(kRecordsTitleTableAddress + 8 * static_cast<uint32_t>(title))
                                   : 0;
     if (text != 0) {
-        const float w = Measure(0x8200552C, text).w;
+        const float w = Measure(image::kAt8200552C, text).w;
         float s = 0.0f;
         if (w != 0.0f) {
-            s = F(0x82009E88) / w;
+            s = LoadFloat(image::kLeaveBoxX) / w;
             if (s > 1.0f) s = 1.0f;
         }
-        Print(0x8200DE8C, 1, 1, double(s), style, 0xFFFFFFFFu);
-        PrintAt(px, py, 0x8200E8C0, 0, double(pz), text);
+        Print(image::kAt8200DE8C, 1, 1, double(s), style, 0xFFFFFFFFu);
+        PrintAt(px, py, image::kHeaderPageFormat, 0, double(pz), text);
     }
-    Print(0x8200A070, style, style);
+    Print(image::kAt8200A070, style, style);
     const uint32_t id = HelpTextOf(title);
     const GuestAddress helpText = id != 0 ? help[id & 0x0F] : 0;
     if (helpText == 0) return;
-    const float hx = F(0x820068D0) + h.helpOffset[0], hy = F(0x8200B544) + h.helpOffset[1],
-                hz = F(0x820007D8) + h.helpOffset[2];
-    const float d = F(0x82003F64);
-    Print(0x8200E8B0, 0, 8, double(hx), double(hy), double(hz), helpText);
-    Print(0x8200E814, 1, 192, double(hx + d), double(hy + d), double(hz), helpText);
+    const float hx = LoadFloat(image::kAt820068D0) + h.helpOffset[0],
+                hy = LoadFloat(image::kAt8200B544) + h.helpOffset[1], hz = LoadFloat(image::kTwo) + h.helpOffset[2];
+    const float d = LoadFloat(image::kAt82003F64);
+    Print(image::kHeaderHelpFormat, 0, 8, double(hx), double(hy), double(hz), helpText);
+    Print(image::kRecordsShadowedTextFormat, 1, 192, double(hx + d), double(hy + d), double(hz), helpText);
 }
 GUEST_ROUTINE_AT(0x82175D38, DrawScreenHeader);
 
@@ -280,8 +282,8 @@ GuestAddress SpawnLayerGroupTask(GuestPtr<TaskNode> parent, int32_t priority, ui
     node->descriptor = framework::kGenericTaskDescriptorAddress;
     Store32(node.Address() + 100, word);
     Store64(node.Address() + 80, static_cast<uint64_t>(static_cast<int64_t>(depth)));
-    StoreFloat(node.Address() + 92, static_cast<float>(depth) * F(text::kScreenObjectDepthScaleAddress) +
-                                        F(text::kScreenObjectDepthOffsetAddress));
+    StoreFloat(node.Address() + 92, static_cast<float>(depth) * LoadFloat(text::kScreenObjectDepthScaleAddress) +
+                                        LoadFloat(text::kScreenObjectDepthOffsetAddress));
     return node.Address();
 }
 GUEST_ROUTINE_AT(0x82176250, SpawnLayerGroupTask);
@@ -298,7 +300,7 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
     w->character = character;
     Store8(node + 61, 1);
     // The frame, the band and the portrait follow the panel's position and fade.
-    const GuestAddress sprites = Load32(0x825A0370);
+    const GuestAddress sprites = flow::GetGameState()->frontEndSpriteSet.get();
     const GuestAddress characterSet = Load32(kRecordsTextureSetAddress);
     guest::GuestStackFrame frame(64);
     GuestPtr<Float4> at = frame.Alloc<Float4>();
@@ -404,29 +406,31 @@ GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, Gue
         GuestAddress parameters;
     };
     const Piece pieces[] = {
-        {0x8200E988, element, 0, 0, 0x82003F3C, 0x82003EA4, 0x8200B544, offsetof(ScreenHeader, titleOffset),
-         0x8200E990},
-        {0x8200E984, 10, 0, 0, 0x82003F64, 0x82003D10, 0x8200CDD8, offsetof(ScreenHeader, titleOffset), 0x8200E9D0},
-        {0x8200E980, 10, 0x82003D10, 0, 0x82003F64, 0x82003D10, 0x8200CDD8, offsetof(ScreenHeader, titleOffset),
-         0x8200E9D0},
-        {0x8200E978, 0, 0x8200E97C, 0x82005004, 0x82003F2C, 0x82006E50, 0x820068D0,
-         offsetof(ScreenHeader, secondOffset), 0x8200EA10},
+        {image::kHeaderTitlePieceTag, element, 0, 0, image::kAt82003F3C, image::kAt82003EA4, image::kAt8200B544,
+         offsetof(ScreenHeader, titleOffset), image::kHeaderTitlePieceParameters},
+        {image::kHeaderLeftPieceTag, 10, 0, 0, image::kAt82003F64, image::kAt82003D10, image::kHeaderSidePieceHeight,
+         offsetof(ScreenHeader, titleOffset), image::kHeaderSidePieceParameters},
+        {image::kHeaderRightPieceTag, 10, image::kAt82003D10, 0, image::kAt82003F64, image::kAt82003D10,
+         image::kHeaderSidePieceHeight, offsetof(ScreenHeader, titleOffset), image::kHeaderSidePieceParameters},
+        {image::kHeaderSecondPieceTag, 0, image::kHeaderSecondPieceX, image::kAt82005004, image::kAt82003F2C,
+         image::kAt82006E50, image::kAt820068D0, offsetof(ScreenHeader, secondOffset),
+         image::kHeaderSecondPieceParameters},
     };
     const GuestAddress holder = Load32(kRecordsTextureSetAddress);
     for (const Piece& p : pieces) {
         guest::GuestStackFrame frame(48);
         GuestPtr<Float4> position = frame.Alloc<Float4>();
         GuestPtr<Float4> size = frame.Alloc<Float4>();
-        position->x = p.x ? F(p.x) : 0.0f;
-        position->y = p.y ? F(p.y) : 0.0f;
-        position->z = F(p.z);
+        position->x = p.x ? LoadFloat(p.x) : 0.0f;
+        position->y = p.y ? LoadFloat(p.y) : 0.0f;
+        position->z = LoadFloat(p.z);
         position->w = 1.0f;
-        size->x = F(p.w);
-        size->y = F(p.h);
+        size->x = LoadFloat(p.w);
+        size->y = LoadFloat(p.h);
         const GuestAddress object =
             CallRegistered<&text::SpawnScreenObject>(node, p.tag, 5, holder, p.element, position.Address(),
                                                      size.Address(), node + p.follow, GuestAddress(0), p.parameters);
-        if (p.tag == 0x8200E980 && object != 0) Store8(object + 189, 1);
+        if (p.tag == image::kHeaderRightPieceTag && object != 0) Store8(object + 189, 1);
     }
     const int32_t language = Language();
     for (int i = 0; i < kRecordsTitleCount; ++i)
@@ -448,9 +452,9 @@ GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress texture
     Store32(node.Address(), image::kRecordsScreenDescriptor);
     r.occupied = 0;
     const GuestPtr<TaskNode> task(node.Address());
-    SpawnLayerGroupTask(task, 0, secondWord, 15, 0x8200EA84);
-    SpawnLayerGroupTask(task, 0, Load32(0x825A0370), 12, 0x8200EA78);
-    SpawnLayerGroupTask(task, 0, Load32(kRecordsTextureSetAddress), 8, 0x8200EA6C);
+    SpawnLayerGroupTask(task, 0, secondWord, 15, image::kRecordsLayerGroup15Name);
+    SpawnLayerGroupTask(task, 0, flow::GetGameState()->frontEndSpriteSet.get(), 12, image::kRecordsLayerGroup12Name);
+    SpawnLayerGroupTask(task, 0, Load32(kRecordsTextureSetAddress), 8, image::kRecordsLayerGroup8Name);
     r.rowCount = 0;
     if (IsTeamRecordKind(kind)) {
         guest::GuestStackFrame frame(sizeof(RecordEntry) + 8);
@@ -464,7 +468,7 @@ GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress texture
             if (CallRegistered<&progress::GetCharacterUnlockStatus>(flow::GetCharacterCode(id)) >= 2)
                 r.rowCount = static_cast<uint8_t>(r.rowCount + 1);
     }
-    GuestPtr<TaskNode> header = framework::SpawnTask(task, 0, 0, 0x8200EA64, 0, 0, 0);
+    GuestPtr<TaskNode> header = framework::SpawnTask(task, 0, 0, image::kRecordsHeaderTaskName, 0, 0, 0);
     if (header)
         SetUpScreenHeader(GuestPtr<ScreenHeader>(header.Address()), kind,
                           node.Address() + offsetof(RecordsRoll, flags));

@@ -24,7 +24,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/results/grid_result_task.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"

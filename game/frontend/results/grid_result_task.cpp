@@ -18,7 +18,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
@@ -32,7 +32,6 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress a) { return LoadFloat(a); }
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 // A frame count of the image over the speed factor.
 int32_t T(float frames) { return ConvertToS32Saturating(frames / input::PadTime()->frameStepFactor); }
@@ -42,11 +41,11 @@ struct KindRow {
     GuestAddress first, second;
 };
 // By result kind 0..4 (3 the band change).
-constexpr KindRow kKinds[5] = {{210, 8, 0x8200A3B4, 0x8200A350},
-                               {210, 2, 0x8200A3B4, 0x8200A33C},
-                               {420, 14, 0x8200A3A0, 0x8200A32C},
-                               {180, 14, 0x8200A388, 0x82003C1B},
-                               {240, 8, 0x8200A378, 0x82003C1B}};
+constexpr KindRow kKinds[5] = {{210, 8, image::kGridResultKind0First, image::kGridResultKind0Second},
+                               {210, 2, image::kGridResultKind0First, image::kGridResultKind1Second},
+                               {420, 14, image::kGridResultKind2First, image::kGridResultKind2Second},
+                               {180, 14, image::kGridResultKind3First, image::kAt82003C1B},
+                               {240, 8, image::kGridResultKind4First, image::kAt82003C1B}};
 
 enum : uint32_t { kWait = 0, kCount = 1, kBandLabel = 2, kHold = 3, kMusicReturn = 4 };
 constexpr int32_t kModeFourCounter = 10000;
@@ -59,12 +58,13 @@ void Print(GuestAddress format, uint32_t value) {
 }
 
 void DrawFrameAt(float x, float y, float width) {
-    DrawRectOutline(x, y, F(0x8200729C), width, F(0x82006808), 0xFFFFFFFFu);
+    DrawRectOutline(x, y, LoadFloat(image::kAt8200729C), width, LoadFloat(image::kAt82006808), 0xFFFFFFFFu);
 }
 
 void DrawGrowthMark(GuestAddress firstDouble) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A2B8}, Load64(firstDouble),
-                    Load64(0x8200A2D0), kHighlight, Load64(0x82009ED0), Load64(0x820069D0));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kGrowthMarkFormat, Load64(firstDouble),
+                    Load64(image::kCaptionAY), kHighlight, Load64(image::kAt82009ED0),
+                    Load64(image::kCountSubCaptionScale));
 }
 
 void Draw(GuestPtr<GridResultTask> task) {
@@ -73,22 +73,24 @@ void Draw(GuestPtr<GridResultTask> task) {
     if (s.gridSource == 0 || IsCursorEntryFlagged() != 0) DrawPageInfoTexts(4, 0, 0);
     const int32_t k = task->result;
     const KindRow& row = kKinds[k >= 0 && k < 5 ? k : 0];
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82007034), GuestAddress{0x8200A320},
-                    row.argument, row.first);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x8200A260), GuestAddress{0x8200A320},
-                    row.argument, row.second);
-    Print(0x8200A318, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A314}, Load64(0x82007090));
-    DrawRectOutline(F(0x8200A310), F(0x8200A308), F(0x8200729C), F(0x8200A30C), F(0x82006808), 0xFFFFFFFFu);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+                    LoadFloat(image::kAt82007034), image::kGridResultCaptionFormat, row.argument, row.first);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+                    LoadFloat(image::kAt8200A260), image::kGridResultCaptionFormat, row.argument, row.second);
+    Print(image::kGridResultClearFormat, 0);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt8200A314, Load64(image::kHeaderLineValue));
+    DrawRectOutline(LoadFloat(image::kGridResultLeftX), LoadFloat(image::kGridResultOutlineY),
+                    LoadFloat(image::kAt8200729C), LoadFloat(image::kGridResultOutlineWidth),
+                    LoadFloat(image::kAt82006808), 0xFFFFFFFFu);
     Print(image::kColourFormat, kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(0x8200A2FC), F(0x8200A208),
-                     text::LookupText(0x08000036, Language()));
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), LoadFloat(image::kGridResultRightX),
+                     LoadFloat(image::kClipBottom), text::LookupText(0x08000036, Language()));
 
     // The band of the points shown: the first whose limit lies above them.
-    Print(0x8200A2F4, kHighlight);
+    Print(image::kAt8200A2F4, kHighlight);
     const int32_t shown = task->pointsBefore;
     int32_t band = 1;
-    uint32_t result = Load32(0x825159D8), limit = Load32(0x825159D8);
+    uint32_t result = Load32(kBandResultsAddress + 8), limit = Load32(kBandResultsAddress + 8);  // band 1's result
     for (int32_t m = 0; m < kBandRows; ++m) {
         const uint32_t l = Load32(kBandLimitsAddress + 8 * static_cast<uint32_t>(m));
         if (static_cast<int32_t>(l) > shown) {
@@ -98,28 +100,31 @@ void Draw(GuestPtr<GridResultTask> task) {
             break;
         }
     }
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(0x8200A2EC), F(0x8200A2F0), GuestAddress{0x8200A2E0},
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(image::kGridResultTitleX),
+                     LoadFloat(image::kGridResultTitleY), image::kGridResultTitleFormat,
                      text::LookupText(0x08000037, Language()), band, result, limit);
 
-    DrawFrameAt(F(0x8200A310), F(0x8200A2DC), F(0x82009E60));
+    DrawFrameAt(LoadFloat(image::kGridResultLeftX), LoadFloat(image::kGridResultFrameY),
+                LoadFloat(image::kGridResultFrameWidth));
     Print(image::kColourFormat, kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(0x8200A2FC), F(0x8200A2D8),
-                     text::LookupText(0x08000038, Language()));
-    DrawFundsAmount(F(0x82007034), F(0x820079C0), task->pointsBefore);
-    if (task->points > 0) DrawGrowthMark(0x8200A2B0);
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), LoadFloat(image::kGridResultRightX),
+                     LoadFloat(image::kGridResultLineY), text::LookupText(0x08000038, Language()));
+    DrawFundsAmount(LoadFloat(image::kAt82007034), LoadFloat(image::kAt820079C0), task->pointsBefore);
+    if (task->points > 0) DrawGrowthMark(image::kPointsGrowthMarkX);
 
-    DrawFrameAt(F(0x8200A108), F(0x8200A2DC), F(0x82009E60));
+    DrawFrameAt(LoadFloat(image::kHighlightWidth), LoadFloat(image::kGridResultFrameY),
+                LoadFloat(image::kGridResultFrameWidth));
     Print(image::kColourFormat, kWhite);
-    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(0x8200A2AC), F(0x8200A2D8),
-                     text::LookupText(0x08000039, Language()));
-    DrawFundsAmount(F(0x8200A2A8), F(0x820079C0), task->currencyBefore);
-    if (task->currency > 0) DrawGrowthMark(0x8200A2A0);
+    CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), LoadFloat(image::kGridResultFundsLabelX),
+                     LoadFloat(image::kGridResultLineY), text::LookupText(0x08000039, Language()));
+    DrawFundsAmount(LoadFloat(image::kGridResultFundsX), LoadFloat(image::kAt820079C0), task->currencyBefore);
+    if (task->currency > 0) DrawGrowthMark(image::kFundsGrowthMarkX);
 
     const int32_t slot = task->unlockedSlot;
     if (slot >= 0 && progress::GetSlotStatus(slot, 0) == 0) {
         Print(image::kColourFormat, (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite);
-        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(0x82003D10), F(0x82009E88),
-                         text::LookupText(0x0800003A, Language()));
+        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(image::kAt82003D10),
+                         LoadFloat(image::kLeaveBoxX), text::LookupText(0x0800003A, Language()));
     }
 }
 
@@ -127,7 +132,8 @@ void Draw(GuestPtr<GridResultTask> task) {
 // bounds, at least 1 (the console divided by a length of 0 when the lower
 // bound was below 1).
 int32_t CountLength(int32_t amount) {
-    const float length = std::clamp(std::sqrt(std::fabs(static_cast<float>(amount))), F(0x82000924), F(0x82009E8C));
+    const float length = std::clamp(std::sqrt(std::fabs(static_cast<float>(amount))), LoadFloat(image::kAt82000924),
+                                    LoadFloat(image::kAt82009E8C));
     return std::max(1, ConvertToS32Saturating(length));
 }
 
@@ -147,7 +153,7 @@ void ModeStep(GuestPtr<GridResultTask> task) {
     const KindRow& row = kKinds[k >= 0 && k < 5 ? k : 0];
     switch (s.panelMode) {
         case kWait:
-            if (n <= T(F(0x820070E4))) break;
+            if (n <= T(LoadFloat(image::kAt820070E4))) break;
             s.panelMode = kCount;
             task->pointsStep = (pointsTarget - task->pointsBefore) / CountLength(task->points);
             task->currencyStep = (currencyTarget - task->currencyBefore) / CountLength(task->currency);
@@ -184,10 +190,10 @@ void ModeStep(GuestPtr<GridResultTask> task) {
         case kMusicReturn:
             // Kept from the console: the counter is past 10000 once mode 4
             // runs, so this frame comes only for a negative length.
-            if (n != kModeFourCounter - T(F(0x8200A298))) break;
+            if (n != kModeFourCounter - T(LoadFloat(image::kGridResultModeFourWait))) break;
             CallRegistered<&sound::PlayMusicForMode>(flow::CurrentStage()->stageKind.get(), 0, 0);
             CallRegistered<&sound::SetEffectLevelClamped>(0.0f);
-            CallRegistered<&sound::SetMusicVolume>(0.0f, 0.5f, T(F(0x82006CF4)), 0);
+            CallRegistered<&sound::SetMusicVolume>(0.0f, 0.5f, T(LoadFloat(image::kAt82006CF4)), 0);
             break;
         default:
             break;

@@ -9,7 +9,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/scenes/title_screen.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {

@@ -14,7 +14,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"

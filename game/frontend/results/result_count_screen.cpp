@@ -16,7 +16,7 @@
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
@@ -28,13 +28,11 @@ namespace game::frontend {
 
 namespace {
 
-float F(GuestAddress address) { return LoadFloat(address); }
-
 using result_detail::IconOf;
 
 GuestAddress SpawnCountIcon(GuestPtr<framework::Float4> at, float x, float y, float z, int32_t icon, uint32_t display) {
     *at = framework::Float4{x, y, z, 1.0f};
-    const float s = F(kCountIconHalfSizeAddress);
+    const float s = LoadFloat(kCountIconHalfSizeAddress);
     return CallRegistered<&SpawnScreenIconTask>(at, 0u, 0u, Load32(kIconTextureSetWordAddress),
                                                 static_cast<uint32_t>(icon), 2u, display, int32_t{7}, s, s, 1.0f);
 }
@@ -58,8 +56,8 @@ void StartCharacterCountScreen() {
     std::memset(HostPtr(kCountScreenSoundsAddress), 0, 100);
     std::memset(HostPtr(kCountScreenIdsAddress), 0, 100);
     Store32(kCountScreenCountAddress, 0);
-    float x = F(kCountFirstIconXAddress), y = F(image::kCountFirstIconY);
-    const float z = F(kCountIconDepthAddress);
+    float x = LoadFloat(kCountFirstIconXAddress), y = LoadFloat(image::kCountFirstIconY);
+    const float z = LoadFloat(kCountIconDepthAddress);
     GuestStackFrame frame(64);
     const GuestPtr<framework::Float4> at(frame.Take(16, 16));
     uint32_t k = 1, n = 0;
@@ -69,10 +67,10 @@ void StartCharacterCountScreen() {
         Store32(kCountScreenIdsAddress + 4 * n, static_cast<uint32_t>(id));
         Store32(kCountScreenIconsAddress + 4 * n, SpawnCountIcon(at, x, y, z, IconOf(id, 0), 0u));
         Store32(kCountScreenCountAddress, ++n);
-        x += F(image::kCountColumnStep);
+        x += LoadFloat(image::kCountColumnStep);
         if (k % 8 == 0) {
-            x -= F(image::kCountRowRewind);
-            y += F(image::kCountRowStep);
+            x -= LoadFloat(image::kCountRowRewind);
+            y += LoadFloat(image::kCountRowStep);
         }
         ++k;
     }
@@ -80,8 +78,8 @@ void StartCharacterCountScreen() {
     if (fighter != 0) {
         const int32_t icon = IconOf(static_cast<int16_t>(Load16(fighter + kFighterCharacterOffset)),
                                     static_cast<int16_t>(Load16(fighter + kFighterVariantOffset)));
-        Store32(kCountScreenPlayerIconAddress,
-                SpawnCountIcon(at, F(image::kCountPlayerIconX), F(image::kCountPlayerIconY), z, icon, 1u));
+        Store32(kCountScreenPlayerIconAddress, SpawnCountIcon(at, LoadFloat(image::kCountPlayerIconX),
+                                                              LoadFloat(image::kCountPlayerIconY), z, icon, 1u));
     }
     if (static_cast<int32_t>(Load32(kModeSubModeWordAddress)) == 9) {
         const GuestAddress condition = frame.Alloc<progress::AchievementCondition>().Address();
@@ -100,16 +98,17 @@ void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index) {
     const int32_t count = static_cast<int32_t>(Load32(kCountScreenCountAddress));
     // The slot arrays hold 24 cells: an index past them is not read.
     if (index > count - 1 || index < 0 || index >= static_cast<int32_t>(kCountScreenCells)) return;
-    const float dx = F(image::kCountColumnStep), dy = F(image::kCountRowStep);
-    const float cx = F(kCountCellBaseXAddress) + static_cast<float>(column) * dx;
-    const float cy = F(image::kCountCellBaseY) + static_cast<float>(row) * dy;
-    const float s = F(kCountIconHalfSizeAddress), side = F(kCountCellSideAddress);
+    const float dx = LoadFloat(image::kCountColumnStep), dy = LoadFloat(image::kCountRowStep);
+    const float cx = LoadFloat(kCountCellBaseXAddress) + static_cast<float>(column) * dx;
+    const float cy = LoadFloat(image::kCountCellBaseY) + static_cast<float>(row) * dy;
+    const float s = LoadFloat(kCountIconHalfSizeAddress), side = LoadFloat(kCountCellSideAddress);
 
     GuestStackFrame frame(64);
     const GuestPtr<framework::Float4> corner(frame.Take(16, 16));
     const framework::FloatPtr width(frame.Take(4, 4));
     *width = side;
-    CallRegistered<&framework::ScaleScreenPositionXyz>(64u, corner, cx - s, cy - s, F(kCountCellDepthAddress), width);
+    CallRegistered<&framework::ScaleScreenPositionXyz>(64u, corner, cx - s, cy - s, LoadFloat(kCountCellDepthAddress),
+                                                       width);
     CallRegistered<&render::DrawScreenRectXY>(corner, static_cast<float>(*width), side, 0x00000080u, 0u);
 
     const uint32_t slot = static_cast<uint32_t>(index);
@@ -122,8 +121,8 @@ void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index) {
     const GuestAddress args = frame.Take(16, 8);
     Store64(args, 0);
     Store64(args + 8, shown);
-    CallRegistered<&framework::DebugPrintAtCounted>(F(kCountTextBaseXAddress) + static_cast<float>(column) * dx,
-                                                    F(image::kCountTextBaseY) + static_cast<float>(row) * dy,
+    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kCountTextBaseXAddress) + static_cast<float>(column) * dx,
+                                                    LoadFloat(image::kCountTextBaseY) + static_cast<float>(row) * dy,
                                                     image::kCountCellFormat, args, 2u);
 
     const GuestAddress sound = kCountScreenSoundsAddress + 4 * slot;
@@ -161,30 +160,30 @@ void DrawCountTotals(GuestAddress fighter) {
     const double k = LoadDouble(kCountTotalHeightScaleAddress);
     const auto extent =
         records_detail::Measure(image::kCountTotalLineFormat, buffer, int32_t{-1}, k, k, 0x00A08050u, int32_t{-1});
-    const float s0 = F(kCountTotalScaleAddress), wMax = F(image::kCountTotalMaxWidth);
+    const float s0 = LoadFloat(kCountTotalScaleAddress), wMax = LoadFloat(image::kCountTotalMaxWidth);
     float w = extent.w, s = s0;
     const float h = extent.h;
     if (w > wMax) {
         s = (s0 / w) * wMax;
         w = wMax;
     }
-    const float x = F(image::kCountTotalX);
-    records_detail::PrintAt(x, F(image::kCountTotalY), image::kCountTotalLineFormat, buffer, int32_t{-1}, s, k,
+    const float x = LoadFloat(image::kCountTotalX);
+    records_detail::PrintAt(x, LoadFloat(image::kCountTotalY), image::kCountTotalLineFormat, buffer, int32_t{-1}, s, k,
                             0x00A08050u, int32_t{-1});
 
-    const float cw = std::min(s0 * w, F(image::kCountBackingCap));
-    const float half = 0.5f * cw, left = x - half, right = x + half, slant = F(kCountBackingSlantAddress);
+    const float cw = std::min(s0 * w, LoadFloat(image::kCountBackingCap));
+    const float half = 0.5f * cw, left = x - half, right = x + half, slant = LoadFloat(kCountBackingSlantAddress);
     const double yb = LoadDouble(image::kCountBackingBaseY), e = LoadDouble(image::kCountBackingOffsetY);
     const float yTop = static_cast<float>(yb + 0.5 * s0 * h - e);
     const float yBottom = static_cast<float>(yb + 0.5 * h + 0.5 * s0 * h - e);
-    const float z = F(kCountCellDepthAddress);
+    const float z = LoadFloat(kCountCellDepthAddress);
     result_detail::DrawCaptionBacking({left - slant, right, left, right + slant}, yTop, yBottom, z);
 
     const GuestPtr<framework::Float4> corner(frame.Take(16, 16));
-    *corner = framework::Float4{left - F(kCountBackingInsetAAddress) - F(kCountBackingInsetBAddress),
-                                F(kCountNameBoxYAddress), F(kCountBackingDepthAddress), 1.0f};
-    CallRegistered<&render::DrawScreenRectXY>(corner, cw + F(kCountBackingExtraWidthAddress),
-                                              F(kCountBackingHeightAddress), 0x00008040u, 0u);
+    *corner = framework::Float4{left - LoadFloat(kCountBackingInsetAAddress) - LoadFloat(kCountBackingInsetBAddress),
+                                LoadFloat(kCountNameBoxYAddress), LoadFloat(kCountBackingDepthAddress), 1.0f};
+    CallRegistered<&render::DrawScreenRectXY>(corner, cw + LoadFloat(kCountBackingExtraWidthAddress),
+                                              LoadFloat(kCountBackingHeightAddress), 0x00008040u, 0u);
 
     // A divisor of 0 gives 0. The product and quotient are taken wide and
     // held to the word, so a large record value cannot wrap or trap.
@@ -195,7 +194,7 @@ void DrawCountTotals(GuestAddress fighter) {
         ratio = divisor == 0 ? 0 : static_cast<int32_t>(std::clamp<int64_t>(dividend / divisor, INT32_MIN, INT32_MAX));
     }
     const double r = LoadDouble(kCountRatioScaleAddress);
-    records_detail::PrintAt(x, F(image::kCountRatioY), image::kCountRatioFormat, 0xFFFF00FFu, r, r,
+    records_detail::PrintAt(x, LoadFloat(image::kCountRatioY), image::kCountRatioFormat, 0xFFFF00FFu, r, r,
                             CallRegistered<&text::LookupText>(kCountRatioText, language),
                             FighterWord(fighter, kFighterRatioValueAOffset),
                             FighterWord(fighter, kFighterRatioValueBOffset), ratio);
@@ -220,15 +219,16 @@ void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task) {
     if (subMode >= 8 && subMode <= 10) {
         const double k = LoadDouble(image::kCountSubCaptionScale);
         records_detail::PrintAt(
-            F(kCountSubCaptionXAddress), F(image::kCountSubCaptionY), kCountSubCaptionFormatAddress, 0xFF0000FFu, k, k,
+            LoadFloat(kCountSubCaptionXAddress), LoadFloat(image::kCountSubCaptionY), kCountSubCaptionFormatAddress,
+            0xFF0000FFu, k, k,
             CallRegistered<&text::LookupText>(0x01000014u + static_cast<uint32_t>(subMode - 8), language));
     }
     const GuestAddress fighter = Load32(kControllingFighterWordAddress);
     if (fighter != 0) {
         GuestStackFrame frame(16);
         const GuestAddress at = frame.Take(8, 8);
-        StoreFloat(at, F(kCountNameBoxXAddress));
-        StoreFloat(at + 4, F(kCountNameBoxYAddress));
+        StoreFloat(at, LoadFloat(kCountNameBoxXAddress));
+        StoreFloat(at + 4, LoadFloat(kCountNameBoxYAddress));
         CallRegistered<&DrawCharacterNameBox>(
             FighterShort(fighter, kFighterCharacterOffset), FighterShort(fighter, kFighterVariantOffset),
             FighterShort(fighter, kFighterCostumeOffset), at, 1u, int32_t{subMode == 7 ? 0 : 1});

@@ -5,33 +5,30 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {
 
-namespace {
-
-using records_detail::F;
-
-}  // namespace
+namespace {}  // namespace
 
 void DrawScreenDimmer() {
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, 0.0f, F(kResultDimmerDepthAddress), F(kResultScreenWidthAddress),
-                                              F(kResultScreenHeightAddress), kResultDimmerColour, 1u);
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, 0.0f, LoadFloat(kResultDimmerDepthAddress),
+                                              LoadFloat(kResultScreenWidthAddress),
+                                              LoadFloat(kResultScreenHeightAddress), kResultDimmerColour, 1u);
 }
 GUEST_ROUTINE(DrawScreenDimmer);
 
 void DrawResultTitle(GuestAddress text) {
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(image::kResultBandTop), g_resultDrawImageData.bandDepth,
-                                              F(kResultScreenWidthAddress), F(image::kResultBandHeight),
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, LoadFloat(image::kResultBandTop), g_resultDrawImageData.bandDepth,
+                                              LoadFloat(kResultScreenWidthAddress), LoadFloat(image::kResultBandHeight),
                                               kResultBandColour, 1u);
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     const double size = LoadDouble(kResultTitleSizeAddress);
-    records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kResultTitleRow), kResultTitleFormatAddress,
-                            kResultTitleColour, size, size, text);
+    records_detail::PrintAt(LoadFloat(kResultLeftMarginAddress), LoadFloat(image::kResultTitleRow),
+                            kResultTitleFormatAddress, kResultTitleColour, size, size, text);
 }
 GUEST_ROUTINE(DrawResultTitle);
 
@@ -40,8 +37,8 @@ void DrawBlinkingCaption(int32_t frames) {
     const GuestAddress text = CallRegistered<&text::LookupText>(kResultCaptionText, records_detail::Language());
     const double size = LoadDouble(kResultCaptionSizeAddress);
     const int32_t style = (frames & 2) == 0 ? 14 : 2;
-    records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kResultCaptionRow), image::kResultCaptionFormat, size,
-                            size, int32_t{-1}, style, text);
+    records_detail::PrintAt(LoadFloat(kResultLeftMarginAddress), LoadFloat(image::kResultCaptionRow),
+                            image::kResultCaptionFormat, size, size, int32_t{-1}, style, text);
 }
 GUEST_ROUTINE(DrawBlinkingCaption);
 

@@ -14,7 +14,7 @@
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -26,7 +26,6 @@ namespace game::frontend {
 namespace {
 
 using framework::Float4;
-using records_detail::F;
 
 constexpr int32_t kRowSound = 25, kSummarySound = 26;
 
@@ -62,8 +61,8 @@ void DrawRevealedRow(int32_t k) {
 
 void DrawRevealHeading() {
     const double k = LoadDouble(kTwoListHeadingScaleAddress);
-    records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kTwoListIconY), image::kTwoListRevealFormat,
-                            int32_t{10}, k, k);
+    records_detail::PrintAt(LoadFloat(kResultLeftMarginAddress), LoadFloat(image::kTwoListIconY),
+                            image::kTwoListRevealFormat, int32_t{10}, k, k);
 }
 
 uint32_t Tally(GuestAddress word) { return std::min<uint32_t>(Load32(word), 999u); }
@@ -73,15 +72,16 @@ void DrawSideSummary(float x, uint32_t sideText, GuestAddress tally, uint32_t co
     GuestStackFrame frame(kTwoListHeadingTextSize + 16);
     const GuestAddress buffer = frame.Take(kTwoListHeadingTextSize, 8);
     crt::sprintf(buffer, kTwoListHeadingTextSize, Text(kTwoListSummaryHeadingText), Text(sideText));
-    records_detail::PrintAt(x, F(image::kTwoListSummaryHeadingY), image::kSummaryHeadingFormat, int32_t{-1}, buffer);
-    records_detail::PrintAt(x, F(image::kTwoListSummaryTallyY), image::kTwoListTallyFormat, int32_t{-1}, colour,
+    records_detail::PrintAt(x, LoadFloat(image::kTwoListSummaryHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
+                            buffer);
+    records_detail::PrintAt(x, LoadFloat(image::kTwoListSummaryTallyY), image::kTwoListTallyFormat, int32_t{-1}, colour,
                             Tally(tally));
 }
 
 void DrawSummary(int32_t n) {
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(image::kTwoListNameBoxY), F(kTwoListBandDepthAddress),
-                                              F(kResultScreenWidthAddress), F(image::kTwoListBandHeight), 0x00008040u,
-                                              1u);
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, LoadFloat(image::kTwoListNameBoxY),
+                                              LoadFloat(kTwoListBandDepthAddress), LoadFloat(kResultScreenWidthAddress),
+                                              LoadFloat(image::kTwoListBandHeight), 0x00008040u, 1u);
     uint32_t colour[3] = {kTallyColour, kTallyColour, kTallyColour};  // A, B, shared
     if ((n & 2) != 0) {
         switch (static_cast<int8_t>(Load8(kWinningSideAddress))) {
@@ -98,14 +98,14 @@ void DrawSummary(int32_t n) {
                 break;
         }
     }
-    DrawSideSummary(F(kTwoListSummaryAXAddress), kTwoListSideTextA, kTwoListTallyAAddress, colour[0]);
-    DrawSideSummary(F(kTwoListSummaryBXAddress), kTwoListSideTextB, kTwoListTallyBAddress, colour[1]);
-    const float x = F(kResultLeftMarginAddress);
-    records_detail::PrintAt(x, F(image::kTwoListSharedHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
+    DrawSideSummary(LoadFloat(kTwoListSummaryAXAddress), kTwoListSideTextA, kTwoListTallyAAddress, colour[0]);
+    DrawSideSummary(LoadFloat(kTwoListSummaryBXAddress), kTwoListSideTextB, kTwoListTallyBAddress, colour[1]);
+    const float x = LoadFloat(kResultLeftMarginAddress);
+    records_detail::PrintAt(x, LoadFloat(image::kTwoListSharedHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(kSharedTallyText));
     const double k = LoadDouble(kTwoListSharedScaleAddress);
-    records_detail::PrintAt(x, F(image::kTwoListSharedValueY), image::kTwoListSharedFormat, int32_t{-1}, colour[2], k,
-                            k, Tally(kTwoListSharedTallyAddress));
+    records_detail::PrintAt(x, LoadFloat(image::kTwoListSharedValueY), image::kTwoListSharedFormat, int32_t{-1},
+                            colour[2], k, k, Tally(kTwoListSharedTallyAddress));
     if (Load32(kTwoListSummarySoundAddress) == 0) {
         CallRegistered<&sound::PlaySoundEffect>(kSummarySound, 0.0f);
         Store32(kTwoListSummarySoundAddress, 1);
@@ -115,9 +115,9 @@ void DrawSummary(int32_t n) {
 using result_detail::IconOf;
 
 void SpawnListIcons(GuestPtr<TwoListEntry> list, int32_t count, GuestAddress icons, float x, GuestPtr<Float4> at) {
-    const float s = F(kCountIconHalfSizeAddress);
+    const float s = LoadFloat(kCountIconHalfSizeAddress);
     for (int32_t i = 0; i < count; ++i) {
-        *at = Float4{x, F(image::kTwoListIconY), F(kCountIconDepthAddress), 1.0f};
+        *at = Float4{x, LoadFloat(image::kTwoListIconY), LoadFloat(kCountIconDepthAddress), 1.0f};
         const GuestAddress node = CallRegistered<&SpawnScreenIconTask>(
             at, 0u, 0u, Load32(kIconTextureSetWordAddress),
             static_cast<uint32_t>(IconOf(list[i].character, list[i].variant)), 2u, 0u, int32_t{7}, s, s, 1.0f);
@@ -140,8 +140,8 @@ void DrawTwoListNameBoxes(int32_t side, int32_t row, int32_t verticalMode) {
     const TwoListEntry& e = (side == 0 ? ListA() : ListB())[row];
     GuestStackFrame frame(16);
     const GuestAddress at = frame.Take(8, 8);
-    StoreFloat(at, F(side == 0 ? kTwoListNameBoxAXAddress : kTwoListNameBoxBXAddress));
-    StoreFloat(at + 4, F(image::kTwoListNameBoxY));
+    StoreFloat(at, LoadFloat(side == 0 ? kTwoListNameBoxAXAddress : kTwoListNameBoxBXAddress));
+    StoreFloat(at + 4, LoadFloat(image::kTwoListNameBoxY));
     CallRegistered<&DrawCharacterNameBox>(static_cast<int32_t>(e.character), static_cast<int32_t>(e.variant),
                                           static_cast<int32_t>(e.costume), at, static_cast<uint32_t>(side),
                                           verticalMode);
@@ -175,10 +175,10 @@ void DrawTwoListLinks(int32_t row, int32_t start, int32_t end) {
         }
         GuestStackFrame frame(32);
         const GuestPtr<Float4> p(frame.Take(32, 16));
-        const double top = F(image::kTwoListLinkTop), pitch = F(kTwoListLinkPitchAddress);
-        const float z = F(kTwoListLinkDepthAddress);
-        p[0] = Float4{F(kTwoListLinkLeftXAddress), static_cast<float>(std::fma(start, pitch, top)), z, 1.0f};
-        p[1] = Float4{F(image::kTwoListLinkRightX), static_cast<float>(std::fma(end, pitch, top)), z, 1.0f};
+        const double top = LoadFloat(image::kTwoListLinkTop), pitch = LoadFloat(kTwoListLinkPitchAddress);
+        const float z = LoadFloat(kTwoListLinkDepthAddress);
+        p[0] = Float4{LoadFloat(kTwoListLinkLeftXAddress), static_cast<float>(std::fma(start, pitch, top)), z, 1.0f};
+        p[1] = Float4{LoadFloat(image::kTwoListLinkRightX), static_cast<float>(std::fma(end, pitch, top)), z, 1.0f};
         CallRegistered<&render::DrawLineTwoColours>(p, p + 1, colour, colour, 1u);
     }
     const GuestAddress sound = kTwoListLinkSoundsAddress + 4 * static_cast<uint32_t>(row);
@@ -197,8 +197,8 @@ void StartTwoListScreen() {
     Store32(kTwoListCursorAddress, static_cast<uint32_t>(std::max(a, b)));
     GuestStackFrame frame(32);
     const GuestPtr<Float4> at(frame.Take(16, 16));
-    SpawnListIcons(ListA(), a, kTwoListIconsAAddress, F(image::kTwoListIconAX), at);
-    SpawnListIcons(ListB(), b, kTwoListIconsBAddress, F(image::kTwoListIconBX), at);
+    SpawnListIcons(ListA(), a, kTwoListIconsAAddress, LoadFloat(image::kTwoListIconAX), at);
+    SpawnListIcons(ListB(), b, kTwoListIconsBAddress, LoadFloat(image::kTwoListIconBX), at);
     Store8(kTwoListFinishedAddress, 0);
 }
 GUEST_ROUTINE_AT(0x821AD928, StartTwoListScreen);
@@ -212,10 +212,10 @@ void UpdateTwoListScreen(GuestPtr<framework::TaskNode> task) {
     CallRegistered<&DrawScreenDimmer>();
     CallRegistered<&DrawResultTitle>(Text(v == 1 ? 0x0700008Du : 0x0700008Cu));
     const double k = LoadDouble(kTwoListHeadingScaleAddress);
-    records_detail::PrintAt(F(kTwoListHeadingAXAddress), F(image::kTwoListHeadingY), image::kTwoListHeadingFormat,
-                            int32_t{8}, k, k, Text(kTwoListSideTextA));
-    records_detail::PrintAt(F(image::kTwoListHeadingBX), F(image::kTwoListHeadingY), image::kTwoListHeadingFormat,
-                            int32_t{8}, k, k, Text(kTwoListSideTextB));
+    records_detail::PrintAt(LoadFloat(kTwoListHeadingAXAddress), LoadFloat(image::kTwoListHeadingY),
+                            image::kTwoListHeadingFormat, int32_t{8}, k, k, Text(kTwoListSideTextA));
+    records_detail::PrintAt(LoadFloat(image::kTwoListHeadingBX), LoadFloat(image::kTwoListHeadingY),
+                            image::kTwoListHeadingFormat, int32_t{8}, k, k, Text(kTwoListSideTextB));
     if (n < t) DrawRevealHeading();
     if (r >= m) {
         for (int32_t row = 0; row < m && n > 60 + 24 * row; ++row) DrawRevealedRow(row);
@@ -252,11 +252,11 @@ void UpdateTwoListScreen(GuestPtr<framework::TaskNode> task) {
         }
         const float bob = static_cast<float>((Load32(kGlobalFrameCounterAddress) >> 3) & 3);
         if (r > 0) {
-            records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kTwoListUpArrowY) + bob,
+            records_detail::PrintAt(LoadFloat(kResultLeftMarginAddress), LoadFloat(image::kTwoListUpArrowY) + bob,
                                     image::kTwoListUpArrowFormat, int32_t{-1});
         }
         if (r < m) {
-            records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kTwoListDownArrowY) - bob,
+            records_detail::PrintAt(LoadFloat(kResultLeftMarginAddress), LoadFloat(image::kTwoListDownArrowY) - bob,
                                     image::kTwoListDownArrowFormat, int32_t{-1});
         }
         Store8(kTwoListFinishedAddress, 1);

@@ -12,7 +12,7 @@
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -23,7 +23,6 @@ namespace game::frontend {
 namespace {
 
 using framework::Float4;
-using records_detail::F;
 
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, records_detail::Language()); }
 
@@ -38,13 +37,14 @@ void DrawHeadingBacking() {
     const GuestAddress buffer = frame.Take(kVersusHeadingTextSize, 8);
     crt::sprintf(buffer, kVersusHeadingTextSize, kVersusMeasureFormatAddress, Text(kVersusHeadingText));
     const auto extent = records_detail::Measure(buffer);
-    const float width = F(kResultScreenWidthAddress), slant = F(kVersusPolygonSlantAddress);
+    const float width = LoadFloat(kResultScreenWidthAddress), slant = LoadFloat(kVersusPolygonSlantAddress);
     const double d = static_cast<double>(width - extent.w);
     const float left = static_cast<float>(0.5 * d);
     const float right = static_cast<float>(-std::fma(0.5, d, -static_cast<double>(width)));
-    const float yTop = F(image::kVersusHeadingY);
-    const float yBottom = F(image::kVersusPolygonBaseY) + 0.5f * extent.h - F(image::kVersusPolygonOffsetY);
-    const float z = F(kVersusPolygonDepthAddress);
+    const float yTop = LoadFloat(image::kVersusHeadingY);
+    const float yBottom =
+        LoadFloat(image::kVersusPolygonBaseY) + 0.5f * extent.h - LoadFloat(image::kVersusPolygonOffsetY);
+    const float z = LoadFloat(kVersusPolygonDepthAddress);
     result_detail::DrawCaptionBacking(
         {static_cast<float>(std::fma(0.5, d, -static_cast<double>(slant))), right, left, slant + right}, yTop, yBottom,
         z);
@@ -55,7 +55,7 @@ void DrawNameBox(int side, float x, int32_t verticalMode) {
     GuestStackFrame frame(16);
     const GuestAddress at = frame.Take(8, 8);
     StoreFloat(at, x);
-    StoreFloat(at + 4, F(image::kVersusNameBoxY));
+    StoreFloat(at + 4, LoadFloat(image::kVersusNameBoxY));
     CallRegistered<&DrawCharacterNameBox>(
         static_cast<int32_t>(static_cast<int16_t>(Load16(f.Address() + kFighterCharacterOffset))),
         static_cast<int32_t>(static_cast<int16_t>(Load16(f.Address() + kFighterVariantOffset))),
@@ -64,12 +64,12 @@ void DrawNameBox(int side, float x, int32_t verticalMode) {
 }
 
 void DrawFighterCount(int side, float x, uint32_t colour) {
-    records_detail::PrintAt(x, F(image::kVersusCountHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
+    records_detail::PrintAt(x, LoadFloat(image::kVersusCountHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(side == 0 ? kVersusSideTextA : kVersusSideTextB));
     const uint32_t count = Shown(Load16(Fighter(side).Address() + kFighterVersusCountOffset));
-    const float shift = count < 10 ? 0.0f : F(image::kVersusTwoDigitShift);
-    records_detail::PrintAt(x + shift, F(image::kVersusCountValueY), image::kVersusCountFormat, int32_t{-1}, colour,
-                            shift, count);
+    const float shift = count < 10 ? 0.0f : LoadFloat(image::kVersusTwoDigitShift);
+    records_detail::PrintAt(x + shift, LoadFloat(image::kVersusCountValueY), image::kVersusCountFormat, int32_t{-1},
+                            colour, shift, count);
 }
 
 }  // namespace
@@ -85,15 +85,15 @@ void UpdateVersusResultScreen(GuestPtr<framework::TaskNode> task) {
     const int32_t v = static_cast<int32_t>(Load32(kResultTitleWordAddress)) == 1 ? 1 : 0;
     CallRegistered<&DrawScreenDimmer>();
     CallRegistered<&DrawResultTitle>(Text(v == 1 ? 0x07000085u : 0x07000084u));
-    const float width = F(kResultScreenWidthAddress);
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(image::kVersusBandY), F(kVersusBandDepthAddress), width,
-                                              F(image::kVersusBandHeight), 0x00008040u, 1u);
-    const float margin = F(kResultLeftMarginAddress);
-    records_detail::PrintAt(margin, F(image::kVersusHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
+    const float width = LoadFloat(kResultScreenWidthAddress);
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, LoadFloat(image::kVersusBandY), LoadFloat(kVersusBandDepthAddress),
+                                              width, LoadFloat(image::kVersusBandHeight), 0x00008040u, 1u);
+    const float margin = LoadFloat(kResultLeftMarginAddress);
+    records_detail::PrintAt(margin, LoadFloat(image::kVersusHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(kVersusHeadingText));
     DrawHeadingBacking();
-    DrawNameBox(0, F(kVersusNameBoxAXAddress), v);
-    DrawNameBox(1, F(kVersusNameBoxBXAddress), v);
+    DrawNameBox(0, LoadFloat(kVersusNameBoxAXAddress), v);
+    DrawNameBox(1, LoadFloat(kVersusNameBoxBXAddress), v);
 
     uint32_t colour[3] = {kTallyColour, kTallyColour, kTallyColour};  // side 0, side 1, shared
     if ((n & 2) != 0) {
@@ -101,16 +101,16 @@ void UpdateVersusResultScreen(GuestPtr<framework::TaskNode> task) {
         if (winner == 0 || winner == 1) colour[winner] = kTallyBlinkColour;
         if (winner == -1) colour[2] = kTallyBlinkColour;
     }
-    DrawFighterCount(0, F(image::kVersusCountAX), colour[0]);
-    DrawFighterCount(1, F(image::kVersusCountBX), colour[1]);
+    DrawFighterCount(0, LoadFloat(image::kVersusCountAX), colour[0]);
+    DrawFighterCount(1, LoadFloat(image::kVersusCountBX), colour[1]);
 
-    records_detail::PrintAt(margin, F(image::kVersusSharedHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
+    records_detail::PrintAt(margin, LoadFloat(image::kVersusSharedHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(kSharedTallyText));
     const uint32_t shared = Shown(Load32(kVersusSharedCountAddress));
-    const float shift = shared < 10 ? 0.0f : F(kVersusSharedShiftAddress);
+    const float shift = shared < 10 ? 0.0f : LoadFloat(kVersusSharedShiftAddress);
     const double k = LoadDouble(kVersusSharedScaleAddress);
-    records_detail::PrintAt(margin + shift, F(image::kVersusSharedValueY), image::kVersusSharedFormat, int32_t{-1},
-                            colour[2], k, k, shift, shared);
+    records_detail::PrintAt(margin + shift, LoadFloat(image::kVersusSharedValueY), image::kVersusSharedFormat,
+                            int32_t{-1}, colour[2], k, k, shift, shared);
     Store8(kVersusFinishedAddress, 1);
     task->word44 = task->word44 + 1u;
 }

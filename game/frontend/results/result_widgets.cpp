@@ -9,7 +9,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/frontend/results/result_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "standins/crt/format.h"
 
@@ -18,8 +18,6 @@ namespace game::frontend {
 namespace {
 
 using framework::Float4;
-
-float F(GuestAddress address) { return LoadFloat(address); }
 
 void FormatName(GuestAddress buffer, GuestAddress format, GuestAddress name) {
     crt::sprintf(buffer, kNameBoxTextSize, format, name);
@@ -55,9 +53,9 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
     GuestStackFrame frame(kNameBoxTextSize + 256);
     const GuestAddress buffer = frame.Take(kNameBoxTextSize, 8);
     const float x = LoadFloat(position), y = LoadFloat(position + 4);
-    const float width = F(image::kNameBoxWidth);
-    CallRegistered<&render::DrawScreenRectAt>(x, y, F(kNameBoxDepthAddress), width, F(kNameBoxHeightAddress),
-                                              kNameBoxColour, 0u);
+    const float width = LoadFloat(image::kNameBoxWidth);
+    CallRegistered<&render::DrawScreenRectAt>(x, y, LoadFloat(kNameBoxDepthAddress), width,
+                                              LoadFloat(kNameBoxHeightAddress), kNameBoxColour, 0u);
 
     // An id no entry has shows an empty name (a zeroed word of the frame).
     const GuestAddress found = FindCharacterName(character, kCharacterNameCount);
@@ -67,17 +65,18 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
     MeasureBuffer(frame, buffer, w, h);
 
     // Horizontal modes other than 0 are taken as 1.
-    const float right = width + x - F(kNameBoxMarginAAddress) - F(kNameBoxMarginBAddress) - F(kNameBoxMarginAAddress);
+    const float right = width + x - LoadFloat(kNameBoxMarginAAddress) - LoadFloat(kNameBoxMarginBAddress) -
+                        LoadFloat(kNameBoxMarginAAddress);
     const bool centred = horizontalMode == 0;
-    const float left = x + F(kNameBoxLeftInsetAddress);
+    const float left = x + LoadFloat(kNameBoxLeftInsetAddress);
     const float tx =
         centred ? static_cast<float>(-std::fma(0.5, static_cast<double>(w), -static_cast<double>(right))) : left;
     float ty;
     if (verticalMode == 1) {
-        ty = y + F(kNameBoxFirstLineAddress);
+        ty = y + LoadFloat(kNameBoxFirstLineAddress);
     } else {
-        const float t =
-            static_cast<float>(-std::fma(0.5, static_cast<double>(h), -static_cast<double>(F(image::kNameBoxCentreD))));
+        const float t = static_cast<float>(
+            -std::fma(0.5, static_cast<double>(h), -static_cast<double>(LoadFloat(image::kNameBoxCentreD))));
         ty = static_cast<float>(std::fma(0.5, static_cast<double>(t), static_cast<double>(y)));
     }
     FormatName(buffer, image::kNamePrintFormat, name);
@@ -94,7 +93,7 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
     float w2 = 0.0f, h2 = 0.0f;
     MeasureBuffer(frame, buffer, w2, h2);
     const float tx2 = centred ? right - w2 : left;
-    const float ty2 = y + F(image::kNameBoxSecondLine);
+    const float ty2 = y + LoadFloat(image::kNameBoxSecondLine);
     FormatName(buffer, image::kLocalNamePrintFormat, text);
     PrintBuffer(frame, buffer, tx2, ty2, int32_t{-1});
 }

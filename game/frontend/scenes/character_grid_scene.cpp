@@ -19,7 +19,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
@@ -37,7 +37,9 @@ constexpr int32_t kMenuMusic = 21;
 constexpr uint32_t kStateAfterCharacterGrid = 0x108;
 constexpr GuestAddress kNameMarker = image::kAt82009DD8;
 
-int32_t FadeFrames() { return ConvertToS32Saturating(LoadFloat(0x82004194) / input::PadTime()->frameStepFactor); }
+int32_t FadeFrames() {
+    return ConvertToS32Saturating(LoadFloat(image::kAt82004194) / input::PadTime()->frameStepFactor);
+}
 
 }  // namespace
 
@@ -87,7 +89,7 @@ void RunCharacterGridScene() {
             ReleaseFrontEndObject();
             CallRegistered<&flow::SwitchMode>(flow::kFlowModeSettings, FadeFrames());
             CallRegistered<&progress::SetStateFlag1AA>();
-            CallRegistered<&sound::SetMusicVolume>(LoadFloat(0x820007E8), 0.0f, FadeFrames(), int32_t{1});
+            CallRegistered<&sound::SetMusicVolume>(LoadFloat(image::kMinusOne), 0.0f, FadeFrames(), int32_t{1});
             break;
         }
         default:

@@ -21,7 +21,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
@@ -50,7 +50,7 @@ void EnterSceneMemory(GuestPtr<FrontEndFlowTask> node) {
 void ClearFadeObjectFloats() {
     const GuestAddress effect = Load32(framework::kScreenEffectPointerAddress);
     if (effect == 0) return;  // no fade object yet: nothing to clear
-    for (uint32_t i = 0; i < 4; ++i) StoreFloat(effect + kFadeObjectFloats + 4 * i, LoadFloat(0x820007CC));
+    for (uint32_t i = 0; i < 4; ++i) StoreFloat(effect + kFadeObjectFloats + 4 * i, LoadFloat(image::kZero));
 }
 
 void RestoreSpeeds() { input::SetInputRepeatTiming(LoadFloat(kDefaultSpeed), LoadFloat(kDefaultSecondSpeed)); }
@@ -69,8 +69,8 @@ void BeginFrontEndScene() {
     FrontEndState& s = *FrontEndStateBlock();
     s.introFlag = 1;
     s.menuState = 1;
-    InitItemMarkHolder(ItemMarks(), kSettingsBlockAddress + 36,
-                       kSettingsBlockAddress + 52);  // InitFrontEndNameSlots
+    InitItemMarkHolder(ItemMarks(), kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markFlags),
+                       kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markWords));  // InitFrontEndNameSlots
     CallRegistered<&ApplyFrontEndParameters>();
     s.menuState = 1;
     ClearFadeObjectFloats();

@@ -36,7 +36,7 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/session.h"

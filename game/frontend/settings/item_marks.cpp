@@ -12,7 +12,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "standins/crt/format.h"
@@ -23,7 +23,9 @@ namespace game::frontend {
 namespace {
 
 // Class tables of conditions 19..23 (two slots each).
-constexpr GuestAddress kConditionClassTables[5] = {0x82009D90, 0x82009D98, 0x82009DA0, 0x82009DA8, 0x82009DB0};
+constexpr GuestAddress kConditionClassTables[5] = {
+    image::kAchievementCondition19Class, image::kAchievementCondition20Class, image::kAchievementCondition21Class,
+    image::kAchievementCondition22Class, image::kAchievementCondition23Class};
 
 GuestAddress DestroyCondition(GuestAddress object, uint32_t flags, int index) {
     Store32(object, kConditionClassTables[index]);

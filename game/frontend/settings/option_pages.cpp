@@ -15,7 +15,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -126,14 +126,15 @@ GuestAddress ConstructOptionListScreen(GuestAddress node, GuestAddress padRecord
         w = size[0];
         h = size[1];
     }
-    const float width = w + LoadFloat(0x82006934);
-    const float x = LoadFloat(0x820068A8) - width;
+    const float width = w + LoadFloat(image::kAt82006934);
+    const float x = LoadFloat(image::kAt820068A8) - width;
     p->backgroundState = 0u;
     p->background = CallRegistered<&SpawnScreenElementTask>(
-        n, x, LoadFloat(0x820067FC), LoadFloat(0x82011830), width, LoadFloat(0x82011834), LoadFloat(0x8200091C),
-        LoadFloat(0x82003F64), 0, 0, node + offsetof(OptionPage, backgroundState), 1);
-    p->helpX = x + w * 0.5f + LoadFloat(0x8200DED4);
-    p->helpY = h * 0.5f + LoadFloat(0x820070E4);
+        n, x, LoadFloat(image::kAt820067FC), LoadFloat(image::kOptionPageBackgroundZ), width,
+        LoadFloat(image::kOptionPageBackgroundHeight), LoadFloat(image::kAt8200091C), LoadFloat(image::kAt82003F64), 0,
+        0, node + offsetof(OptionPage, backgroundState), 1);
+    p->helpX = x + w * 0.5f + LoadFloat(image::kAt8200DED4);
+    p->helpY = h * 0.5f + LoadFloat(image::kAt820070E4);
     for (uint32_t i = 0; i < 14; ++i) {
         const EntryRule& r = kEntryRules[i];
         const bool open = CallRegistered<&progress::GetCharacterStatusByKind>(r.kind, r.a, r.b, 0) >= 2;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/frontend/list_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 

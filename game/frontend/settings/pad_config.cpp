@@ -15,7 +15,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/system_jobs.h"
 #include "game/records/fighter_record.h"
 #include "game/text/screens/button_assignments.h"
@@ -265,8 +265,7 @@ uint32_t RefreshPlayerPadEntry(GuestAddress context, GuestAddress fighter) {
         return 0;
     }
     // The status byte 121 bytes into the pad's record counted from its pressed word 0x825B334C (+0x7D).
-    const int32_t status =
-        Load8(input::kPadTimeStateAddress + 4u + sizeof(input::PadInputRecord) * static_cast<uint32_t>(pad) + 121u);
+    const int32_t status = (GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->statusByte2;
     if (c->watch[side] != status) {
         if (c->pending[side] != 0) {
             GuestPtr<PadConfigRecord> map = PadConfig(pad);

@@ -11,7 +11,7 @@
 
 #include "game/fight/motion/pad_input.h"
 #include "game/frontend/list_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "game/render/materials/texture_sets.h"
+#include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -25,7 +26,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/progress/system_jobs.h"
@@ -171,14 +172,15 @@ GuestAddress StartTextPanelTask(GuestAddress node, GuestAddress text, GuestAddre
     Store32(node, image::kTextPanelDescriptor);
     SetHeadingText(node, text);
     SetHeadingSubtext(node, subtext);
-    const float x = LoadFloat(0x8200E2F0), y = LoadFloat(0x82006808), z = LoadFloat(0x8200E24C);
+    const float x = LoadFloat(image::kScreenElementX), y = LoadFloat(image::kAt82006808),
+                z = LoadFloat(image::kScreenElementZ);
     h->position[0] = x;
     h->position[1] = y;
     h->position[2] = z;
-    h->headingX = LoadFloat(0x820068D0);
-    h->element =
-        CallRegistered<&SpawnScreenElementTask>(GuestPtr<TaskNode>(node), x, y, z, LoadFloat(0x8200E2EC),
-                                                LoadFloat(0x82004D54), openFrames, closeFrames, 0, 0, 0, elementWord);
+    h->headingX = LoadFloat(image::kAt820068D0);
+    h->element = CallRegistered<&SpawnScreenElementTask>(
+        GuestPtr<TaskNode>(node), x, y, z, LoadFloat(image::kScreenElementWidth), LoadFloat(image::kAt82004D54),
+        openFrames, closeFrames, 0, 0, 0, elementWord);
     return node;
 }
 GUEST_ROUTINE_AT(0x821702C0, StartTextPanelTask);
@@ -199,8 +201,10 @@ struct ButtonPlace {
     uint32_t element;
     GuestAddress x, y, w, h;
 };
-constexpr ButtonPlace kConfirmButtons[2] = {{0x8200E554, 8, 0x8200E55C, 0x8200E558, 0x8200A278, 0x82006E64},
-                                            {0x8200E544, 9, 0x8200E550, 0x8200E54C, 0x82006CF4, 0x82006E64}};
+constexpr ButtonPlace kConfirmButtons[2] = {
+    {image::kConfirmButton0Tag, 8, image::kConfirmButton0X, image::kConfirmButton0Y, image::kInfoY, image::kTextZ},
+    {image::kConfirmButton1Tag, 9, image::kConfirmButton1X, image::kConfirmButton1Y, image::kAt82006CF4,
+     image::kTextZ}};
 }  // namespace
 
 GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAddress padRecord,
@@ -215,12 +219,13 @@ GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAdd
     for (int k = 0; k < 2; ++k) {
         const ButtonPlace& b = kConfirmButtons[k];
         d->buttons[k] = SpawnObjectAt(node, b.tag, d->textureSet, b.element, LoadFloat(b.x), LoadFloat(b.y),
-                                      LoadFloat(0x8200E24C), LoadFloat(b.w), LoadFloat(b.h));
+                                      LoadFloat(image::kScreenElementZ), LoadFloat(b.w), LoadFloat(b.h));
         ShowObject(d->buttons[k], 0);
     }
     d->frame = CallRegistered<&SpawnScreenElementTask>(
-        Node(node), LoadFloat(0x8200A158), LoadFloat(0x820068D0), LoadFloat(0x8200E24C), LoadFloat(0x8200B510),
-        LoadFloat(0x8200E540), LoadFloat(kPanelOpenFramesAddress), LoadFloat(kPanelCloseFramesAddress), 0u, 0u, 0u, 1u);
+        Node(node), LoadFloat(image::kAt8200A158), LoadFloat(image::kAt820068D0), LoadFloat(image::kScreenElementZ),
+        LoadFloat(image::kHighlightInset), LoadFloat(image::kConfirmDialogHeight), LoadFloat(kPanelOpenFramesAddress),
+        LoadFloat(kPanelCloseFramesAddress), 0u, 0u, 0u, 1u);
     CallRegistered<&CloseAllScreens>(static_cast<int32_t>(kConfirmChoiceScreen));
     d->screen = CallRegistered<&OpenScreenForPad>(padRecord);
     return node;
@@ -280,10 +285,10 @@ GuestAddress SetUpAudioOptionsScreen(GuestAddress node, GuestAddress result, Gue
     CallRegistered<&CloseAllScreens>(static_cast<int32_t>(kAudioOptionsScreen));
     a->screen = CallRegistered<&OpenScreenForPad>(padRecord);
     a->load[2] = 0u;
-    CallRegistered<&framework::SpawnFileLoadTask>(static_cast<int32_t>(Load32(0x82557AD0)), int32_t{3}, int32_t{98},
-                                                  GuestAddress{a->soundBuffer},
-                                                  node + offsetof(AudioOptionsScreen, load), GuestAddress{0},
-                                                  int32_t{2}, uint32_t{2}, int32_t{0}, int32_t{0}, Load32(0x82557AD4));
+    CallRegistered<&framework::SpawnFileLoadTask>(
+        static_cast<int32_t>(Load32(flow::kBootFileNameWordsAddress)), int32_t{3}, int32_t{98},
+        GuestAddress{a->soundBuffer}, node + offsetof(AudioOptionsScreen, load), GuestAddress{0}, int32_t{2},
+        uint32_t{2}, int32_t{0}, int32_t{0}, Load32(flow::kBootFileNameWordsAddress + 4));
     return node;
 }
 GUEST_ROUTINE_AT(0x82173000, SetUpAudioOptionsScreen);
@@ -345,7 +350,7 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
     if ((a->state == 1 || a->state == 4) && panel == kElementClosed) {
         if (FindListRecordMismatch(kOptionRecordTableAddress, 18, 22, node + offsetof(AudioOptionsScreen, saved)) != 0)
             MarkOptionsChanged();
-        CallRegistered<&sound::SetMusicVolume>(LoadFloat(0x820007E8), 1.0f, 1, 0);
+        CallRegistered<&sound::SetMusicVolume>(LoadFloat(image::kMinusOne), 1.0f, 1, 0);
         CallRegistered<&flow::SetSceneKind0>();
         if (a->result != 0u) Store32(a->result, 1);
         EndRunningTask();
@@ -405,7 +410,7 @@ void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRec
     v->player = padRecord;
     const bool eight = Load8(kPageSetByteAddress) == 3;
     v->count = eight ? 8 : 7;
-    v->fileNumber = PageFileNumber(static_cast<int32_t>(Load32(0x825A0308)), eight);
+    v->fileNumber = PageFileNumber(flow::GetGameState()->textLanguage, eight);
     GuestPtr<framework::NamedArena> arena = CallRegistered<&flow::SetupModeMemoryLayout>(5);
     if (GuestPtr<TaskNode> running = framework::Scheduler()->current) Store32(running.Address() + 112, arena.Address());
     // Departure: the file was read into the arena with no
@@ -423,10 +428,10 @@ void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRec
     }
     v->file = arena->base;
     v->load[2] = 0u;
-    CallRegistered<&framework::SpawnFileLoadTask>(static_cast<int32_t>(Load32(0x82557B78)), int32_t{3},
-                                                  v->fileNumber.get(), GuestAddress{v->file},
-                                                  node + offsetof(PageViewer, load), GuestAddress{0}, int32_t{2},
-                                                  uint32_t{2}, int32_t{0}, int32_t{0}, Load32(0x82557B7C));
+    CallRegistered<&framework::SpawnFileLoadTask>(
+        static_cast<int32_t>(Load32(flow::kLanguageFileNameWordsAddress + 8)), int32_t{3}, v->fileNumber.get(),
+        GuestAddress{v->file}, node + offsetof(PageViewer, load), GuestAddress{0}, int32_t{2}, uint32_t{2}, int32_t{0},
+        int32_t{0}, Load32(flow::kLanguageFileNameWordsAddress + 12));
 }
 GUEST_ROUTINE_AT(0x82173140, SetUpPageViewer);
 
@@ -443,8 +448,8 @@ GuestAddress SpawnPage(GuestAddress node, GuestAddress tag, int32_t page) {
     if (page >= PagesInSet(v)) return 0;
     GuestStackFrame frame(16);
     GuestPtr<be<float>> size(frame.Take(8));
-    size[0] = LoadFloat(0x82003EA4);
-    size[1] = LoadFloat(0x82003EA0);
+    size[0] = LoadFloat(image::kAt82003EA4);
+    size[1] = LoadFloat(image::kAt82003EA0);
     return CallRegistered<&text::SpawnScreenObject>(
         node, tag, 0, GuestAddress{v->textureSet}, static_cast<uint32_t>(page), node + offsetof(PageViewer, shownAt),
         size.Address(), 0u, 0u, text::kDefaultScreenObjectParametersAddress);
@@ -461,24 +466,24 @@ void StartPageViewerPages(GuestAddress node) {
     v->textureSet =
         read > 0 ? CallRegistered<&render::LoadTextureSet>(GuestAddress{v->file}, static_cast<uint32_t>(read)).Address()
                  : 0u;
-    v->panel = SpawnTextPanel(node, 0x82003C1B);
+    v->panel = SpawnTextPanel(node, image::kAt82003C1B);
     v->selected = 0;
     v->rest[0] = 0.0f;
     v->rest[1] = 0.0f;
-    v->rest[2] = LoadFloat(0x8200E5C0);
+    v->rest[2] = LoadFloat(image::kPageViewerRestZ);
     v->rest[3] = 1.0f;
     for (int k = 0; k < 4; ++k) v->shownAt[k] = v->rest[k].get();
-    v->page = SpawnPage(node, 0x8200E5B8, 0);
+    v->page = SpawnPage(node, image::kPageViewerFirstPageName, 0);
     GuestStackFrame frame(32);
     GuestPtr<be<float>> at(frame.Take(24));
-    const std::pair<GuestAddress, int32_t> arrows[2] = {{0x8200E42C, 2}, {0x8200E420, 3}};
+    const std::pair<GuestAddress, int32_t> arrows[2] = {{image::kArrowTag2, 2}, {image::kArrowTag3, 3}};
     for (const auto& [tag, kind] : arrows) {
         GuestPtr<TaskNode> child = framework::SpawnTask(Node(node), 6, 0, tag, 0, 0, 0);
         GuestAddress arrow = 0;
         if (child) {
-            at[0] = LoadFloat(kind == 2 ? 0x82009E8C : 0x8200E5B4);
-            at[1] = LoadFloat(0x82003D0C);
-            at[2] = LoadFloat(0x82006938);
+            at[0] = LoadFloat(kind == 2 ? image::kAt82009E8C : image::kPageArrowRightX);
+            at[1] = LoadFloat(image::kAt82003D0C);
+            at[2] = LoadFloat(image::kAt82006938);
             SetUpPageArrow(child.Address(), v->textureSet, at.Address(), kind, v->count);
             arrow = child.Address();
         }
@@ -520,7 +525,7 @@ void UpdatePageViewer(GuestAddress node) {
         if (v->selected != v->shownPage) {
             Sound(18);
             EndObject(v->page);
-            v->page = SpawnPage(node, 0x8200E5F0, v->selected);
+            v->page = SpawnPage(node, image::kPageViewerPageName, v->selected);
             v->float184 = 0.0f;
             v->shownPage = v->selected.get();
         }
@@ -534,10 +539,11 @@ void UpdatePageViewer(GuestAddress node) {
         }
     }
     framework::ResetDebugText(0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E218}, LoadDouble(0x82006828),
-                    LoadDouble(0x82006828));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200E5C4}, LoadDouble(0x8200E5E0),
-                    LoadDouble(0x8200E5E8), v->shownPage + 1, v->count.get());
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kProbeFormat, LoadDouble(image::kAt82006828),
+                    LoadDouble(image::kAt82006828));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kPageViewerCountFormat,
+                    LoadDouble(image::kPageViewerCountX), LoadDouble(image::kPageViewerCountY), v->shownPage + 1,
+                    v->count.get());
 }
 GUEST_ROUTINE_AT(0x82173628, UpdatePageViewer);
 

@@ -9,7 +9,8 @@
 
 #include "game/frontend/list_records.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 
@@ -145,7 +146,11 @@ static_assert(sizeof(AudioOptionsScreen) == 328);
 
 inline constexpr uint32_t kAudioOptionsScreen = 30;
 // The option words the screen answers with a sound (+136..+152 in order).
-inline constexpr GuestAddress kAudioOptionWords[5] = {0x82576058, 0x82577D00, 0x82577CFC, 0x82577D04, 0x825A030C};
+inline constexpr GuestAddress kAudioOptionWord0 = 0x82576058, kAudioOptionWord2 = 0x82577CFC,
+                              kAudioOptionWord1 = 0x82577D00, kAudioOptionWord3 = 0x82577D04;
+inline constexpr GuestAddress kAudioOptionWords[5] = {kAudioOptionWord0, kAudioOptionWord1, kAudioOptionWord2,
+                                                      kAudioOptionWord3,
+                                                      flow::kGameStateAddress + offsetof(flow::GameState, word15C)};
 inline constexpr GuestAddress kAudioReloadByteAddress = 0x82576A90;
 inline constexpr GuestAddress kAudioBusyWordAddress = 0x82576A8C;
 inline constexpr GuestAddress kAudioStepByteAddress =

@@ -5,7 +5,7 @@
 
 #include "game/platform/random_source.h"
 #include "game/online/net/receive_queue.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/threads.h"

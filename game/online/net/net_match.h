@@ -10,7 +10,7 @@
 #include "game/input/controller.h"
 #include "game/online/net/input_delay.h"
 #include "game/online/net/peer_link.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {

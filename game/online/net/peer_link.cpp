@@ -7,7 +7,7 @@
 #include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/receive_queue.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"
 

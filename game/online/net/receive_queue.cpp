@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/online/net/net_match.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 

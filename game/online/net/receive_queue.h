@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/platform/critical_section.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {

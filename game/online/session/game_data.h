@@ -11,7 +11,7 @@
 
 #include "game/online/net/net_match.h"
 #include "game/online/net/receive_queue.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {

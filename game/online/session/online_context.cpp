@@ -9,7 +9,7 @@
 #include "game/online/session/session_states.h"
 #include "game/online/session/socket_drain.h"
 #include "game/online/session/voice_chat.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/net_socket.h"
 #include "game/platform/platform_data.h"

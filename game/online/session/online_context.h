@@ -7,7 +7,7 @@
 
 #include "game/online/session/player_services.h"
 #include "game/records/online_match_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {

@@ -9,7 +9,7 @@
 
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/kernel.h"

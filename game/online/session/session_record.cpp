@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/word_vector.h"
 #include "game/platform/memory.h"
 #include "standins/xapi/online.h"

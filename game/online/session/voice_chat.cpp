@@ -6,7 +6,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/sound/audio_device.h"
 #include "standins/xapi/online.h"

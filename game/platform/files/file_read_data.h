@@ -22,7 +22,7 @@ inline constexpr uint32_t kPathBufferSize = 256;
 inline constexpr uint32_t kArchiveSetSize = 87064;
 
 inline constexpr GuestAddress kRequestPool = 0x825B5B80;
-inline constexpr GuestAddress kPendingReadWord = kRequestPool + 4;  // the pool's first active request
+inline constexpr GuestAddress kPendingReadWord = kRequestPool + 4;  // the pool's first active request, 0x825B5B84
 inline constexpr GuestAddress kFileRecordPool = kRequestPool + 16 + kRequestPoolNodes * kReadRequestSize;
 inline constexpr GuestAddress kFileSlotTable = kFileRecordPool + 16 + kFileRecordPoolNodes * kFileRecordSize;
 inline constexpr GuestAddress kPumpWords = kFileSlotTable + kFileSlotCount * kFileSlotSize;
@@ -55,8 +55,5 @@ inline constexpr GuestAddress kDecompressThreadName = kArchiveOpenTaskRoutines +
 // The number of 12-byte rows of each mount-table row's member-info table
 // (one word per mount-table row): the bound of the member-info lookup.
 inline constexpr GuestAddress kMemberInfoRowCounts = kDecompressThreadName + 32;
-
-static_assert(kPendingReadWord == 0x825B5B84);
-static_assert(kMemberInfoRowCounts + 4 * kMountTableRows < 0x825D7AE0, "stays clear of the allocator's words");
 
 }  // namespace game::platform

@@ -6,7 +6,7 @@
 #include "game/framework/task_end.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/lobby/online_operation.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 
 #include <algorithm>
@@ -75,13 +75,12 @@ constexpr uint8_t kSaveFailed = 255;
 // Offsets of the fighter record the hub writes.
 constexpr uint32_t kFighterPresenceLevel = 0x15D8, kFighterPresenceKind = 0x15DC;
 
-float HubFloat(GuestAddress a) { return LoadFloat(a); }
 float FrameTime() { return input::PadTime()->frameStepFactor; }
 
 void ResetSpeed() {
-    input::SetInputRepeatTiming(HubFloat(kHubDefaultRepeatDelay), HubFloat(kHubDefaultRepeatInterval));
+    input::SetInputRepeatTiming(LoadFloat(kHubDefaultRepeatDelay), LoadFloat(kHubDefaultRepeatInterval));
 }
-void MenuSpeed() { input::SetInputRepeatTiming(HubFloat(kHubRepeatDelay), HubFloat(kHubRepeatInterval)); }
+void MenuSpeed() { input::SetInputRepeatTiming(LoadFloat(kHubRepeatDelay), LoadFloat(kHubRepeatInterval)); }
 
 int32_t ControllingPad() { return int32_t(Load32(kActiveUserIndexAddress)); }
 GuestAddress PadRecordOf(int32_t pad) { return input::kPadTimeStateAddress + 136u * uint32_t(pad & 3); }
@@ -161,10 +160,11 @@ GuestPtr<fight::FighterRecord> ChooseSides(GuestPtr<MenuHubTask> hub) {
 }
 
 void WriteEasedOffsets(GuestPtr<MenuHubTask> hub) {
-    float eased = std::min(1.0f, 1.0f + framework::AngleSin(hub->transition * HubFloat(kEase) + HubFloat(kEaseOffset)));
-    hub->rowOffset.x = eased * HubFloat(0x8200CE1C);
-    hub->panelOffset.x = eased * HubFloat(0x820079B4);
-    if (hub->keepTitle == 0) hub->titleOffset.y = eased * HubFloat(0x8200CE20);
+    float eased =
+        std::min(1.0f, 1.0f + framework::AngleSin(hub->transition * LoadFloat(kEase) + LoadFloat(kEaseOffset)));
+    hub->rowOffset.x = eased * LoadFloat(image::kAt8200CE1C);
+    hub->panelOffset.x = eased * LoadFloat(image::kHubPanelSlideX);
+    if (hub->keepTitle == 0) hub->titleOffset.y = eased * LoadFloat(image::kScreenTitleSlideY);
 }
 
 void CloseOnlineDialog(GuestPtr<MenuHubTask> hub) {
@@ -304,7 +304,7 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub) {
     GuestAddress dialog = 0;
     if (node) {
         GuestPtr<Float4> position = frame.Alloc<Float4>();
-        *position = {HubFloat(0x82007540), HubFloat(0x8200A3E8), 1.0f, 1.0f};
+        *position = {LoadFloat(image::kLabelGap3), LoadFloat(image::kAt8200A3E8), 1.0f, 1.0f};
         // Departure: the card's texture set is bounded by the resident file's loaded size.
         const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
         dialog = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
@@ -396,8 +396,9 @@ GUEST_ROUTINE_AT(0x821610E0, MenuHubUpdateEntry);
 
 namespace {
 
-constexpr GuestAddress kInvitationPath[7] = {0x8200BE38, 0x8200BFF8, 0x8200C018, 0x8200C038,
-                                             0x8200C078, 0x8200C098, 0x8200C0B8};
+constexpr GuestAddress kInvitationPath[7] = {
+    image::kInvitationPathPart0, image::kInvitationPathPart1, image::kInvitationPathPart2, image::kInvitationPathPart3,
+    image::kInvitationPathPart4, image::kInvitationPathPart5, image::kInvitationPathPart6};
 
 // State 0: the resident file; false while it loads.
 bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
@@ -502,7 +503,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
                         online::SignInOnline(online::GetOnlineManager(), pad);
                     }
                 } else {
-                    hub->slideTimer = HubFloat(kSlideStart);
+                    hub->slideTimer = LoadFloat(kSlideStart);
                     hub->state = 3;
                 }
                 flow::PlayMenuSoundA(1);
@@ -511,7 +512,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
     } else if ((pressed & 0x4820u) != 0u) {
         const int32_t depth = Hub()->depth;
         if (depth >= 2) {
-            hub->slideTimer = HubFloat(kSlideStart);
+            hub->slideTimer = LoadFloat(kSlideStart);
             hub->state = 4;
             flow::PlayMenuSoundB(1);
         } else if (depth == 1) {
@@ -525,8 +526,8 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
         }
     }
     if (input::PadTime()->input.players[0].held == 0u && Hub()->depth <= 1) {
-        hub->idleTimer = hub->idleTimer + FrameTime() * HubFloat(kRate);
-        if (hub->idleTimer > HubFloat(kIdleLimit)) {
+        hub->idleTimer = hub->idleTimer + FrameTime() * LoadFloat(kRate);
+        if (hub->idleTimer > LoadFloat(kIdleLimit)) {
             ResetSpeed();
             flow::RequestModeChange(flow::kFlowModeTitle, 30);
         }
@@ -800,7 +801,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
     int32_t pads = 0;
     for (uint32_t p = 0; p < 4; ++p) pads += input::PadTime()->input.slots[p].connected != 0 ? 1 : 0;
     hub->padCount = pads;
-    const float rate = HubFloat(kRate);
+    const float rate = LoadFloat(kRate);
     switch (hub->state) {
         case 0:
             if (!WaitForResidentFile(hub)) return;
@@ -870,7 +871,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
     const bool moved = hub->state == 2 && HandleInput(hub, old);
     const int32_t cursor0 = MenuHubListAt(0)->cursor;
     if (cursor0 != hub->lastCursor) {
-        hub->highlight = HubFloat(kSlideStart);
+        hub->highlight = LoadFloat(kSlideStart);
         hub->lastCursor = cursor0;
     }
     if (moved && Hub()->depth + 1 < int32_t(kMenuHubListCount))
@@ -878,12 +879,14 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
     if (hub->backdrop != 0u) {
         const int32_t n = hub->frameCounter;
         StoreFloat(hub->backdrop + 80,
-                   HubFloat(0x8200CE04) * (framework::AngleCos(float(n % 10000) * HubFloat(0x820040EC)) - 1.0f));
+                   LoadFloat(image::kMenuSwayAmplitude) *
+                       (framework::AngleCos(float(n % 10000) * LoadFloat(image::kAt820040EC)) - 1.0f));
         StoreFloat(hub->backdrop + 96,
-                   HubFloat(0x82003D04) * (framework::AngleSin(float(n % 5000) * HubFloat(0x82007ADC)) - 1.0f));
+                   LoadFloat(image::kPictureFadeColour) *
+                       (framework::AngleSin(float(n % 5000) * LoadFloat(image::kMenuPulseRate)) - 1.0f));
     }
     hub->cycle = (hub->cycle + 1) % 60;
-    hub->pulse = (1.0f + framework::AngleSin(float(hub->cycle) * rate)) * HubFloat(kEase) + 0.5f;
+    hub->pulse = (1.0f + framework::AngleSin(float(hub->cycle) * rate)) * LoadFloat(kEase) + 0.5f;
     hub->highlight = std::max(0.0f, hub->highlight - FrameTime() * rate);
     hub->slideTimer = hub->slideTimer - FrameTime() * rate;
     if (hub->slideTimer < 0.0f) {
@@ -892,7 +895,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
             const int32_t depth = std::clamp(Hub()->depth + (hub->state == 3 ? 1 : -1), 0, 3);
             hub->state = 2;
             MakeCurrent(depth);
-            hub->highlight = HubFloat(kSlideStart);
+            hub->highlight = LoadFloat(kSlideStart);
         }
     }
     hub->frameCounter = hub->frameCounter + 1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub_lists.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
@@ -121,12 +121,12 @@ struct MenuHubGlobals {
     uint8_t saveDone;          // +0x4C  MenuHubSaveDone
 };
 static_assert(offsetof(MenuHubGlobals, listener) == 8 && offsetof(MenuHubGlobals, lists) == 12);
-static_assert(offsetof(MenuHubGlobals, saveDone) == 0x82575F48 - 0x82575EFC);
+static_assert(offsetof(MenuHubGlobals, saveDone) == 0x4C);
 
 inline constexpr GuestAddress kMenuHubGlobalsAddress = 0x82575EFC;
 static_assert(kMenuHubGlobalsAddress + offsetof(MenuHubGlobals, lists) == kMenuHubListsAddress);
 inline GuestPtr<MenuHubGlobals> Hub() { return GuestPtr<MenuHubGlobals>(kMenuHubGlobalsAddress); }
-inline constexpr GuestAddress kMenuHubSaveDoneAddress = 0x82575F48;
+inline constexpr GuestAddress kMenuHubSaveDoneAddress = kMenuHubGlobalsAddress + offsetof(MenuHubGlobals, saveDone);
 
 // ---- image addresses ----------------------------------------------------------------------
 

@@ -18,7 +18,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/storage_job.h"
@@ -31,8 +31,6 @@ namespace {
 
 using framework::Float4;
 using frontend::menu::Bits;
-
-float HubDrawFloat(GuestAddress a) { return LoadFloat(a); }
 
 constexpr uint32_t kTitleText = 0x010000E6;
 constexpr GuestAddress kMeasureFormat = image::kAt82007580;
@@ -62,11 +60,11 @@ void PrintRow(GuestAddress format, float x, float y, float z, uint32_t colour, f
 // one moved by the pulse.
 void DrawHighlight(GuestPtr<frontend::SelectResidentBlock> block, float left, float right, float y, float pulse) {
     if (!block) return;
-    const float top = y - HubDrawFloat(0x82003F3C), bottom = y + HubDrawFloat(0x82003F3C);
-    const float middle = left + (right - left) * 0.5f + framework::AngleSin(pulse) * HubDrawFloat(0x8200CD5C);
+    const float top = y - LoadFloat(image::kAt82003F3C), bottom = y + LoadFloat(image::kAt82003F3C);
+    const float middle = left + (right - left) * 0.5f + framework::AngleSin(pulse) * LoadFloat(image::kAt8200CD5C);
     const float xs[6] = {left, left, middle, middle, right, right};
     const float ys[6] = {top, bottom, top, bottom, top, bottom};
-    for (int v = 0; v < 6; ++v) block->highlightVertices[v] = {xs[v], ys[v], HubDrawFloat(0x82003F64), 1.0f};
+    for (int v = 0; v < 6; ++v) block->highlightVertices[v] = {xs[v], ys[v], LoadFloat(image::kAt82003F64), 1.0f};
     render::DrawPolygonFloatColours(6, GuestPtr<Float4>(block.Address() + 56), GuestPtr<Float4>(block.Address() + 152),
                                     2, 0.0f);
 }
@@ -93,10 +91,10 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     // The title.
     {
         GuestPtr<Float4> base = frame.Alloc<Float4>(), at = frame.Alloc<Float4>();
-        *base = {HubDrawFloat(0x82003D10), HubDrawFloat(0x8200B768), HubDrawFloat(0x82003FE0), 1.0f};
+        *base = {LoadFloat(image::kAt82003D10), LoadFloat(image::kAt8200B768), LoadFloat(image::kAt82003FE0), 1.0f};
         framework::Vec4Add(at, base, GuestPtr<Float4>(hub.Address() + offsetof(MenuHubTask, titleOffset)));
         GuestAddress title = text::LookupText(kTitleText, language);
-        const float scale = FitScale(Measure(extent, title), HubDrawFloat(0x8200A4A4));
+        const float scale = FitScale(Measure(extent, title), LoadFloat(image::kAt8200A4A4));
         const float fade = hub->keepTitle != 0 ? 1.0f - hub->transition : 1.0f;
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), at->x, at->y, kMeasureFormat, Bits(scale),
                         Bits(fade), title);
@@ -105,17 +103,18 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     // List 0.
     GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
     const bool topCurrent = current.Address() == list0.Address();
-    const float rowX = HubDrawFloat(0x8200CD64) + hub->rowOffset.x;
+    const float rowX = LoadFloat(image::kHubRowX) + hub->rowOffset.x;
     int32_t shown = 0;
     for (int32_t i = 0; i < kMaxTopRows; ++i) {
         GuestPtr<MenuHubEntry> e = EntryAt(image::kMenuHubTopTable, i);
         if (e->text == 0u) break;
         const int32_t availability = AvailabilityOf(e);
         if (availability == 0) continue;
-        const float y = HubDrawFloat(0x8200CD58) + float(shown) * HubDrawFloat(0x8200CD54) + hub->rowOffset.y;
+        const float y =
+            LoadFloat(image::kHubRowTop) + float(shown) * LoadFloat(image::kHubRowHeight) + hub->rowOffset.y;
         ++shown;
         GuestAddress label = text::LookupText(e->text, language);
-        const float scale = FitScale(Measure(extent, label), HubDrawFloat(0x8200B784));
+        const float scale = FitScale(Measure(extent, label), LoadFloat(image::kHubLabelWidth));
         const float x = rowX - LoadFloat(extent) * scale;
         if (i == list0->cursor && topCurrent) {
             const uint32_t colour = (input::PadTime()->frameCounter & 0x4u) ? kWhite : kYellow;
@@ -141,14 +140,14 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         table = current->entryTable;
     }
     if (table == 0 || Load32(table) == 0u) return;
-    const float panelX = HubDrawFloat(0x8200CD64) + hub->panelOffset.x,
-                panelY = HubDrawFloat(0x8200CD58) + hub->titleOffset.y;
+    const float panelX = LoadFloat(image::kHubRowX) + hub->panelOffset.x,
+                panelY = LoadFloat(image::kHubRowTop) + hub->titleOffset.y;
     // While sliding the rows come in (deeper) or go out (back) along a quadratic of the timer.
     float slide = 0.0f, alpha = 1.0f;
     if (hub->state == 3 || hub->state == 4) {
-        const float t = std::clamp(hub->slideTimer / HubDrawFloat(0x82000930), 0.0f, 1.0f);
+        const float t = std::clamp(hub->slideTimer / LoadFloat(image::kAt82000930), 0.0f, 1.0f);
         const float moving = hub->state == 3 ? t : 1.0f - t;
-        slide = moving * moving * HubDrawFloat(0x8200CD54) * 4.0f;
+        slide = moving * moving * LoadFloat(image::kHubRowHeight) * 4.0f;
         alpha = 1.0f - moving;
     }
     float y = panelY;
@@ -157,7 +156,7 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         if (!above->entryTable || above->cursor < 0) continue;
         GuestAddress label = text::LookupText(EntryAt(above->entryTable, above->cursor)->text, language);
         PrintRow(kPathFormat, panelX, y, 0.0f, kGold, 1.0f, label);
-        y += HubDrawFloat(0x8200CD54);
+        y += LoadFloat(image::kHubRowHeight);
     }
     GuestAddress buffer = frame.Alloc<std::array<uint8_t, kLabelBuffer>>().Address();
     const uint32_t greyAlpha = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
@@ -175,7 +174,7 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         const float x = panelX + slide;
         PrintRow(cursorRow ? kPanelCursorFormat : kPanelRowFormat, x, y, 0.0f, colour, 1.0f, buffer);
         if (cursorRow) DrawHighlight(block, x, x + Measure(extent, buffer), y, hub->pulse);
-        y += HubDrawFloat(0x8200CD54);
+        y += LoadFloat(image::kHubRowHeight);
     }
 }
 GUEST_ROUTINE_AT(0x8215E210, DrawMenuHub);
@@ -190,7 +189,7 @@ void EndHubBackdropTask(GuestPtr<framework::TaskNode> node) {
         platform::OperatorDelete(holder);
         Store32(node.Address() + 188, 0);
     }
-    input::SetInputRepeatTiming(HubDrawFloat(0x820068C0), HubDrawFloat(0x820040F0));
+    input::SetInputRepeatTiming(LoadFloat(image::kAt820068C0), LoadFloat(image::kAt820040F0));
 }
 GUEST_ROUTINE_AT(0x8215F318, EndHubBackdropTask);
 
@@ -205,12 +204,15 @@ void StartHubBackdropTask(GuestPtr<framework::TaskNode> node) {
     GuestStackFrame frame(32);
     GuestPtr<Float4> first = frame.Alloc<Float4>(), second = frame.Alloc<Float4>();
     static constexpr int32_t kIndex[9] = {0, 0, 2, 1, 3, 3, 4, 4, 4};
-    static constexpr GuestAddress kParameters[9] = {0x8200CDF8, 0x8200CDEC, 0x8200CDE4, 0x8200CDDC, 0x8200CDD0,
-                                                    0x8200CDC8, 0x8200CDC0, 0x8200CDB8, 0x8200CDB0};
-    static constexpr GuestAddress kHooks[4] = {0x8200CA88, 0x8200CAC8, 0x8200CB08, 0x8200CB48};
+    static constexpr GuestAddress kParameters[9] = {
+        image::kBackdropSpriteA1,    image::kBackdropSpriteA2, image::kBackdropSpriteB,
+        image::kBackdropEntrySprite, image::kBackdropSpriteO1, image::kBackdropSpriteO2,
+        image::kBackdropSpriteW1,    image::kBackdropSpriteW2, image::kBackdropSpriteW3};
+    static constexpr GuestAddress kHooks[4] = {image::kHubBackdropHook0, image::kHubBackdropHook1,
+                                               image::kHubBackdropHook2, image::kHubBackdropHook3};
     for (int32_t k = 0; k < 9; ++k) {
-        *first = {k == 1 ? HubDrawFloat(0x8200CDF4) : 0.0f, 0.0f, HubDrawFloat(0x82003F48), 1.0f};
-        *second = {HubDrawFloat(0x8200CE00), HubDrawFloat(0x82003EA0), 0.0f, 1.0f};
+        *first = {k == 1 ? LoadFloat(image::kBackdropSpriteA2X) : 0.0f, 0.0f, LoadFloat(image::kAt82003F48), 1.0f};
+        *second = {LoadFloat(image::kBackdropSpriteAWidth), LoadFloat(image::kAt82003EA0), 0.0f, 1.0f};
         const GuestAddress anchor = node.Address() + (kIndex[k] >= 3 ? 96 : 80);
         const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(
             holder, kIndex[k], first.Address(), second.Address(), kParameters[k], 0, anchor, 0);
@@ -218,7 +220,7 @@ void StartHubBackdropTask(GuestPtr<framework::TaskNode> node) {
         if (sprite != 0) GuestPtr<fight::DriftElement>(sprite)->motionHook = kHooks[std::min(kIndex[k], 3)];
     }
     GuestPtr<framework::TaskNode> current = framework::Scheduler()->current;
-    const GuestAddress names[2] = {0x8200BB44, 0x8200CDA8};
+    const GuestAddress names[2] = {image::kHubBackdropTaskName, image::kHubOverlayTaskName};
     const int32_t priorities[2] = {2, 8};
     for (int32_t k = 0; k < 2; ++k) {
         GuestPtr<framework::TaskNode> t = framework::SpawnTask(current, 13, priorities[k], names[k], 0, 0, 0);

@@ -2,10 +2,12 @@
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_print.h"
-#include "game/platform/image_constants.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/start_menu.h"
 
 #include "game/frontend/selection/selection_resident.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/progress/presence.h"
 #include "game/flow/modes/memory_modes.h"
@@ -56,8 +58,6 @@ constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow:
 constexpr uint32_t kConfirm = 0x40;
 constexpr uint32_t kNotifySigninChanged = 10;
 constexpr uint32_t kNotifySystemUi = 9;
-
-float F(GuestAddress a) { return LoadFloat(a); }
 
 GuestPtr<SelectResidentBlock> BlockOf(GuestPtr<StartMenuTask> task) {
     return GuestPtr<SelectResidentBlock>(task->block);
@@ -158,15 +158,14 @@ void StartMenuOnlineState(GuestPtr<StartMenuTask> task) {
     GuestAddress caption = text::LookupText(0x0F00004A, int32_t(Load32(kLanguageWordAddress)));
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<framework::Float4>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200DE8C}, 1.0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x8200552C},
-                    caption);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt8200DE8C, 1.0);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kAt8200552C, caption);
     float width = LoadFloat(extent);
-    float scale = width != 0.0f ? std::min(F(0x82006DAC) / width, 1.0f) : 1.0f;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200DE8C}, double(scale));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x8200B768), GuestAddress{0x8200DE84},
-                    caption);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A070});
+    float scale = width != 0.0f ? std::min(LoadFloat(image::kAt82006DAC) / width, 1.0f) : 1.0f;
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt8200DE8C, double(scale));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+                    LoadFloat(image::kAt8200B768), image::kAt8200DE84, caption);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt8200A070);
     PollNotifications(task);
 }
 GUEST_ROUTINE_AT(0x8216C218, StartMenuOnlineState);
@@ -183,7 +182,7 @@ GUEST_ROUTINE_AT(0x8216C680, StartMenuResetListState);
 void EndStartMenuTask(GuestPtr<StartMenuTask> task) {
     ReleaseStartMenuResources(task);
     if (task->completionByte != 0u) Store8(task->completionByte, 1);
-    input::SetInputRepeatTiming(F(kDefaultRepeatDelay), F(kDefaultRepeatInterval));
+    input::SetInputRepeatTiming(LoadFloat(kDefaultRepeatDelay), LoadFloat(kDefaultRepeatInterval));
     flow::PopSystemSubState();
 }
 GUEST_ROUTINE_AT(0x8216C6D8, EndStartMenuTask);
@@ -211,11 +210,11 @@ void ResetGameProgress(GuestPtr<StartMenuTask>) {
     CallRegistered<&frontend::ResetPadConfigRecords>();
     ClearStatusTable();
     ClearProgressRecord(flow::GetPlayRecord());
-    xapi::XMemCpy(0x825A091C, 0x825A0A2C, 272);
+    xapi::XMemCpy(flow::kGameStateCopySource, flow::kGameStateCopyDestination, 272);
     CallRegistered<&frontend::ResetRecordsBlock>(frontend::Records());
-    std::memset(HostPtr(0x82575310), 0, 560);
-    std::memset(HostPtr(0x825A15E8), 0, 52);
-    std::memset(HostPtr(0x825A0EF4), 0, 31);
+    std::memset(HostPtr(frontend::kSettingsBlockAddress), 0, 560);
+    std::memset(HostPtr(kAchievementCountersAddress), 0, 52);
+    std::memset(HostPtr(kAwardStatesAddress), 0, 31);
     Store8(kSavingDisabledAddress, 0);
     // Departure: the console left the save's creator mark of the previous player set.
     Progress()->saveCreatedByUser = 0;
@@ -247,8 +246,8 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
         GuestStackFrame frame(32);
         GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
         GuestPtr<framework::Float4> size = frame.Alloc<framework::Float4>();
-        *position = {F(0x82000928), F(0x82004D54), F(0x82000928), 1.0f};
-        *size = {F(0x82006CF8), F(0x82007034), 0.0f, 1.0f};
+        *position = {LoadFloat(image::kAt82000928), LoadFloat(image::kAt82004D54), LoadFloat(image::kAt82000928), 1.0f};
+        *size = {LoadFloat(image::kPopupLeftX), LoadFloat(image::kAt82007034), 0.0f, 1.0f};
         task->screenObject = text::SpawnScreenObject(task.Address(), image::kStartMenuScreenObjectDescriptor, 0,
                                                      task->textureSet, 0, position.Address(), size.Address(), 0,
                                                      task.Address() + offsetof(StartMenuTask, visibility), 0);
@@ -409,7 +408,7 @@ void CreateStartMenuTask(GuestPtr<framework::TaskNode> node, GuestAddress comple
     GuestPtr<StartMenuTask> task(node.Address());
     task->completionByte = completionByte;
     task->descriptor = image::kStartMenuDescriptor;
-    task->visibility = F(image::kOne);
+    task->visibility = LoadFloat(image::kOne);
     const GuestAddress kStates[18] = {GUEST_ADDRESS_OF(StartMenuLoadState),
                                       GUEST_ADDRESS_OF(StartMenuWaitLoadState),
                                       GUEST_ADDRESS_OF(StartMenuSetUpState),
@@ -461,7 +460,7 @@ void CreateStartMenuTask(GuestPtr<framework::TaskNode> node, GuestAddress comple
     Store32(kStartMenuListIndexAddress, 0);
     ResetListRange();
     // The menu's repeat timing; the end routine restores the defaults.
-    input::SetInputRepeatTiming(F(kMenuRepeatDelay), F(kMenuRepeatInterval));
+    input::SetInputRepeatTiming(LoadFloat(kMenuRepeatDelay), LoadFloat(kMenuRepeatInterval));
     flow::SetSceneKindForMode(kSceneKindWord, 0);
     flow::PushSystemSubState();
     task->routineWord = 1;

@@ -15,7 +15,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub_lists.h"
 #include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
@@ -28,7 +28,6 @@ namespace {
 
 using framework::Float4;
 
-float StartDrawFloat(GuestAddress a) { return LoadFloat(a); }
 using frontend::menu::Bits;
 
 constexpr uint32_t kMaxEntries = 5;
@@ -57,10 +56,10 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     const int32_t n = task->updateCounter;
     GuestPtr<StartMenuBackground> bg(task->background);
     if (bg) {
-        bg->swayA.x =
-            StartDrawFloat(0x8200CE04) * (framework::AngleCos(float(n % 10000) * StartDrawFloat(0x820040EC)) - 1.0f);
-        bg->swayW.x =
-            StartDrawFloat(0x82003D04) * (framework::AngleSin(float(n % 5000) * StartDrawFloat(0x82007ADC)) - 1.0f);
+        bg->swayA.x = LoadFloat(image::kMenuSwayAmplitude) *
+                      (framework::AngleCos(float(n % 10000) * LoadFloat(image::kAt820040EC)) - 1.0f);
+        bg->swayW.x = LoadFloat(image::kPictureFadeColour) *
+                      (framework::AngleSin(float(n % 5000) * LoadFloat(image::kMenuPulseRate)) - 1.0f);
     }
     GuestPtr<frontend::SelectResidentBlock> block(task->block);
     GuestPtr<MenuHubList> list = StartMenuListAt(0);
@@ -68,7 +67,7 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     // The text extent and the footer's colour.
     GuestStackFrame frame(32);
     GuestAddress extent = frame.Alloc<Float4>().Address();
-    const uint64_t spacing = Load64(0x82006828);
+    const uint64_t spacing = Load64(image::kAt82006828);
     for (uint32_t i = 0; i < kMaxEntries; ++i) {
         GuestPtr<StartMenuEntry> entry = GuestPtr<StartMenuEntry>(image::kStartMenuEntryTable) + i;
         if (entry->text == 0u) {
@@ -76,51 +75,50 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
             break;
         }
         GuestAddress text = text::LookupText(entry->text, language);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82007580},
-                        text);
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kAt82007580, text);
         float w = LoadFloat(extent);
-        float scale = w > 0.0f ? std::min(StartDrawFloat(0x8200DEDC) / w, 1.0f) : 1.0f;
-        float x = __builtin_fmaf(float(i), StartDrawFloat(0x8200DED4), StartDrawFloat(0x8200DEC8));
-        float y = __builtin_fmaf(float(i), StartDrawFloat(0x8200DED0), StartDrawFloat(0x8200DECC));
+        float scale = w > 0.0f ? std::min(LoadFloat(image::kStartMenuEntryMaxWidth) / w, 1.0f) : 1.0f;
+        float x = __builtin_fmaf(float(i), LoadFloat(image::kAt8200DED4), LoadFloat(image::kAt8200DEC8));
+        float y = __builtin_fmaf(float(i), LoadFloat(image::kAt8200DED0), LoadFloat(image::kAt8200DECC));
         if (int32_t(i) == list->cursor) {
             uint32_t colour = (input::PadTime()->frameCounter & 0x4u) ? 0xFFFFFFFFu : 0xFFFF00FFu;
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200CD28}, Bits(x), Bits(y),
-                            spacing, colour, Bits(scale), spacing, text);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kCursorFormat, Bits(x), Bits(y), spacing,
+                            colour, Bits(scale), spacing, text);
             if (block) {
-                float x0 = x - StartDrawFloat(0x8200DED4);
-                float y0 = y - StartDrawFloat(0x82003F3C);
-                float y1 = y - StartDrawFloat(0x8200091C) + StartDrawFloat(0x82005004);
-                float s = framework::AngleSin(float(n) * StartDrawFloat(0x82006910));
-                float x2 = x0 + s * StartDrawFloat(0x8200CD5C) + StartDrawFloat(0x8200A3DC);
-                float xr = x0 + StartDrawFloat(0x82006E5C);
+                float x0 = x - LoadFloat(image::kAt8200DED4);
+                float y0 = y - LoadFloat(image::kAt82003F3C);
+                float y1 = y - LoadFloat(image::kAt8200091C) + LoadFloat(image::kAt82005004);
+                float s = framework::AngleSin(float(n) * LoadFloat(image::kAt82006910));
+                float x2 = x0 + s * LoadFloat(image::kAt8200CD5C) + LoadFloat(image::kAt8200A3DC);
+                float xr = x0 + LoadFloat(image::kLoadingX);
                 const float xs[6] = {x0, x0, x2, x2, xr, xr}, ys[6] = {y0, y1, y0, y1, y0, y1};
                 for (int v = 0; v < 6; ++v)
-                    block->highlightVertices[v] = {xs[v], ys[v], StartDrawFloat(0x82003F64), 1.0f};
+                    block->highlightVertices[v] = {xs[v], ys[v], LoadFloat(image::kAt82003F64), 1.0f};
                 render::DrawPolygonFloatColours(6, GuestPtr<Float4>(block.Address() + 56),
                                                 GuestPtr<Float4>(block.Address() + 152), 2, 0.0f);
             }
         } else {
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200CD10}, Bits(x), Bits(y),
-                            spacing, 0xC0C0C0FFu, Bits(scale), spacing, text);
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kRowFormat, Bits(x), Bits(y), spacing,
+                            0xC0C0C0FFu, Bits(scale), spacing, text);
         }
         if (bg && bg->entrySprites[i] != 0u) {
             GuestPtr<fight::DriftElement> sprite(bg->entrySprites[i]);
-            sprite->x = x - StartDrawFloat(0x8200DED8);
-            sprite->y = y - StartDrawFloat(0x82003F2C);
+            sprite->x = x - LoadFloat(image::kAt8200DED8);
+            sprite->y = y - LoadFloat(image::kAt82003F2C);
             sprite->placed = 1;
             sprite->message = 6;
         }
     }
     GuestPtr<Float4> colour = frame.Alloc<Float4>();
-    *colour = {0.0f, 0.0f, 0.0f, StartDrawFloat(0x82003F68)};
-    render::DrawScreenRectColour(0.0f, StartDrawFloat(0x820068E4), StartDrawFloat(0x820067AC),
-                                 StartDrawFloat(0x82003EA4), StartDrawFloat(0x820068E8), colour, 0);
-    framework::SetDebugItemDepth(StartDrawFloat(0x820067AC));
+    *colour = {0.0f, 0.0f, 0.0f, LoadFloat(image::kAt82003F68)};
+    render::DrawScreenRectColour(0.0f, LoadFloat(image::kHeaderBarY), LoadFloat(image::kAt820067AC),
+                                 LoadFloat(image::kAt82003EA4), LoadFloat(image::kAt820068E8), colour, 0);
+    framework::SetDebugItemDepth(LoadFloat(image::kAt820067AC));
     GuestAddress footer = text::LookupText(0x06000001, language);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82006884}, footer);
-    float fx = StartDrawFloat(0x820068A8) - LoadFloat(extent);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006874}, Bits(fx), Load64(0x8200DEC0),
-                    0xFFFFFFFFu, footer);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kAt82006884, footer);
+    float fx = LoadFloat(image::kAt820068A8) - LoadFloat(extent);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82006874, Bits(fx),
+                    Load64(image::kStartMenuFooterY), 0xFFFFFFFFu, footer);
     framework::SetDebugItemDepth(0.0f);
 }
 GUEST_ROUTINE_AT(0x8216CA30, DrawStartMenu);
@@ -162,49 +160,51 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     const GuestAddress anchorA = node.Address() + 80, anchorW = node.Address() + 96;
     const GuestAddress anchorMenu = parentTask ? parentTask.Address() + 140 : 0u;
     // A1, A2.
-    const GuestAddress descA[2] = {0x8200CDF8, 0x8200CDEC};
+    const GuestAddress descA[2] = {image::kBackdropSpriteA1, image::kBackdropSpriteA2};
     for (uint32_t k = 0; k < 2; ++k) {
-        GuestAddress s = spawn(0, k == 0 ? 0.0f : StartDrawFloat(0x8200CDF4), 0.0f, StartDrawFloat(0x82003F48),
-                               StartDrawFloat(0x8200CE00), StartDrawFloat(0x82003EA0), descA[k], 10, anchorA, 0);
+        GuestAddress s =
+            spawn(0, k == 0 ? 0.0f : LoadFloat(image::kBackdropSpriteA2X), 0.0f, LoadFloat(image::kAt82003F48),
+                  LoadFloat(image::kBackdropSpriteAWidth), LoadFloat(image::kAt82003EA0), descA[k], 10, anchorA, 0);
         node->spritesA[k] = s;
-        if (s != 0) GuestPtr<fight::DriftElement>(s)->motionHook = 0x8200DC90;
+        if (s != 0) GuestPtr<fight::DriftElement>(s)->motionHook = image::kStartMenuHookA;
     }
     // The ten entry sprites, hidden until the drawing places them.
     for (uint32_t k = 0; k < 10; ++k) {
-        GuestAddress s = spawn(1, 0.0f, 0.0f, StartDrawFloat(0x82003F3C), StartDrawFloat(0x820070B8),
-                               StartDrawFloat(0x82005004), 0x8200CDDC, 0, 0, 0);
+        GuestAddress s =
+            spawn(1, 0.0f, 0.0f, LoadFloat(image::kAt82003F3C), LoadFloat(image::kStartMenuEntrySpriteHeight),
+                  LoadFloat(image::kAt82005004), image::kBackdropEntrySprite, 0, 0, 0);
         node->entrySprites[k] = s;
         if (s == 0) continue;
         GuestPtr<fight::DriftElement> e(s);
         e->motionKind = 2;
         e->message = 1;
-        e->motionHook = 0x8200DD50;
+        e->motionHook = image::kStartMenuHookEntry;
     }
     // O1, O2 around the online screens.
-    const GuestAddress descO[2] = {0x8200CDD0, 0x8200CDC8};
+    const GuestAddress descO[2] = {image::kBackdropSpriteO1, image::kBackdropSpriteO2};
     for (uint32_t k = 0; k < 2; ++k) {
-        GuestAddress s = spawn(3, k == 0 ? 0.0f : StartDrawFloat(0x82003D10), 0.0f, StartDrawFloat(0x82003F2C),
-                               StartDrawFloat(0x82003D10), StartDrawFloat(0x8200A26C), descO[k], 3, anchorMenu, 0);
+        GuestAddress s = spawn(3, k == 0 ? 0.0f : LoadFloat(image::kAt82003D10), 0.0f, LoadFloat(image::kAt82003F2C),
+                               LoadFloat(image::kAt82003D10), LoadFloat(image::kSpriteY), descO[k], 3, anchorMenu, 0);
         node->onlineSprites[k] = s;
         if (s == 0) continue;
         GuestPtr<fight::DriftElement> e(s);
         if (k == 1) e->mirrored = 1;
         e->message = 1;
-        e->motionHook = 0x8200DCD0;
+        e->motionHook = image::kStartMenuHookOnline;
     }
     // W1..W3.
-    const GuestAddress descW[3] = {0x8200CDC0, 0x8200CDB8, 0x8200CDB0};
-    const float wx[3] = {0.0f, StartDrawFloat(0x8200A228), StartDrawFloat(0x82007D64)};
+    const GuestAddress descW[3] = {image::kBackdropSpriteW1, image::kBackdropSpriteW2, image::kBackdropSpriteW3};
+    const float wx[3] = {0.0f, LoadFloat(image::kCountTotalMaxWidth), LoadFloat(image::kAt82007D64)};
     for (uint32_t k = 0; k < 3; ++k) {
-        GuestAddress s = spawn(4, wx[k], 0.0f, StartDrawFloat(0x82006F84), StartDrawFloat(0x8200A228),
-                               StartDrawFloat(0x82006E44), descW[k], 9, anchorW, 1);
+        GuestAddress s = spawn(4, wx[k], 0.0f, LoadFloat(image::kAt82006F84), LoadFloat(image::kCountTotalMaxWidth),
+                               LoadFloat(image::kAt82006E44), descW[k], 9, anchorW, 1);
         node->waveSprites[k] = s;
         if (s == 0) continue;
         GuestPtr<fight::DriftElement> e(s);
         e->motionKind = 1;
         e->colourBytes[3] = 191;
         e->message = 6;
-        e->motionHook = 0x8200DD10;
+        e->motionHook = image::kStartMenuHookW;
     }
     // The two generic nodes that read the resident data.
     GuestPtr<framework::TaskNode> current = framework::Scheduler()->current;
@@ -212,7 +212,7 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     if (a) {
         a->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         Store32(a.Address() + 100, node->residentData);
-        StoreFloat(a.Address() + 92, StartDrawFloat(0x82003FE0));
+        StoreFloat(a.Address() + 92, LoadFloat(image::kAt82003FE0));
         Store8(a.Address() + 104, 0);
         Store8(a.Address() + 105, 1);
         Store8(a.Address() + 106, 1);
@@ -225,7 +225,7 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
         b->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         Store8(b.Address() + 91, 1);
         Store8(b.Address() + 90, 1);
-        StoreFloat(b.Address() + 92, StartDrawFloat(0x8200CDA4));
+        StoreFloat(b.Address() + 92, LoadFloat(image::kAt8200CDA4));
         Store32(b.Address() + 100, node->residentData);
         for (uint32_t o = 104; o <= 107; ++o) Store8(b.Address() + o, 1);
         Store8(b.Address() + 109, 1);

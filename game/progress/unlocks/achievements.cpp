@@ -1,5 +1,5 @@
 // Achievement conditions and awarding.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 
 #include <cstring>
@@ -159,39 +159,39 @@ GuestAddress ClassTableAddress(int32_t id) {
         case 1:
         case 10:
         case 16:
-            return 0x8201346C;
+            return image::kAt8201346C;
         case 3:
-            return 0x82012F68;
+            return image::kAchievementCondition3Class;
         case 4:
-            return 0x82012F70;
+            return image::kAchievementCondition4Class;
         case 6:
-            return 0x82012F78;
+            return image::kAchievementCondition6Class;
         case 7:
-            return 0x8201202C;
+            return image::kAchievementCondition7Class;
         case 11:
-            return 0x82012F80;
+            return image::kAchievementCondition11Class;
         case 12:
             return image::kMotionAchievementConditionClass;
         case 13:
-            return 0x82012F88;
+            return image::kAchievementCondition13Class;
         case 15:
-            return 0x82012F90;
+            return image::kAchievementCondition15Class;
         case 19:
-            return 0x82009D90;
+            return image::kAchievementCondition19Class;
         case 20:
-            return 0x82009D98;
+            return image::kAchievementCondition20Class;
         case 21:
-            return 0x82009DA0;
+            return image::kAchievementCondition21Class;
         case 22:
-            return 0x82009DA8;
+            return image::kAchievementCondition22Class;
         case 23:
-            return 0x82009DB0;
+            return image::kAchievementCondition23Class;
         case 27:
-            return 0x82011FB0;
+            return image::kAchievementCondition27Class;
         case 28:
-            return 0x82011FB8;
+            return image::kAchievementCondition28Class;
         case 29:
-            return 0x82011FC0;
+            return image::kAchievementCondition29Class;
         default:
             return ConditionTableOf(id);
     }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_native.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/scene_node.h"

@@ -1,6 +1,6 @@
 // The collision shape classes: construction, the set-up from PCO records,
 // bounds, copies, destruction and the mesh shape's geometry lock.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/collision/collision_pairs.h"
 #include "game/render/collision/collision_shape.h"

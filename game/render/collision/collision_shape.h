@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model/collision_mesh.h"
 #include "guest/kit.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::render {
 
@@ -50,7 +50,5 @@ inline constexpr GuestAddress kDirLightPositionXAddress = image::kAt82008A80;
 inline constexpr GuestAddress kLocalLightConeAddress = image::kAt82003D0C;
 
 // The frame-copy shader set: its data, name index word and name.
-
-inline float ImageFloat(GuestAddress address) { return LoadFloat(address); }
 
 }  // namespace game::render

@@ -1,5 +1,5 @@
 // Device set-up, frame begin, clear, resolve and present.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 
 #include <cstring>
@@ -70,10 +70,10 @@ void SetupScaler(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t displayMode) {
         // The centre 960 x 720 of the back buffer, fitted to the display.
         float w = static_cast<float>(width);
         float h = static_cast<float>(height);
-        float base = h / w > ImageFloat(kScalerRatioLimitAddress) ? h * ImageFloat(image::kScalerBaseByHeight)
-                                                                  : w * ImageFloat(kScalerBaseByWidthAddress);
-        uint32_t outWidth = static_cast<uint32_t>(TruncateToInt64(base * ImageFloat(kScalerWidthFactorAddress)));
-        uint32_t outHeight = static_cast<uint32_t>(TruncateToInt64(base * ImageFloat(kScreenRectBottomAddress)));
+        float base = h / w > LoadFloat(kScalerRatioLimitAddress) ? h * LoadFloat(image::kScalerBaseByHeight)
+                                                                 : w * LoadFloat(kScalerBaseByWidthAddress);
+        uint32_t outWidth = static_cast<uint32_t>(TruncateToInt64(base * LoadFloat(kScalerWidthFactorAddress)));
+        uint32_t outHeight = static_cast<uint32_t>(TruncateToInt64(base * LoadFloat(kScreenRectBottomAddress)));
         StoreScaler(wrapper, 160, 0, 1120, 720, outWidth, outHeight);
     } else if (displayMode == 0) {
         StoreScaler(wrapper, 0, 0, kBackBufferWidth, kBackBufferHeight, width, height);
@@ -92,7 +92,7 @@ void SetupCamera(GuestPtr<RenderDeviceWrapper> wrapper, float width, float heigh
     TransformState& t = wrapper->transform;
     SetTransformIdentity(wrapper, 0, 1);
     BuildOrthoOffCenter2D(GuestPtr<Matrix44>(GuestAddressOf(&t.slots[3])), 0.0f, width, height, 0.0f);
-    float cameraHeight = ImageFloat(kShadowFloat070YAddress);
+    float cameraHeight = LoadFloat(kShadowFloat070YAddress);
     const float eye[4] = {0.0f, cameraHeight, cameraHeight, 0.0f};
     const float up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     for (int i = 0; i < 4; ++i) {
@@ -100,11 +100,11 @@ void SetupCamera(GuestPtr<RenderDeviceWrapper> wrapper, float width, float heigh
         t.target[i] = 0.0f;
         t.up[i] = up[i];
     }
-    t.fov = ImageFloat(kCameraFovAddress);
+    t.fov = LoadFloat(kCameraFovAddress);
     t.aspect = static_cast<float>(static_cast<uint16_t>(wrapper->backBufferWidth)) /
                static_cast<float>(static_cast<uint16_t>(wrapper->backBufferHeight));
-    t.nearZ = ImageFloat(kShadowNearDistanceAddress);
-    t.farZ = ImageFloat(kFarDepthLimitAddress);
+    t.nearZ = LoadFloat(kShadowNearDistanceAddress);
+    t.farZ = LoadFloat(kFarDepthLimitAddress);
     RebuildCameraTransforms(wrapper);
 }
 
@@ -114,16 +114,16 @@ void SetupLightsAndFog(GuestPtr<RenderDeviceWrapper> wrapper) {
     std::memset(static_cast<void*>(&t.lights[0]), 0, kDirLightCount * sizeof(DeviceLight));
     SetDirLightEnabled(wrapper, 0, 1);
     SetDirLightPosition(wrapper, 0,
-                        Vec3(frame, ImageFloat(kDirLightPositionXAddress), ImageFloat(kDetailThreshold1Address),
-                             ImageFloat(kTransformValue1088Address)));
-    float d = ImageFloat(image::kMinusOne);
+                        Vec3(frame, LoadFloat(kDirLightPositionXAddress), LoadFloat(kDetailThreshold1Address),
+                             LoadFloat(kTransformValue1088Address)));
+    float d = LoadFloat(image::kMinusOne);
     SetDirLightDirection(wrapper, 0, Vec3(frame, 1.0f, d, d));
     GuestAddress white = Vec3(frame, 1.0f, 1.0f, 1.0f);
     SetDirLightColour(wrapper, 0, white);
 
     std::memset(static_cast<void*>(&t.lights[kDirLightCount]), 0,
                 (kLightRecordCount - kDirLightCount) * sizeof(DeviceLight));
-    float cone = ImageFloat(kLocalLightConeAddress);
+    float cone = LoadFloat(kLocalLightConeAddress);
     for (uint32_t k = 0; k < kLightRecordCount - kDirLightCount; ++k) {
         SetLocalLightFalloff(wrapper, k, 1.0f);
         SetLocalLightColour(wrapper, k, white);
@@ -133,8 +133,8 @@ void SetupLightsAndFog(GuestPtr<RenderDeviceWrapper> wrapper) {
 
     std::memset(static_cast<void*>(&t.fogColour[0]), 0, 48);
     for (auto& c : t.fogColour) c = 1.0f;
-    t.fogStart = ImageFloat(kShadowDepthFarAddress);
-    t.fogEnd = ImageFloat(kShadowFloat070YAddress);
+    t.fogStart = LoadFloat(kShadowDepthFarAddress);
+    t.fogEnd = LoadFloat(kShadowFloat070YAddress);
     t.float2920 = 0.0f;
     t.float2924 = 1.0f;
     UpdateFogVector(wrapper);
@@ -267,8 +267,8 @@ void BeginDeviceFrame(GuestPtr<RenderDeviceWrapper> wrapper) {
     }
     GuestAddress viewport = frame.Take(24, 4);
     std::memcpy(HostPtr(viewport), w.viewport, 16);
-    StoreFloat(viewport + 16, ImageFloat(kOneAddress));  // near maps to 1.0: depth is reversed
-    StoreFloat(viewport + 20, ImageFloat(kZeroAddress));
+    StoreFloat(viewport + 16, LoadFloat(kOneAddress));  // near maps to 1.0: depth is reversed
+    StoreFloat(viewport + 20, LoadFloat(kZeroAddress));
     d3d::D3DSetViewport(device, viewport);
 
     d3d::D3DSetCullMode(device, CullValue(wrapper));

@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 
 #include <cmath>
@@ -208,8 +208,8 @@ void SetViewportRect(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t x, uint32_t
     GuestStackFrame frame(32);
     GuestAddress record = frame.Take(24, 4);
     std::memcpy(HostPtr(record), v, 16);
-    StoreFloat(record + 16, ImageFloat(kOneAddress));  // near maps to 1.0: depth is reversed
-    StoreFloat(record + 20, ImageFloat(kZeroAddress));
+    StoreFloat(record + 16, LoadFloat(kOneAddress));  // near maps to 1.0: depth is reversed
+    StoreFloat(record + 20, LoadFloat(kZeroAddress));
     d3d::D3DSetViewport(wrapper->device, record);
 }
 GUEST_ROUTINE(SetViewportRect);
@@ -248,7 +248,7 @@ GUEST_ROUTINE(SetDepthBias);
 // here the cache keeps the scaled values the device was sent, in the
 // (slope scale, bias) order of SetDepthBias.
 void SetDepthBiasScaled(GuestPtr<RenderDeviceWrapper> wrapper, float first, float second) {
-    float scale = ImageFloat(image::kDepthBiasScale);
+    float scale = LoadFloat(image::kDepthBiasScale);
     float bias = first * scale;
     float slopeScale = second * scale;
     if (Same(wrapper->slopeScaleBias, slopeScale) && Same(wrapper->depthBias, bias)) return;
@@ -331,8 +331,8 @@ GuestPtr<RenderDeviceWrapper> ConstructDeviceWrapper(GuestPtr<RenderDeviceWrappe
     std::memcpy(w.byteStates, kByteStateDefaults, sizeof(kByteStateDefaults));
     std::memset(w.flagsB, 0, sizeof(w.flagsB));
 
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     w.clearColour[0] = zero;
     w.clearColour[1] = zero;
     w.clearColour[2] = zero;
@@ -342,8 +342,8 @@ GuestPtr<RenderDeviceWrapper> ConstructDeviceWrapper(GuestPtr<RenderDeviceWrappe
     for (auto& v : w.viewport) v = 0;
     for (auto& s : w.scissor) s = 0;
     w.screenRect[0] = zero;
-    w.screenRect[1] = ImageFloat(kScreenRectRightAddress);
-    w.screenRect[2] = ImageFloat(kScreenRectBottomAddress);
+    w.screenRect[1] = LoadFloat(kScreenRectRightAddress);
+    w.screenRect[2] = LoadFloat(kScreenRectBottomAddress);
     w.screenRect[3] = zero;
     w.cullMode = 6;
     std::memset(w.colourWrite, 1, sizeof(w.colourWrite));
@@ -375,12 +375,12 @@ GuestPtr<RenderDeviceWrapper> ConstructDeviceWrapper(GuestPtr<RenderDeviceWrappe
     // allocation left them; here they start at 0.
     std::memset(&t.slots[4], 0, 3 * sizeof(Matrix44));
     std::memset(t.identity, 0, sizeof(t.identity));
-    t.value1088 = ImageFloat(kTransformValue1088Address);
-    t.lightFacingOffset = ImageFloat(image::kTwo);
+    t.value1088 = LoadFloat(kTransformValue1088Address);
+    t.lightFacingOffset = LoadFloat(image::kTwo);
     t.changeWord = 0xFFFFFFFF;
     for (auto& a : t.ambient) a = zero;
-    t.detailThreshold0 = ImageFloat(kDetailThreshold0Address);
-    t.detailThreshold1 = ImageFloat(kDetailThreshold1Address);
+    t.detailThreshold0 = LoadFloat(kDetailThreshold0Address);
+    t.detailThreshold1 = LoadFloat(kDetailThreshold1Address);
     t.float2952 = zero;
     return wrapper;
 }

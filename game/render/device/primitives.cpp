@@ -1,5 +1,5 @@
 // Primitive objects.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/primitives.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // Render target objects: construction, creation and destruction.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/render_target.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // Texture objects, texture resources and the texture resource manager.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/textures.h"
 
 #include <cstring>

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "game/platform/critical_section.h"
-#include "game/platform/image_constants.h"
+#include "game/platform/files/file_read_data.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -178,6 +179,8 @@ inline constexpr uint32_t kTextureSlotRelease = 3;
 
 // The word that holds the texture resource manager's address.
 inline constexpr GuestAddress kTextureResourceManagerWordAddress = 0x825D7AE0;
+static_assert(platform::kMemberInfoRowCounts + 4 * platform::kMountTableRows < kTextureResourceManagerWordAddress,
+              "the file-read system's data stays clear of the allocator's words");
 // The graphics setting byte that lets a model's single textures take the
 // higher sampling modes (also called TextureOptionByte).
 inline constexpr GuestAddress kTextureOptionByteAddress = 0x825D7B47;

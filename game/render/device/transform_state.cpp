@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/device/transform_state.h"
 
@@ -44,8 +44,8 @@ void MarkProjection() {
 Vec4 Vec3Of(const be<float>* v) { return {v[0], v[1], v[2], 0.0f}; }
 
 Mat44 Identity() {
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     Mat44 m;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? one : zero;
@@ -71,17 +71,17 @@ void RebuildProjection(GuestPtr<RenderDeviceWrapper> wrapper) {
 }
 
 void ClearTranslationRow(Mat44& m) {
-    float zero = ImageFloat(kZeroAddress);
+    float zero = LoadFloat(kZeroAddress);
     m.m[3][0] = zero;
     m.m[3][1] = zero;
     m.m[3][2] = zero;
-    m.m[3][3] = ImageFloat(kOneAddress);
+    m.m[3][3] = LoadFloat(kOneAddress);
 }
 
 // Rotation about y by the yaw of the horizontal direction (x, z); the
 // identity when x is 0 or not a number.
 Mat44 YawMatrix(float x, float z) {
-    float cy = ImageFloat(kFacingYawOffsetAddress);
+    float cy = LoadFloat(kFacingYawOffsetAddress);
     float q = z / x;
     float a = static_cast<float>(std::atan(static_cast<double>(q)));
     if (x > 0.0f) return native::RotationY(-a - cy);
@@ -227,7 +227,7 @@ void BuildCameraFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     float z;
     if (wrapper->renderMode == 2) {
         Mat44 s = Identity();
-        s.m[1][1] = ImageFloat(image::kMinusOne);
+        s.m[1][1] = LoadFloat(image::kMinusOne);
         facing = native::MultiplyFused(s, view);
         x = t.eye[0] - t.target[0];
         z = t.eye[2] - t.target[2];
@@ -255,7 +255,7 @@ void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     Vec4 p = Vec3Of(light->position);
     Vec4 d = Vec3Of(light->direction);
     Vec4 target{p.x + d.x, p.y + d.y, p.z + d.z, 0.0f};
-    Vec4 up{ImageFloat(kZeroAddress), ImageFloat(kOneAddress), ImageFloat(kZeroAddress), 0.0f};
+    Vec4 up{LoadFloat(kZeroAddress), LoadFloat(kOneAddress), LoadFloat(kZeroAddress), 0.0f};
     Mat44 facing = native::LookAt(p, target, up, true);
     ClearTranslationRow(facing);
     facing = native::Transpose(facing);
@@ -318,7 +318,7 @@ GUEST_ROUTINE_AT(0x822AA6A8, GetLightYawMatrix);
 void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
     float tn = static_cast<float>(
-        std::tan(static_cast<double>(t.fov * ImageFloat(kDegreesToRadiansAddress) * ImageFloat(kHalfAddress))));
+        std::tan(static_cast<double>(t.fov * LoadFloat(kDegreesToRadiansAddress) * LoadFloat(kHalfAddress))));
     float a = t.aspect;
     float n = t.nearZ;
     float f = t.farZ;
@@ -327,8 +327,8 @@ void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
     // Corners of the near rectangle in the forward frame; each side plane
     // goes through the eye and two neighbouring corners.
     Vec4 c[4] = {{-w, -h, n, 0.0f}, {w, -h, n, 0.0f}, {w, h, n, 0.0f}, {-w, h, n, 0.0f}};
-    float zero = ImageFloat(kZeroAddress);
-    float one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress);
+    float one = LoadFloat(kOneAddress);
     Mat44 sides;
     for (int j = 0; j < 4; ++j) {
         const Vec4& p = c[j];
@@ -345,7 +345,7 @@ void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
         for (float& e : row) e = zero;
     depth.m[2][0] = one;
     depth.m[3][0] = -n;
-    depth.m[2][1] = ImageFloat(image::kMinusOne);
+    depth.m[2][1] = LoadFloat(image::kMinusOne);
     depth.m[3][1] = f;
     depth.m[2][2] = one / (f - n);
     depth.m[3][2] = -(n / (f - n));
@@ -487,7 +487,7 @@ void SetLocalLightCone(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light, fl
     GuestPtr<DeviceLight> r = LocalLight(wrapper, light);
     if (!r) return;
     r->coneAngle = angle;
-    float half = angle * ImageFloat(kDegreesToRadiansAddress) * ImageFloat(kHalfAddress);
+    float half = angle * LoadFloat(kDegreesToRadiansAddress) * LoadFloat(kHalfAddress);
     r->coneCosine = static_cast<float>(std::cos(static_cast<double>(half)));
     MarkLocalLight(wrapper);
 }
@@ -597,7 +597,7 @@ void UpdateFogVector(GuestPtr<RenderDeviceWrapper> wrapper) {
     t.fogVector[0] = t.fogStart;
     t.fogVector[1] = t.fogEnd;
     t.fogVector[2] = t.fogEnd - t.fogStart;
-    t.fogVector[3] = ImageFloat(kZeroAddress);
+    t.fogVector[3] = LoadFloat(kZeroAddress);
     ShaderParams()->fogChanged = 1;
 }
 GUEST_ROUTINE(UpdateFogVector);

@@ -1,7 +1,7 @@
 // The draw-command list.
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_scalar.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/command_list.h"
 
 #include <cstring>

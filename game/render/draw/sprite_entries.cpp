@@ -6,7 +6,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_screen.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 

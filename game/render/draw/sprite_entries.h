@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 

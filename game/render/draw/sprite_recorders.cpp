@@ -2,7 +2,7 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_vector.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 
 #include "game/framework/math/math_native.h"

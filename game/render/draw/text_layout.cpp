@@ -8,7 +8,7 @@
 #include "game/framework/debugtext/debug_items.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/text_placement.h"
 

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {

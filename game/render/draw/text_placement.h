@@ -2,7 +2,7 @@
 #pragma once
 
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::render {
 

@@ -10,7 +10,7 @@
 
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::render {
 

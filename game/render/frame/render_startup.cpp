@@ -1,6 +1,6 @@
 // Start-up of the frame renderer.
 #include "game/framework/math/math_scalar.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame/render_startup.h"
 
 #include "game/framework/math/math_routines.h"

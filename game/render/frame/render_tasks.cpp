@@ -1,5 +1,5 @@
 // The render tasks and the display-event callback.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame/render_tasks.h"
 
 #include "game/render/lights/light_records.h"

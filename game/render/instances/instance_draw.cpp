@@ -1,7 +1,7 @@
 // The per-frame work of a model instance: lights, texture animations, node
 // links and the CPU-skinned mesh draw.
 #include "game/framework/math/math_angle.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/instances/instance_draw.h"
 
 #include <cstring>

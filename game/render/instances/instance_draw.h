@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/render/lights/light_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "guest/kit.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 

@@ -1,5 +1,5 @@
 // Shader constant parameters.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/shader_constant_param.h"
 
 #include <bit>

@@ -1,5 +1,5 @@
 // Shader constant tables.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/shader_constant_table.h"
 
 #include <atomic>
@@ -17,7 +17,9 @@ namespace game::render {
 namespace {
 
 // The six fixed parameters' names, image strings in slot order.
-constexpr GuestAddress kFixedParamNames[6] = {0x82025BC0, 0x82025BAC, 0x82025B9C, 0x82025B94, 0x82025B80, 0x82025B6C};
+constexpr GuestAddress kFixedParamNames[6] = {image::kFixedParamName0, image::kFixedParamName1,
+                                              image::kFixedParamName2, image::kFixedParamName3,
+                                              image::kFixedParamName4, image::kFixedParamName5};
 // Vertex constants in these registers belong to the device layer's fixed
 // ids and get no parameter.
 constexpr uint32_t kReservedFirst = 220, kReservedLast = 243;

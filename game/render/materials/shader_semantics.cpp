@@ -1,4 +1,5 @@
 // Shader constant semantics and their handlers.
+#include "game/records/image_constants.h"
 #include "game/render/materials/shader_semantics.h"
 
 #include <cstring>
@@ -20,26 +21,32 @@ namespace game::render {
 // Names at their image addresses, in the order they are compared; several
 // names share a handler, and four bind the empty routine (0x8229A710).
 const SemanticEntry kSemanticTable[kSemanticCount] = {
-    {0x82026470, 0x822C5B58}, {0x82026460, 0x822C5B70}, {0x8200E0D4, 0x822C5B88}, {0x82026458, 0x822C5BA8},
-    {0x82026448, 0x822C5BA8}, {0x82026438, 0x822C5BC0}, {0x82026428, 0x822C5BD8}, {0x82026418, 0x822C5C48},
-    {0x82026408, 0x822C5C98}, {0x820263FC, 0x822C5CE8}, {0x820263F0, 0x822C5D50}, {0x820263E4, 0x822C5D70},
-    {0x820263D4, 0x822C5D90}, {0x820263C4, 0x822C5DB0}, {0x820263B0, 0x822C5DD0}, {0x8202639C, 0x822C5E20},
-    {0x82026394, 0x822C5ED8}, {0x82026384, 0x822C6028}, {0x82026374, 0x822C7458}, {0x82026368, 0x822C6048},
-    {0x82026350, 0x822C6068}, {0x8202633C, 0x822C60E8}, {0x82026330, 0x822C6140}, {0x82026324, 0x822C6168},
-    {0x8202630C, 0x822C61E8}, {0x820262FC, 0x822C6258}, {0x820262F0, 0x822C62C8}, {0x820262DC, 0x822C62E8},
-    {0x820262C8, 0x822C6358}, {0x820262A8, 0x822C63E0}, {0x82026298, 0x822C63F8}, {0x82026288, 0x822C6410},
-    {0x82026278, 0x822C6428}, {0x8202626C, 0x822C6478}, {0x82026264, 0x822C6490}, {0x8202625C, 0x822C64E8},
-    {0x82026254, 0x822C6FF8}, {0x82026248, 0x822C6540}, {0x8202623C, 0x822C65C8}, {0x82026234, 0x822C6620},
-    {0x82026224, 0x822C6678}, {0x82026210, 0x822C7070}, {0x820261FC, 0x822C6700}, {0x820261EC, 0x822C67A8},
-    {0x820261DC, 0x8229A710}, {0x820261C4, 0x8229A710}, {0x820261B8, 0x822C6830}, {0x820261AC, 0x822C6888},
-    {0x8202619C, 0x822C68E0}, {0x82026188, 0x822C6938}, {0x82016B70, 0x8229A710}, {0x82026170, 0x822C69C0},
-    {0x8202615C, 0x822C69E8}, {0x8202614C, 0x822C7330}, {0x82026138, 0x822C6A10}, {0x82026130, 0x822C7110},
-    {0x82026124, 0x822C71E8}, {0x82026114, 0x822C6A30}, {0x820260FC, 0x8229A710}, {0x820260F0, 0x822C6BC0},
-    {0x820260E4, 0x822C6C28}, {0x820260D8, 0x822C6C80}, {0x820260CC, 0x822C6CE8}, {0x820260BC, 0x822C6D50},
-    {0x820260A8, 0x822C6DA0}, {0x82026094, 0x822C6EE8}, {0x82026088, 0x822C6DC0}, {0x8202607C, 0x822C6DE8},
-    {0x8202606C, 0x822C6E10}, {0x82026060, 0x822C6E30}, {0x82026058, 0x822C6E80}, {0x8202604C, 0x822C6EE8},
-    {0x82026040, 0x822C6F08}, {0x82026034, 0x822C6F98}, {0x82026028, 0x822C6F28}, {0x82026018, 0x822C6F48},
-    {0x82026008, 0x822C6F68},
+    {image::kSemanticName00, 0x822C5B58}, {image::kSemanticName01, 0x822C5B70}, {image::kSemanticName02, 0x822C5B88},
+    {image::kSemanticName03, 0x822C5BA8}, {image::kSemanticName04, 0x822C5BA8}, {image::kSemanticName05, 0x822C5BC0},
+    {image::kSemanticName06, 0x822C5BD8}, {image::kSemanticName07, 0x822C5C48}, {image::kSemanticName08, 0x822C5C98},
+    {image::kSemanticName09, 0x822C5CE8}, {image::kSemanticName10, 0x822C5D50}, {image::kSemanticName11, 0x822C5D70},
+    {image::kSemanticName12, 0x822C5D90}, {image::kSemanticName13, 0x822C5DB0}, {image::kSemanticName14, 0x822C5DD0},
+    {image::kSemanticName15, 0x822C5E20}, {image::kSemanticName16, 0x822C5ED8}, {image::kSemanticName17, 0x822C6028},
+    {image::kSemanticName18, 0x822C7458}, {image::kSemanticName19, 0x822C6048}, {image::kSemanticName20, 0x822C6068},
+    {image::kSemanticName21, 0x822C60E8}, {image::kSemanticName22, 0x822C6140}, {image::kSemanticName23, 0x822C6168},
+    {image::kSemanticName24, 0x822C61E8}, {image::kSemanticName25, 0x822C6258}, {image::kSemanticName26, 0x822C62C8},
+    {image::kSemanticName27, 0x822C62E8}, {image::kSemanticName28, 0x822C6358}, {image::kSemanticName29, 0x822C63E0},
+    {image::kSemanticName30, 0x822C63F8}, {image::kSemanticName31, 0x822C6410}, {image::kSemanticName32, 0x822C6428},
+    {image::kSemanticName33, 0x822C6478}, {image::kSemanticName34, 0x822C6490}, {image::kSemanticName35, 0x822C64E8},
+    {image::kSemanticName36, 0x822C6FF8}, {image::kSemanticName37, 0x822C6540}, {image::kSemanticName38, 0x822C65C8},
+    {image::kSemanticName39, 0x822C6620}, {image::kSemanticName40, 0x822C6678}, {image::kSemanticName41, 0x822C7070},
+    {image::kSemanticName42, 0x822C6700}, {image::kSemanticName43, 0x822C67A8}, {image::kSemanticName44, 0x8229A710},
+    {image::kSemanticName45, 0x8229A710}, {image::kSemanticName46, 0x822C6830}, {image::kSemanticName47, 0x822C6888},
+    {image::kSemanticName48, 0x822C68E0}, {image::kSemanticName49, 0x822C6938}, {image::kSemanticName50, 0x8229A710},
+    {image::kSemanticName51, 0x822C69C0}, {image::kSemanticName52, 0x822C69E8}, {image::kSemanticName53, 0x822C7330},
+    {image::kSemanticName54, 0x822C6A10}, {image::kSemanticName55, 0x822C7110}, {image::kSemanticName56, 0x822C71E8},
+    {image::kSemanticName57, 0x822C6A30}, {image::kSemanticName58, 0x8229A710}, {image::kSemanticName59, 0x822C6BC0},
+    {image::kSemanticName60, 0x822C6C28}, {image::kSemanticName61, 0x822C6C80}, {image::kSemanticName62, 0x822C6CE8},
+    {image::kSemanticName63, 0x822C6D50}, {image::kSemanticName64, 0x822C6DA0}, {image::kSemanticName65, 0x822C6EE8},
+    {image::kSemanticName66, 0x822C6DC0}, {image::kSemanticName67, 0x822C6DE8}, {image::kSemanticName68, 0x822C6E10},
+    {image::kSemanticName69, 0x822C6E30}, {image::kSemanticName70, 0x822C6E80}, {image::kSemanticName71, 0x822C6EE8},
+    {image::kSemanticName72, 0x822C6F08}, {image::kSemanticName73, 0x822C6F98}, {image::kSemanticName74, 0x822C6F28},
+    {image::kSemanticName75, 0x822C6F48}, {image::kSemanticName76, 0x822C6F68},
 };
 
 void BindSemanticByName(GuestPtr<ShaderConstantParam> param) {

@@ -1,7 +1,7 @@
 // Texture sets.
 #include "game/render/materials/texture_sets.h"
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
 #include "game/render/device/textures.h"

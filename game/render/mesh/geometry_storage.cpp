@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 
 #include <algorithm>

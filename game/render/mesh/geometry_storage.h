@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 #include "game/framework/math/math_routines.h"
 

@@ -1,5 +1,5 @@
 // Mesh bounds and detail levels.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/mesh_bounds.h"
 
 #include <cmath>

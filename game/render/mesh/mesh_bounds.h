@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_constants.h"
 #include "guest/kit.h"
 

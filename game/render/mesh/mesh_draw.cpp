@@ -1,5 +1,5 @@
 // Drawing one mesh in a view pass.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/mesh_draw.h"
 
 #include <cmath>

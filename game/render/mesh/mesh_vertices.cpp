@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/mesh_vertices.h"
 
 #include <algorithm>
@@ -24,8 +24,6 @@ using framework::native::Vec4;
 constexpr uint32_t kTypeCodeLimit = 9;
 // The typed writer's vertex buffer on the guest stack.
 constexpr uint32_t kLocalVertexBytes = 1024;
-
-float VertexImageFloat(GuestAddress address) { return LoadFloat(address); }
 
 // An integer through double precision to single, as the console converts.
 float IntToFloat(int64_t value) { return static_cast<float>(static_cast<double>(value)); }
@@ -244,8 +242,8 @@ void WriteMeshVerticesLegacy(GuestPtr<ModelMesh> mesh, GuestAddress section, Gue
     GuestPtr<GeometryStorage> storage = mesh->storage;
     GuestAddress q = LockVertexStorage(storage);
     if (q == 0) return;
-    const float scale16 = VertexImageFloat(image::kScale16);
-    const float inverse16 = VertexImageFloat(image::kInverseScale16);
+    const float scale16 = LoadFloat(image::kScale16);
+    const float inverse16 = LoadFloat(image::kInverseScale16);
     GuestAddress p = source;
     auto isNew = [&] { return CompareThreeByteKey(section, 3, 0, 2) != 0; };
     auto copy = [&](uint32_t bytes) {
@@ -368,9 +366,9 @@ void WriteMeshVerticesPacked(GuestPtr<ModelMesh> mesh, GuestPtr<PmeRecord> recor
     float t = ex;
     if (ey > t) t = ey;
     if (ez > t) t = ez;
-    const float h = t * VertexImageFloat(image::kHalfExtentFactor);
+    const float h = t * LoadFloat(image::kHalfExtentFactor);
     const float tx = minX + h, ty = minY + h, tz = minZ + h;
-    const float zero = VertexImageFloat(kMeshZeroAddress), one = VertexImageFloat(kMeshOneAddress);
+    const float zero = LoadFloat(kMeshZeroAddress), one = LoadFloat(kMeshOneAddress);
     {
         GuestStackFrame frame(sizeof(framework::Matrix44));
         const GuestAddress m = frame.Take(sizeof(framework::Matrix44), 16);
@@ -382,9 +380,9 @@ void WriteMeshVerticesPacked(GuestPtr<ModelMesh> mesh, GuestPtr<PmeRecord> recor
                   GuestPtr<framework::Matrix44>(m));
     }
     const float g = 1.0f / h;
-    const float quant = VertexImageFloat(image::kPositionQuantScale);
-    const float coordScale = VertexImageFloat(kCoordByteScaleAddress);
-    const float lower = VertexImageFloat(image::kPackedLowerClamp), upper = VertexImageFloat(image::kScale16);
+    const float quant = LoadFloat(image::kPositionQuantScale);
+    const float coordScale = LoadFloat(kCoordByteScaleAddress);
+    const float lower = LoadFloat(image::kPackedLowerClamp), upper = LoadFloat(image::kScale16);
     GuestAddress p = source;
     const uint32_t limit = VerticesThatFit(*storage, r.vertexCount, PackedVertexBytes(r.vertexFormat));
     for (uint32_t v = 0; v < limit; ++v) {
@@ -447,8 +445,8 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
     GuestAddress q = LockVertexStorage(storage);
     if (q == 0) return;
     PmeRecord& r = *record;
-    const float one = VertexImageFloat(kMeshOneAddress), zero = VertexImageFloat(kMeshZeroAddress);
-    const float weightScale = VertexImageFloat(kWeightScaleAddress);
+    const float one = LoadFloat(kMeshOneAddress), zero = LoadFloat(kMeshZeroAddress);
+    const float weightScale = LoadFloat(kWeightScaleAddress);
     Mat44 decode{};
     uint32_t skipBytes = 0;
     if (isNew) {
@@ -488,8 +486,8 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
     u.offCoord = s.componentOffsets[2], u.offColour = s.componentOffsets[6];
     u.offWeights = s.componentOffsets[7], u.offIndices = s.componentOffsets[8];
     u.weightScale = weightScale, u.zero = zero, u.one = one;
-    u.coordScale = VertexImageFloat(isNew ? image::kTexCoordByteScale : kWeightScaleAddress);
-    u.colourScale = VertexImageFloat(isNew ? image::kColourFieldScale : kColourByteScaleAddress);
+    u.coordScale = LoadFloat(isNew ? image::kTexCoordByteScale : kWeightScaleAddress);
+    u.colourScale = LoadFloat(isNew ? image::kColourFieldScale : kColourByteScaleAddress);
     u.decode = decode;
     u.skipBytes = skipBytes;
     // Departure: the storage holds its own vertex count; the console wrote the record's

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/command_handlers.h"
 #include "guest/kit.h"
 #include "game/framework/math/math_routines.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
 #include "game/render/model/scene_node.h"

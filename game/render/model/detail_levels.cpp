@@ -1,5 +1,5 @@
 // Detail level groups.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model/detail_levels.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model/scene_node.h"
 #include "guest/kit.h"
 

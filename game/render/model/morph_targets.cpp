@@ -1,5 +1,5 @@
 // Morph target sets.
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model/morph_targets.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/model/node_transform.h"
 
@@ -29,7 +29,7 @@ float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a)))
 float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 
 Mat44 Identity() {
-    const float one = ImageFloat(kOneAddress), zero = ImageFloat(kZeroAddress);
+    const float one = LoadFloat(kOneAddress), zero = LoadFloat(kZeroAddress);
     Mat44 m;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) m.m[r][c] = r == c ? one : zero;
@@ -37,7 +37,7 @@ Mat44 Identity() {
 }
 
 Mat44 EulerMatrix(const Vec4& a) {
-    const float one = ImageFloat(kOneAddress), zero = ImageFloat(kZeroAddress);
+    const float one = LoadFloat(kOneAddress), zero = LoadFloat(kZeroAddress);
     const float sx = Sin(a.x), sy = Sin(a.y), sz = Sin(a.z);
     const float cx = Cos(a.x), cy = Cos(a.y), cz = Cos(a.z);
     Mat44 m;
@@ -49,7 +49,7 @@ Mat44 EulerMatrix(const Vec4& a) {
 }
 
 Vec4 QuatFromEuler(const Vec4& a) {
-    const float h = ImageFloat(kHalfAddress);
+    const float h = LoadFloat(kHalfAddress);
     const float hx = h * a.x, hy = h * a.y, hz = h * a.z;
     const float sx = Sin(hx), sy = Sin(hy), sz = Sin(hz);
     const float cx = Cos(hx), cy = Cos(hy), cz = Cos(hz);
@@ -58,7 +58,7 @@ Vec4 QuatFromEuler(const Vec4& a) {
 }
 
 Mat44 QuatMatrix(const Vec4& q) {
-    const float one = ImageFloat(kOneAddress), zero = ImageFloat(kZeroAddress), k = ImageFloat(image::kTwo);
+    const float one = LoadFloat(kOneAddress), zero = LoadFloat(kZeroAddress), k = LoadFloat(image::kTwo);
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     Mat44 m;
     m.m[0][0] = one - k * (y * y + z * z), m.m[0][1] = k * (x * y + z * w), m.m[0][2] = k * (x * z - y * w);
@@ -91,7 +91,7 @@ Vec4 Scaled(const Vec4& v, float factor) { return {factor * v.x, factor * v.y, f
 // its translation, and n x the rotate pivot: the start of the pivot
 // transform, shared by the local matrix and the facing matrix.
 Mat44 PivotPrefix(const SceneNode& node, const Mat44& scale) {
-    const float n = ImageFloat(image::kMinusOne);
+    const float n = LoadFloat(image::kMinusOne);
     const Vec4 scalePivot = Load(node.scalePivot);
     Mat44 m = Identity();
     m.m[3][0] = n * scalePivot.x, m.m[3][1] = n * scalePivot.y, m.m[3][2] = n * scalePivot.z;
@@ -137,7 +137,7 @@ void UpdateNodeLocalMatrix(GuestPtr<SceneNode> node, uint32_t changed) {
         flags &= ~kNodeScaleSourceDirty;
         if (n.scaleSource) {
             const Float4& s = n.scaleSource->scale;
-            const float one = ImageFloat(kOneAddress);
+            const float one = LoadFloat(kOneAddress);
             Store(n.inverseSourceScale, Diagonal(one / float(s.x), one / float(s.y), one / float(s.z)));
             recompose = true;
         }

@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/shadow/shadow_matrices.h"
 
@@ -28,7 +28,7 @@ namespace native {
 namespace {
 
 Mat44 Identity() {
-    float zero = ImageFloat(kZeroAddress), one = ImageFloat(kOneAddress);
+    float zero = LoadFloat(kZeroAddress), one = LoadFloat(kOneAddress);
     Mat44 m;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? one : zero;
@@ -36,14 +36,14 @@ Mat44 Identity() {
 }
 
 Mat44 Zero() {
-    float zero = ImageFloat(kZeroAddress);
+    float zero = LoadFloat(kZeroAddress);
     Mat44 m;
     for (auto& row : m.m)
         for (float& e : row) e = zero;
     return m;
 }
 
-Vec4 Point(const Vec4& p) { return {p.x, p.y, p.z, ImageFloat(kOneAddress)}; }
+Vec4 Point(const Vec4& p) { return {p.x, p.y, p.z, LoadFloat(kOneAddress)}; }
 
 // (p.x, p.y, p.z, 1) x m, all four lanes.
 Vec4 TransformPoint4(const Vec4& p, const Mat44& m) { return TransformVec4(Point(p), m); }
@@ -54,7 +54,7 @@ Vec4 Sub3(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.
 struct Box {
     Vec4 lo, hi;
     Box() {
-        float a = ImageFloat(kBoxMinSeedAddress), b = ImageFloat(kBoxMaxSeedAddress);
+        float a = LoadFloat(kBoxMinSeedAddress), b = LoadFloat(kBoxMaxSeedAddress);
         lo = {a, a, a, 0.0f};
         hi = {b, b, b, 0.0f};
     }
@@ -85,7 +85,7 @@ bool Finite(const Mat44& m) {
 // ---- the light volume ------------------------------------------------------------------
 
 void BoxPlanes(const float boxMin[3], const float boxMax[3], Vec4 planes[6]) {
-    float zero = ImageFloat(kZeroAddress), one = ImageFloat(kOneAddress), neg = ImageFloat(image::kMinusOne);
+    float zero = LoadFloat(kZeroAddress), one = LoadFloat(kOneAddress), neg = LoadFloat(image::kMinusOne);
     planes[0] = {zero, neg, zero, std::fabs(boxMin[1])};
     planes[1] = {zero, one, zero, std::fabs(boxMax[1])};
     planes[2] = {neg, zero, zero, std::fabs(boxMin[0])};
@@ -129,8 +129,8 @@ void ClipPolygon(Vec4* points, uint32_t& count, uint32_t capacity, const Vec4 pl
 
 uint32_t ExtendTowardLight(Vec4* points, uint32_t count, uint32_t capacity, const Vec4 planes[6],
                            const Vec4& direction) {
-    const float initial = ImageFloat(kBoxMinSeedAddress);
-    const float one = ImageFloat(kOneAddress);
+    const float initial = LoadFloat(kBoxMinSeedAddress);
+    const float one = LoadFloat(kOneAddress);
     uint32_t total = count;
     for (uint32_t i = 0; i < count; ++i) {
         Vec4 p = points[i];
@@ -159,12 +159,12 @@ uint32_t ExtendTowardLight(Vec4* points, uint32_t count, uint32_t capacity, cons
 
 void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
     const Mat44 inverse = Inverse(MultiplyFused(in.view, in.projection));
-    const float one = ImageFloat(kOneAddress);
+    const float one = LoadFloat(kOneAddress);
     const float p32 = in.projection.m[3][2], p22 = in.projection.m[2][2];
     const float n = p32 / (p22 - one);
     float f = p32 / (p22 + one);
     const bool fixedLight = in.mode == 2 || in.mode == 3;
-    if (fixedLight) f = in.shadowDistance * ImageFloat(image::kTwo);
+    if (fixedLight) f = in.shadowDistance * LoadFloat(image::kTwo);
     const Vec4 clip[8] = {{-n, -n, -n, n}, {n, -n, -n, n}, {n, n, -n, n}, {-n, n, -n, n},
                           {-f, -f, f, f},  {f, -f, f, f},  {f, f, f, f},  {-f, f, f, f}};
     for (int i = 0; i < 8; ++i) out.corners[i] = TransformVec4(clip[i], inverse);
@@ -184,7 +184,7 @@ void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
         ClipPolygon(out.faces[k], c, kShadowFacePoints, planes);
         out.faceCount[k] = c;
     }
-    const float merge = ImageFloat(kPointMergeDistanceAddress);
+    const float merge = LoadFloat(kPointMergeDistanceAddress);
     for (uint32_t k = 0; k < kShadowFaces; ++k) {
         for (uint32_t j = 0; j < out.faceCount[k]; ++j) {
             const Vec4& p = out.faces[k][j];
@@ -212,7 +212,7 @@ void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
 // ---- projections -----------------------------------------------------------------------
 
 Vec4 AverageDirection(const Vec4& eye, PointView points) {
-    float zero = ImageFloat(kZeroAddress);
+    float zero = LoadFloat(kZeroAddress);
     Vec4 sum{zero, zero, zero, 0.0f};
     for (uint32_t i = 0; i < points.count; ++i) sum = Add3(sum, Sub3(points[i], eye));
     return NormalizeGuarded(sum);
@@ -230,14 +230,14 @@ void UniformMatrices(const ProjectionInputs& in, PointView points, Mat44& projec
     Vec4 up = in.averageDirection ? AverageDirection(in.eye, points) : in.viewDirection;
     view = LookAlong(in.eye, in.light, up);
     Box b = BoxUnder(points, view);
-    float two = ImageFloat(image::kTwo), neg = ImageFloat(image::kMinusOne);
+    float two = LoadFloat(image::kTwo), neg = LoadFloat(image::kMinusOne);
     Mat44 p = Zero();
     for (int k = 0; k < 3; ++k) {
         float width = b.hi[k] - b.lo[k];
         p.m[k][k] = two / width;
         p.m[3][k] = neg * (b.hi[k] + b.lo[k]) / width;
     }
-    p.m[3][3] = ImageFloat(kOneAddress);
+    p.m[3][3] = LoadFloat(kOneAddress);
     projection = p;
 }
 
@@ -246,7 +246,7 @@ namespace {
 // The body point with the largest view-space z above 0, else the first.
 Vec4 LargestViewZ(PointView body, const Mat44& view) {
     uint32_t best = 0;
-    float zmax = ImageFloat(kZeroAddress);
+    float zmax = LoadFloat(kZeroAddress);
     for (uint32_t i = 0; i < body.count; ++i) {
         float z = TransformPoint3(body[i], view).z;
         if (z > zmax) {
@@ -261,21 +261,21 @@ Vec4 DirectionInLightPlane(const ProjectionInputs& in, PointView body, const Mat
     Vec4 p = LargestViewZ(body, in.cameraView);
     Vec4 a = TransformPoint4(p, m);
     Vec4 b = TransformPoint4(Add3(p, in.viewDirection), m);
-    return {b.x - a.x, ImageFloat(kZeroAddress), b.z - a.z, 0.0f};
+    return {b.x - a.x, LoadFloat(kZeroAddress), b.z - a.z, 0.0f};
 }
 
 }  // namespace
 
 float PerspectiveDistance(const ProjectionInputs& in, PointView body, float previous) {
     if (body.count == 0) return previous;
-    const float zero = ImageFloat(kZeroAddress), one = ImageFloat(kOneAddress);
+    const float zero = LoadFloat(kZeroAddress), one = LoadFloat(kOneAddress);
     const Vec4& E = in.eye;
     const Vec4& U = in.viewDirection;
     Mat44 lv = LookAt(E, Add3(E, in.light), U, true);
     Mat44 swap = Zero();
     swap.m[0][0] = one;
     swap.m[1][2] = one;
-    swap.m[2][1] = ImageFloat(image::kMinusOne);
+    swap.m[2][1] = LoadFloat(image::kMinusOne);
     swap.m[3][3] = one;
     Mat44 m1 = MultiplyFused(lv, swap);
     Vec4 v = DirectionInLightPlane(in, body, m1);
@@ -308,11 +308,11 @@ void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView
     const Vec4& v = in.viewDirection;
     const Vec4& L = in.light;
     float cg = Dot3(v, L);
-    if (cg > ImageFloat(kPerspectiveCosUpperAddress) || cg < ImageFloat(image::kPerspectiveCosLower)) {
+    if (cg > LoadFloat(kPerspectiveCosUpperAddress) || cg < LoadFloat(image::kPerspectiveCosLower)) {
         UniformMatrices(in, points, projection, view);
         return;
     }
-    const float one = ImageFloat(kOneAddress), two = ImageFloat(image::kTwo), zero = ImageFloat(kZeroAddress);
+    const float one = LoadFloat(kOneAddress), two = LoadFloat(image::kTwo), zero = LoadFloat(kZeroAddress);
     Vec4 d = in.averageDirection ? AverageDirection(in.eye, points) : v;
     Vec4 u = NormalizeGuarded(Cross3(Cross3(L, d), L));
     Mat44 first = LookAlong(in.eye, L, u);
@@ -335,7 +335,7 @@ void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView
     Mat44 warp = Identity();
     warp.m[1][1] = (f + n) / (f - n);
     warp.m[1][3] = one;
-    warp.m[3][1] = ImageFloat(kPerspectiveWarpFactorAddress) * f * n / (f - n);
+    warp.m[3][1] = LoadFloat(kPerspectiveWarpFactorAddress) * f * n / (f - n);
     warp.m[3][3] = zero;
     Mat44 vw = MultiplyFused(view, warp);
     Box b;
@@ -356,10 +356,10 @@ void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView
 }
 
 Mat44 ShadowTextureMatrix(const Mat44& viewProjection) {
-    float half = ImageFloat(kHalfAddress);
+    float half = LoadFloat(kHalfAddress);
     Mat44 bias = Identity();
     bias.m[0][0] = half;
-    bias.m[1][1] = ImageFloat(kShadowTextureYScaleAddress);
+    bias.m[1][1] = LoadFloat(kShadowTextureYScaleAddress);
     bias.m[3][0] = half;
     bias.m[3][1] = half;
     return MultiplyFused(viewProjection, bias);
@@ -384,7 +384,7 @@ void LightSpaceCorners(const Vec4* corners, const Mat44& view, Vec4* points) {
 }
 
 Vec4 CornerAverage(const Vec4* p, int first) {
-    float k = ImageFloat(kCornerAverageFactorAddress);
+    float k = LoadFloat(kCornerAverageFactorAddress);
     Vec4 sum = Add3(Add3(p[first], p[first + 1]), Add3(p[first + 2], p[first + 3]));
     return {k * sum.x, k * sum.y, k * sum.z, 0.0f};
 }
@@ -399,7 +399,7 @@ void FitOrtho(const Vec4* corners, Mat44& projection, Mat44& view) {
     Vec4 p[8];
     LightSpaceCorners(corners, view, p);
     Vec4 far = CornerAverage(p, 4);
-    float half = ImageFloat(kHalfAddress);
+    float half = LoadFloat(kHalfAddress);
     Vec4 edge{half * (p[6].x + p[7].x), half * (p[6].y + p[7].y), 0.0f, 0.0f};
     view.m[3][0] = view.m[3][0] - far.x;
     view.m[3][1] = view.m[3][1] - far.y;
@@ -409,7 +409,7 @@ void FitOrtho(const Vec4* corners, Mat44& projection, Mat44& view) {
     // A far edge whose middle is the far centre gives no direction: the view
     // keeps its orientation.
     if (len2 > 0.0f && std::isfinite(len2)) {
-        float s = ImageFloat(kOneAddress) / std::sqrt(len2);
+        float s = LoadFloat(kOneAddress) / std::sqrt(len2);
         Mat44 rz = TurnAboutDepth(Vec4{d.x * s, d.y * s, 0.0f, 0.0f});
         view = MultiplyFused(view, rz);
         TransformAll(p, rz);
@@ -417,14 +417,14 @@ void FitOrtho(const Vec4* corners, Mat44& projection, Mat44& view) {
     Box box;
     for (const auto& q : p) box.Add(q);
     projection =
-        OrthoOffCenter(box.lo.x, box.hi.x, box.lo.y, box.hi.y, ImageFloat(image::kMinusOne), ImageFloat(kOneAddress));
+        OrthoOffCenter(box.lo.x, box.hi.x, box.lo.y, box.hi.y, LoadFloat(image::kMinusOne), LoadFloat(kOneAddress));
 }
 
 bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFraction, const Mat44& cameraView,
                    float cameraNear, Mat44& view, Vec4* endA) {
-    const float one = ImageFloat(kOneAddress), zero = ImageFloat(kZeroAddress);
-    const float half = ImageFloat(kHalfAddress), two = ImageFloat(image::kTwo);
-    const float k = ImageFloat(kShadowTextureYScaleAddress);
+    const float one = LoadFloat(kOneAddress), zero = LoadFloat(kZeroAddress);
+    const float half = LoadFloat(kHalfAddress), two = LoadFloat(image::kTwo);
+    const float k = LoadFloat(kShadowTextureYScaleAddress);
     Mat44 l = view;
     Vec4 p[8];
     LightSpaceCorners(corners, l, p);
@@ -458,7 +458,7 @@ bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFractio
     l.m[3][1] = l.m[3][1] + lift + eta;
     for (auto& q : p) q.y = (lift + q.y) + eta;
 
-    float sl = ImageFloat(image::kTrapezoidLeftSlopeSeed), sr = ImageFloat(image::kTrapezoidRightSlopeSeed);
+    float sl = LoadFloat(image::kTrapezoidLeftSlopeSeed), sr = LoadFloat(image::kTrapezoidRightSlopeSeed);
     for (const auto& q : p) {
         float slope = q.y / q.x;
         if (!(q.x < 0.0f)) {
@@ -473,7 +473,7 @@ bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFractio
     shear.m[1][0] = (k * (sl + sr)) / product;
     l = MultiplyFused(l, shear);
     TransformAll(p, shear);
-    float e = ImageFloat(image::kTrapezoidRightSlopeSeed);
+    float e = LoadFloat(image::kTrapezoidRightSlopeSeed);
     for (const auto& q : p) {
         float slope = q.y / q.x;
         if (slope < 0.0f) continue;
@@ -725,7 +725,7 @@ Vec3Ptr ViewDirectionInLightPlane(Vec3Ptr out, GuestPtr<ShadowMapSetup> setup, G
     native::PointView body = BodyOf(setup);
     Vec4 d = body.count == 0 ? Vec4{} : native::DirectionInLightPlane(ProjectionInputsOf(setup), body, Load(*m));
     StoreFloat(out.Address(), d.x);
-    StoreFloat(out.Address() + 4, ImageFloat(kZeroAddress));
+    StoreFloat(out.Address() + 4, LoadFloat(kZeroAddress));
     StoreFloat(out.Address() + 8, d.z);
     return out;
 }
@@ -739,16 +739,16 @@ namespace {
 // theta, keeping its compass direction.
 void LimitElevation(GuestPtr<ShadowMapSetup> setup) {
     ShadowMapSetup& s = *setup;
-    float theta = s.elevationLimit * ImageFloat(image::kElevationLimitUnit);
+    float theta = s.elevationLimit * LoadFloat(image::kElevationLimitUnit);
     Vec4 l = Field3(s.lightDirection);
     if (!(-l.y < CrtCos(theta))) return;
     GuestStackFrame frame(64);
     GuestPtr<Float4> axis = frame.Alloc<Float4>();
     GuestPtr<Float4> down = frame.Alloc<Float4>();
     GuestPtr<Float4> q = frame.Alloc<Float4>();
-    float zero = ImageFloat(kZeroAddress);
+    float zero = LoadFloat(kZeroAddress);
     *axis = Float4{-l.z, zero, l.x, zero};
-    *down = Float4{zero, ImageFloat(image::kMinusOne), zero, zero};
+    *down = Float4{zero, LoadFloat(image::kMinusOne), zero, zero};
     Vec3Ptr a(axis.Address());
     CopyNormalizeVec3(a, a);
     RenderQuatFromAxisAngle(q, a, theta);
@@ -759,7 +759,7 @@ void LimitElevation(GuestPtr<ShadowMapSetup> setup) {
 // origin, fitted or warped, its depth taken from the unwarped turn.
 void FixedLightMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<RenderDeviceWrapper> w) {
     ShadowMapSetup& s = *setup;
-    const float zero = ImageFloat(kZeroAddress), one = ImageFloat(kOneAddress);
+    const float zero = LoadFloat(kZeroAddress), one = LoadFloat(kOneAddress);
     Vec4 l = Field3(s.lightDirection);
     l = {-l.x, -l.y, -l.z, 0.0f};
     StoreVec3(s.lightDirection, l);
@@ -769,14 +769,14 @@ void FixedLightMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<RenderDeviceWra
     tz.m[3][2] = s.shadowDistance;
     Mat44 m = native::MultiplyFused(native::MultiplyFused(tz, native::RotationX(-pitch)), native::RotationY(yaw));
 
-    Vec4 p = native::TransformVec4(Vec4{zero, zero, ImageFloat(image::kMinusOne), one}, m);
+    Vec4 p = native::TransformVec4(Vec4{zero, zero, LoadFloat(image::kMinusOne), one}, m);
     p = native::TransformVec4(p, Load(*GetTransformMatrix(w, 1)));
     p.w = one;
     bool visible = native::PointWithinViewXY(p, Load(*GetTransformMatrix(w, 2)));
 
     Vec4 n = native::NormalizeGuardedAbove(native::TransformVec4(Vec4{zero, zero, one, one}, m),
-                                           ImageFloat(image::kNormalizeGuardThreshold));
-    float limit = CrtCos(LoadFloat(kVerticalLightAngleAddress) * ImageFloat(kVerticalLightAngleUnitAddress));
+                                           LoadFloat(image::kNormalizeGuardThreshold));
+    float limit = CrtCos(LoadFloat(kVerticalLightAngleAddress) * LoadFloat(kVerticalLightAngleUnitAddress));
     Vec4 x, y;
     if (std::fabs(n.y) < limit) {
         x = {n.z, zero, -n.x, 0.0f};
@@ -785,7 +785,7 @@ void FixedLightMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<RenderDeviceWra
         y = {zero, n.z, -n.y, 0.0f};
         x = Cross3(y, n);
     }
-    float threshold = ImageFloat(image::kNormalizeGuardThreshold);
+    float threshold = LoadFloat(image::kNormalizeGuardThreshold);
     x = native::NormalizeGuardedAbove(x, threshold);
     y = native::NormalizeGuardedAbove(y, threshold);
     Mat44 basis{{{x.x, x.y, x.z, zero}, {y.x, y.y, y.z, zero}, {n.x, n.y, n.z, zero}, {zero, zero, zero, one}}};
@@ -810,13 +810,13 @@ void FixedLightMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<RenderDeviceWra
 // the map's centre. A map without a size is not snapped to.
 void SnapToTexels(ShadowMapSetup& s, Mat44& vp) {
     if (s.shadowMap == 0u) return;
-    float hh = ImageFloat(kHalfAddress) * static_cast<float>(GetTextureHeight(s.shadowMap));
-    float hw = ImageFloat(kHalfAddress) * static_cast<float>(GetTextureWidth(s.shadowMap));
+    float hh = LoadFloat(kHalfAddress) * static_cast<float>(GetTextureHeight(s.shadowMap));
+    float hw = LoadFloat(kHalfAddress) * static_cast<float>(GetTextureWidth(s.shadowMap));
     if (hh == 0.0f || hw == 0.0f) return;
-    float zero = ImageFloat(kZeroAddress);
-    Vec4 o = native::TransformVec4(Vec4{zero, zero, zero, ImageFloat(kOneAddress)}, vp);
+    float zero = LoadFloat(kZeroAddress);
+    Vec4 o = native::TransformVec4(Vec4{zero, zero, zero, LoadFloat(kOneAddress)}, vp);
     float px = hw * o.x, py = hh * o.y;
-    float half = ImageFloat(kHalfAddress);
+    float half = LoadFloat(kHalfAddress);
     float fx = static_cast<float>(std::floor(static_cast<double>(px + half)));
     float fy = static_cast<float>(std::floor(static_cast<double>(py + half)));
     vp.m[3][0] = vp.m[3][0] + (fx - px) / hw;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/render_math.h"
 #include "game/render/shadow/shadow_setup.h"

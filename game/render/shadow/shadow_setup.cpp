@@ -1,4 +1,4 @@
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/render_target_pass.h"
 #include "game/render/shadow/shadow_setup.h"
 
@@ -120,29 +120,29 @@ void ConstructShadowMapSetup(GuestPtr<ShadowMapSetup> record) {
     s.lightKind = 0;
     s.shadowMode = 1;
     s.lightIndex = 0;
-    for (auto& f : s.float010) f = ImageFloat(kShadowFloat010Address);
-    s.float01C = ImageFloat(kShadowFloat01CAddress);
-    s.texelScale = ImageFloat(kShadowTexelScaleAddress);
-    s.nearDistance = ImageFloat(kShadowNearDistanceAddress);
-    s.depthBias = ImageFloat(image::kShadowDepthBias);
-    s.slopeScaleBias = ImageFloat(image::kShadowSlopeScaleBias);
+    for (auto& f : s.float010) f = LoadFloat(kShadowFloat010Address);
+    s.float01C = LoadFloat(kShadowFloat01CAddress);
+    s.texelScale = LoadFloat(kShadowTexelScaleAddress);
+    s.nearDistance = LoadFloat(kShadowNearDistanceAddress);
+    s.depthBias = LoadFloat(image::kShadowDepthBias);
+    s.slopeScaleBias = LoadFloat(image::kShadowSlopeScaleBias);
     s.useAverageDirection = 0;
-    s.elevationLimit = ImageFloat(kShadowElevationLimitAddress);
-    s.boxMin[0] = ImageFloat(image::kShadowBoxMinXZ);
-    s.boxMin[1] = ImageFloat(kShadowBoxMinYAddress);
-    s.boxMin[2] = ImageFloat(image::kShadowBoxMinXZ);
-    s.boxMax[0] = ImageFloat(kShadowBoxMaxXZAddress);
-    s.boxMax[1] = ImageFloat(kShadowBoxMaxYAddress);
-    s.boxMax[2] = ImageFloat(kShadowBoxMaxXZAddress);
+    s.elevationLimit = LoadFloat(kShadowElevationLimitAddress);
+    s.boxMin[0] = LoadFloat(image::kShadowBoxMinXZ);
+    s.boxMin[1] = LoadFloat(kShadowBoxMinYAddress);
+    s.boxMin[2] = LoadFloat(image::kShadowBoxMinXZ);
+    s.boxMax[0] = LoadFloat(kShadowBoxMaxXZAddress);
+    s.boxMax[1] = LoadFloat(kShadowBoxMaxYAddress);
+    s.boxMax[2] = LoadFloat(kShadowBoxMaxXZAddress);
     s.shadowMap = 0;
     s.jitterTexture = 0;
-    s.float070[0] = ImageFloat(kShadowFloat070XAddress);
-    s.float070[1] = ImageFloat(kShadowFloat070YAddress);
-    s.float070[2] = ImageFloat(kShadowFloat070ZAddress);
-    s.shadowDistance = ImageFloat(kShadowDistanceAddress);
-    s.focusFraction = ImageFloat(image::kShadowFocusFraction);
-    s.depthNear = ImageFloat(kShadowDepthNearAddress);
-    s.depthFar = ImageFloat(kShadowDepthFarAddress);
+    s.float070[0] = LoadFloat(kShadowFloat070XAddress);
+    s.float070[1] = LoadFloat(kShadowFloat070YAddress);
+    s.float070[2] = LoadFloat(kShadowFloat070ZAddress);
+    s.shadowDistance = LoadFloat(kShadowDistanceAddress);
+    s.focusFraction = LoadFloat(image::kShadowFocusFraction);
+    s.depthNear = LoadFloat(kShadowDepthNearAddress);
+    s.depthFar = LoadFloat(kShadowDepthFarAddress);
     s.keepSavedPoints = 1;
     s.perspectiveNear = 0.0f;
     s.snapToTexels = 1;
@@ -210,13 +210,13 @@ GuestPtr<RenderDeviceWrapper> SetupWrapper() { return GraphicsRootRecord()->wrap
 }  // namespace
 
 void FillShadowJitterTexels(GuestAddress buffer) {
-    const float stratum = ImageFloat(kJitterStratumWidthAddress);
-    const float randScale = ImageFloat(image::kJitterRandScale);
-    const float jitterScale = ImageFloat(kJitterScaleAddress);
-    const float angleScale = ImageFloat(image::kJitterAngleScale);
-    const float byteScale = ImageFloat(image::kJitterByteScale);
-    const float half = ImageFloat(kHalfAddress);
-    const float one = ImageFloat(kOneAddress);
+    const float stratum = LoadFloat(kJitterStratumWidthAddress);
+    const float randScale = LoadFloat(image::kJitterRandScale);
+    const float jitterScale = LoadFloat(kJitterScaleAddress);
+    const float angleScale = LoadFloat(image::kJitterAngleScale);
+    const float byteScale = LoadFloat(image::kJitterByteScale);
+    const float half = LoadFloat(kHalfAddress);
+    const float one = LoadFloat(kOneAddress);
     uint8_t* out = HostPtr(buffer);
     for (uint32_t x = 0; x < kJitterSize; ++x) {
         for (uint32_t y = 0; y < kJitterSize; ++y) {
@@ -264,7 +264,7 @@ uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width
         t.addressMode[2] = 0;
         t.magFilter = 2;
         t.minFilter = 2;
-        for (auto& c : t.borderColour) c = ImageFloat(kZeroAddress);
+        for (auto& c : t.borderColour) c = LoadFloat(kZeroAddress);
         created = true;
     }
     if (setup->jitterTexture == 0u) {
@@ -290,7 +290,7 @@ float GetShadowTexelScale(GuestPtr<ShadowMapSetup> setup) {
     uint16_t width = map != 0 ? GetTextureWidth(map) : 0;
     // Departure: without a map of some width there is no texel to scale (the console
     // divided by 0).
-    if (width == 0) return ImageFloat(kZeroAddress);
+    if (width == 0) return LoadFloat(kZeroAddress);
     return setup->texelScale / static_cast<float>(width);
 }
 GUEST_ROUTINE_AT(0x822A5240, GetShadowTexelScale);
@@ -311,7 +311,7 @@ uint32_t BeginShadowPass(GuestPtr<ShadowMapSetup> setup, uint32_t preserveMode) 
     uint32_t width = GetTextureWidth(map.Address()), height = GetTextureHeight(map.Address());
     SetViewportRect(w, 0, 0, width, height, 0);
     SetScissorRect(w, 0, 0, width, height);
-    SetClearDepth(w, ImageFloat(kZeroAddress));
+    SetClearDepth(w, LoadFloat(kZeroAddress));
     ClearRenderTarget(w, kClearDepth);
     w->renderMode = 1;
     SetDepthFunc(w, 3);

@@ -6,7 +6,7 @@
 
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/vectors.h"
 
 namespace game::text {

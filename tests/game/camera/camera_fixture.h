@@ -13,7 +13,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_matrix.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/game_state.h"
 #include "support/fake_routine.h"

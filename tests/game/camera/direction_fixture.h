@@ -19,7 +19,7 @@
 #include "game/framework/random.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/side_test.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

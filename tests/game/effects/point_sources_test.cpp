@@ -6,7 +6,7 @@
 
 #include "game/framework/random.h"
 #include "game/effects/point_sources.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::effects {

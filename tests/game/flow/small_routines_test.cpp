@@ -9,7 +9,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/session.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/random.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework {

@@ -11,7 +11,7 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/primitives.h"
 #include "game/render/device/textures.h"

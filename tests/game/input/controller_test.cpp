@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "input_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::input_testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task_runner.h"
 #include "game/input/frame_counters.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/view_records.h"
 #include "game/framework/system_state.h"
 #include "game/framework/task.h"

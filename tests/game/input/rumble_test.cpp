@@ -2,7 +2,7 @@
 
 #include "game/framework/math/math_angle.h"
 #include "game/framework/random.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "input_fixture.h"
 
 namespace game::input_testing {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "game/platform/critical_section.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "standins/crt/heap.h"

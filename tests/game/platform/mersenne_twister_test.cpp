@@ -2,7 +2,7 @@
 #include <sstream>
 
 #include "game/platform/random_source.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "support/guest_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "standins/crt/heap.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/fight/skeleton/particle_chain.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/chain_matrices.h"
 #include "game/render/collision/collision_geometry.h"
 #include "support/fake_routine.h"

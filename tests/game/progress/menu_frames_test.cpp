@@ -27,7 +27,7 @@
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"
 #include "game/platform/files/file_read_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/hub/menu_hub_draw.h"

@@ -17,7 +17,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_table.h"

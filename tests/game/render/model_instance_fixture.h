@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model_instance.h"
 #include "model/model_loader_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "game/render/instances/instance_skin.h"
 #include "game/render/materials/param_block_shaders.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/model_mesh.h"
 #include "model_instance_fixture.h"
 #include "support/fake_routine.h"

@@ -10,7 +10,7 @@
 
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame_globals.h"

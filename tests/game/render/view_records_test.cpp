@@ -8,7 +8,7 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"

@@ -11,7 +11,7 @@
 #include "game/framework/math/math_fixture.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::text::testing {

@@ -10,7 +10,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/frame_globals.h"

@@ -11,7 +11,7 @@
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/framework/math/math_matrix.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/stage_ambience.h"
 #include "support/effects_harness.h"

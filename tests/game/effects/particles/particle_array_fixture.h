@@ -18,7 +18,7 @@
 #include "game/effects/stage/force_fields.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

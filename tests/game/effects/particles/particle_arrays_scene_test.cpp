@@ -13,7 +13,7 @@
 #include "game/effects/particles/screen_probe.h"
 #include "game/effects/particles/screen_probe_sprites.h"
 #include "game/framework/random.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "particle_array_fixture.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"

@@ -10,7 +10,7 @@
 #include "game/effects/particles/particle_pool.h"
 #include "game/effects/particles/particle_tasks.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "particle_array_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "game/effects/particles/particle_sprites.h"
 #include "game/effects/particles/particle_tasks.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/effects_harness.h"
 
 namespace particle_testing {

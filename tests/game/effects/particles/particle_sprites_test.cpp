@@ -12,7 +12,7 @@
 #include "game/effects/particles/particle_tasks.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task_end.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "particle_fixture.h"
 
 using namespace game;

@@ -13,7 +13,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
 #include "game/framework/task_end.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "particle_fixture.h"
 #include "runtime/function_table.h"

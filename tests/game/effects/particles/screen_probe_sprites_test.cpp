@@ -12,7 +12,7 @@
 #include "game/effects/particles/screen_probe_sprites.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/task_runner.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"

@@ -5,7 +5,7 @@
 #include "../stage/cloud_fixture.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/shower_tasks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 
 namespace particle_testing {

@@ -23,7 +23,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "spawned_fixture.h"
 
 namespace game::effects {

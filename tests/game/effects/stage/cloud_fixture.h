@@ -11,7 +11,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/effects/stage/fight_frame_cloud.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -11,7 +11,7 @@
 #include "game/effects/particles/shower_tasks.h"
 #include "game/effects/stage/fight_frame_cloud.h"
 #include "game/framework/random.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "support/host_allocations.h"
 

@@ -8,7 +8,7 @@
 #include "game/framework/task_end.h"
 #include "game/effects/stage/fight_frame_cloud.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "support/layout_builder.h"
 

@@ -9,7 +9,7 @@
 
 #include "game/effects/stage/ambient_effects.h"
 #include "game/effects/stage/force_fields.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

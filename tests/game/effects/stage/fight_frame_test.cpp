@@ -8,7 +8,7 @@
 #include "game/camera/blend_set.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/effects/stage/fight_frame_cloud.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"

@@ -20,7 +20,7 @@
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
 #include "game/framework/task_runner.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"

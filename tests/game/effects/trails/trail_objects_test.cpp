@@ -19,7 +19,7 @@
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
 #include "game/framework/task_runner.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "trail_fixture.h"
 

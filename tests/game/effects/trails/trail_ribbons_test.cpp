@@ -14,7 +14,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::effects {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "collision_fixture.h"
 #include "game/fight/collision/contact_pass.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "support/log_capture.h"
 

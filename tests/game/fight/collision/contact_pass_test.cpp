@@ -5,7 +5,7 @@
 
 #include "collision_fixture.h"
 #include "game/fight/collision/contact_pass.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 
 namespace game::fight::testing {

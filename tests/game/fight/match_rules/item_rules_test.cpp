@@ -31,7 +31,7 @@ protected:
     static uint8_t Cooldown(int side, int id) { return Load8(kBorrowCooldownAddress + 33 * side + id); }
     static void FirePair(int pair) {
         Store32(game::fight::kPlayerSetupTableAddress, 0x1u);
-        Store32(kOptionPairAddresses[pair][0], 0x1u);
+        GetPlayerSetupTable()->entries[0].*kOptionPairWords[pair] = 0x1u;
     }
 };
 
@@ -170,8 +170,8 @@ TEST_F(BorrowRulesTest, ModeFourteenTakesTheOptionPairsCharacter) {
         int32_t expected;
     } cases[] = {{1, 3, 3, 17}, {1, 4, 3, 20}, {1, 5, 3, 21}, {2, 3, 3, 22}, {2, 4, 3, 17}, {2, 5, 3, 13}};
     for (const Case& c : cases) {
-        Store32(kOptionPairAddresses[1][0], 0);
-        Store32(kOptionPairAddresses[2][0], 0);
+        GetPlayerSetupTable()->entries[0].*kOptionPairWords[1] = 0u;
+        GetPlayerSetupTable()->entries[0].*kOptionPairWords[2] = 0u;
         FirePair(c.pair);
         game().short104 = c.q;
         game().short102 = c.r;

@@ -12,7 +12,7 @@
 #include "game/fight/match_rules/team_rules.h"
 #include "game/fight/match_rules/stage_rules.h"
 #include "game/framework/random.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"

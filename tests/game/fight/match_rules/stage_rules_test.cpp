@@ -11,7 +11,7 @@
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/random.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "support/fake_routine.h"

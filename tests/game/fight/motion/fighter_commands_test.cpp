@@ -33,7 +33,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_table.h"

@@ -7,7 +7,7 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 
 using namespace guest;

@@ -13,7 +13,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "support/fake_routine.h"

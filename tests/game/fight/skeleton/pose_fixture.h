@@ -12,7 +12,7 @@
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_data.h"
 #include "game/framework/math/math_native.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

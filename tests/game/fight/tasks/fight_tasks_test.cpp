@@ -19,7 +19,7 @@
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/read_completion.h"

@@ -30,7 +30,7 @@
 #include "game/platform/files/archive_mount.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_read_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

@@ -5,7 +5,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"

@@ -441,7 +441,7 @@ protected:
     // Sets pair p (index 0..4) to fire through the low half of the mask word.
     static void FirePair(int p) {
         Store32(game::fight::kPlayerSetupTableAddress, 1);
-        Store32(kOptionPairAddresses[p][0], 1);
+        GetPlayerSetupTable()->entries[0].*kOptionPairWords[p] = 1u;
     }
 
     GuestPtr<CharacterInfoRecord> info_;
@@ -476,9 +476,8 @@ TEST_F(Mode14OpponentTest, TheLevelAdjustmentsOfPairsFourAndFive) {
         int32_t level;
     };
     for (Case c : {Case{-1, 0, 10}, Case{3, 0, 8}, Case{3, 1, 10}, Case{4, 1, 8}, Case{4, 0, 10}}) {
-        for (GuestAddress a :
-             {game::fight::kPlayerSetupTableAddress, kOptionPairAddresses[3][0], kOptionPairAddresses[4][0]})
-            Store32(a, 0);
+        PlayerSetupEntry& entry = GetPlayerSetupTable()->entries[0];
+        entry.mask = 0u, entry.*kOptionPairWords[3] = 0u, entry.*kOptionPairWords[4] = 0u;
         if (c.pair >= 0) FirePair(c.pair);
         info_->alternateFlag = c.alternate;
         SetUpMode14Opponent(f1.Address());

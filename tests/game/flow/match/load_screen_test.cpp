@@ -20,7 +20,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"

@@ -32,7 +32,7 @@
 #include "game/online/session/game_data.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"
 #include "game/records/fighter_record.h"

@@ -25,7 +25,7 @@
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/lobby/online_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"

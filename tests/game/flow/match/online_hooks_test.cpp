@@ -24,7 +24,7 @@
 #include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fake_routine.h"
 #include "support/online_world.h"

@@ -19,7 +19,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"

@@ -16,7 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"

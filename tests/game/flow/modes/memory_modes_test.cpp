@@ -9,7 +9,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_scalar.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/named_arenas.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"

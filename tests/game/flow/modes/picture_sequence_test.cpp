@@ -18,7 +18,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/files/archive_mount.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"
 #include "game/records/game_state.h"

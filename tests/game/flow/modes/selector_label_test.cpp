@@ -10,7 +10,7 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 

@@ -28,7 +28,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"

@@ -9,7 +9,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/sound/sound_engine.h"
 #include "game/progress/unlocks/achievements.h"

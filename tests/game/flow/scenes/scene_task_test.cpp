@@ -28,7 +28,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/threads.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"

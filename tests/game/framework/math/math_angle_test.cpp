@@ -3,7 +3,7 @@
 
 #include "math_fixture.h"
 #include "game/framework/math/math_angle.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::framework::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "game/framework/math/math_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework::testing {

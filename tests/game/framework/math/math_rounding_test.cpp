@@ -14,7 +14,7 @@
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/math/math_screen.h"
 #include "game/framework/math/math_vector.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::framework::testing {
 namespace {

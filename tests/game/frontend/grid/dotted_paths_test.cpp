@@ -8,7 +8,7 @@
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/fight_hud_world.h"
 
 using namespace guest;

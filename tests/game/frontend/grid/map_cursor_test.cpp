@@ -1,11 +1,12 @@
 // The map page cursor: links, steps in order, permissions, the marker's pulse.
 #include "game/framework/math/math_angle.h"
 #include "game/frontend/grid/map_cursor.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
 
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_drawing.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "../pages/page_layer_fixture.h"
 #include "support/fake_routine.h"
@@ -111,8 +112,8 @@ TEST_F(MapCursorTest, StepsInOrderIntoOpenCells) {
 
 TEST_F(MapCursorTest, MarkerPulsePeriods) {
     FakeRoutine<void(GuestAddress, float, float, float)> place(GUEST_ADDRESS_OF(SetScreenObjectPlacement));
-    Store32(kCursorSpriteWords[0], 0x1000);
-    Store32(kCursorSpriteWords[1], 0x2000);
+    MenuSpriteSlots()[0] = 0x1000;
+    MenuSpriteSlots()[1] = 0x2000;
     StoreFloat(image::kCursorSpacing, 10.0f);
     StoreFloat(kCursorOriginX, 100.0f);
     StoreFloat(image::kCursorOriginY, 200.0f);

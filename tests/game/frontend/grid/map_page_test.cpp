@@ -13,7 +13,7 @@
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fight_hud_world.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/frontend/hud/hud_rows.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "hud_fixture.h"
 #include "support/host_allocations.h"

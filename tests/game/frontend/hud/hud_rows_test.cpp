@@ -18,7 +18,7 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/records/named_arenas.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/framework/math/math_routines.h"
 #include "hud_fixture.h"

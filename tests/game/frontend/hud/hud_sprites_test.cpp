@@ -9,7 +9,7 @@
 
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/textures.h"
 #include "hud_fixture.h"
 #include "game/frontend/hud/hud_sprites.h"

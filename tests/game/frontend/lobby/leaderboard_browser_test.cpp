@@ -16,7 +16,7 @@
 #include "game/frontend/lobby/online_screens.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/sound/sound_requests.h"
 #include "screens_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "game/input/pad_state.h"
 #include "game/platform/files/game_file.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame/render_pass.h"

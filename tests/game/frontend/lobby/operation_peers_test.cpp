@@ -35,7 +35,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/frontend/lobby/online_operation.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend::lobby_testing {

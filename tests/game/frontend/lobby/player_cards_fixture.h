@@ -14,7 +14,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/player_cards.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "game/render/device/textures.h"

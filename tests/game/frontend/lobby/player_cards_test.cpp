@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/frontend/lobby/screen_elements.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "player_cards_fixture.h"
 
 namespace game::frontend::lobby_testing {

@@ -6,7 +6,7 @@
 #include <bit>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/records/game_state.h"

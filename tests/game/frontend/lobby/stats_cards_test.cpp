@@ -9,7 +9,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/lobby/player_cards.h"
 #include "game/frontend/lobby/screen_elements.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/text/text_tables.h"
 #include "player_cards_fixture.h"
 #include "support/fake_routine.h"

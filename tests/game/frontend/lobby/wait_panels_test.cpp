@@ -7,7 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"

@@ -4,7 +4,7 @@
 #include "game/frontend/menus/markup_text.h"
 
 #include "game/framework/debugtext/screen_text.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 #include "../menu_flow/page_drawing_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/view_records.h"
 #include "game/text/text_tables.h"
 #include "game/framework/debug_text_fixture.h"

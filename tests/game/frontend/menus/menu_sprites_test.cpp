@@ -9,7 +9,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fight_hud_world.h"
 

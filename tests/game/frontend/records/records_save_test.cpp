@@ -14,7 +14,7 @@
 #include "game/frontend/list_records.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/frontend/records_tables.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "records_fixture.h"

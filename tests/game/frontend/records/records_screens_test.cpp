@@ -26,7 +26,7 @@
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"

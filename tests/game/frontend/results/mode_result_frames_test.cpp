@@ -19,7 +19,7 @@
 #include "game/frontend/selection/selection_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -20,7 +20,7 @@
 #include "game/frontend/lobby/player_cards.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/storage_job.h"

@@ -18,7 +18,7 @@
 #include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"

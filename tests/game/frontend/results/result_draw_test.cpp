@@ -10,7 +10,7 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"

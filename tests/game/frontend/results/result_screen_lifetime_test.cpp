@@ -8,7 +8,7 @@
 #include "game/frontend/results/result_two_list.h"
 #include "game/frontend/results/result_versus.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "result_screen_world.h"

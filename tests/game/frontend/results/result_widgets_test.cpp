@@ -12,7 +12,7 @@
 #include "game/frontend/pages/variant_table.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/results/result_widgets.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -5,7 +5,7 @@
 
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/settings/option_pages.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "setting_screens_fixture.h"

@@ -9,7 +9,7 @@
 #include "game/frontend/settings/pad_config.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/text/screens/button_assignments.h"
 #include "setting_screens_fixture.h"

@@ -12,7 +12,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/text/screens/screen_objects.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"

@@ -1,6 +1,6 @@
 #include "game/online/net/net_pad.h"
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "../link_fixture.h"
 #include "support/fake_routine.h"

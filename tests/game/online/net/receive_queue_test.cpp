@@ -1,5 +1,5 @@
 #include "../link_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::online_testing {
 namespace {

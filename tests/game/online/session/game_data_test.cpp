@@ -14,7 +14,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/threads.h"
 #include "game/progress/hub/menu_hub.h"
 #include "support/fake_routine.h"

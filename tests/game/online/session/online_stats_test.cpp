@@ -14,7 +14,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/start_menu.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"

@@ -11,7 +11,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/session_states.h"
 #include "game/online/session/voice_chat.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/hub/start_menu.h"
 #include "standins/xapi/online.h"

@@ -10,7 +10,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/voice.h"
 #include "support/fake_routine.h"

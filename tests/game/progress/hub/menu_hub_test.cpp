@@ -40,7 +40,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/hub/menu_hub_draw.h"
 #include "game/progress/storage_job.h"

@@ -22,7 +22,7 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/online_screens.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/progress/hub/menu_hub_lists.h"

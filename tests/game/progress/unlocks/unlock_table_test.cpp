@@ -9,7 +9,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
 #include "game/progress/match_progress.h"
 #include "game/progress/menu_availability.h"

@@ -14,7 +14,7 @@
 #include "../device/device_fixture.h"
 #include "game/framework/math/math_native.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/collision_mesh.h"

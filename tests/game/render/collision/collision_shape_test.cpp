@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "collision_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model/model_data.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_resource.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/primitives.h"
 #include "game/render/device/textures.h"

@@ -1,7 +1,7 @@
 // The movie service on the scripted video player.
 #include <string>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/movie_player.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/music_player_watcher.h"

@@ -6,7 +6,7 @@
 
 #include "device_fixture.h"
 #include "../materials/shader_fakes.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/primitives.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/materials/shader_param_state.h"

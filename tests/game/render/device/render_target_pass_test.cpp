@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../frame/frame_fakes.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/render_target.h"
 #include "game/render/device/render_target_pass.h"

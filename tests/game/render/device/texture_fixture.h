@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/textures.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"

@@ -8,7 +8,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xmem_alloc.h"
 #include "texture_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::render {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/framework/task.h"
 #include "../render_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/depth_params.h"
 #include "game/render/device/textures.h"
 #include "game/render/draw/sprite_recorders.h"

@@ -6,7 +6,7 @@
 
 #include "game/render/draw/sprite_entries.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/render_fixture.h"
 

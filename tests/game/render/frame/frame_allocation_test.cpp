@@ -13,7 +13,7 @@
 #include "frame_world.h"
 #include "game/main/game_main.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/render_target_pass.h"
 #include "game/render/lights/light_records.h"

@@ -4,7 +4,7 @@
 
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/timer.h"
 #include "game/render/draw/command_handlers.h"
 #include "game/render/device/device_constants.h"

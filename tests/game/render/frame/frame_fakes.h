@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/primitives.h"
 #include "game/render/device/textures.h"

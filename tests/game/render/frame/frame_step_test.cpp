@@ -19,7 +19,7 @@
 #include "game/main/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_driver.h"

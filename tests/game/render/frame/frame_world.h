@@ -14,7 +14,7 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame_globals.h"

@@ -3,7 +3,7 @@
 
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame/render_tasks.h"
 #include "support/fight_hud_world.h"
 #include "support/guest_fixture.h"

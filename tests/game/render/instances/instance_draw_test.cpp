@@ -8,7 +8,7 @@
 
 #include "../device/device_fixture.h"
 #include "game/render/lights/light_records.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/instances/instance_draw.h"
 #include "game/render/mesh/geometry_storage.h"

@@ -15,7 +15,7 @@
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

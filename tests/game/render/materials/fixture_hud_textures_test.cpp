@@ -7,7 +7,7 @@
 
 #include "../../render/device/texture_fixture.h"
 #include "game/framework/offset_table.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
 #include "tools/fixture_game/fight_files.h"
 

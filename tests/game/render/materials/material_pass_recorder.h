@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/primitives.h"
 #include "game/render/materials/param_block.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/shader_constant_param.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "standins/graphics/d3d.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "standins/graphics/d3d.h"

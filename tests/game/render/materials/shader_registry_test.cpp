@@ -8,7 +8,7 @@
 
 #include "../device/device_fixture.h"
 #include "../model/par_builder.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/transform_state.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "game/render/materials/shader_param_state.h"

@@ -8,7 +8,7 @@
 
 #include "../device/device_fixture.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/morph_targets.h"
 #include "game/render/materials/param_block.h"

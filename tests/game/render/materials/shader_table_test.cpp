@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/materials/shader_constant_param.h"
 #include "game/render/materials/shader_constant_table.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
 #include "game/render/model/model_resource.h"

@@ -9,7 +9,7 @@
 #include "standins/graphics/xgraphics.h"
 #include "standins/graphics/xmem_alloc.h"
 #include "../device/texture_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 namespace game::render {
 namespace {

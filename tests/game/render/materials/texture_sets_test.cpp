@@ -1,6 +1,6 @@
 // Texture sets over the real texture objects and resources.
 #include "game/render/materials/texture_sets.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 
 #include <gtest/gtest.h>
 

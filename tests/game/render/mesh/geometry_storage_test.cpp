@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "standins/graphics/xgraphics.h"
 

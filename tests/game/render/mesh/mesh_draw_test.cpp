@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/instances/instance_draw.h"
 #include "game/render/model_instance.h"
 #include "game/render/mesh/bone_palette.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/mesh/mesh_vertices.h"
 #include "game/render/model/model_elements.h"

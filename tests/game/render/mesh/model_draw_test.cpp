@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/materials/param_block_shaders.h"
 #include "game/render/mesh/mesh_draw.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/mesh/bone_palette.h"
 #include "mesh_fixture.h"

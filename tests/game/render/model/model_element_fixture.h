@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/scene_node.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/mesh/mesh_bounds.h"
 #include "game/render/model/model_element_lists.h"

@@ -12,7 +12,7 @@
 
 #include "../device/texture_fixture.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/materials/texture_entry.h"

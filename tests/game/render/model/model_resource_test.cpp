@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"
 #include "game/render/model/model_data.h"

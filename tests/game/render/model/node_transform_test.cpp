@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/node_transform.h"
 #include "game/render/model/scene_node.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../device/device_fixture.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/render_math_native.h"
 #include "game/render/shadow/shadow_matrices.h"

@@ -11,7 +11,7 @@
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/render_target.h"
 #include "game/render/shadow/shadow_setup.h"

@@ -3,7 +3,7 @@
 #include "game/text/screens/screen_objects.h"
 
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
+#include "game/records/image_constants.h"
 #include "support/fight_hud_world.h"
 
 using namespace guest;

@@ -37,12 +37,17 @@ bool StopsAtSecondBoutFight(const RoadResult& road, const RoadFrame& now) {
     return road.bouts.size() >= 2 && now.sceneState == game::flow::kSceneStateFight;
 }
 
-std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode,
-                                                                                      uint32_t bouts) {
+std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode, uint32_t bouts) {
     return [mode, bouts](const RoadResult& road, const RoadFrame& now) {
         return road.bouts.size() >= bouts && !road.modes.empty() && road.modes.back().value == mode &&
                road.modes.back().frame == now.frame && road.modes.back().frame > road.bouts.back().frame;
     };
+}
+
+uint32_t TimesEntered(const RoadResult& road, int32_t state) {
+    uint32_t n = 0;
+    for (const RoadStep& s : road.sceneStates) n += s.value == state ? 1 : 0;
+    return n;
 }
 
 }  // namespace matchrun

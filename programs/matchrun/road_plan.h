@@ -46,22 +46,23 @@ struct SelectPress {
 };
 
 // How the pads play a match. With both pads, each plays the bout's script
-// (fight_script.h) for its own side, as two players do; with side 1 alone,
-// pad 1 is still (side 2 is the computer's, or nobody's).
-enum class MatchPads : uint8_t { kBothPads, kSideOneAlone };
+// (fight_script.h) for its own side, as two players do; with the people's
+// sides, a pad plays its side's script while a person plays that side (its
+// fighter's control kind 0) and is still while the computer does.
+enum class MatchPads : uint8_t { kBothPads, kPeoplesSides };
 
 // What the road sees at the end of a frame, for a plan's own presses and its
 // stop.
 struct RoadFrame {
-    uint32_t frame = 0;    // 1-based
-    int32_t mode = -1;     // the current flow mode
-    uint32_t inMode = 0;   // frames since it started (0 on its first)
+    uint32_t frame = 0;   // 1-based
+    int32_t mode = -1;    // the current flow mode
+    uint32_t inMode = 0;  // frames since it started (0 on its first)
     int32_t sceneState = 0;
     int32_t stateFrames = 0;
     int32_t gameMode = 0;
-    int32_t outcome = 0;    // the outcome code the game holds
-    uint32_t bouts = 0;     // bouts opened so far
-    uint32_t rounds = 0;    // rounds the current bout has decided
+    int32_t outcome = 0;  // the outcome code the game holds
+    uint32_t bouts = 0;   // bouts opened so far
+    uint32_t rounds = 0;  // rounds the current bout has decided
 };
 
 // What a road must have passed by its end: each mode, scene state and
@@ -88,9 +89,9 @@ struct RoadPlan {
     std::vector<SelectPress> selection;
     MatchPads match = MatchPads::kBothPads;
     // Presses of the plan's own, over the script's: called after each frame
-    // with what the road sees and the pads the script chose for the next
-    // frame, which it may change.
-    std::function<void(const RoadFrame&, zuk::input::Gamepad pads[2])> ownPresses;
+    // with what the road passed so far, what it sees now and the pads the
+    // script chose for the next frame, which it may change.
+    std::function<void(const RoadResult&, const RoadFrame&, zuk::input::Gamepad pads[2])> ownPresses;
     // Where the road ends: called after each frame; true ends it there.
     // `stopLine` says where, in the road's line as it ends ("the second
     // bout's fight starts") and its failure when it does not get there ("its
@@ -124,7 +125,8 @@ inline constexpr std::string_view kDefaultRoad = "versus";
 bool StopsAtSecondBoutFight(const RoadResult& road, const RoadFrame& now);
 // Mode `mode` has started after the road's bouts (`bouts` of them at least):
 // the road came back there.
-std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode,
-                                                                                      uint32_t bouts);
+std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode, uint32_t bouts);
+// How many times the road has entered scene state `state` so far.
+uint32_t TimesEntered(const RoadResult& road, int32_t state);
 
 }  // namespace matchrun

@@ -52,6 +52,13 @@ namespace {
 // The scenes' skip button in a fighter's pad word.
 constexpr uint32_t kSkipWord = 0x8000;
 
+// Who plays a bout's sides, when the computer plays one ("side 2 the
+// computer's").
+std::string ComputerSides(const RoadBout& bout) {
+    if (bout.computer[0] && bout.computer[1]) return "both sides the computer's";
+    return bout.computer[0] ? "side 1 the computer's" : "side 2 the computer's";
+}
+
 // What the road's pacer and the program's thread share: the pacer runs on the
 // main guest thread inside each swap; the program's thread waits until the
 // road has run its frames (or failed, or the main routine returned).
@@ -165,7 +172,9 @@ public:
                 words[0] = FightScript::SkipPress(game.sceneState, game.stateFrames, game.outcomeCode);
                 words[1] = 0;
             }
-            if (plan_.match == MatchPads::kSideOneAlone) words[1] = 0;
+            if (plan_.match == MatchPads::kPeoplesSides)
+                for (int i = 0; i < 2; ++i)
+                    if (fight::GetFighterRecord(i)->controlKind != 0) words[i] = 0;
             for (int i = 0; i < 2; ++i) pads[i] = PadForWord(words[i]);
             return;
         }
@@ -289,7 +298,7 @@ private:
         const RoadFrame now = Now();
         zuk::input::Gamepad pads[2];
         script_.Next(currentMode_, now.inMode, now.rounds, pads);
-        if (plan_.ownPresses) plan_.ownPresses(now, pads);
+        if (plan_.ownPresses) plan_.ownPresses(result_, now, pads);
         for (int i = 0; i < 2; ++i) pads_->SetGamepad(i, pads[i]);
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
@@ -417,13 +426,21 @@ private:
                 RoadBout bout;
                 bout.frame = frames_;
                 bout.outcomeAtOpen = game.outcomeCode;
-                for (int i = 0; i < 2; ++i) bout.characters[i] = fight::GetFighterRecord(i)->characterId;
+                for (int i = 0; i < 2; ++i) {
+                    bout.characters[i] = fight::GetFighterRecord(i)->characterId;
+                    bout.computer[i] = fight::GetFighterRecord(i)->controlKind != 0;
+                }
                 bout.stage = flow::CurrentStage()->stageKind;
+                bout.gameMode = game.gameMode;
                 result_.bouts.push_back(bout);
                 Step(fmt::format("road: bout {} opens: characters {} and {}, stage {} (frame {})", result_.bouts.size(),
                                  bout.characters[0], bout.characters[1], bout.stage, frames_));
+                if (bout.computer[0] || bout.computer[1])
+                    Step(fmt::format("road: bout {}: {}, game mode {}", result_.bouts.size(), ComputerSides(bout),
+                                     bout.gameMode));
             }
         }
+        NoteJoinsAndRestarts(game);
         result_.gameMode = game.gameMode;
         if (result_.bouts.empty()) return;
         RoadBout& bout = result_.bouts.back();
@@ -450,6 +467,30 @@ private:
                             result_.bouts.size(), frames_, WinnerText(shown), shown.roundsWon[0], shown.roundsWon[1],
                             shown.counts[0], shown.counts[1], shown.finished ? 1 : 0));
         }
+    }
+
+    // What changes in a match after its bouts began: a person joining a side
+    // the computer played (a challenger, a continue), the restart sequence
+    // that follows, and the game mode a join turns the match into.
+    void NoteJoinsAndRestarts(const flow::GameState& game) {
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+            const bool computer = f->controlKind != 0;
+            if (computerSide_[i] && !computer && currentMode_ == flow::kFlowModeMatch && !result_.bouts.empty()) {
+                result_.joins.push_back({frames_, i});
+                Step(fmt::format("road: side {} joins on pad {} (frame {})", i + 1, static_cast<int>(f->padNumber),
+                                 frames_));
+            }
+            computerSide_[i] = computer;
+        }
+        const bool restart = game.restartWord != 0;
+        if (restart && !restarting_) {
+            result_.restarts.push_back({frames_, 0});
+            Step(fmt::format("road: the restart sequence starts (frame {})", frames_));
+        }
+        restarting_ = restart;
+        if (!result_.bouts.empty() && game.gameMode != result_.gameMode)
+            Step(fmt::format("road: game mode {} (frame {})", game.gameMode, frames_));
     }
 
     // The screens the road passes that run as tasks of their own: the
@@ -518,6 +559,8 @@ private:
     uint32_t modeFrame_ = 0;  // the frame the current mode started in
     int32_t lastRoundResult_ = 0;
     bool scriptsPlaced_ = false;
+    bool computerSide_[2] = {false, false};
+    bool restarting_ = false;
     GuestAddress selectionScreen_ = 0;
     int32_t selectionState_ = -1;
     GuestAddress resultScreen_ = 0;
@@ -566,6 +609,8 @@ std::string FormatRoadSummary(const RoadResult& road) {
         text += fmt::format("    bout {} from frame {}: characters {} and {}, stage {}, round results{}, outcome {}\n",
                             i + 1, b.frame, b.characters[0], b.characters[1], b.stage,
                             rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
+        if (b.computer[0] || b.computer[1])
+            text += fmt::format("      {}, game mode {}\n", ComputerSides(b), b.gameMode);
         const ResultScreenSeen& shown = b.screen;
         if (shown.task != 0)
             text += fmt::format(

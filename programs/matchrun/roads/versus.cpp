@@ -37,9 +37,8 @@ RoadPlan VersusRoad() {
     // direction table of the image gives (0x8252CEB8); the fixture image has
     // none yet, so side 1's push moves nothing and it takes cell 0.
     plan.selection = {
-        {60, 3, 0, 0, 32767},       {80, 1, 0, kButtonA, 0},  {100, 1, 0, kButtonA, 0},
-        {120, 1, 1, kButtonA, 0},   {140, 1, 1, kButtonA, 0}, {190, 1, 1, kDpadDown, 0},
-        {260, 1, 1, kButtonA, 0},
+        {60, 3, 0, 0, 32767},     {80, 1, 0, kButtonA, 0},   {100, 1, 0, kButtonA, 0}, {120, 1, 1, kButtonA, 0},
+        {140, 1, 1, kButtonA, 0}, {190, 1, 1, kDpadDown, 0}, {260, 1, 1, kButtonA, 0},
     };
     plan.match = MatchPads::kBothPads;
     plan.stop = StopsAtSecondBoutFight;

@@ -198,11 +198,11 @@ TEST(CourseRoadData, TheHubsGameModesListStartsEveryGameModeThroughItsOwnRecord)
     }
     ASSERT_FALSE(modes.empty());
     EXPECT_EQ(modes[0], flow::kGameModeVersus) << "versus stays the first entry, where the versus road finds it";
-    for (flow::GameMode m : {flow::kGameModeArcade, flow::kGameModeTimeAttack, flow::kGameModeVersus,
-                             flow::kGameModeTeam, flow::kGameModeTeamVersus, flow::kGameModeSurvival,
-                             flow::kGameModePractice, flow::kGameModeWatch, flow::kGameModeSparring,
-                             flow::kGameModeViewer, flow::kGameModeShowcase, flow::kGameModeCharacterCode,
-                             flow::kGameModeMap})
+    for (flow::GameMode m :
+         {flow::kGameModeArcade, flow::kGameModeTimeAttack, flow::kGameModeVersus, flow::kGameModeTeam,
+          flow::kGameModeTeamVersus, flow::kGameModeSurvival, flow::kGameModePractice, flow::kGameModeWatch,
+          flow::kGameModeSparring, flow::kGameModeViewer, flow::kGameModeShowcase, flow::kGameModeCharacterCode,
+          flow::kGameModeMap})
         EXPECT_NE(std::find(modes.begin(), modes.end(), m), modes.end()) << "game mode " << m;
 }
 
@@ -258,7 +258,8 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
 TEST(CourseRoadData, TheCourseTablesNameTheCoursesOpponentsAndStages) {
     const fixture_image::ImageFile& image = FixtureImage();
     using game::fight::CharacterInfoRecord;
-    for (GuestAddress rows : {game::fight::kCourseCandidateRowsAddress, game::fight::kCourseCandidateRowsExtendedAddress})
+    for (GuestAddress rows :
+         {game::fight::kCourseCandidateRowsAddress, game::fight::kCourseCandidateRowsExtendedAddress})
         for (int step = 0; step < fixture::kArcadeDrawnSteps; ++step) {
             const GuestAddress row = rows + static_cast<uint32_t>(game::fight::kCourseCandidateRowLength * step);
             EXPECT_EQ(image.Byte(row), fixture::kArcadeOpponents[step]) << "step " << step + 1;
@@ -300,11 +301,10 @@ TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsIntoTheCourseAndItsCharacterSceneBackT
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_STREQ(a.failure, "");
-    EXPECT_EQ(Modes(a), (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen,
-                                              flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
-                                              flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                              flow::kFlowModeSelection, flow::kFlowModeMatch,
-                                              flow::kFlowModeSelection}));
+    EXPECT_EQ(Modes(a),
+              (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
+                                    flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection}));
     EXPECT_EQ(a.gameMode, flow::kGameModeArcade);
     // The course's selection: side 1 alone chooses, the computer's side and
     // the stage are the course's (no stage list, states 4 and 5).
@@ -321,8 +321,8 @@ TEST_F(ArcadeRoad, EachBoutRunsItsStatesAndTheSeventhOpensWithTheCharacterScene)
     using namespace flow;
     std::vector<int32_t> expected = {kSceneStateIdle};
     for (int b = 0; b < fixture::kArcadeDrawnSteps; ++b) {
-        const std::vector<int32_t> bout = {kSceneStateBoutOpening,  kSceneStateFighterEntrance, kSceneStateRoundStart,
-                                           kSceneStateFight,        kSceneStateRoundResult,     kSceneStateRoundDecision,
+        const std::vector<int32_t> bout = {kSceneStateBoutOpening, kSceneStateFighterEntrance, kSceneStateRoundStart,
+                                           kSceneStateFight,       kSceneStateRoundResult,     kSceneStateRoundDecision,
                                            kSceneStateIdle};
         expected.insert(expected.end(), bout.begin(), bout.end());
     }
@@ -382,11 +382,10 @@ TEST_F(ChallengerRoad, ASecondPlayersStartTurnsTheCourseIntoAChallengersMatch) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
-    EXPECT_EQ(Modes(a), (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen,
-                                              flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
-                                              flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                              flow::kFlowModeSelection, flow::kFlowModeMatch,
-                                              flow::kFlowModeSelection}));
+    EXPECT_EQ(Modes(a),
+              (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
+                                    flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection}));
     EXPECT_EQ(a.gameMode, flow::kGameModeChallenger);
     ASSERT_EQ(a.boutCount, 1u);
     EXPECT_TRUE(a.bouts[0].computer[1]) << "side 2 was the computer's when the bout opened";

@@ -35,8 +35,9 @@ const ClosingMode* ClosingModes(size_t& count) {
         // on to (RequestModeSixteen): the unlock scene, which shows what the
         // game unlocked and then asks for that mode (the pictures of the
         // game mode's ending, mode 9, after a game).
-        {16, PlaceholderAddress("game::progress::UnlockSceneStart"), PlaceholderAddress("game::progress::UnlockSceneUpdate"),
-         PlaceholderAddress("game::progress::UnlockSceneEnd"), "the unlock scene"},
+        {16, PlaceholderAddress("game::progress::UnlockSceneStart"),
+         PlaceholderAddress("game::progress::UnlockSceneUpdate"), PlaceholderAddress("game::progress::UnlockSceneEnd"),
+         "the unlock scene"},
         // The pictures of the attract loop and of the endings: the front-end
         // data file (its first two sections the pictures), the picture run,
         // the pictures' release; then the default modes (the title).
@@ -69,10 +70,10 @@ void AddCourseRows(FixtureGame& game) {
     for (int step = 0; step < kArcadeDrawnSteps; ++step)
         rows += (step == 0 ? "" : ", ") + std::string("step ") + std::to_string(step + 1) + " character " +
                 std::to_string(kArcadeOpponents[step]);
-    game.Note("image: the arcade course's candidate rows (basic and extended sets alike), one opponent a step: " + rows +
-              "; each fixture character's information record names character " +
-              std::to_string(kArcadeStepSevenCharacter) +
-              " for step 7, and step 8 meets the game's own last character, 19");
+    game.Note(
+        "image: the arcade course's candidate rows (basic and extended sets alike), one opponent a step: " + rows +
+        "; each fixture character's information record names character " + std::to_string(kArcadeStepSevenCharacter) +
+        " for step 7, and step 8 meets the game's own last character, 19");
 }
 
 // Every fixture character's course values in its information record: the

@@ -50,10 +50,10 @@ RoadPlan CourseRoad(std::string name, std::string about) {
 // the character scene; the scene asks for the selection again (the road ends
 // as that selection starts).
 RoadPlan ArcadeRoad() {
-    RoadPlan plan = CourseRoad(
-        "arcade",
-        "one player against the computer through the arcade course: six bouts won, then the seventh step's "
-        "character scene, which asks for the selection again");
+    RoadPlan plan =
+        CourseRoad("arcade",
+                   "one player against the computer through the arcade course: six bouts won, then the seventh step's "
+                   "character scene, which asks for the selection again");
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
         return TimesEntered(road, flow::kSceneStateCharacterScene) > 0 && now.mode == flow::kFlowModeSelection &&
                now.inMode == 0;
@@ -62,9 +62,9 @@ RoadPlan ArcadeRoad() {
     plan.stopGoal = "the selection after the course's character scene";
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
-                               flow::kSceneStateRoundStart,  flow::kSceneStateFight,
-                               flow::kSceneStateRoundResult, flow::kSceneStateRoundDecision,
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,   flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateRoundStart,    flow::kSceneStateFight,
+                               flow::kSceneStateRoundResult,   flow::kSceneStateRoundDecision,
                                flow::kSceneStateCharacterScene};
     plan.expect.bouts = 6;
     return plan;
@@ -75,14 +75,14 @@ RoadPlan ArcadeRoad() {
 // restart sequence runs and asks for the selection, where both players are to
 // choose (the road ends as that selection starts).
 RoadPlan ArcadeChallengerRoad() {
-    RoadPlan plan = CourseRoad(
-        "arcade-challenger",
-        "one player against the computer until a second player joins on pad 1 during the first bout: the "
-        "challenger's match, then the course again");
+    RoadPlan plan =
+        CourseRoad("arcade-challenger",
+                   "one player against the computer until a second player joins on pad 1 during the first bout: the "
+                   "challenger's match, then the course again");
     plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
         const bool joined = TimesEntered(road, flow::kSceneStateFight) > 1 || now.gameMode == flow::kGameModeChallenger;
-        if (now.mode == flow::kFlowModeMatch && now.bouts == 1 && now.sceneState == flow::kSceneStateFight &&
-            !joined && now.stateFrames >= 200 && now.stateFrames < 203)
+        if (now.mode == flow::kFlowModeMatch && now.bouts == 1 && now.sceneState == flow::kSceneStateFight && !joined &&
+            now.stateFrames >= 200 && now.stateFrames < 203)
             pads[1].buttons = kStart;
         // On the challenger's selection side 2 chooses its cell and level too.
         if (now.mode == flow::kFlowModeSelection && now.gameMode == flow::kGameModeChallenger &&
@@ -90,8 +90,8 @@ RoadPlan ArcadeChallengerRoad() {
             pads[1].buttons = kButtonA;
     };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return now.gameMode == flow::kGameModeChallenger && now.mode == flow::kFlowModeSelection &&
-               now.inMode == 0 && !road.bouts.empty();
+        return now.gameMode == flow::kGameModeChallenger && now.mode == flow::kFlowModeSelection && now.inMode == 0 &&
+               !road.bouts.empty();
     };
     plan.stopLine = "the challenger's selection starts";
     plan.stopGoal = "the challenger's selection";

@@ -65,10 +65,10 @@ struct RoadFrame {
     uint32_t rounds = 0;  // rounds the current bout has decided
 };
 
-// What a road must have passed by its end: each mode, scene state and
-// selection state here at least once, and at least these many bouts and
-// result screens. The road fails (naming what it missed) when it stops
-// without them.
+// What a road must have passed by its end: each mode and scene state here
+// at least once (a leg started later, `--road-from`, passes over the
+// modes), and at least these many bouts and result screens. The road fails
+// (naming what it missed) when it stops without them.
 struct RoadExpectations {
     std::vector<int32_t> modes;
     std::vector<int32_t> sceneStates;

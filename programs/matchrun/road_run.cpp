@@ -78,8 +78,15 @@ struct RoadPace {
 std::string StartLeg(int32_t mode, const RoadPlan& plan) {
     constexpr int32_t kPad = 0;
     if (mode == flow::kFlowModeSelection) {
+        // The hub calls from its own mode: the hand-over of side 1 to its
+        // pad passes over a pad that is not the controlling user's while the
+        // title is the current mode.
+        flow::ModeControl& control = *flow::GetModeControl();
+        const int32_t current = control.currentMode;
+        control.currentMode = flow::kFlowModeFrontEndEntry;
         flow::BeginGameMode(plan.gameMode, plan.gameModeArgument);
         flow::StartFightersForMatch(2, kPad);
+        if (control.currentMode == flow::kFlowModeFrontEndEntry) control.currentMode = current;
         GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(kPad & 1);
         mine->padNumber = static_cast<int8_t>(kPad);
         mine->humanControlled = 1;
@@ -87,8 +94,8 @@ std::string StartLeg(int32_t mode, const RoadPlan& plan) {
                                                                          : "game mode " + std::to_string(plan.gameMode);
         return fmt::format(
             "{} begun (BeginGameMode {}, {}) and the fighters started for a match with pad 0 "
-            "(StartFightersForMatch 2, 0), which asked for it; written by the road: side 1's pad 0, played by "
-            "a person",
+            "(StartFightersForMatch 2, 0), which asked for it; written by the road: the hub's mode as the current "
+            "mode for those calls, side 1's pad 0, played by a person",
             begun, plan.gameMode, plan.gameModeArgument);
     }
     flow::RequestModeChange(mode, 0);
@@ -367,8 +374,10 @@ private:
                 if (s.value == value) return true;
             return false;
         };
-        for (int32_t m : plan_.expect.modes)
-            if (!passed(result_.modes, m)) missed.push_back("mode " + std::to_string(m));
+        // A leg started later passes over the modes before it.
+        if (!run_.roadFrom)
+            for (int32_t m : plan_.expect.modes)
+                if (!passed(result_.modes, m)) missed.push_back("mode " + std::to_string(m));
         for (int32_t s : plan_.expect.sceneStates)
             if (!passed(result_.sceneStates, s)) missed.push_back("scene state " + std::to_string(s));
         if (result_.bouts.size() < plan_.expect.bouts)

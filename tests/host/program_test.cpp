@@ -577,17 +577,13 @@ TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
              fs::remove(game / "data" / "main.arc");
              fs::create_directory(game / "data" / "main.arc");
          },
-         [&](const fs::path& game) {
-             return "The game's archive " + main_arc(game) + " is not a regular file: it is a folder";
-         }},
+         [&](const fs::path& game) { return "The game's archive " + main_arc(game) + " is a folder, not a file"; }},
         {"a named pipe",
          [](const fs::path& game) {
              fs::remove(game / "data" / "main.arc");
              ASSERT_EQ(mkfifo((game / "data" / "main.arc").c_str(), 0600), 0);
          },
-         [&](const fs::path& game) {
-             return "The game's archive " + main_arc(game) + " is not a regular file: it is a named pipe";
-         }},
+         [&](const fs::path& game) { return "The game's archive " + main_arc(game) + " is a named pipe, not a file"; }},
         {"empty", [](const fs::path& game) { WriteAll(game / "data" / "main.arc", ""); },
          [&](const fs::path& game) {
              return "The game's archive " + main_arc(game) + " is not an archive: the file is empty";
@@ -632,7 +628,9 @@ TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
              fs::create_symlink(game.parent_path() / "elsewhere.arc", game / "data" / "main.arc");
          },
          [&](const fs::path& game) {
-             return "The game's archive " + main_arc(game) + " lies outside the game data folder " + game.string();
+             return "The game's archive " + main_arc(game) + " lies outside the game data folder " + game.string() +
+                    " (\"data/main.arc\" is a link to \"" + (game.parent_path() / "elsewhere.arc").string() +
+                    "\", outside the folder)";
          }},
         {"no image", [](const fs::path& game) { fs::remove(game / "default.xex"); },
          [](const fs::path& game) {
@@ -645,7 +643,7 @@ TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
          },
          [](const fs::path& game) {
              return "The game image " + (game / "default.xex").string() +
-                    " cannot be loaded: the file is not a regular file: it is a named pipe (status C0000001)";
+                    " cannot be loaded: it is a named pipe, not a file (status C0000034)";
          }},
         {"the image cut short", [](const fs::path& game) { fs::resize_file(game / "default.xex", 100000); },
          [](const fs::path& game) {

@@ -46,13 +46,18 @@ struct CourseSteps {
 Stretch StretchOf(int32_t sceneState) {
     switch (sceneState) {
         case flow::kSceneStateBoutOpening:
-        case flow::kSceneStateFighterEntrance: return kOpponentIntro;
-        case flow::kSceneStateFight: return kFight;
+        case flow::kSceneStateFighterEntrance:
+            return kOpponentIntro;
+        case flow::kSceneStateFight:
+            return kFight;
         case flow::kSceneStateRoundResult:
         case flow::kSceneStateRoundDecision:
-        case flow::kSceneStateIdle: return kDecision;
-        case flow::kSceneStateCharacterScene: return kCharacterScene;
-        default: return kStretches;
+        case flow::kSceneStateIdle:
+            return kDecision;
+        case flow::kSceneStateCharacterScene:
+            return kCharacterScene;
+        default:
+            return kStretches;
     }
 }
 

@@ -92,6 +92,8 @@ class MatchrunTest(unittest.TestCase):
             (["--picture", self.path("p.svg")], "requires --diff"),
             (["--diff", expect], "2 required"),
             (["--unknown"], "not expected"),
+            (["--road", "no-such-road"], "there is no road named 'no-such-road'"),
+            (["--list-roads", "--road"], "excludes"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -103,6 +105,21 @@ class MatchrunTest(unittest.TestCase):
         help_text = matchrun("--help")
         self.assertEqual(help_text.returncode, 0)
         self.assertIn("--compare-fill", help_text.stdout)
+
+    def test_the_roads_are_listed_one_a_line_and_each_name_runs(self):
+        # --list-roads names every road, one a line, the versus road among them (the road of --road alone);
+        # each name is one --road takes.
+        r = matchrun("--list-roads")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        names = r.stdout.splitlines()
+        self.assertIn("versus", names)
+        self.assertEqual(len(names), len(set(names)))
+        for name in names:
+            with self.subTest(road=name):
+                self.assertRegex(name, r"^[a-z0-9-]+$")
+                run = matchrun("--road", name, "--frames", "3")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn("road summary\n", run.stdout)
 
     def test_options_that_do_not_go_together(self):
         # Every pair of options that do not go together is refused before anything runs, each option given
@@ -625,8 +642,8 @@ class MatchrunTest(unittest.TestCase):
         frames = int(re.search(r"frames run: (\d+), desyncs: 0\n", r.stdout).group(1))
         self.assertGreater(frames, 1000)
         self.assertLess(frames, 10000)
-        self.assertRegex(r.stderr, r"matchrun: frames [1-9]\d* \(up to the second bout\), desyncs so far 0, ")
-        self.assertIn("matchrun: frames %d (up to the second bout), desyncs so far 0" % frames, r.stderr)
+        self.assertRegex(r.stderr, r"matchrun: frames [1-9]\d* \(up to the road's end\), desyncs so far 0, ")
+        self.assertIn("matchrun: frames %d (up to the road's end), desyncs so far 0" % frames, r.stderr)
         self.assertNotIn(" of 10000", r.stderr)
 
     def test_the_roads_summary_counts_only_its_matches_and_a_good_run_logs_no_error(self):

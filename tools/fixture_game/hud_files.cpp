@@ -51,12 +51,15 @@ void AddPortraits(FixtureGame& game) {
     game.PutFloat(::game::image::kRegionWidthScale, kRegionWidthScale);
     game.PutFloat(::game::image::kRegionHeight, kRegionHeight);
     PutPortraitRegion(game, kStartPortraitRegion, 0);
+    // The characters take the cells after the first in turn (the course's
+    // opponents after the first three share theirs).
     std::string cells;
-    uint32_t cell = 1;
+    uint32_t k = 0;
     for (const FixtureCharacter& c : FixtureCharacters()) {
+        const uint32_t cell = 1 + k % (kPortraitCells - 1);
         PutPortraitRegion(game, static_cast<uint32_t>(c.id), cell);
         cells += ", character " + std::to_string(c.id) + " cell " + std::to_string(cell);
-        ++cell;
+        ++k;
     }
     game.Note(
         "image: the HUD's portrait regions (12-byte entries by character code: u, v, width), cells of 32 x 32 "

@@ -649,9 +649,9 @@ class MatchrunTest(unittest.TestCase):
     def test_the_roads_summary_counts_only_its_matches_and_a_good_run_logs_no_error(self):
         # 850 frames of the road (seed 1) end in the selection, before the first match: the fight summary counts
         # nothing (the selection loads the fighters' records at full life and resets them to 0, which is no hit).
-        # The run went as designed: nothing on standard error looks like an error, and no warning is there but the
-        # fixture game's two known gaps: the title's voice is played from the front-end file in arena 0, which no
-        # mode on the way from the boot reads there, and the selection's resident file lacks the icon entry.
+        # The run went as designed: nothing on standard error looks like an error or a warning (the fixture game's
+        # known gaps, such as the title's voice played from the front-end file that no mode on the way from the boot
+        # puts in arena 0, are said at debug level).
         r = matchrun("--road", "--frames", "850", "--summary")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("\n  modes: 0 1 38 11 5 40 10\n", r.stdout)
@@ -662,10 +662,8 @@ class MatchrunTest(unittest.TestCase):
         self.assertIn("summary: sound requests 0, voices started 0\n", r.stderr)
         self.assertNotIn("error", r.stderr.lower())
         self.assertNotIn("[critical]", r.stderr)
-        known = {"Title: the front-end file is not in arena 0; no voice",
-                 "Selection screen: the icon data (entry 9) does not lie inside its block"}
         warnings = [line.split("] ", 3)[-1] for line in r.stderr.splitlines() if "[warning]" in line]
-        self.assertLessEqual(set(warnings), known, warnings)
+        self.assertEqual(warnings, [], warnings)
 
 
 if __name__ == "__main__":

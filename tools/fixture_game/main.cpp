@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
 
@@ -23,6 +24,7 @@ void AddEverything(FixtureGame& game) {
     AddResultFiles(game);
     AddCourseFiles(game);
     AddDeviceFiles(game);
+    AddAttractFiles(game);
     game.LayOutArchives();
 }
 

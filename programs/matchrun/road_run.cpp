@@ -441,7 +441,10 @@ private:
                         "host-side place), from the game's heap as the selection starts");
                 else result_.failure = "no room in the game's heap for the motion scripts' stack";
             }
-            if (currentMode_ == flow::kFlowModeSelection && !opponentPlaced_ && ComputerSide()) {
+            // The selection, or a match that starts with no selection before
+            // it (the title's demo).
+            const bool opponentMode = currentMode_ == flow::kFlowModeSelection || currentMode_ == flow::kFlowModeMatch;
+            if (opponentMode && !opponentPlaced_ && ComputerSide()) {
                 // The computer opponent's values the game keeps in its image
                 // where no address of theirs is known (its chances, its
                 // parameter rows, its band table): the fixture's, made up by
@@ -452,9 +455,10 @@ private:
                     result_.failure = "no room in the game's heap for the computer opponent's band table";
                 } else {
                     fixture::ApplyOpponentValues(bandTable);
-                    Written(
+                    Written(fmt::format(
                         "the computer opponent's values (the fixture's, where the image's places are not known), "
-                        "its band table from the game's heap, as the selection starts with a side the computer's");
+                        "its band table from the game's heap, as {} starts with a side the computer's",
+                        currentMode_ == flow::kFlowModeSelection ? "the selection" : "the match"));
                 }
             }
         }

@@ -340,9 +340,9 @@ EntryRun RunEntry(int entry) {
         if (r.confirmed >= 0 && frame >= r.confirmed + kFramesAfterSwitch) break;
         const int32_t mode = control.currentMode;
         if (mode == kHubMode && control.modeTask && shown < 0 &&
-            GuestPtr<progress::MenuHubTask>(control.modeTask.Address())->state == 2)
+            GuestPtr<frontend::MenuHubTask>(control.modeTask.Address())->state == 2)
             shown = frame;
-        if (shown >= 0 && r.descended < 0 && progress::Hub()->depth == 1) r.descended = frame;
+        if (shown >= 0 && r.descended < 0 && frontend::Hub()->depth == 1) r.descended = frame;
         if (mode == flow::kFlowModeSelection) r.selectionStarted = true;
         if (r.confirmed >= 0 && mode >= 0 && mode < 64) r.modes |= uint64_t(1) << mode;
         zuk::input::Gamepad g;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fight/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/hud/fight_hud.h"
@@ -52,6 +52,9 @@ const ClosingMode* ClosingModes(size_t& count) {
 }
 
 using ::game::fight::CharacterInfoRecord;
+using ::game::flow::kCourseCandidateRowLength;
+using ::game::flow::kCourseCandidateRowsAddress;
+using ::game::flow::kCourseCandidateRowsExtendedAddress;
 
 constexpr uint8_t kNoCandidate = 0xFF;  // not a character id: passed over
 

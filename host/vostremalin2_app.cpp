@@ -61,11 +61,13 @@ std::string DisplayClockReport(uint64_t presented, uint64_t swaps, uint64_t tick
 Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
     : ZuKApp(app_context, kVostremalin2ShortName, Vostremalin2ImageInfo(), "") {
     // The debug statistics count the game's swaps beside the frames presented: a game whose swaps
-    // the device refuses still shows that its frames run.
-    swaps_at_launch_ = d3d::PacedPresents();
+    // the device refuses still shows that its frames run. A swap is the frames presented and the
+    // swaps refused: a swap waiting for the display tick, counted as paced but not yet noted as
+    // presented, is no refused one.
+    NoteSwapsAtLaunch();
     SetFrameStatsProvider([this] {
         FrameStats stats = ReadFrameStats();
-        stats.swap_count = d3d::PacedPresents() - swaps_at_launch_.load();
+        stats.swap_count = stats.frame_count + (d3d::RefusedSwaps() - refused_at_launch_.load());
         return stats;
     });
     SetGameStatusProvider([box = status_box_] {
@@ -114,8 +116,13 @@ void Vostremalin2App::OnImageLoaded() {
     }
 }
 
+void Vostremalin2App::NoteSwapsAtLaunch() {
+    presented_at_launch_ = d3d::PresentedSwaps();
+    refused_at_launch_ = d3d::RefusedSwaps();
+}
+
 void Vostremalin2App::OnBeforeLaunch() {
-    swaps_at_launch_ = d3d::PacedPresents();
+    NoteSwapsAtLaunch();
     d3d::StartDisplayClock(60);
     // The resolves of a one-colour frame into rows that nobody wrote since
     // ask the kernel's watch of written pages instead of reading the rows
@@ -199,8 +206,11 @@ void Vostremalin2App::OnClosing() {
     xapi::SetMessageBoxPresenter(nullptr);
     system_message_box_.reset();
     TearDownOnlineService();
-    HOST_LOG_INFO("{}", DisplayClockReport(ReadFrameStats().frame_count, d3d::PacedPresents(),
-                                           d3d::TicksSinceFirstPresent(), d3d::DisplayTicks()));
+    // The device's own counts: the last swap may still wait for its display tick.
+    const uint64_t presented = d3d::PresentedSwaps() - presented_at_launch_.load();
+    const uint64_t refused = d3d::RefusedSwaps() - refused_at_launch_.load();
+    HOST_LOG_INFO(
+        "{}", DisplayClockReport(presented, presented + refused, d3d::TicksSinceFirstPresent(), d3d::DisplayTicks()));
     ZuKApp::OnClosing();
 }
 

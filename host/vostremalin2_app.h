@@ -61,8 +61,11 @@ private:
     // The game's system message boxes (a failed save, no storage device).
     std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
     std::jthread game_watch_;
-    // The display clock's swap count when the game was launched: the statistics count from there.
-    std::atomic<uint64_t> swaps_at_launch_{0};
+    // The graphics device's counts of the swaps it presented and refused when the game was
+    // launched: the statistics count from there.
+    void NoteSwapsAtLaunch();
+    std::atomic<uint64_t> presented_at_launch_{0};
+    std::atomic<uint64_t> refused_at_launch_{0};
     // Where the game is, as the swaps' last look found it; read by the statistics' rows. Shared
     // with the swap observer, which outlives nothing of the app it uses.
     struct StatusBox {

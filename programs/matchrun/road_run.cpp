@@ -62,6 +62,11 @@ std::string ComputerSides(const RoadBout& bout) {
     return bout.computer[0] ? "side 1 the computer's" : "side 2 the computer's";
 }
 
+// A demo's bout says so (", a demo with attract flag 1").
+std::string DemoText(const RoadBout& bout) {
+    return bout.attract != 0 ? fmt::format(", a demo with attract flag {}", bout.attract) : std::string();
+}
+
 // What the road's pacer and the program's thread share: the pacer runs on the
 // main guest thread inside each swap; the program's thread waits until the
 // road has run its frames (or failed, or the main routine returned).
@@ -415,8 +420,15 @@ private:
             modeTask_ = task;
             currentMode_ = mode.currentMode;
             modeFrame_ = frames_;
+            boutInMode_ = false;
             result_.modes.push_back({frames_, currentMode_});
             Step(fmt::format("road: mode {} starts (frame {})", currentMode_, frames_));
+            if (currentMode_ == flow::kFlowModePictures) {
+                const flow::GameState& game = *flow::GetGameState();
+                const RoadPictures shown{frames_, game.attractScreen[0], game.attractScreen[1]};
+                result_.pictures.push_back(shown);
+                Step(fmt::format("road: the pictures {} to {} (frame {})", shown.first, shown.last, frames_));
+            }
             if (currentMode_ == flow::kFlowModeSelection && !scriptsPlaced_) {
                 // The fighters the selection loads run the fixture's motion
                 // scripts, whose interpreter finds its stack and the native
@@ -430,7 +442,10 @@ private:
                         "host-side place), from the game's heap as the selection starts");
                 else result_.failure = "no room in the game's heap for the motion scripts' stack";
             }
-            if (currentMode_ == flow::kFlowModeSelection && !opponentPlaced_ && ComputerSide()) {
+            // The selection, or a match that starts with no selection before
+            // it (the title's demo).
+            const bool opponentMode = currentMode_ == flow::kFlowModeSelection || currentMode_ == flow::kFlowModeMatch;
+            if (opponentMode && !opponentPlaced_ && ComputerSide()) {
                 // The computer opponent's values the game keeps in its image
                 // where no address of theirs is known (its chances, its
                 // parameter rows, its band table): the fixture's, made up by
@@ -441,9 +456,10 @@ private:
                     result_.failure = "no room in the game's heap for the computer opponent's band table";
                 } else {
                     fixture::ApplyOpponentValues(bandTable);
-                    Written(
+                    Written(fmt::format(
                         "the computer opponent's values (the fixture's, where the image's places are not known), "
-                        "its band table from the game's heap, as the selection starts with a side the computer's");
+                        "its band table from the game's heap, as {} starts with a side the computer's",
+                        currentMode_ == flow::kFlowModeSelection ? "the selection" : "the match"));
                 }
             }
         }
@@ -453,7 +469,12 @@ private:
         if (result_.sceneStates.empty() || scene != result_.sceneStates.back().value) {
             result_.sceneStates.push_back({frames_, scene});
             Step(fmt::format("road: scene state {} (frame {})", scene, frames_));
-            if (scene == flow::kSceneStateBoutOpening) {
+            // A bout opens with its opening; a match that begins at its round
+            // start (the attract demo) opens one there.
+            const bool demoStart = scene == flow::kSceneStateRoundStart && currentMode_ == flow::kFlowModeMatch &&
+                                   !boutInMode_ && game.attractFlag != 0;
+            if (scene == flow::kSceneStateBoutOpening || demoStart) {
+                boutInMode_ = true;
                 RoadBout bout;
                 bout.frame = frames_;
                 bout.outcomeAtOpen = game.outcomeCode;
@@ -463,12 +484,13 @@ private:
                 }
                 bout.stage = flow::CurrentStage()->stageKind;
                 bout.gameMode = game.gameMode;
+                bout.attract = game.attractFlag;
                 result_.bouts.push_back(bout);
                 Step(fmt::format("road: bout {} opens: characters {} and {}, stage {} (frame {})", result_.bouts.size(),
                                  bout.characters[0], bout.characters[1], bout.stage, frames_));
                 if (bout.computer[0] || bout.computer[1])
-                    Step(fmt::format("road: bout {}: {}, game mode {}", result_.bouts.size(), ComputerSides(bout),
-                                     bout.gameMode));
+                    Step(fmt::format("road: bout {}: {}, game mode {}{}", result_.bouts.size(), ComputerSides(bout),
+                                     bout.gameMode, DemoText(bout)));
             }
         }
         NoteJoinsAndRestarts(game);
@@ -597,6 +619,7 @@ private:
     uint32_t modeFrame_ = 0;  // the frame the current mode started in
     int32_t lastRoundResult_ = 0;
     bool scriptsPlaced_ = false;
+    bool boutInMode_ = false;  // a bout opened since the current mode started
     bool opponentPlaced_ = false;
     bool computerSide_[2] = {false, false};
     bool restarting_ = false;
@@ -640,6 +663,8 @@ std::string FormatRoadSummary(const RoadResult& road) {
     if (road.legStartFrame)
         text += fmt::format("  leg start: mode {} as the title started (frame {}): {}\n", road.legMode,
                             *road.legStartFrame, road.legStart.empty() ? "the road's own way" : road.legStart);
+    for (const RoadPictures& p : road.pictures)
+        text += fmt::format("  pictures {} to {} from frame {}\n", p.first, p.last, p.frame);
     text += fmt::format("  bouts: {}\n", road.bouts.size());
     for (size_t i = 0; i < road.bouts.size(); ++i) {
         const RoadBout& b = road.bouts[i];
@@ -649,7 +674,7 @@ std::string FormatRoadSummary(const RoadResult& road) {
                             i + 1, b.frame, b.characters[0], b.characters[1], b.stage,
                             rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
         if (b.computer[0] || b.computer[1])
-            text += fmt::format("      {}, game mode {}\n", ComputerSides(b), b.gameMode);
+            text += fmt::format("      {}, game mode {}{}\n", ComputerSides(b), b.gameMode, DemoText(b));
         const ResultScreenSeen& shown = b.screen;
         if (shown.task != 0)
             text += fmt::format(

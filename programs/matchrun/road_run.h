@@ -43,6 +43,9 @@ struct RoadBout {
     // the game mode, at the opening.
     bool computer[2] = {false, false};
     int32_t gameMode = 0;
+    // The attract flag at the opening: 0 in play, else a demo's (the title's
+    // demo 1, the showcase's 4).
+    int32_t attract = 0;
     std::vector<int32_t> rounds;
     int32_t outcome = 0;  // 0: none yet
     // The outcome code the game still held from the bout before when this
@@ -50,6 +53,13 @@ struct RoadBout {
     int32_t outcomeAtOpen = 0;
     // What the game mode's result screen showed for this bout.
     ResultScreenSeen screen;
+};
+
+// The pictures mode on the road (the attract loop's, the endings'): the
+// pair of pictures it was asked to show, from the first to the last.
+struct RoadPictures {
+    uint32_t frame = 0;  // the frame the mode started in
+    int32_t first = 0, last = 0;
 };
 
 struct RoadResult {
@@ -70,6 +80,7 @@ struct RoadResult {
     // value: the side, 0 or 1), and the restart sequences begun.
     std::vector<RoadStep> joins;
     std::vector<RoadStep> restarts;
+    std::vector<RoadPictures> pictures;
     // The game mode at the end (GameState::gameMode).
     int32_t gameMode = 0;
     // With a start mode: the frame whose end asked for it, and the mode.

@@ -695,6 +695,12 @@ void D3DFrameEnd(GuestAddress device) {
     DeviceOk(device, "D3DFrameEnd");
 }
 
+namespace {
+// Read by the program's statistics on another thread.
+std::atomic<uint64_t> g_presentedSwaps{0};
+std::atomic<uint64_t> g_refusedSwaps{0};
+}  // namespace
+
 void D3DSwap(GuestAddress device, GuestAddress frontBuffer, GuestAddress parameters) {
     Record("D3DSwap", {frontBuffer, parameters});
     bool presented = DeviceOk(device, "D3DSwap");
@@ -702,6 +708,9 @@ void D3DSwap(GuestAddress device, GuestAddress frontBuffer, GuestAddress paramet
         ++R().refused;
         presented = false;
     }
+    // Counted before the wait for the display, so that a reader never finds
+    // a swap paced but neither presented nor refused.
+    (presented ? g_presentedSwaps : g_refusedSwaps).fetch_add(1, std::memory_order_relaxed);
     // With the display clock running (the program), a swap waits for the
     // next display tick: one frame per tick.
     WaitForNextDisplayTick();
@@ -743,6 +752,8 @@ const std::vector<DrawRecord>& Draws() { return R().draws; }
 uint64_t DroppedDraws() { return R().droppedDraws; }
 uint32_t DoubleReleases() { return R().doubleReleases; }
 uint32_t RefusedCalls() { return R().refused; }
+uint64_t PresentedSwaps() { return g_presentedSwaps.load(std::memory_order_relaxed); }
+uint64_t RefusedSwaps() { return g_refusedSwaps.load(std::memory_order_relaxed); }
 
 void Reset() {
     Recorder& r = R();

@@ -402,6 +402,11 @@ uint64_t DroppedDraws();
 // (null handles, registers out of range).
 uint32_t DoubleReleases();
 uint32_t RefusedCalls();
+// The swaps that handed a front buffer to the display, and those refused (no
+// device, or no front buffer), since the process started: Reset keeps them,
+// so a program counts its own from the values it found at its start.
+uint64_t PresentedSwaps();
+uint64_t RefusedSwaps();
 
 // Forgets the device and everything recorded (a test's fresh start; guest
 // memory is not touched).

@@ -1344,7 +1344,6 @@ TEST_F(OverlayTest, TheDisplayClockCountsTheFramesTheStatisticsCount) {
     layout.entry = GUEST_ADDRESS_OF(AppTestPresentFrames);
     WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     d3d::Reset();  // the device an earlier test's title created is gone with its guest memory
-    const uint64_t swaps_before = d3d::PacedPresents();
     guest::testing::LogCapture capture("core", spdlog::level::info);
     Vostremalin2App app(context_);
     ASSERT_TRUE(app.OnInitialize());
@@ -1367,10 +1366,10 @@ TEST_F(OverlayTest, TheDisplayClockCountsTheFramesTheStatisticsCount) {
               4)
         << line;
     EXPECT_EQ(frames, kPresentedFrames) << line;
-    EXPECT_EQ(swaps - swaps_before, kPresentedFrames + 2) << line;
-    EXPECT_EQ(frames + refused, swaps) << line;
+    EXPECT_EQ(swaps, kPresentedFrames + 2) << line << ": the swaps since the launch";
+    EXPECT_EQ(refused, 2u) << line;
     // One swap a display tick.
-    EXPECT_LE(swaps - swaps_before, ticks + 1) << line;
+    EXPECT_LE(swaps, ticks + 1) << line;
     app.OnDestroy();
     RemoveSink(app.log_capture_sink());
 }

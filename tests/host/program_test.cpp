@@ -1202,6 +1202,16 @@ TEST_F(ProgramTest, TheFixtureGameRunsItsBootModesToTheFrameLimit) {
         previous = at;
     }
     EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
+    // The fixture image holds the graphics device's classes: the game makes its front buffers and
+    // every frame it ends is presented, none refused.
+    const size_t clock = log.find("Display clock: ");
+    ASSERT_NE(clock, std::string::npos) << log;
+    const std::string line = log.substr(clock, log.find('\n', clock) - clock);
+    unsigned long long frames = 0, ticks = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "Display clock: %llu frames presented over %llu ticks", &frames, &ticks), 2)
+        << line;
+    EXPECT_GE(frames, 400u) << line;
+    EXPECT_EQ(line.find("refused"), std::string::npos) << line;
 }
 
 // What ./run.sh starts: the fixture game by default, the demonstration title on asking, a

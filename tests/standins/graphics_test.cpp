@@ -9,6 +9,7 @@
 
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
+#include "standins/graphics/display_clock.h"
 #include "standins/graphics/xgraphics.h"
 #include "standins/graphics/xmem_alloc.h"
 #include "standins/graphics/xmem_copy.h"
@@ -689,6 +690,7 @@ TEST_F(GraphicsStandinTest, SwapsOnOneThreadReachTheFrameStatisticsAnotherReads)
     constexpr uint32_t kFrames = 400;
     const GuestAddress front = Texture(16, 16, 1, 6);
     zuk::ResetFrameStats();
+    const uint64_t presentedBefore = d3d::PresentedSwaps(), refusedBefore = d3d::RefusedSwaps();
     std::atomic<bool> done{false};
     std::thread presenter([&] {
         for (uint32_t i = 0; i < kFrames; ++i) {
@@ -711,6 +713,36 @@ TEST_F(GraphicsStandinTest, SwapsOnOneThreadReachTheFrameStatisticsAnotherReads)
     EXPECT_EQ(stats.frame_count, kFrames);
     EXPECT_EQ(stats.history_count, zuk::FrameStats::kHistory);
     for (uint32_t i = 0; i < stats.history_count; ++i) EXPECT_GE(stats.frame_times_ms[i], 0.0f) << i;
+    EXPECT_EQ(d3d::PresentedSwaps() - presentedBefore, kFrames);
+    EXPECT_EQ(d3d::RefusedSwaps() - refusedBefore, 2u);
+    zuk::ResetFrameStats();
+}
+
+// A swap waiting for its display tick is already counted as presented or refused, before the
+// frame statistics note the frame that went out: a reader that adds the refused swaps to the
+// frames presented never finds a swap in flight among the refused ones.
+TEST_F(GraphicsStandinTest, ASwapIsCountedPresentedOrRefusedBeforeItWaitsForTheDisplay) {
+    const GuestAddress front = Texture(16, 16, 1, 6);
+    zuk::ResetFrameStats();
+    struct Seen {
+        uint64_t presented, refused, noted;
+    };
+    std::vector<Seen> seen;
+    d3d::SetFramePacer([&] {
+        seen.push_back({d3d::PresentedSwaps(), d3d::RefusedSwaps(), zuk::ReadFrameStats().frame_count});
+    });
+    const uint64_t presented = d3d::PresentedSwaps(), refused = d3d::RefusedSwaps();
+    d3d::D3DSwap(device_, front, 0);
+    d3d::D3DSwap(device_, 0, 0);  // refused: no front buffer
+    d3d::SetFramePacer(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].presented, presented + 1);
+    EXPECT_EQ(seen[0].refused, refused);
+    EXPECT_EQ(seen[0].noted, 0u) << "the frame is noted once the display took it";
+    EXPECT_EQ(seen[1].presented, presented + 1);
+    EXPECT_EQ(seen[1].refused, refused + 1);
+    EXPECT_EQ(seen[1].noted, 1u);
+    EXPECT_EQ(zuk::ReadFrameStats().frame_count, 1u);
     zuk::ResetFrameStats();
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/fixture_game/attract_files.h"
+#include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
 
 namespace fixture {
@@ -21,6 +23,8 @@ void AddEverything(FixtureGame& game) {
     AddGameModeMenus(game);
     AddResultFiles(game);
     AddCourseFiles(game);
+    AddDeviceFiles(game);
+    AddAttractFiles(game);
     game.LayOutArchives();
 }
 

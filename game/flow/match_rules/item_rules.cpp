@@ -66,12 +66,23 @@ int32_t PickRandomByStatus(int32_t character, uint32_t allow, uint32_t exclude) 
 }
 GUEST_ROUTINE_AT(0x821D7648, PickRandomByStatus);
 
+namespace {
+
+// The fighter the game state names as the opponent, or null (the title's demo match names none).
+GuestPtr<FighterRecord> OpponentFighter() { return GuestPtr<FighterRecord>(flow::GetGameState()->opponentFighter); }
+
+}  // namespace
+
 int32_t SelectEntriesForMode(int32_t character) {
     const flow::GameState& game = *flow::GetGameState();
     if (game.modeSetB == 0) return 1;
-    if (character == -1) character = GuestPtr<FighterRecord>(game.opponentFighter)->colourA;
+    // Departure: with no opponent fighter named, a draw for the opponent's character gives item 1,
+    // as a mode without items does (the console read the null page through the empty word).
+    const bool noOpponent = character == -1 && !OpponentFighter();
+    if (character == -1 && !noOpponent) character = OpponentFighter()->colourA;
     if (game.gameMode == flow::kGameModeTimeAttack) return GetCourseStepItem(game.word204);
     if (game.gameMode == flow::kGameModeSurvival) return 1;
+    if (noOpponent) return 1;
     return PickRandomByStatus(character, 6, 1);
 }
 GUEST_ROUTINE_AT(0x821DAD10, SelectEntriesForMode);
@@ -105,11 +116,14 @@ GUEST_ROUTINE_AT(0x821DAD90, ChooseFighterItem);
 
 int32_t ChooseItemForCharacter19() {
     const flow::GameState& game = *flow::GetGameState();
-    const int32_t ch = GuestPtr<FighterRecord>(game.opponentFighter)->colourA;
+    // Departure: with no opponent fighter named (the title's demo) a rule that draws for the
+    // opponent's character gives item 1 (the console read the null page through the empty word).
+    const GuestPtr<FighterRecord> opponent = OpponentFighter();
+    const auto draw = [opponent] { return opponent ? PickRandomByStatus(opponent->colourA, 6, 1) : 1; };
     switch (game.gameMode) {
         case flow::kGameModeArcade:
         case flow::kGameModeTeam:
-            return game.modeSetB != 0 ? PickRandomByStatus(ch, 6, 1) : 1;
+            return game.modeSetB != 0 ? draw() : 1;
         case flow::kGameModeTimeAttack:
             switch (game.word24) {
                 case 4:
@@ -123,7 +137,7 @@ int32_t ChooseItemForCharacter19() {
             }
         case flow::kGameModeMap: {
             int32_t r = 1;
-            if (OptionPairFires(0)) r = PickRandomByStatus(ch, 6, 1);
+            if (OptionPairFires(0)) r = draw();
             if (OptionPairFires(1)) r = 9;
             if (OptionPairFires(2)) r = 10;
             return r;

@@ -113,6 +113,39 @@ TEST_F(BorrowRulesTest, ModeSixGivesTheComputersBorrowerItemOne) {
     EXPECT_EQ(f0->short8C, 42);
 }
 
+// The title's demo match names no opponent fighter in the game state: the rules that draw an
+// item for the opponent's borrowed character read nothing through the empty word and give item 1,
+// in every mode that draws; with the opponent named, the same modes draw (never item 1).
+TEST_F(BorrowRulesTest, WithNoOpponentFighterTheDrawsForItGiveItemOne) {
+    struct Case {
+        int16_t mode;
+        bool firePair;  // the map's first option pair, which draws
+    } cases[] = {{1, false}, {4, false}, {14, true}};
+    f1->colourA = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("game mode " + std::to_string(c.mode));
+        game().gameMode = c.mode;
+        if (c.firePair) FirePair(0);
+        game().opponentFighter = f1.Address();
+        EXPECT_GE(game::flow::ChooseItemForCharacter19(), 2) << "drawn for the opponent's character";
+        game().opponentFighter = 0;
+        EXPECT_EQ(game::flow::ChooseItemForCharacter19(), 1);
+    }
+    game().gameMode = 5;
+    game().opponentFighter = 0;
+    EXPECT_EQ(game::flow::SelectEntriesForMode(-1), 1);
+    EXPECT_GE(game::flow::SelectEntriesForMode(4), 2) << "a character given draws without the opponent";
+    game().opponentFighter = f1.Address();
+    EXPECT_GE(game::flow::SelectEntriesForMode(-1), 2);
+    // The demo's borrower on side 1, in the demo's game mode, with no opponent named.
+    game().gameMode = 12;
+    game().opponentFighter = 0;
+    f0->characterId = 19;
+    f0->short8C = 42;
+    game::flow::ChooseFighterItem(f0.Address());
+    EXPECT_EQ(f0->short8C, 1);
+}
+
 TEST_F(BorrowRulesTest, SpecialUnlockBitsOfTheFightersMask) {
     const int32_t ids[] = {15, 24, 20, 6, 2, 31, 30, 32};
     for (int bit = 0; bit < 8; ++bit) {

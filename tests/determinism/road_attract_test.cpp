@@ -1,0 +1,293 @@
+// The title left alone on the fixture game, from the image's entry point:
+// the title's demo match of two computer fighters, the attract pictures its
+// time limit leads to, side 1's press there bringing the title back, and a
+// second demo that side 1's press during its fight leaves for the title. The
+// road runs twice at once, one run per heap and stack fill, each in a process
+// of its own, shared by the suite's checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/flow/match/character_tables.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "game/records/image_constants.h"
+#include "programs/matchrun/match_world.h"
+#include "programs/matchrun/road_run.h"
+#include "support/child_run.h"
+#include "tests/determinism/image_file.h"
+#include "tools/fixture_game/attract_files.h"
+
+namespace attract_road_testing {
+
+namespace flow = game::flow;
+using guest::GuestAddress;
+
+constexpr uint32_t kMaxFrames = 6'000;
+constexpr uint32_t kMaxSteps = 32;
+constexpr uint32_t kMaxBouts = 4;
+constexpr int kFills[2] = {0xA5, 0x5A};
+
+struct BoutSeen {
+    uint32_t frame = 0;
+    int32_t characters[2] = {-1, -1};
+    int32_t stage = -1;
+    bool computer[2] = {false, false};
+    int32_t gameMode = 0, attract = 0;
+    uint32_t roundCount = 0;
+    int32_t outcome = 0;
+};
+
+// What a child hands back (each frame's hash cut to its low 32 bits: the
+// result goes through a pipe in one piece).
+struct RoadSeen {
+    bool ran = false;
+    bool reachedEnd = false;
+    char failure[160] = {};
+    uint32_t frames = 0;
+    uint32_t hashes[kMaxFrames] = {};
+    int32_t modes[kMaxSteps] = {};
+    uint32_t modeFrames[kMaxSteps] = {};
+    uint32_t modeCount = 0;
+    int32_t sceneStates[kMaxSteps] = {};
+    uint32_t sceneStateFrames[kMaxSteps] = {};
+    uint32_t sceneStateCount = 0;
+    BoutSeen bouts[kMaxBouts];
+    uint32_t boutCount = 0;
+    matchrun::RoadPictures pictures[kMaxSteps];
+    uint32_t pictureCount = 0;
+    uint32_t resultScreens = 0, selectionStates = 0, joins = 0;
+};
+
+RoadSeen RunAttractRoad(int fill) {
+    RoadSeen s;
+    matchrun::RunOptions run;
+    run.seed = 3;
+    run.road = true;
+    run.roadName = "attract";
+    run.roadToEnd = true;
+    run.frames = kMaxFrames;
+    run.world.fillByte = fill;
+    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    const matchrun::RoadResult road = matchrun::RunRoad(run);
+    s.ran = road.ran;
+    s.reachedEnd = road.reachedEnd;
+    road.failure.copy(s.failure, sizeof s.failure - 1);
+    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
+    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
+    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
+    for (uint32_t i = 0; i < s.modeCount; ++i) {
+        s.modes[i] = road.modes[i].value;
+        s.modeFrames[i] = road.modes[i].frame;
+    }
+    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSteps));
+    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
+        s.sceneStates[i] = road.sceneStates[i].value;
+        s.sceneStateFrames[i] = road.sceneStates[i].frame;
+    }
+    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
+    for (uint32_t i = 0; i < s.boutCount; ++i) {
+        const matchrun::RoadBout& b = road.bouts[i];
+        BoutSeen& seen = s.bouts[i];
+        seen.frame = b.frame;
+        seen.stage = b.stage;
+        seen.gameMode = b.gameMode;
+        seen.attract = b.attract;
+        for (int k = 0; k < 2; ++k) {
+            seen.characters[k] = b.characters[k];
+            seen.computer[k] = b.computer[k];
+        }
+        seen.roundCount = static_cast<uint32_t>(b.rounds.size());
+        seen.outcome = b.outcome;
+    }
+    s.pictureCount = static_cast<uint32_t>(std::min<size_t>(road.pictures.size(), kMaxSteps));
+    std::copy(road.pictures.begin(), road.pictures.begin() + s.pictureCount, s.pictures);
+    s.resultScreens = static_cast<uint32_t>(road.resultScreens.size());
+    s.selectionStates = static_cast<uint32_t>(road.selectionStates.size());
+    s.joins = static_cast<uint32_t>(road.joins.size());
+    return s;
+}
+
+std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
+std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
+
+// The frame mode `mode` started in for the `n`th time (1-based), or 0.
+uint32_t ModeStart(const RoadSeen& s, int32_t mode, int n) {
+    for (uint32_t i = 0; i < s.modeCount; ++i)
+        if (s.modes[i] == mode && --n == 0) return s.modeFrames[i];
+    return 0;
+}
+// The frame the `n`th fight (scene state 2) began in, or 0.
+uint32_t FightStart(const RoadSeen& s, int n) {
+    for (uint32_t i = 0; i < s.sceneStateCount; ++i)
+        if (s.sceneStates[i] == flow::kSceneStateFight && --n == 0) return s.sceneStateFrames[i];
+    return 0;
+}
+
+// ---- what the fixture's data says ---------------------------------------------------------
+
+const fixture_image::ImageFile& FixtureImage() {
+    static const fixture_image::ImageFile image = [] {
+        fixture_image::ImageFile i;
+        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
+        return i;
+    }();
+    return image;
+}
+
+// The roster the demo cursors walk (read from the image).
+std::vector<int16_t> Roster() {
+    std::vector<int16_t> roster;
+    for (int32_t i = 0; i < flow::kRosterSize; ++i)
+        roster.push_back(
+            static_cast<int16_t>(FixtureImage().Half(flow::kCharacterCodeTableAddress + 2 * static_cast<uint32_t>(i))));
+    return roster;
+}
+
+bool HasInfoRecord(int16_t id) {
+    using game::fight::CharacterInfoRecord;
+    const GuestAddress info =
+        game::fight::kCharacterInfoTableAddress + sizeof(CharacterInfoRecord) * static_cast<uint32_t>(id);
+    return FixtureImage().Word(info + offsetof(CharacterInfoRecord, present)) != 0u;
+}
+
+// The roster holds each of its 25 character codes once, the characters with
+// files first (the places a demo starts from); each of them is available in
+// the title demo's and the showcase's columns of both availability tables,
+// and the demo's times are in the image.
+TEST(AttractRoadData, TheRosterTheAvailabilityAndTheDemosTimesAreInTheImage) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    const std::vector<int16_t> roster = Roster();
+    std::vector<int16_t> sorted = roster;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "each code once";
+    EXPECT_GE(sorted.front(), 0);
+    size_t withFiles = 0;
+    while (withFiles < roster.size() && HasInfoRecord(roster[withFiles])) ++withFiles;
+    EXPECT_GE(withFiles, 2u) << "a demo needs two characters";
+    for (size_t i = withFiles; i < roster.size(); ++i)
+        EXPECT_FALSE(HasInfoRecord(roster[i])) << "place " << i << ": the characters with files come first";
+    for (size_t i = 0; i < withFiles; ++i) {
+        SCOPED_TRACE("character " + std::to_string(roster[i]));
+        for (GuestAddress table :
+             {game::fight::kAvailabilityTableAddress, game::fight::kAlternateAvailabilityTableAddress})
+            for (int column : {2, 3})
+                EXPECT_EQ(
+                    image.Byte(table + static_cast<uint32_t>(game::fight::kAvailabilityColumns * roster[i] + column)),
+                    1u)
+                    << "column " << column;
+    }
+    const fixture::DemoTimes& t = fixture::kAttractDemoTimes;
+    const auto at = [&image](GuestAddress a) { return std::bit_cast<float>(image.Word(a)); };
+    EXPECT_EQ(at(game::image::kAttractTimeLimit), t.limit);
+    EXPECT_EQ(at(game::image::kAttractTimeStage5), t.lastLevels);
+    EXPECT_EQ(at(game::image::kAttractTimeJump), t.decisionJump);
+    EXPECT_LT(t.lastLevels, t.limit);
+    EXPECT_LT(t.decisionJump, t.limit);
+}
+
+// ---- the title left alone ----------------------------------------------------------------
+
+class AttractRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::vector<std::function<RoadSeen()>> runs;
+        for (int fill : kFills) runs.push_back([fill] { return RunAttractRoad(fill); });
+        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
+    }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    static const RoadSeen& A() { return (*runs_)[0]; }
+    static std::vector<RoadSeen>* runs_;
+};
+std::vector<RoadSeen>* AttractRoad::runs_ = nullptr;
+
+// Nobody presses at the title: it sets up a demo match (no hub, no
+// selection); the demo's time limit leads to the attract pictures, side 1's
+// press there brings the title back, the title's next demo follows, and side
+// 1's press during that demo's fight brings the title back a third time.
+TEST_F(AttractRoad, TheTitleLeftAloneRunsItsDemoThePicturesAndComesBackOnAPress) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_STREQ(a.failure, "");
+    using namespace flow;
+    EXPECT_EQ(Modes(a), (std::vector<int32_t>{kFlowModeBootLoad, kFlowModeStartupScreen, kFlowModeAfterStartup,
+                                              kFlowModeDefaultA, kFlowModeTitle, kFlowModeMatch, kFlowModePictures,
+                                              kFlowModeTitle, kFlowModeMatch, kFlowModeTitle}));
+    // A demo starts at its round start: no opening, no entrance, no round
+    // decided, no result screen.
+    EXPECT_EQ(SceneStates(a),
+              (std::vector<int32_t>{kSceneStateIdle, kSceneStateRoundStart, kSceneStateFight, kSceneStateIdle,
+                                    kSceneStateRoundStart, kSceneStateFight, kSceneStateIdle}));
+    EXPECT_EQ(a.selectionStates, 0u);
+    EXPECT_EQ(a.resultScreens, 0u);
+    EXPECT_EQ(a.joins, 0u) << "a press in a demo seats nobody";
+}
+
+// Each demo is the computer's on both sides, in the challenger's game mode
+// with the title demo's attract flag, on the first fighter's home stage; the
+// second demo starts from the roster's next place.
+TEST_F(AttractRoad, EachDemoIsTheComputersAndTheNextStartsFromTheRostersNextPlace) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, 2u);
+    const std::vector<int16_t> roster = Roster();
+    for (uint32_t i = 0; i < a.boutCount; ++i) {
+        const BoutSeen& b = a.bouts[i];
+        SCOPED_TRACE("demo " + std::to_string(i + 1));
+        EXPECT_TRUE(b.computer[0]);
+        EXPECT_TRUE(b.computer[1]);
+        EXPECT_EQ(b.gameMode, flow::kGameModeChallenger);
+        EXPECT_EQ(b.attract, 1);
+        EXPECT_EQ(b.characters[0], roster[i]);
+        EXPECT_NE(b.characters[1], b.characters[0]);
+        EXPECT_EQ(b.roundCount, 0u);
+        EXPECT_EQ(b.outcome, 0);
+    }
+    EXPECT_NE(a.bouts[0].stage, a.bouts[1].stage) << "each first fighter's own home stage";
+}
+
+// The first demo's fight runs to the demo's time limit, and the pictures
+// follow; side 1's press on the pictures brings the title back. The second
+// demo's fight is left on side 1's press, long before its limit.
+TEST_F(AttractRoad, TheLimitEndsTheFirstDemoAndAPressEndsThePicturesAndTheSecond) {
+    const RoadSeen& a = A();
+    const float limit = fixture::kAttractDemoTimes.limit;
+    const uint32_t fight1 = FightStart(a, 1), pictures = ModeStart(a, flow::kFlowModePictures, 1);
+    ASSERT_NE(fight1, 0u);
+    ASSERT_NE(pictures, 0u);
+    EXPECT_GE(pictures - fight1, static_cast<uint32_t>(limit));
+    EXPECT_LT(pictures - fight1, static_cast<uint32_t>(limit) + 30) << "the pictures follow the limit at once";
+    ASSERT_EQ(a.pictureCount, 1u);
+    EXPECT_EQ(a.pictures[0].frame, pictures);
+    EXPECT_EQ(a.pictures[0].first, 0);
+    EXPECT_EQ(a.pictures[0].last, 0);
+    EXPECT_NE(ModeStart(a, flow::kFlowModeTitle, 2), 0u);
+    const uint32_t fight2 = FightStart(a, 2), title3 = ModeStart(a, flow::kFlowModeTitle, 3);
+    ASSERT_NE(fight2, 0u);
+    ASSERT_NE(title3, 0u);
+    EXPECT_GT(title3 - fight2, 200u) << "the press comes on the fight's frame 200";
+    EXPECT_LT(title3 - fight2, static_cast<uint32_t>(limit)) << "the press, not the limit, ends the second demo";
+    EXPECT_EQ(a.frames, title3);
+}
+
+TEST_F(AttractRoad, TwoFillsHashAlikeEveryFrame) {
+    const RoadSeen& a = (*runs_)[0];
+    const RoadSeen& b = (*runs_)[1];
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    EXPECT_EQ(Modes(a), Modes(b));
+    EXPECT_EQ(SceneStates(a), SceneStates(b));
+}
+
+}  // namespace attract_road_testing

@@ -644,7 +644,7 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
             if (render::CreateModelInstanceThunk(f.Address() + offsetof(FighterRecord, bodyModel),
                                                  c.e[kBodyModelEntry].address, 16 * i + 1,
                                                  c.e[kBodyModelEntry].size) == 0) {
-                f->loadState1 = kLoadFailed;
+                FailCharacterLoad(f, "its body model (entry 0) was refused");
                 break;
             }
             SetUpCharacter(f, c);

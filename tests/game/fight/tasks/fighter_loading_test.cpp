@@ -216,8 +216,16 @@ TEST_F(FighterLoadTest, AModelThatCannotBeCreatedLeavesStateSixWithThePartMachin
     MountStandard();
     createModel_.Returns(0);
     f0->loadState1 = 1;
+    guest::testing::LogCapture log("io");
     EXPECT_EQ(CharacterStates().back(), 6);
     EXPECT_FALSE(f0->mainDisplayTask);
+    // The failure is said, naming the fighter, and the arena is not taken for loaded later.
+    bool said = false;
+    for (const auto& line : log.CategoryLines())
+        said |= line.text.find("fighter 0 character data") != std::string::npos &&
+                line.text.find("body model") != std::string::npos && line.text.find("has failed") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(f0->characterArena->name[0], 0);
     // State 6 runs the part machine; without a place for the part nothing is read.
     f0->loadState2 = 1;
     for (int n = 0; n < 10; ++n) Frame();

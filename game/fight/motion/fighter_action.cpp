@@ -215,7 +215,8 @@ bool HandOverFighterAction(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s, Gu
             f->actionEndRequest = 1;
         }
     }
-    int32_t ref = e->actionRef;
+    // The entry's place comes from the data file (any boundary).
+    int32_t ref = static_cast<int16_t>(Load16(e.Address() + offsetof(MotionEntry, actionRef)));
     if (ref == -1) {
         f->actionStarts = 0;
         return false;

@@ -137,14 +137,17 @@ GUEST_ROUTINE_AT(0x821CCF38, StartFighterCommonLoads);
 
 namespace {
 
-// A refused table leaves the fight data unconverted: logged, never used as
-// it is (the converters log the reason).
-void ConvertEntry(GuestAddress (*convert)(GuestAddress, int32_t, GuestAddress), GuestAddress block, int32_t entry) {
+// A refused table leaves the fight data unconverted and logged (the
+// converters log the reason); false then.
+bool ConvertEntry(GuestAddress (*convert)(GuestAddress, int32_t, GuestAddress), GuestAddress block, int32_t entry) {
     const GuestAddress at = framework::GetOffsetTableEntry(block, entry);
     const int32_t size = static_cast<int32_t>(framework::GetOffsetTableEntrySize(block, entry));
-    if (convert(at, size, 0) == 0)
-        ZUK_LOG_WARN("io", "Common fighter data: entry {} of block {:08X} refused", entry, block);
+    if (convert(at, size, 0) != 0) return true;
+    ZUK_LOG_WARN("io", "Common fighter data: entry {} of block {:08X} refused", entry, block);
+    return false;
 }
+
+constexpr uint32_t kRefusedLoad = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -155,7 +158,19 @@ void ReadFighterCommonTablesA() {
 }
 GUEST_ROUTINE_AT(0x821C59B0, ReadFighterCommonTablesA);
 
-void ReadFighterCommonTablesB() { ConvertEntry(&ConvertMotionBankBlock, Load32(kCommonLoads[2].blockWord), 0); }
+void ReadFighterCommonTablesB() {
+    // Departure: the console used the banks whatever their conversion said;
+    // refused, the load reports a failure (the load task keeps the -1) and no
+    // fighter is started on them (SharedMotionBankBlock).
+    if (!ConvertEntry(&ConvertMotionBankBlock, Load32(kCommonLoads[2].blockWord), 0))
+        Store32(kCommonLoads[2].doneWord, kRefusedLoad);
+}
 GUEST_ROUTINE_AT(0x821C5A48, ReadFighterCommonTablesB);
+
+GuestAddress SharedMotionBankBlock() {
+    const GuestAddress block = Load32(kCommonLoads[2].blockWord);
+    if (block == 0u || Load32(kCommonLoads[2].doneWord) == kRefusedLoad) return 0;
+    return framework::GetOffsetTableEntry(block, 0);
+}
 
 }  // namespace game::fight

@@ -68,6 +68,13 @@ inline constexpr CommonLoadPlan kCommonLoads[4] = {
 
 void StartFighterCommonLoads();   // guest 0x821CCF38; also called StartFighterArchiveLoad
 void ReadFighterCommonTablesA();  // guest 0x821C59B0
+// Converts the shared motion block's motion banks (entry 0); a block its
+// checks refuse leaves -1 in its load's done word, so that it is never used.
 void ReadFighterCommonTablesB();  // guest 0x821C5A48
+
+// The motion-bank block the shared motion block holds (its entry 0), or 0 when
+// there is no block or its load was refused (the banks failed their
+// conversion's checks, or the file did not fit its arena).
+GuestAddress SharedMotionBankBlock();
 
 }  // namespace game::fight

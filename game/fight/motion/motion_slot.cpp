@@ -59,6 +59,16 @@ void FreeMotionEvents(GuestPtr<MotionSlot> s) {
 
 int32_t SceneState() { return flow::GetGameState()->sceneState; }
 
+// A motion entry as its bank holds it. The bank's table is placed by the data
+// file, on any boundary: the entry is copied out byte by byte, and its fields
+// are read from the copy.
+MotionEntry CopyMotionEntry(GuestPtr<MotionEntry> e) {
+    MotionEntry copy;
+    auto* bytes = reinterpret_cast<uint8_t*>(&copy);
+    for (uint32_t k = 0; k < sizeof(MotionEntry); ++k) bytes[k] = Load8(e.Address() + k);
+    return copy;
+}
+
 void SetAltFollowUp(GuestPtr<MotionSlot> s, ParamWords p) { s->altFollowUp[static_cast<int32_t>(p[0])] = p[1].get(); }
 
 }  // namespace
@@ -196,7 +206,7 @@ GuestPtr<MotionEntry> GetMotionEntry(GuestPtr<FighterRecord> f, int32_t motion) 
 GuestAddress GetMotionScript(GuestPtr<FighterRecord> f, int32_t motion) {
     GuestPtr<MotionEntry> e = GetMotionEntry(f, motion);
     if (!e) return 0;
-    int32_t offset = e->scriptOffset;
+    const int32_t offset = static_cast<int32_t>(Load32(e.Address() + offsetof(MotionEntry, scriptOffset)));
     if (offset == -1) return 0;
     return BankOf(f, motion)->scriptBase + static_cast<uint32_t>(offset);
 }
@@ -473,8 +483,9 @@ void ResetMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t motio
         s->keepQueue = 0;
     }
     FreeMotionEvents(s);
-    GuestPtr<MotionEntry> e = GetMotionEntry(f, motion);
-    if (!e) return;  // no motion (or an id outside the block's banks)
+    GuestPtr<MotionEntry> entry = GetMotionEntry(f, motion);
+    if (!entry) return;  // no motion (or an id outside the block's banks)
+    const MotionEntry e = CopyMotionEntry(entry);
     GuestPtr<MotionEntry> other = GetMotionEntry(f, o->motionId);
 
     float scale = LoadFloat(kEntryScaleAddress);
@@ -482,7 +493,7 @@ void ResetMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t motio
     s->startTime = startTime;
     s->holdFlag = 0;
     s->framesPassed = 0;
-    float entryRate = e->rate;
+    float entryRate = e.rate;
     if (entryRate >= 0.0f) {
         float r = entryRate * scale;
         s->rate = r;
@@ -498,8 +509,8 @@ void ResetMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t motio
     bytes[55] = 1;
     bytes[56] = 1;
     bytes[43] = 0;
-    s->setMask = e->setMask.get();
-    s->clearMask = e->clearMask.get();
+    s->setMask = e.setMask.get();
+    s->clearMask = e.clearMask.get();
     ApplySlotVariableOverride(f, s);
 
     f->slotFloats[slotIndex] = 1.0f;
@@ -508,7 +519,7 @@ void ResetMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t motio
     float d = 0.0f;
     float minRate = LoadFloat(kMinTrackRateAddress);
     for (int n = 0; n < 2; ++n) {
-        const TrackEntry& t = e->tracks[n];
+        const TrackEntry& t = e.tracks[n];
         GuestPtr<MotionTrack> p(s->tracks[0].Address() + sizeof(MotionTrack) * n);
         int32_t clip = (n == 0 ? clip0 : clip1);
         if (clip == -1) clip = t.clipId;
@@ -523,11 +534,12 @@ void ResetMotionSlot(GuestPtr<FighterRecord> f, int32_t slotIndex, int32_t motio
         }
         if (t.flags & 15) s->trackMode = static_cast<int16_t>(t.flags & 15);
     }
-    s->endFrame = e->endFrame == -2 ? d : static_cast<float>(e->endFrame.get());
+    s->endFrame = e.endFrame == -2 ? d : static_cast<float>(e.endFrame.get());
     if (!other) f->poseState.bone1Rotation = nullptr;  // fighter +15908
 
     bool replaceKind = false;
-    if (!other || other->actionRef == -1) replaceKind = HandOverFighterAction(f, s, e, BankOf(f, motion));
+    if (!other || static_cast<int16_t>(Load16(other.Address() + offsetof(MotionEntry, actionRef))) == -1)
+        replaceKind = HandOverFighterAction(f, s, entry, BankOf(f, motion));
     if (SceneState() == kSceneStateNoScript) return;
 
     s->scriptRan = 0;

@@ -69,19 +69,20 @@ GUEST_ROUTINE_AT(0x821BE4F8, ResetFighterMotionSlots);
 
 void InitFighterPartBlock(GuestPtr<FighterRecord> f, GuestAddress block) {
     if (block == 0) return;
-    GuestPtr<MotionBankBlock> b(block);
-    if (b->banks[0].preparedFlag == 0) {
+    // The block's place comes from a data file's offset table: its fields are
+    // read and written at their addresses, with accesses that need no alignment.
+    const GuestAddress prepared = block + offsetof(MotionBank, preparedFlag);
+    if (Load16(prepared) == 0) {
         effects::ResetScriptVariables();
-        for (int k = 0; k < kMotionBankCount; ++k) {
-            MotionBank& bank = b->banks[k];
-            bank.entries = GuestPtr<MotionEntry>(bank.entries.Address() + block);
-            bank.scriptBase = bank.scriptBase + block;
-            bank.actions = GuestPtr<ActionRecord>(bank.actions.Address() + block);
-            bank.actionEntries = bank.actionEntries + block;
+        for (uint32_t k = 0; k < kMotionBankCount; ++k) {
+            const GuestAddress bank = block + sizeof(MotionBank) * k;
+            for (uint32_t field : {offsetof(MotionBank, entries), offsetof(MotionBank, scriptBase),
+                                   offsetof(MotionBank, actions), offsetof(MotionBank, actionEntries)})
+                Store32(bank + field, Load32(bank + field) + block);
         }
     }
     f->motionBanks = block;
-    b->banks[0].preparedFlag = 1;
+    Store16(prepared, 1);
 }
 GUEST_ROUTINE_AT(0x821BE7C8, InitFighterPartBlock);
 

@@ -310,7 +310,7 @@ void ResetFighterForReload(GuestAddress fighter) {
         FillSlotValues(block, 0.0f);
         Store32(block + 8, 0);
     }
-    InitFighterPartBlock(f, framework::GetOffsetTableEntry(FighterShared()->sharedMotionBlock, 0));
+    InitFighterPartBlock(f, SharedMotionBankBlock());
     ResetMotionSlot(f, 0, 0, 0, -1, -1, 0, 1, 0.0f);
     ResetMotionSlot(f, 1, -1, 0, -1, -1, 0, 1, 0.0f);
     f->rootMotionEnable = 0;

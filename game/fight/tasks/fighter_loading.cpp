@@ -644,7 +644,7 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
             if (render::CreateModelInstanceThunk(f.Address() + offsetof(FighterRecord, bodyModel),
                                                  c.e[kBodyModelEntry].address, 16 * i + 1,
                                                  c.e[kBodyModelEntry].size) == 0) {
-                f->loadState1 = kLoadFailed;
+                FailCharacterLoad(f, "its body model (entry 0) was refused");
                 break;
             }
             SetUpCharacter(f, c);
@@ -733,7 +733,20 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             const int32_t id = GetCharacterFileNumber(f->colourA);
             CopyName(a, FormatFighterDataName(static_cast<int32_t>(i), id));
             bool copies = true;
-            if (scene == flow::kSceneStateFighterChange && f->characterId == 19) {
+            const bool fighterChange = scene == flow::kSceneStateFighterChange && f->characterId == 19;
+            // Departure: a fighter started on the shared motion banks needs banks
+            // that passed their conversion's checks; refused, the load has failed
+            // and they are never used (the console started the fighter on them).
+            if ((fighterChange || mode == kSharedDataFlowMode) && SharedMotionBankBlock() == 0) {
+                ZUK_LOG_WARN("io",
+                             "fighter {} motion data: the common fighter data's motion banks (archive {} member {}) "
+                             "were refused; the load has failed",
+                             i, kCommonLoads[2].group, kCommonLoads[2].file);
+                a->name[0] = 0;
+                f->loadState3 = kLoadFailed;
+                return;
+            }
+            if (fighterChange) {
                 ResetFighterForReload(f.Address());
                 copies = false;
             } else if (mode == kSharedDataFlowMode) {

@@ -235,9 +235,13 @@ void UpdateArchiveLoadTask(GuestPtr<TaskNode> node) {
         case 3: {
             if (work->completion != 0u) CallGuest<void>(work->completion, node);
             uint32_t fits = ArenaConsumeForHeader(work->arena, request);
-            // Departure: unlike the console, a block the arena could not take is reported
-            // as a failure rather than as done.
-            if (work->done != 0u) Store32(work->done, fits ? 1u : 0xFFFFFFFFu);
+            // Departure: unlike the console, a block the arena could not take, or
+            // one its completion routine refused (that routine leaves -1 in the
+            // done word), is reported as a failure rather than as done.
+            if (work->done != 0u) {
+                const bool refused = Load32(work->done) == 0xFFFFFFFFu;
+                Store32(work->done, fits && !refused ? 1u : 0xFFFFFFFFu);
+            }
             task->command = framework::kTaskCommandEnd;
             return;
         }

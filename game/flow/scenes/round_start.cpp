@@ -14,6 +14,7 @@
 #include "game/camera/viewer_cameras.h"
 #include "game/effects/stage/ambient_effects.h"
 #include "game/effects/stage/force_fields.h"
+#include "game/fight/motion/layer_motions.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
@@ -77,9 +78,6 @@ constexpr GuestAddress kStartMusicLevelTarget = image::kAt82003F68;
 constexpr GuestAddress kEffectStrength = image::kAt82003FB4;
 constexpr GuestAddress kEntranceCameraWeight = image::kAt8200DED4;
 constexpr GuestAddress kEntranceViewAngle = image::kAt82003FD0;
-// The character's part block of the common fighter files, and its name.
-constexpr GuestAddress kPartBlockWordAddress =
-    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, sharedMotionBlock);
 constexpr GuestAddress kFrameFlagByteA = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameHoldRequest);
 constexpr GuestAddress kFrameFlagByteB = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameFlags) + 2;
 constexpr int32_t kRenderHelperPriority = 400;
@@ -321,7 +319,8 @@ int32_t PreparePhase(GameState& game) {
         ResetEntranceCamera();
         FadeOutForEntrance();
         CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{1}, 0.0f, 0.0f);
-        const GuestAddress partBlock = Load32(kPartBlockWordAddress);
+        // The shared motion banks, when their load was not refused.
+        const GuestAddress partBlock = fight::SharedMotionBankBlock();
         for (int i = 0; i < 2; ++i) {
             GuestPtr<FighterRecord> r = f[i];
             if (r->active == 0) continue;
@@ -331,8 +330,7 @@ int32_t PreparePhase(GameState& game) {
             CallRegistered<&fight::SetFighterShortVariable>(r, 8, 3, 4);
             CallRegistered<&fight::ClearFighterWordAndReset>(r.Address());
             CallRegistered<&sound::StopPlayerSounds>(i, 2, 0);
-            if (partBlock != 0)
-                CallRegistered<&fight::InitFighterPartBlock>(r, framework::GetOffsetTableEntry(partBlock, 0));
+            if (partBlock != 0) CallRegistered<&fight::InitFighterPartBlock>(r, partBlock);
             CallRegistered<&fight::ResetMotionSlot>(r, 0, 0, 0, -1, -1, 0, 0, 0.0f);
             CallRegistered<&fight::ResetMotionSlot>(r, 1, 0, 0, -1, -1, 0, 0, 0.0f);
         }

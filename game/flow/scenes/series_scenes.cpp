@@ -8,6 +8,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/camera/camera_work.h"
+#include "game/fight/motion/layer_motions.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_spawns.h"
 #include "game/fight/records/fighter_round_setup.h"
@@ -73,9 +74,6 @@ constexpr GuestAddress kCameraTaskHold = image::kAt820070E4;    // float, handed
 constexpr GuestAddress kIntroLength = image::kAt82003D0C;       // float, game time
 constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
 constexpr GuestAddress kMusicLevelTarget = image::kAt82003F68;
-constexpr GuestAddress kIntroMotionBlockWord =
-    fight::kFighterSharedStateAddress +
-    offsetof(fight::FighterSharedState, sharedMotionBlock);  // the intro motions' offset-table block
 constexpr GuestAddress kIntroFocusX = image::kAt82006910;
 constexpr GuestAddress kIntroViewAngle = image::kAt820041C4;
 constexpr GuestAddress kIntroAimLift = image::kAt82003FB4;
@@ -241,8 +239,9 @@ int32_t SceneStateOpponentIntro() {
         CallRegistered<&fight::ResetFighterAll>(o.Address());
         // Departure: without the intro motion block the opponent keeps its own (the
         // console read the table through address 0).
-        if (const GuestAddress block = Load32(kIntroMotionBlockWord))
-            CallRegistered<&fight::InitFighterPartBlock>(o, CallRegistered<&framework::GetOffsetTableEntry>(block, 0));
+        // The shared motion banks, when their load was not refused.
+        if (const GuestAddress banks = fight::SharedMotionBankBlock())
+            CallRegistered<&fight::InitFighterPartBlock>(o, banks);
         CallRegistered<&fight::ResetMotionSlot>(o, 0, 0, 0, -1, -1, 0, 1, 0.0f);
         CallRegistered<&fight::ResetFighterMotionSlots>(fight::FighterSlot(o, 1));
         CallRegistered<&fight::CommitFighterLook>(o.Address());

@@ -1,5 +1,7 @@
 #include "game/platform/files/archive_mount.h"
 
+#include <string>
+
 #include "game/doors/framework.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_slots.h"
@@ -14,6 +16,9 @@ namespace {
 
 GuestPtr<ArchiveOpenWork> OpenWork(GuestPtr<TaskNode> task) {
     return GuestPtr<ArchiveOpenWork>(task.Address() + framework::kTaskWorkOffset);
+}
+GuestAddress OpenCompletion(GuestPtr<TaskNode> task) {
+    return task.Address() + framework::kTaskWorkOffset + offsetof(ArchiveOpenWork, completion);
 }
 GuestPtr<ArchiveMountWork> MountWork(GuestPtr<TaskNode> task) {
     return GuestPtr<ArchiveMountWork>(task.Address() + framework::kTaskWorkOffset);
@@ -36,6 +41,14 @@ void TakeOwnerCell(GuestPtr<TaskNode> task, GuestAddress ownerCell) {
 void FinishOpenTask(GuestPtr<TaskNode> task) {
     task->state = kTaskStateFinish;
     OpenWork(task)->step = 2;
+}
+
+// An archive whose read failed is not mounted: said with why the read failed.
+void ReportUnreadArchive(GuestPtr<TaskNode> task, const char* what) {
+    const std::string cause = RequestFailureCause(OpenCompletion(task));
+    ZUK_LOG_ERROR("io", "Archive at {:08X} not mounted: {}: {}", static_cast<uint32_t>(OpenWork(task)->baseOffset),
+                  what, cause.empty() ? "the read failed" : cause);
+    FinishOpenTask(task);
 }
 
 // Arena words that follow the set's count word.
@@ -209,7 +222,7 @@ GUEST_ROUTINE(StartArchiveOpenTask);
 
 void IssueArchiveOpenStep(GuestPtr<TaskNode> task, int32_t step) {
     GuestPtr<ArchiveOpenWork> w = OpenWork(task);
-    GuestAddress completion = task.Address() + framework::kTaskWorkOffset + offsetof(ArchiveOpenWork, completion);
+    GuestAddress completion = OpenCompletion(task);
     GuestPtr<FileRecord> record(static_cast<uint32_t>(w->fileRecord));
     if (step == 0) {
         w->completion.finished = 0;
@@ -233,6 +246,12 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
     GuestPtr<ArenaWords> arena(static_cast<uint32_t>(w->arena));
     GuestPtr<ArchiveEntry> entry(static_cast<uint32_t>(w->entry));
     if (w->step == 0) {
+        // A header whose read failed (the file missing, a folder, a pipe, a
+        // link at its name) is reported with the file layer's cause.
+        if (w->completion.size < 0) {
+            ReportUnreadArchive(task, "its header cannot be read");
+            return;
+        }
         uint32_t delivered = static_cast<uint32_t>(std::max<int32_t>(w->completion.size, 0));
         SwapWordsInPlace(w->headerBuffer, kArchiveHeaderBufferSize);
         uint32_t rows = CheckArchiveHeader(w->headerBuffer, delivered);
@@ -266,6 +285,10 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
     }
     if (w->step == 1) {
         uint32_t size = ArchiveContentsBytes(w->rows);
+        if (w->completion.size < 0) {
+            ReportUnreadArchive(task, "its table of contents cannot be read");
+            return;
+        }
         // Departure: the console used the table unchecked; a short or damaged table is refused below.
         uint32_t delivered = static_cast<uint32_t>(std::max<int32_t>(w->completion.size, 0));
         SwapWordsInPlace(w->contents, size);

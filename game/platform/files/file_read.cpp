@@ -1,8 +1,11 @@
 #include "game/platform/files/file_read.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string_view>
 
 #include "game/doors/fight.h"
 #include "game/doors/framework.h"
@@ -12,6 +15,7 @@
 #include "game/platform/files/game_file.h"
 #include "game/platform/memory.h"
 #include "game/records/read_completion.h"
+#include "standins/xapi/file.h"
 #include "zuk/log.h"
 
 namespace game::platform {
@@ -74,14 +78,32 @@ void EndServedRequest(GuestPtr<ReadRequest> r) {
     Store32(kSlotInFlight, static_cast<uint32_t>(kNoSlot));
 }
 
+// The causes of the latest failed requests by their completion record, for
+// the callers that report a failure in their own words (the archive mount).
+struct FailedRequest {
+    GuestAddress completion = 0;
+    std::string why;
+};
+std::mutex g_failedMutex;
+std::array<FailedRequest, 8> g_failed;
+size_t g_nextFailed = 0;
+
+void KeepFailure(GuestAddress completion, std::string_view why) {
+    if (completion == 0) return;
+    std::lock_guard lock(g_failedMutex);
+    g_failed[g_nextFailed] = {completion, std::string(why)};
+    g_nextFailed = (g_nextFailed + 1) % g_failed.size();
+}
+
 // Departure: unlike the console, which tries such a request again
 // on every call while every request behind it waits for ever: a request the
 // pump can never serve (a file that cannot be opened, a negative position, a
 // read the file refuses) ends as failed, with -1 as its completion size, and
 // leaves the queue. A file it was to close is closed.
-void FailServedRequest(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f, const char* why) {
+void FailServedRequest(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f, std::string_view why) {
     ZUK_LOG_WARN("io", "Request of kind {} at {:08X} ({} bytes) failed: {}", Kind(r->flags),
                  static_cast<uint32_t>(static_cast<int32_t>(r->offset)), static_cast<int32_t>(r->remaining), why);
+    KeepFailure(static_cast<uint32_t>(r->completion), why);
     SetCompletionSize(r, -1);
     if ((r->flags & kRequestCloseAfter) && f->slot != kNoSlot) {
         CloseFileSlot(f->slot);
@@ -500,6 +522,16 @@ SizeStep DetermineSize(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f) {
 
 }  // namespace
 
+std::string RequestFailureCause(GuestAddress completion) {
+    if (completion == 0) return {};
+    std::lock_guard lock(g_failedMutex);
+    for (size_t k = 1; k <= g_failed.size(); ++k) {
+        const FailedRequest& e = g_failed[(g_nextFailed + g_failed.size() - k) % g_failed.size()];
+        if (e.completion == completion) return e.why;
+    }
+    return {};
+}
+
 void PumpArchiveRequests() {
     if (Load32(kPumpSuspended) != 0 || PumpStateWord() == kPumpStopped) return;
     if (PumpStateWord() == kPumpInFlight) {
@@ -538,7 +570,13 @@ void PumpArchiveRequests() {
             const bool slotFree = HasFreeFileSlot();
             int32_t s = OpenFileSlot(path, kind == kRequestWrite ? kGameFileWriteCreate : kGameFileRead);
             if (s == kNoSlot && slotFree) {
-                FailServedRequest(r, f, "the file cannot be opened");
+                // The file stand-in says why the open failed, naming the file (a
+                // file missing, a folder, a pipe or a link at its name); an open it
+                // let through failed on the file's size or times.
+                const std::string& cause = xapi::LastOpenFailure();
+                FailServedRequest(
+                    r, f,
+                    cause.empty() ? std::string("the file cannot be opened") : "the file cannot be opened: " + cause);
                 continue;
             }
             if (s == kNoSlot) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/platform/files/node_pool.h"
 #include "guest/kit.h"
@@ -107,5 +108,10 @@ uint32_t QueueFileRead(GuestAddress part1, GuestAddress part2, GuestAddress name
 void InitArchiveSystem();
 // One step of the request queue; called once per frame.
 void PumpArchiveRequests();
+
+// Why the latest failed request that reported to `completion` failed, in words
+// (a file that cannot be opened names the file and its cause); empty when no
+// failure of it is known. The failures of the latest eight requests are kept.
+std::string RequestFailureCause(GuestAddress completion);
 
 }  // namespace game::platform

@@ -271,4 +271,33 @@ TEST_F(LayerMotionTest, CommonTablesRefusedByTheirSizeAreLeftAsTheyAre) {
     EXPECT_EQ(Load32(entry3), 0x01000000u);
 }
 
+// The shared motion banks are handed out only when their conversion passed:
+// a refused block leaves -1 in its load's done word and is never used.
+TEST_F(LayerMotionTest, SharedMotionBanksAreHandedOutOnlyWhenTheirConversionPassed) {
+    const GuestAddress doneWord = kCommonLoads[2].doneWord;
+    struct Case {
+        const char* what;
+        uint32_t bytes;  // of entry 0, zeros (a block of no tables converts)
+        bool refused;
+    };
+    for (const Case& c : {Case{"a whole block", sizeof(MotionBankBlock), false},
+                          Case{"a block cut short", sizeof(MotionBankBlock) - 4, true}}) {
+        SCOPED_TRACE(c.what);
+        const GuestAddress block = OffsetBlock({c.bytes});
+        Store32(kCommonLoads[2].blockWord, block);
+        Store32(doneWord, 0);
+        ReadFighterCommonTablesB();
+        EXPECT_EQ(Load32(doneWord), c.refused ? 0xFFFFFFFFu : 0u);
+        EXPECT_EQ(SharedMotionBankBlock(), c.refused ? 0u : framework::GetOffsetTableEntry(block, 0));
+    }
+    // A load that did not fit its arena (its done word -1) and no block at all hand out nothing either.
+    Store32(doneWord, 1);
+    EXPECT_NE(SharedMotionBankBlock(), 0u);
+    Store32(doneWord, 0xFFFFFFFFu);
+    EXPECT_EQ(SharedMotionBankBlock(), 0u);
+    Store32(doneWord, 1);
+    Store32(kCommonLoads[2].blockWord, 0);
+    EXPECT_EQ(SharedMotionBankBlock(), 0u);
+}
+
 }  // namespace

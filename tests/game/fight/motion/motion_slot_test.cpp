@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -1102,6 +1103,36 @@ TEST_F(MotionSlotTest, PartBlockIsPreparedOnceAndRoundResetNeedsReadyData) {
     EXPECT_EQ(f0->motionBanks, block);
     EXPECT_EQ(Slot(f0, 0)->motionId, 0);
     EXPECT_EQ(Slot(f0, 1)->motionId, -1);
+}
+
+// A data file places its blocks and tables on any boundary: a motion-bank
+// block and an entry table off their alignment are prepared and read as they
+// stand (no access needs the records' alignment).
+TEST_F(MotionSlotTest, BlocksAndEntriesOffTheirBoundaryAreReadAsTheyStand) {
+    GuestAddress raw = Alloc(sizeof(MotionBankBlock) + 8) + 1;
+    Store32(raw + sizeof(MotionBank) * 2 + offsetof(MotionBank, entries), 0x100u);
+    Store32(raw + offsetof(MotionBank, scriptBase), 0x40u);
+    InitFighterPartBlock(f0, raw);
+    EXPECT_EQ(Load32(raw + sizeof(MotionBank) * 2 + offsetof(MotionBank, entries)), raw + 0x100);
+    EXPECT_EQ(Load32(raw + offsetof(MotionBank, scriptBase)), raw + 0x40);
+    EXPECT_EQ(static_cast<int16_t>(Load16(raw + offsetof(MotionBank, preparedFlag))), 1);
+    EXPECT_EQ(f0->motionBanks, raw);
+
+    Install({{.rate = 2.0f, .endFrame = 50, .script = 0x10, .setMask = 0x30, .tracks = {{.clip = 1}}},
+             {.endFrame = 70, .action = -1}});
+    // The entries moved 3 bytes off their boundary.
+    const GuestAddress odd = Alloc(sizeof(MotionEntry) * 3 + 8) + 3;
+    std::memcpy(HostPtr(odd), HostPtr(Entry(0, 0).Address()), sizeof(MotionEntry) * 2);
+    GuestPtr<MotionBankBlock>(block)->banks[0].entries = GuestPtr<MotionEntry>(odd);
+    Start(f0, 1, 1);
+    Start(f0, 0, 0);
+    GuestPtr<MotionSlot> s = Slot(f0, 0);
+    EXPECT_EQ(s->endFrame, 50.0f);
+    EXPECT_EQ(s->rate, 2.0f);
+    EXPECT_EQ(s->setMask, 0x30u);
+    EXPECT_EQ(s->tracks[0]->clipId, 1);
+    EXPECT_EQ(Slot(f0, 1)->endFrame, 70.0f);
+    EXPECT_EQ(GetMotionScript(f0, 0), scriptBase + 0x10);
 }
 
 TEST_F(MotionSlotTest, FloatArrayFillWorksOnThePoseState) {

@@ -216,8 +216,16 @@ TEST_F(FighterLoadTest, AModelThatCannotBeCreatedLeavesStateSixWithThePartMachin
     MountStandard();
     createModel_.Returns(0);
     f0->loadState1 = 1;
+    guest::testing::LogCapture log("io");
     EXPECT_EQ(CharacterStates().back(), 6);
     EXPECT_FALSE(f0->mainDisplayTask);
+    // The failure is said, naming the fighter, and the arena is not taken for loaded later.
+    bool said = false;
+    for (const auto& line : log.CategoryLines())
+        said |= line.text.find("fighter 0 character data") != std::string::npos &&
+                line.text.find("body model") != std::string::npos && line.text.find("has failed") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(f0->characterArena->name[0], 0);
     // State 6 runs the part machine; without a place for the part nothing is read.
     f0->loadState2 = 1;
     for (int n = 0; n < 10; ++n) Frame();
@@ -514,6 +522,31 @@ TEST_F(FighterLoadTest, ARefusedConversionFailsTheSecondFile) {
     EXPECT_EQ(f0->footPlanting, 0);
     EXPECT_EQ(EvaluateFighterRule(f0, 1), 0);
     EXPECT_FALSE(log.CategoryLines().empty());
+}
+
+// In the selection the fighters are started on the shared motion banks: banks
+// whose conversion was refused fail the load, said with the fighter and the
+// file, and the fighter is never started on them.
+TEST_F(FighterLoadTest, RefusedSharedMotionBanksFailTheSelectionsLoad) {
+    const std::vector<uint8_t> shared = OffsetFile({std::vector<uint8_t>(sizeof(MotionBankBlock), 0)});
+    const GuestAddress block = Alloc(static_cast<uint32_t>(shared.size()), 16);
+    std::memcpy(HostPtr(block), shared.data(), shared.size());
+    FighterShared()->sharedMotionBlock = block;
+    Store32(kCommonLoads[2].doneWord, 0xFFFFFFFFu);  // as ReadFighterCommonTablesB leaves a refused block
+    flow::GetModeControl()->currentMode = kSharedDataFlowMode;
+    f0->loadState3 = 1;
+    guest::testing::LogCapture log("io");
+    for (int n = 0; n < 4; ++n) UpdateFighterDataLoad(f0);
+    EXPECT_EQ(f0->loadState3, 6);
+    EXPECT_EQ(f0->motionBanks, 0u);
+    EXPECT_EQ(GuestPtr<NamedArena>(f0->characterData.Address())->name[0], 0);
+    int said = 0;
+    for (const auto& line : log.CategoryLines())
+        said += line.text.find("fighter 0 motion data") != std::string::npos &&
+                line.text.find("archive 5 member 1") != std::string::npos &&
+                line.text.find("has failed") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    flow::GetModeControl()->currentMode = 0;
 }
 
 TEST_F(FighterLoadTest, ABorrowedCharacterWaitsForItsPartReload) {

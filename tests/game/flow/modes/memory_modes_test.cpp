@@ -364,6 +364,24 @@ TEST_F(ArchiveLoadTaskTest, AReadThatFailedIsReportedAsFailed) {
     EXPECT_EQ(arena_->current, current);
 }
 
+// A completion routine that refuses the block it was handed leaves -1 in the
+// done word: the load is reported as failed, its bytes still taken.
+TEST_F(ArchiveLoadTaskTest, ABlockItsCompletionRefusedIsReportedAsFailed) {
+    guest::testing::FakeRoutine<void(GuestPtr<TaskNode>)> completion(0x82300000);
+    completion.Invokes([&](GuestPtr<TaskNode>) { Store32(done_, 0xFFFFFFFFu); });
+    Store32(gate_, 1);
+    GuestPtr<TaskNode> task = Start(0, 0x82300000);
+    GuestAddress request = task.Address() + 104;
+    GuestAddress current = arena_->current;
+    Frame();
+    Store32(request + 8, 1);
+    Store32(request + 12, 6000);
+    RUN_UNTIL_ENDED(task);
+    EXPECT_EQ(completion.callCount(), 1u);
+    EXPECT_EQ(Load32(done_), 0xFFFFFFFFu);
+    EXPECT_EQ(arena_->current, current + 6000);
+}
+
 TEST_F(ArchiveLoadTaskTest, WithoutDoneWordOrCompletionItOnlyLoads) {
     Store32(gate_, 1);
     GuestPtr<TaskNode> task = Start(0, 0, false);

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "case_names.h"
 #include "game/framework/task_end.h"
 #include "game/framework/task_runner.h"
@@ -311,6 +315,50 @@ TEST_F(ArchiveTest, AnOpenTaskWithANegativePositionEnds) {
     EXPECT_EQ(Set()->count, 1u);
     EXPECT_FALSE(log.CategoryLines().empty());
 }
+
+// A main archive whose file cannot be opened is not mounted, and both the
+// failed read and the mount say why in the file stand-in's words (naming the
+// file), never as a damaged archive.
+struct UnopenableArchive {
+    const char* name;
+    const char* cause;
+};
+
+const UnopenableArchive kUnopenableArchives[] = {
+    {"missing", "is missing"},
+    {"a folder", "is a folder, not a file"},
+    {"a pipe", "is a named pipe, not a file"},
+    {"no data folder", "the folder \"data\" is missing"},
+};
+
+class UnopenableArchiveTest : public ArchiveTest, public ::testing::WithParamInterface<UnopenableArchive> {};
+
+TEST_P(UnopenableArchiveTest, IsNotMountedAndTheReasonIsSaid) {
+    const UnopenableArchive& u = GetParam();
+    const std::string kind = u.name;
+    if (kind != "no data folder") std::filesystem::create_directories(top_ / "data");
+    if (kind == "a folder") std::filesystem::create_directories(top_ / "data/MAIN.ARC/inside");
+    if (kind == "a pipe") ASSERT_EQ(mkfifo((top_ / "data/MAIN.ARC").c_str(), 0600), 0);
+    SetMountTable("MAIN.ARC", 0);
+    guest::testing::LogCapture log("io");
+    ASSERT_TRUE(MountAndWait());
+    EXPECT_EQ(Set()->count, 0u);
+    int requestLines = 0, mountLines = 0;
+    for (const auto& line : log.CategoryLines()) {
+        SCOPED_TRACE(line.text);
+        EXPECT_EQ(line.text.find("not an archive"), std::string::npos);
+        const bool causeSaid = line.text.find(u.cause) != std::string::npos &&
+                               line.text.find("game:\\data\\MAIN.ARC") != std::string::npos;
+        if (line.text.find("failed: the file cannot be opened: ") != std::string::npos) requestLines += causeSaid;
+        if (line.text.find("Archive at 00000000 not mounted: its header cannot be read: the file cannot be opened: ") !=
+            std::string::npos)
+            mountLines += causeSaid;
+    }
+    EXPECT_EQ(requestLines, 1);
+    EXPECT_EQ(mountLines, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenableArchiveTest, ::testing::ValuesIn(kUnopenableArchives), CaseName());
 
 TEST_F(ArchiveTest, NestedArchivesShareTheParentFileAndGetAbsoluteBases) {
     ArchiveImage inner0 = BuildArchive(Members({3000, 100}, 40));

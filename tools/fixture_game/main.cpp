@@ -21,6 +21,7 @@ void AddEverything(FixtureGame& game) {
     AddGameModeMenus(game);
     AddResultFiles(game);
     AddCourseFiles(game);
+    AddTeamAndTimeFiles(game);
     game.LayOutArchives();
 }
 

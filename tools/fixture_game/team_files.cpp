@@ -1,0 +1,90 @@
+// The courses of the fixture game's time attack and survival modes: the time
+// attack course's record (its steps, the rounds a bout takes, the step list
+// of opponents and stages) and survival's step table (the opponent, the stage
+// and the life bonus of each step), all made up and small.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "game/fight/match_rules/opponent_rules.h"
+#include "game/records/image_constants.h"
+#include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/course_files.h"
+#include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/team_files.h"
+
+namespace fixture {
+
+namespace {
+
+std::string FloatText(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+using ::game::fight::CourseRecord;
+using ::game::fight::CourseStep;
+using ::game::fight::Mode6StepEntry;
+
+// The course record's byte after the step count: the rounds a step's bout
+// takes to win (the mode table's count of time attack).
+constexpr uint32_t kCourseRoundsByte = offsetof(CourseRecord, stepCount) + 1;
+
+void AddTimeAttackCourse(FixtureGame& game) {
+    Bytes steps(sizeof(CourseStep) * kTimeAttackSteps, 0);
+    std::string listed;
+    for (int k = 0; k < kTimeAttackSteps; ++k) {
+        const size_t at = sizeof(CourseStep) * static_cast<size_t>(k);
+        steps[at + offsetof(CourseStep, opponent)] = static_cast<uint8_t>(kTimeAttackOpponents[k]);
+        SetBe16(steps, at + offsetof(CourseStep, stageCode), static_cast<uint16_t>(kTimeAttackStages[k]));
+        listed += (listed.empty() ? "" : ", ") + std::string("step ") + std::to_string(k + 1) + " character " +
+                  std::to_string(kTimeAttackOpponents[k]) + " on stage " + std::to_string(kTimeAttackStages[k]);
+    }
+    const uint32_t list = game.Place(steps, 4);
+    const uint32_t record =
+        ::game::fight::kCourseRecordTableAddress + sizeof(CourseRecord) * static_cast<uint32_t>(kTimeAttackCourse);
+    game.Put8(record + offsetof(CourseRecord, stepCount), static_cast<uint8_t>(kTimeAttackSteps));
+    game.Put8(record + kCourseRoundsByte, static_cast<uint8_t>(kTimeAttackRoundsToWin));
+    game.Put32(record + offsetof(CourseRecord, stepList), list);
+    game.Note("image: the time attack course " + std::to_string(kTimeAttackCourse) + ": " +
+              std::to_string(kTimeAttackSteps) + " steps (" + listed + "), " +
+              std::to_string(kTimeAttackRoundsToWin) + " round won wins a step's bout");
+}
+
+void AddSurvivalSteps(FixtureGame& game) {
+    for (int k = 1; k <= kSurvivalLastStep; ++k) {
+        const int16_t opponent = SurvivalOpponentOf(k);
+        const int16_t stage = SurvivalStepKeepsStage(k) ? int16_t{0} : HomeStageOf(opponent);
+        const uint32_t at = ::game::fight::kMode6StepTableAddress + sizeof(Mode6StepEntry) * static_cast<uint32_t>(k);
+        game.Put16(at + offsetof(Mode6StepEntry, opponent), static_cast<uint16_t>(opponent));
+        game.Put16(at + offsetof(Mode6StepEntry, stageCode), static_cast<uint16_t>(stage));
+        game.Put16(at + offsetof(Mode6StepEntry, lifeBonus), static_cast<uint16_t>(kSurvivalLifeBonus));
+    }
+    std::string cycle;
+    for (int16_t c : kSurvivalOpponents) cycle += (cycle.empty() ? "" : ", ") + std::to_string(c);
+    game.Note("image: survival's step table (course " + std::to_string(kSurvivalCourse) +
+              " and every course but 8..10), steps 1.." + std::to_string(kSurvivalLastStep) +
+              ": the characters " + cycle +
+              " in turn, an odd step on the opponent's home stage (a new bout), an even step on the stage before "
+              "(the next opponent walks in); no life bonus");
+}
+
+// The winner's pose after a decided round: the decision state's length.
+void AddWinPose(FixtureGame& game) {
+    game.PutFloat(::game::image::kWinPoseLength, kWinPoseFrames);
+    game.Note("image: the winner's pose after a decided round, " + FloatText(kWinPoseFrames) +
+              " frames (the decision state's length before a skip)");
+}
+
+}  // namespace
+
+void AddTeamAndTimeFiles(FixtureGame& game) {
+    AddTimeAttackCourse(game);
+    AddSurvivalSteps(game);
+    AddWinPose(game);
+}
+
+}  // namespace fixture

@@ -61,8 +61,8 @@ void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
     run.seed = kSeed;
     run.frames = 20'000;
     zuk::bench::StepMeter meter;
-    GuestAddress task = 0;   // the screen's task as the frame began
-    uint32_t inScreen = 0;   // the frames begun with it
+    GuestAddress task = 0;  // the screen's task as the frame began
+    uint32_t inScreen = 0;  // the frames begun with it
     run.aroundStep = [&](uint32_t frame, bool after) {
         if (!after) {
             const GuestAddress now = ScreenTask(which.kind);

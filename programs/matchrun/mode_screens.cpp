@@ -61,7 +61,8 @@ void ReadCounts(ModeScreenSeen& seen) {
     seen.counted.clear();
     const int32_t n = static_cast<int32_t>(guest::Load32(fe::kCountScreenCountAddress));
     for (int32_t i = 0; i < n && i < 25; ++i) {
-        const int32_t id = static_cast<int32_t>(guest::Load32(fe::kCountScreenIdsAddress + 4 * static_cast<uint32_t>(i)));
+        const int32_t id =
+            static_cast<int32_t>(guest::Load32(fe::kCountScreenIdsAddress + 4 * static_cast<uint32_t>(i)));
         const int32_t count = id >= 0 && id < game::flow::kDefeatCountEntries
                                   ? guest::Load16(fe::kCharacterCountsAddress + 2 * static_cast<uint32_t>(id))
                                   : 0;
@@ -136,9 +137,7 @@ void EndModeScreen(ModeScreenSeen& seen) {
     seen.finished = guest::Load8(FinishedFlagOf(seen.kind)) != 0;
 }
 
-std::string TimeText(const ShownTime& t) {
-    return fmt::format("{}:{:02}.{:02}", t.minutes, t.seconds, t.hundredths);
-}
+std::string TimeText(const ShownTime& t) { return fmt::format("{}:{:02}.{:02}", t.minutes, t.seconds, t.hundredths); }
 
 std::string DescribeModeScreen(const ModeScreenSeen& seen) {
     std::string text;
@@ -148,7 +147,8 @@ std::string DescribeModeScreen(const ModeScreenSeen& seen) {
             const char sign = a < b ? '-' : a > b ? '+' : ' ';
             text = fmt::format("the time result ({}) of step {} of course {}: {} against the best {}, {}{}",
                                seen.full ? "the full screen" : "the time lines", seen.step, seen.course,
-                               TimeText(seen.runTime), TimeText(seen.bestTime), sign, TimeText(Split(a < b ? b - a : a - b)));
+                               TimeText(seen.runTime), TimeText(seen.bestTime), sign,
+                               TimeText(Split(a < b ? b - a : a - b)));
             break;
         }
         case ModeScreenKind::kItemList: {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/results/mode_result_screens.h"
 #include "game/records/game_modes.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/mode_screens.h"
@@ -75,6 +76,10 @@ struct RoadSeen {
     matchrun::RoadStep beaten[kMaxChanges];
     uint32_t beatenCount = 0;
     int32_t gameMode = -1;
+    // The time result's values as the road's image gave them to the screen:
+    // its time line's format and the rows of the lines alone.
+    char statisticsFormat[32] = {};
+    float compactRows[3] = {};
 };
 
 template <class T, class U>
@@ -124,13 +129,17 @@ RoadSeen RunRoad(const char* name, int fill) {
     s.screenCount = static_cast<uint32_t>(std::min<size_t>(road.modeScreens.size(), kMaxScreens));
     for (uint32_t i = 0; i < s.screenCount; ++i) {
         const matchrun::ModeScreenSeen& m = road.modeScreens[i];
-        s.screens[i] = {m.kind,      m.firstFrame, m.sceneState,          m.full,
-                        m.ended,     m.step,       m.course,              m.runTime.Hundredths(),
-                        m.bestTime.Hundredths()};
+        s.screens[i] = {m.kind,   m.firstFrame,           m.sceneState,           m.full, m.ended, m.step,
+                        m.course, m.runTime.Hundredths(), m.bestTime.Hundredths()};
     }
     s.changeCount = Count(road.fighterChanges, kMaxChanges, s.changes);
     s.beatenCount = Count(road.beaten, kMaxChanges, s.beaten);
     s.gameMode = road.gameMode;
+    const game::frontend::ModeResultImageData& k = game::frontend::g_modeResultImageData;
+    if (k.statisticsFormat != 0)
+        for (uint32_t i = 0; i + 1 < sizeof s.statisticsFormat; ++i)
+            if ((s.statisticsFormat[i] = static_cast<char>(guest::Load8(k.statisticsFormat + i))) == 0) break;
+    std::copy(k.compactLineRows, k.compactLineRows + 3, s.compactRows);
     return s;
 }
 
@@ -229,6 +238,11 @@ TEST_F(TimeAttackRoad, TheFirstStepsDecisionShowsTheStepsTimeOnTheClockAgainstTh
     EXPECT_NEAR(t.runTime, ticks * 100 / 60, 2) << "the clock's " << ticks << " ticks";
     EXPECT_LT(t.runTime, t.bestTime);
     EXPECT_GT(t.firstFrame, over) << "shown by the decision after the round";
+    // The screen drew with the fixture's layout and formats (the image's
+    // block of the course modes' result screens).
+    EXPECT_STREQ(a.statisticsFormat, "#C#z%s %d:%02d.%02d");
+    EXPECT_EQ(a.compactRows[0], 520.0f);
+    EXPECT_EQ(a.compactRows[2], 600.0f);
 }
 
 // The last step's outcome opens the special bout, which gives the opponent
@@ -296,7 +310,8 @@ TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) 
         if (a.changes[i].side == 1) walkedIn.push_back(a.changes[i].character);
     EXPECT_EQ(walkedIn, (std::vector<int32_t>{fixture::SurvivalOpponentOf(2), fixture::SurvivalOpponentOf(4)}));
     for (uint32_t i = 0; i < a.changeCount; ++i) {
-        const uint32_t transition = EnteredAfter(a, flow::kSceneStateTransition, a.changes[i].frame > 200 ? a.changes[i].frame - 200 : 0);
+        const uint32_t transition =
+            EnteredAfter(a, flow::kSceneStateTransition, a.changes[i].frame > 200 ? a.changes[i].frame - 200 : 0);
         EXPECT_GT(transition, 0u);
         EXPECT_LE(transition, a.changes[i].frame) << "the opponent walks in through the transition";
     }

@@ -22,6 +22,7 @@ void AddEverything(FixtureGame& game) {
     AddResultFiles(game);
     AddCourseFiles(game);
     AddTeamAndTimeFiles(game);
+    AddModeResultFiles(game);
     game.LayOutArchives();
 }
 

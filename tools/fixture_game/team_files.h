@@ -1,6 +1,6 @@
 // The fixture game's courses of the time attack and survival modes and the
 // computer's teams of the team battle, by role (team_files.cpp writes them):
-// who each step meets, on which stage, and what a course's clock is held to.
+// who each step meets, on which stage, and how long a winner's pose lasts.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,19 @@ inline constexpr int16_t kSurvivalLifeBonus = 0;
 constexpr int16_t SurvivalOpponentOf(int step) { return kSurvivalOpponents[(step - 1) % kSurvivalOpponentCount]; }
 // Stage code 0: the stage stays.
 constexpr bool SurvivalStepKeepsStage(int step) { return step % 2 == 0; }
+
+// The computer's teams of the team battle (game mode 4): three members a
+// team; steps 1..4 draw a team each from the shared tables (each team met
+// once in a run), step 5 its own.
+inline constexpr int kTeamMembersDrawn = 3;
+inline constexpr int kTeamsDrawn = 4;
+inline constexpr int16_t kComputerTeams[kTeamsDrawn][kTeamMembersDrawn] = {
+    {4, 6, 10},
+    {5, 7, 8},
+    {10, 5, 4},
+    {8, 6, 7},
+};
+inline constexpr int16_t kStepFiveTeam[kTeamMembersDrawn] = {9, 4, 6};
 
 // How long the winner's pose of a decided round lasts (the decision state's
 // length before its skip), in frames at the game's full rate (the scenes'

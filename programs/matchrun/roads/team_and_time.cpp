@@ -83,7 +83,7 @@ RoadPlan TimeAttackRoad() {
     plan.stopLine = "the special bout hands over to the next bout";
     plan.stopGoal = "the special bout after the course's last step";
     plan.frameBound = 8'000;
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight,      flow::kSceneStateRoundResult,
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundResult,
                                flow::kSceneStateRoundDecision, flow::kSceneStateSpecialBout};
     plan.expect.bouts = fixture::kTimeAttackSteps;
     plan.expect.resultScreens = fixture::kTimeAttackSteps - 1;

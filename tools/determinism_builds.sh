@@ -13,8 +13,9 @@
 # Then the bout through the round loop (matchrun --bout): the same hash
 # stream, state trail, rounds and outcome in both builds, its rounds ended by
 # the fight (a time-up on the round clock, then a life run out to hits: rounds
-# 4 1) and nothing answered by hand (no stand-in line). Then the road
-# (matchrun --road) to its second bout: the same hash stream and steps.
+# 4 1) and nothing answered by hand (no stand-in line). Then every road
+# (matchrun --road NAME for each name --list-roads prints) to its end: the
+# same hash stream and steps.
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
 # ZUK_OPT_DIR and ZUK_SAN_DIR choose other build folders of the same kinds;
@@ -82,25 +83,31 @@ else
 fi
 [[ $bout_status -eq 0 ]] || peer_status=1
 
-# The road, in each build: from the image's entry point to its second bout's
-# first fight frame (about 3,700 frames), the same hash stream and the same
-# steps (modes, scene states, screens, bouts and what their result screens
-# showed) in both builds.
-road=(--road --seed 3 --fill 0xA5)
+# The roads, in each build: every road `matchrun --list-roads` names (the
+# versus road, `--road` alone, to its second bout's first fight frame, about
+# 3,850 frames; each other to where its plan ends it), the same hash stream and
+# the same steps (modes, scene states, screens, bouts and what their result
+# screens showed) in both builds.
 road_status=0
-"$opt/matchrun" "${road[@]}" >"$tmp/road.optimised" 2>"$tmp/road.optimised.log" || road_status=1
-"$san/matchrun" "${road[@]}" >"$tmp/road.sanitizer" 2>"$tmp/road.sanitizer.log" || road_status=1
-if [[ $road_status -ne 0 ]]; then
-  echo "road: a build's run did not reach its second bout's fight"
-  tail -3 "$tmp/road.optimised.log" "$tmp/road.sanitizer.log" >&2
-elif ! diff <(grep -E '^(frame|road:) ' "$tmp/road.optimised") <(grep -E '^(frame|road:) ' "$tmp/road.sanitizer") \
-  >"$tmp/road.diff"; then
-  echo "road: the builds part at $(head -2 "$tmp/road.diff" | tail -1)"
-  road_status=1
-else
-  echo "road: $(grep -c '^frame ' "$tmp/road.optimised") frames to the second bout's fight, the same in both builds"
-  grep -E '^    bout|^      its result' "$tmp/road.optimised" | sed 's/^ */road: /'
-fi
+road_names=$("$opt/matchrun" --list-roads 2>/dev/null) || road_status=1
+for name in $road_names; do
+  road=(--road "$name" --seed 3 --fill 0xA5)
+  this=0
+  "$opt/matchrun" "${road[@]}" >"$tmp/road.optimised" 2>"$tmp/road.optimised.log" || this=1
+  "$san/matchrun" "${road[@]}" >"$tmp/road.sanitizer" 2>"$tmp/road.sanitizer.log" || this=1
+  if [[ $this -ne 0 ]]; then
+    echo "road $name: a build's run did not reach the road's end"
+    tail -3 "$tmp/road.optimised.log" "$tmp/road.sanitizer.log" >&2
+  elif ! diff <(grep -E '^(frame|road:) ' "$tmp/road.optimised") <(grep -E '^(frame|road:) ' "$tmp/road.sanitizer") \
+    >"$tmp/road.diff"; then
+    echo "road $name: the builds part at $(head -2 "$tmp/road.diff" | tail -1)"
+    this=1
+  else
+    echo "road $name: $(grep -c '^frame ' "$tmp/road.optimised") frames to its end, the same in both builds"
+    grep -E '^    bout|^      its result|^  result screen' "$tmp/road.optimised" | sed "s/^ */road $name: /"
+  fi
+  [[ $this -eq 0 ]] || road_status=1
+done
 [[ $road_status -eq 0 ]] || peer_status=1
 
 run=(--frames "$frames" --seed "$seed" --fill 0xA5)

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/list_result_screen.h"
 #include "game/frontend/results/mode_result_screens.h"
@@ -37,8 +37,8 @@ void ReadTimes(ModeScreenSeen& seen) {
     seen.full = state.outcomeCode == fe::kTimeResultFullOutcome;
     seen.step = state.boutNumber;
     seen.course = state.word24;
-    seen.runTime = TimeAt(game::fight::GetRunTimeSlot(seen.step));
-    seen.bestTime = TimeAt(game::fight::GetCourseRecordSlot(seen.step, seen.course));
+    seen.runTime = TimeAt(game::flow::GetRunTimeSlot(seen.step));
+    seen.bestTime = TimeAt(game::flow::GetCourseRecordSlot(seen.step, seen.course));
 }
 
 void ReadCharts(ModeScreenSeen& seen) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/menu_files.h"
@@ -18,8 +18,8 @@ namespace fixture {
 
 namespace {
 
-using ::game::progress::MenuHubAction;
-using ::game::progress::MenuHubEntry;
+using ::game::frontend::MenuHubAction;
+using ::game::frontend::MenuHubEntry;
 
 // The game modes' list: an entry for each game mode, then the entry whose
 // label word 0 ends the table.
@@ -65,9 +65,9 @@ const std::vector<NamedText>& MenuTexts() {
 
 void AddGameModeMenus(FixtureGame& game) {
     const uint32_t list = game.Place(GameModesList());
-    game.Put32(::game::progress::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
+    game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
     const uint32_t actions = game.Place(ActionTable());
-    game.Put32(::game::progress::kMenuHubActionTableWord, actions);
+    game.Put32(::game::frontend::kMenuHubActionTableWord, actions);
     std::string entries;
     for (int i = 0; i < kGameModeEntryCount; ++i)
         entries += (i == 0 ? "" : ", ") + std::string(kGameModeEntries[i].label);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/records/image_constants.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/course_files.h"
@@ -28,10 +28,10 @@ std::string FloatText(float v) {
     return text;
 }
 
-using ::game::fight::CourseRecord;
-using ::game::fight::CourseStep;
-using ::game::fight::Mode6StepEntry;
-using ::game::fight::TeamRecord;
+using ::game::flow::CourseRecord;
+using ::game::flow::CourseStep;
+using ::game::flow::Mode6StepEntry;
+using ::game::flow::TeamRecord;
 
 // The course record's byte after the step count: the rounds a step's bout
 // takes to win (the mode table's count of time attack).
@@ -49,7 +49,7 @@ void AddTimeAttackCourse(FixtureGame& game) {
     }
     const uint32_t list = game.Place(steps, 4);
     const uint32_t record =
-        ::game::fight::kCourseRecordTableAddress + sizeof(CourseRecord) * static_cast<uint32_t>(kTimeAttackCourse);
+        ::game::flow::kCourseRecordTableAddress + sizeof(CourseRecord) * static_cast<uint32_t>(kTimeAttackCourse);
     game.Put8(record + offsetof(CourseRecord, stepCount), static_cast<uint8_t>(kTimeAttackSteps));
     game.Put8(record + kCourseRoundsByte, static_cast<uint8_t>(kTimeAttackRoundsToWin));
     game.Put32(record + offsetof(CourseRecord, stepList), list);
@@ -62,7 +62,7 @@ void AddSurvivalSteps(FixtureGame& game) {
     for (int k = 1; k <= kSurvivalLastStep; ++k) {
         const int16_t opponent = SurvivalOpponentOf(k);
         const int16_t stage = SurvivalStepKeepsStage(k) ? int16_t{0} : HomeStageOf(opponent);
-        const uint32_t at = ::game::fight::kMode6StepTableAddress + sizeof(Mode6StepEntry) * static_cast<uint32_t>(k);
+        const uint32_t at = ::game::flow::kMode6StepTableAddress + sizeof(Mode6StepEntry) * static_cast<uint32_t>(k);
         game.Put16(at + offsetof(Mode6StepEntry, opponent), static_cast<uint16_t>(opponent));
         game.Put16(at + offsetof(Mode6StepEntry, stageCode), static_cast<uint16_t>(stage));
         game.Put16(at + offsetof(Mode6StepEntry, lifeBonus), static_cast<uint16_t>(kSurvivalLifeBonus));
@@ -98,7 +98,7 @@ std::string TeamText(const int16_t* members) {
 // The computer's teams of the team battle: the basic and the extended sets
 // alike, and step 5's table (both sets) of one team.
 void AddComputerTeams(FixtureGame& game) {
-    using namespace ::game::fight;
+    using namespace ::game::flow;
     const Bytes shared = TeamTable(kComputerTeams, kTeamsDrawn);
     game.PutBytes(kTeamTableAddress, shared);
     game.PutBytes(kTeamTableExtendedAddress, shared);

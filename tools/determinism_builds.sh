@@ -13,9 +13,9 @@
 # Then the bout through the round loop (matchrun --bout): the same hash
 # stream, state trail, rounds and outcome in both builds, its rounds ended by
 # the fight (a time-up on the round clock, then a life run out to hits: rounds
-# 4 1) and nothing answered by hand (no stand-in line). Then every road
-# (matchrun --road NAME for each name --list-roads prints) to its end: the
-# same hash stream and steps.
+# 4 1) and nothing answered by hand (no stand-in line). Then the road
+# (matchrun --road) to its second bout, and each other road matchrun names
+# (matchrun --list-roads) to its end: the same hash stream and steps.
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
 # ZUK_OPT_DIR and ZUK_SAN_DIR choose other build folders of the same kinds;
@@ -83,30 +83,35 @@ else
 fi
 [[ $bout_status -eq 0 ]] || peer_status=1
 
-# The roads, in each build: every road `matchrun --list-roads` names (the
-# versus road, `--road` alone, to its second bout's first fight frame, about
-# 3,850 frames; each other to where its plan ends it), the same hash stream and
-# the same steps (modes, scene states, screens, bouts and what their result
-# screens showed) in both builds.
+# The road, in each build: from the image's entry point to its second bout's
+# first fight frame (about 3,700 frames), the same hash stream and the same
+# steps (modes, scene states, screens, bouts and what their result screens
+# showed) in both builds. Then each road `matchrun --list-roads` names, to its
+# own end, the same way.
 road_status=0
-road_names=$("$opt/matchrun" --list-roads 2>/dev/null) || road_status=1
-for name in $road_names; do
-  road=(--road "$name" --seed 3 --fill 0xA5)
-  this=0
-  "$opt/matchrun" "${road[@]}" >"$tmp/road.optimised" 2>"$tmp/road.optimised.log" || this=1
-  "$san/matchrun" "${road[@]}" >"$tmp/road.sanitizer" 2>"$tmp/road.sanitizer.log" || this=1
-  if [[ $this -ne 0 ]]; then
-    echo "road $name: a build's run did not reach the road's end"
-    tail -3 "$tmp/road.optimised.log" "$tmp/road.sanitizer.log" >&2
-  elif ! diff <(grep -E '^(frame|road:) ' "$tmp/road.optimised") <(grep -E '^(frame|road:) ' "$tmp/road.sanitizer") \
-    >"$tmp/road.diff"; then
-    echo "road $name: the builds part at $(head -2 "$tmp/road.diff" | tail -1)"
-    this=1
-  else
-    echo "road $name: $(grep -c '^frame ' "$tmp/road.optimised") frames to its end, the same in both builds"
-    grep -E '^    bout|^      its result|^  result screen' "$tmp/road.optimised" | sed "s/^ */road $name: /"
+both_builds_road() {  # both_builds_road LABEL ROAD-ARGUMENT...: fails as a build's run fails or the two part
+  local label=$1
+  shift
+  local args=("$@" --seed 3 --fill 0xA5) failed=0
+  "$opt/matchrun" "${args[@]}" >"$tmp/$label.optimised" 2>"$tmp/$label.optimised.log" || failed=1
+  "$san/matchrun" "${args[@]}" >"$tmp/$label.sanitizer" 2>"$tmp/$label.sanitizer.log" || failed=1
+  if [[ $failed -ne 0 ]]; then
+    echo "$label: a build's run did not reach the road's end"
+    tail -3 "$tmp/$label.optimised.log" "$tmp/$label.sanitizer.log" >&2
+    return 1
   fi
-  [[ $this -eq 0 ]] || road_status=1
+  if ! diff <(grep -E '^(frame|road:) ' "$tmp/$label.optimised") <(grep -E '^(frame|road:) ' "$tmp/$label.sanitizer") \
+    >"$tmp/$label.diff"; then
+    echo "$label: the builds part at $(head -2 "$tmp/$label.diff" | tail -1)"
+    return 1
+  fi
+  echo "$label: $(grep -c '^frame ' "$tmp/$label.optimised") frames to the road's end, the same in both builds"
+  grep -E '^    bout|^      its result|^  result screen' "$tmp/$label.optimised" | sed "s/^ */$label: /"
+}
+both_builds_road road --road || road_status=1
+for name in $("$opt/matchrun" --list-roads); do
+  [[ $name == versus ]] && continue  # --road alone is the versus road
+  both_builds_road "road $name" --road "$name" || road_status=1
 done
 [[ $road_status -eq 0 ]] || peer_status=1
 

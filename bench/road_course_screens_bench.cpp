@@ -1,7 +1,8 @@
 // The frames of the course modes' result screens, as `matchrun --road NAME`
 // runs them from the game image's entry point through the game's own main
 // loop (seed 3): the time result's time lines after time attack's first
-// step (the decision state's frames while its screen task lives). Each
+// step (the decision state's frames while its screen task lives) and the
+// team result charts after team versus's match (the spotlight's frames). Each
 // frame's step (the main loop from one swap to the next and the frame's
 // sound service, what the road's step callback brackets) is timed on its
 // own, past the screen's first frames (its set-up: the character display it
@@ -107,7 +108,16 @@ void BM_RoadTimeResultFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadTimeResultFrame)->Iterations(1)->UseManualTime();
 
+// The team result charts of team versus, in the spotlight after the team
+// match, until side 1 skips them.
+void BM_RoadTeamChartsFrame(benchmark::State& state) {
+    ScreenFrames(state, {"team-versus", matchrun::ModeScreenKind::kTeamCharts});
+}
+BENCHMARK(BM_RoadTeamChartsFrame)->Iterations(1)->UseManualTime();
+
 }  // namespace road_course_screens_bench
 
 ZUK_BENCH_FRAME_GOALS(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);

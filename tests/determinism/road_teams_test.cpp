@@ -170,9 +170,7 @@ uint32_t EnteredAfter(const RoadSeen& s, int32_t state, uint32_t from) {
         if (s.sceneStates[i] == state && s.sceneStateFrames[i] >= from) return s.sceneStateFrames[i];
     return 0;
 }
-bool KnockOut(int32_t round) {
-    return round == flow::kRoundResultEndOne || round == flow::kRoundResultEndOneHealthy;
-}
+bool KnockOut(int32_t round) { return round == flow::kRoundResultEndOne || round == flow::kRoundResultEndOneHealthy; }
 
 // Every member after a team's first walks in through the transition (scene
 // state 11, whose entrance takes no frame of its own with the fixture's

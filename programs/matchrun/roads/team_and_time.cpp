@@ -28,22 +28,6 @@ std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
     return presses;
 }
 
-// How near side 1 walks before it strikes (within a jab's reach), and its
-// jab: held two frames of every twenty (a jab's clip plays in sixteen).
-constexpr float kStrikeDistance = 1.1f;
-constexpr int32_t kJabCycle = 20;
-constexpr int32_t kJabHeld = 2;
-
-// Side 1 presses on in every fight of the course: it walks up to the
-// opponent and jabs until the opponent's life is gone. The pads the road's
-// script chose for the fight are replaced; on every other screen they stay.
-void PressOn(const RoadFrame& now, Gamepad pads[2]) {
-    if (now.mode != flow::kFlowModeMatch || now.sceneState != flow::kSceneStateFight) return;
-    pads[0] = Gamepad{};
-    if (game::fight::GetFighterRecord(0)->fighterDistance >= kStrikeDistance) pads[0].thumbLX = 32767;
-    else if (now.stateFrames % kJabCycle < kJabHeld) pads[0].buttons = kButtonX;
-}
-
 // What the course roads share: the title's press, the hub's way to the
 // mode's entry, side 1 alone on the selection (it confirms its cell and its
 // level; the computer's side and the stage are the course's), side 1 pressing
@@ -62,7 +46,7 @@ RoadPlan CourseRoad(std::string name, std::string about, flow::GameMode mode) {
         {100, 1, 0, kButtonA, 0},
     };
     plan.match = MatchPads::kPeoplesSides;
-    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) { PressOn(now, pads); };
+    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) { PressOnInTheFight(now, pads); };
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch};
     return plan;
@@ -173,7 +157,7 @@ RoadPlan TeamVersusRoad() {
     };
     plan.match = MatchPads::kBothPads;
     plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
-        PressOn(now, pads);
+        PressOnInTheFight(now, pads);
         if (now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneStateFight) pads[1] = Gamepad{};
         if (now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneState15 &&
             now.stateFrames >= kSpotlightSkipFrame && now.stateFrames < kSpotlightSkipFrame + kSkipHeld)

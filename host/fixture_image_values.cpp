@@ -11,6 +11,7 @@
 #include "support/ground_data.h"
 #include "support/node_image_data.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -29,6 +30,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The selection screen's values are not in place: the image holds no selection block");
     if (!fixture::ApplyResultValues())
         ZUK_LOG_WARN("io", "The result screens' values are not in place: the image holds no result block");
+    if (!fixture::ApplyModeResultValues())
+        ZUK_LOG_WARN("io", "The course and team modes' result screens' values are not in place: the image holds none");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

@@ -116,6 +116,9 @@ bool LoadsThisFrame() {
     if (scene == flow::kSceneStateTransition || scene == flow::kSceneStateFighterChange ||
         scene == flow::kSceneStateSpecialBout || scene == flow::kSceneState15)
         return true;
+    // Departure: the mode end asks for its stage and waits for it; with no load in
+    // that state it would wait for ever.
+    if (scene == flow::kSceneStateModeEnd) return true;
     if (scene == flow::kSceneState14 && g.stateFrames >= 41) return true;
     return Stage()->presentationKind == 2 && StageArena()->state != framework::kArenaUnused;
 }

@@ -1,5 +1,7 @@
 #include "programs/matchrun/road_plan.h"
 
+#include "game/records/fighter_record.h"
+
 #include <algorithm>
 
 #include "game/records/game_modes.h"
@@ -42,6 +44,21 @@ std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfte
         return road.bouts.size() >= bouts && !road.modes.empty() && road.modes.back().value == mode &&
                road.modes.back().frame == now.frame && road.modes.back().frame > road.bouts.back().frame;
     };
+}
+
+namespace {
+// How near side 1 walks before it strikes (within a jab's reach), and its
+// jab: held two frames of every twenty (a jab's clip plays in sixteen).
+constexpr float kStrikeDistance = 1.1f;
+constexpr int32_t kJabCycle = 20;
+constexpr int32_t kJabHeld = 2;
+}  // namespace
+
+void PressOnInTheFight(const RoadFrame& now, zuk::input::Gamepad pads[2]) {
+    if (now.mode != game::flow::kFlowModeMatch || now.sceneState != game::flow::kSceneStateFight) return;
+    pads[0] = zuk::input::Gamepad{};
+    if (game::fight::GetFighterRecord(0)->fighterDistance >= kStrikeDistance) pads[0].thumbLX = 32767;
+    else if (now.stateFrames % kJabCycle < kJabHeld) pads[0].buttons = zuk::input::kButtonX;
 }
 
 uint32_t TimesEntered(const RoadResult& road, int32_t state) {

@@ -126,6 +126,11 @@ bool StopsAtSecondBoutFight(const RoadResult& road, const RoadFrame& now);
 // Mode `mode` has started after the road's bouts (`bouts` of them at least):
 // the road came back there.
 std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode, uint32_t bouts);
+// Side 1 presses on in a fight (the scene flow's fight state): it walks up to
+// the opponent and jabs until the opponent's life is gone, in place of the
+// pads the road's script chose for the frame; on every other frame the pads
+// stay as they are.
+void PressOnInTheFight(const RoadFrame& now, zuk::input::Gamepad pads[2]);
 // How many times the road has entered scene state `state` so far.
 uint32_t TimesEntered(const RoadResult& road, int32_t state);
 

@@ -494,6 +494,8 @@ private:
             }
         }
         NoteJoinsAndRestarts(game);
+        NoteFighterChanges(game);
+        NoteBeaten(game);
         result_.gameMode = game.gameMode;
         if (result_.bouts.empty()) return;
         RoadBout& bout = result_.bouts.back();
@@ -504,7 +506,8 @@ private:
         }
         lastRoundResult_ = round;
         const bool screenWasOn = bout.screen.task != 0 && !bout.screen.ended;
-        WatchResultScreen(bout.screen, frames_);
+        // The course and team modes' screens are read apart (NoteScreens).
+        if (!watchingModeScreen_) WatchResultScreen(bout.screen, frames_);
         // The outcome: a code booked in this bout, or, when the bout before
         // left the same code standing, the one its result screen shows.
         const int32_t outcome = game.outcomeCode;
@@ -561,13 +564,55 @@ private:
         selectionScreen_ = screen.Address();
         selectionState_ = state;
         const GuestAddress result = guest::Load32(flow::kDecisionTaskWordAddress);
+        if (watchingModeScreen_ && result_.modeScreens.back().task != result) {
+            ModeScreenSeen& shown = result_.modeScreens.back();
+            EndModeScreen(shown);
+            watchingModeScreen_ = false;
+            Step(fmt::format("road: the result screen ends (frame {}): {}", frames_, DescribeModeScreen(shown)));
+        }
         if (result != 0 && result != resultScreen_) {
             const GuestPtr<framework::TaskNode> task(result);
             Step(fmt::format("road: screen: the result screen starts, routines {:08X}/{:08X} (frame {})",
                              static_cast<GuestAddress>(task->wordA), static_cast<GuestAddress>(task->wordB), frames_));
             result_.resultScreens.push_back({frames_, 0});
+            ModeScreenSeen seen;
+            if (ModeScreenKindOf(task->wordA, &seen.kind)) {
+                seen.task = result;
+                result_.modeScreens.push_back(seen);
+                watchingModeScreen_ = true;
+            }
         }
+        if (watchingModeScreen_) WatchModeScreen(result_.modeScreens.back(), frames_);
         resultScreen_ = result;
+    }
+
+    // The opponents the game counts as beaten, each as its count grows.
+    void NoteBeaten(const flow::GameState& game) {
+        for (int c = 0; c < flow::kDefeatCountEntries; ++c) {
+            const int16_t n = game.defeatsByCharacter[c];
+            if (n > beatenCounts_[c] && currentMode_ == flow::kFlowModeMatch) {
+                result_.beaten.push_back({frames_, c});
+                Step(fmt::format("road: the count: character {} beaten, {} in all (frame {})", c, result_.beaten.size(),
+                                 frames_));
+            }
+            beatenCounts_[c] = n;
+        }
+    }
+
+    // A fighter that takes another character while its match runs (the
+    // bout's opening has passed): a team's next member, a course's next
+    // opponent brought in without a new bout.
+    void NoteFighterChanges(const flow::GameState& game) {
+        const bool inBout = currentMode_ == flow::kFlowModeMatch && !result_.bouts.empty() &&
+                            game.sceneState != flow::kSceneStateIdle && game.sceneState != flow::kSceneStateBoutOpening;
+        for (int i = 0; i < 2; ++i) {
+            const int32_t character = fight::GetFighterRecord(i)->characterId;
+            if (inBout && lastCharacter_[i] >= 0 && character != lastCharacter_[i]) {
+                result_.fighterChanges.push_back({frames_, i, character});
+                Step(fmt::format("road: side {} now character {} (frame {})", i + 1, character, frames_));
+            }
+            lastCharacter_[i] = character;
+        }
     }
 
     // Whether a fighter is the computer's (its control kind set).
@@ -626,6 +671,9 @@ private:
     GuestAddress selectionScreen_ = 0;
     int32_t selectionState_ = -1;
     GuestAddress resultScreen_ = 0;
+    bool watchingModeScreen_ = false;
+    int32_t lastCharacter_[2] = {-1, -1};
+    int16_t beatenCounts_[flow::kDefeatCountEntries] = {};
     RoadScript script_{run_.seed, plan_};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
@@ -684,6 +732,14 @@ std::string FormatRoadSummary(const RoadResult& road) {
                 shown.roundsWon[1], shown.counts[0], shown.counts[1],
                 shown.ended ? (shown.finished ? "ended finished" : "ended unfinished") : "still shown");
     }
+    for (const ModeScreenSeen& shown : road.modeScreens) text += "  result screen: " + DescribeModeScreen(shown) + "\n";
+    if (!road.beaten.empty()) {
+        text += "  beaten:";
+        for (const RoadStep& b : road.beaten) text += fmt::format(" {} (frame {})", b.value, b.frame);
+        text += "\n";
+    }
+    for (const RoadResult::RoadChange& c : road.fighterChanges)
+        text += fmt::format("  side {} took character {} on frame {}\n", c.side + 1, c.character, c.frame);
     for (const std::string& w : road.written) text += "  written by the road: " + w + "\n";
     text += fmt::format("  game mode: {}\n", road.gameMode);
     text += fmt::format("  frames: {}\n", road.hashes.size());

@@ -16,6 +16,7 @@
 
 #include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/match_run.h"
+#include "programs/matchrun/mode_screens.h"
 
 namespace matchrun {
 
@@ -76,6 +77,20 @@ struct RoadResult {
     // result screens as they started (the frame).
     std::vector<RoadStep> selectionStates;
     std::vector<RoadStep> resultScreens;
+    // The result screens of the course and team modes, with what each showed.
+    std::vector<ModeScreenSeen> modeScreens;
+    // A fighter taking another character during a match (a team's next
+    // member, the next opponent of a course): the frame, the side (0 or 1)
+    // and the character (RoadChange).
+    struct RoadChange {
+        uint32_t frame = 0;
+        int32_t side = 0;
+        int32_t character = -1;
+    };
+    std::vector<RoadChange> fighterChanges;
+    // The opponents a course counts as beaten (survival's defeats of each
+    // character), in order: the frame and the character.
+    std::vector<RoadStep> beaten;
     // A person taking over a side the computer played in a match (the
     // value: the side, 0 or 1), and the restart sequences begun.
     std::vector<RoadStep> joins;

@@ -330,8 +330,9 @@ TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsIntoTheCourseAndItsCharacterSceneBackT
     EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + 5), (std::vector<int32_t>{0, 1, 2, 3, 8}));
 }
 
-// Each bout of the course: the opening, the entrance, one round fought to its
-// time-up, the decision, and the next bout prepared at once (scene state 0);
+// Each bout of the course: the opening, the entrance, one round fought to a
+// knock-out, the finishing blow's replay, the decision, and the next bout
+// prepared at once (scene state 0);
 // after the sixth, the seventh step's bout opens with the character scene,
 // which lasts its table's frames.
 TEST_F(ArcadeRoad, EachBoutRunsItsStatesAndTheSeventhOpensWithTheCharacterScene) {
@@ -340,9 +341,9 @@ TEST_F(ArcadeRoad, EachBoutRunsItsStatesAndTheSeventhOpensWithTheCharacterScene)
     using namespace flow;
     std::vector<int32_t> expected = {kSceneStateIdle};
     for (int b = 0; b < fixture::kArcadeDrawnSteps; ++b) {
-        const std::vector<int32_t> bout = {kSceneStateBoutOpening, kSceneStateFighterEntrance, kSceneStateRoundStart,
-                                           kSceneStateFight,       kSceneStateRoundResult,     kSceneStateRoundDecision,
-                                           kSceneStateIdle};
+        const std::vector<int32_t> bout = {
+            kSceneStateBoutOpening, kSceneStateFighterEntrance, kSceneStateRoundStart,    kSceneStateFight,
+            kSceneStateRoundResult, kSceneStateReplay,          kSceneStateRoundDecision, kSceneStateIdle};
         expected.insert(expected.end(), bout.begin(), bout.end());
     }
     expected.push_back(kSceneStateCharacterScene);
@@ -356,7 +357,8 @@ TEST_F(ArcadeRoad, EachBoutRunsItsStatesAndTheSeventhOpensWithTheCharacterScene)
 
 // The course's opponents are the course tables': one a step from the
 // candidate rows, each on its own home stage, the computer on side 2; side 1
-// (the grid's first character) wins every bout on the clock (outcome 3: the
+// (the grid's first character) presses on and wins every bout by a knock-out
+// (round results 1 and 2) against the computer's play (outcome 3: the
 // course goes on).
 TEST_F(ArcadeRoad, TheCourseMeetsItsOpponentsOnTheirStagesAndSideOneWinsEachBout) {
     const RoadSeen& a = A();
@@ -369,8 +371,9 @@ TEST_F(ArcadeRoad, TheCourseMeetsItsOpponentsOnTheirStagesAndSideOneWinsEachBout
         EXPECT_FALSE(b.computer[0]);
         EXPECT_TRUE(b.computer[1]);
         EXPECT_EQ(b.gameMode, flow::kGameModeArcade);
-        EXPECT_EQ(std::vector<int32_t>(b.rounds, b.rounds + b.roundCount),
-                  (std::vector<int32_t>{flow::kRoundResultTimeUp}));
+        ASSERT_EQ(b.roundCount, 1u);
+        EXPECT_TRUE(b.rounds[0] == flow::kRoundResultEndOne || b.rounds[0] == flow::kRoundResultEndOneHealthy)
+            << b.rounds[0];
         EXPECT_EQ(b.outcome, 3);
     }
     EXPECT_NE(a.bouts[0].characters[0], -1);

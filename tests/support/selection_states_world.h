@@ -220,8 +220,8 @@ public:
     void SideSelectionFrame(uint32_t frame) {
         game::render::ResetCommandList(game::render::CommandList());
         game::input::PadTime()->frameCounter = game::input::PadTime()->frameCounter + 1;
-        F(0)->directionB = (frame & 1) != 0 ? kMoreKey : kLessKey;
-        F(1)->directionB = (frame & 1) != 0 ? kLessKey : kMoreKey;
+        F(0)->rawPadWords[2] = (frame & 1) != 0 ? kMoreKey : kLessKey;
+        F(1)->rawPadWords[2] = (frame & 1) != 0 ? kLessKey : kMoreKey;
         game::frontend::RunSelectionScreen(screen);
         game::frontend::DrawSelectionScreen(screen);
     }
@@ -229,7 +229,7 @@ public:
     void StageSelectionFrame(uint32_t frame) {
         game::render::ResetCommandList(game::render::CommandList());
         game::input::PadTime()->frameCounter = game::input::PadTime()->frameCounter + 1;
-        F(0)->directionB = (frame & 7) == 0 ? kPageDown : 0u;
+        F(0)->rawPadWords[2] = (frame & 7) == 0 ? kPageDown : 0u;
         game::frontend::RunSelectionScreen(screen);
         for (auto& item : items) game::frontend::DrawStageItem(item);
         game::frontend::DrawSelectionScreen(screen);

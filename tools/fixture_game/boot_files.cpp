@@ -14,6 +14,7 @@
 #include "game/frontend/pages/file_loading.h"
 #include "game/sound/sound_manager.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/select_files.h"
@@ -109,6 +110,7 @@ void AddUnlockItemList(FixtureGame& game) {
 void AddMainTextFile(FixtureGame& game) {
     std::vector<NamedText> named = ResultTexts();
     named.insert(named.end(), MenuTexts().begin(), MenuTexts().end());
+    named.insert(named.end(), ModeResultTexts().begin(), ModeResultTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

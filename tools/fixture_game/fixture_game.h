@@ -100,6 +100,12 @@ void AddGameModeMenus(FixtureGame& game);
 void AddResultFiles(FixtureGame& game);  // result_files.cpp
 void AddCourseFiles(FixtureGame& game);  // course_files.cpp
 
+// The time attack course, survival's steps, the team battle's computer teams
+// and the winner's pose (team_files.cpp).
+void AddTeamAndTimeFiles(FixtureGame& game);
+// The course and team modes' result screens' values (mode_result_files.cpp).
+void AddModeResultFiles(FixtureGame& game);
+
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece
 // that adds the screen's data.

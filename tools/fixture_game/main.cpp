@@ -25,6 +25,8 @@ void AddEverything(FixtureGame& game) {
     AddCourseFiles(game);
     AddDeviceFiles(game);
     AddAttractFiles(game);
+    AddTeamAndTimeFiles(game);
+    AddModeResultFiles(game);
     game.LayOutArchives();
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "game/flow/match_rules/team_rules.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
@@ -53,15 +52,6 @@ Bytes ActionTable() {
     return table;
 }
 
-// The team tables of the computer's teams (game mode 4): the start of every
-// game mode clears their records' used words up to each table's end record,
-// so each holds its end record alone (no team of the fixture's own).
-void AddTeamTables(FixtureGame& game) {
-    for (uint32_t table : {::game::flow::kTeamTableAddress, ::game::flow::kTeamTableExtendedAddress})
-        game.Put16(table + offsetof(::game::flow::TeamRecord, members), 0xFFFF);
-    game.Note("image: the two team tables the start of a game mode resets: each its end record alone");
-}
-
 }  // namespace
 
 const std::vector<NamedText>& MenuTexts() {
@@ -74,7 +64,6 @@ const std::vector<NamedText>& MenuTexts() {
 }
 
 void AddGameModeMenus(FixtureGame& game) {
-    AddTeamTables(game);
     const uint32_t list = game.Place(GameModesList());
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
     const uint32_t actions = game.Place(ActionTable());

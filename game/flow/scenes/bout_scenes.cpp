@@ -328,7 +328,29 @@ int32_t SceneStateFighterEntrance() {
         CallRegistered<&StartComputerOpponents>();
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
         game.boutNumber = static_cast<int16_t>(game.word204);
+        // Departure: in the team modes the match goes on while the next member walks
+        // in: a fighter's progress index counts the other team's members it has
+        // beaten (and names the next of them), and each member's end bytes say
+        // where its run ended. The match's preparation clears both, which on the
+        // console brings the same member back for ever and leaves the team result
+        // charts nothing to show, so both are kept over it here.
+        const bool teams = game.gameMode == kGameModeTeam || game.gameMode == kGameModeTeamVersus;
+        int16_t beaten[2] = {0, 0};
+        fight::TeamMember members[2][fight::kTeamMembers];
+        if (teams)
+            for (int i = 0; i < 2; ++i) {
+                beaten[i] = f[i]->progressIndex;
+                for (int k = 0; k < fight::kTeamMembers; ++k) members[i][k] = f[i]->teamMembers[k];
+            }
         CallRegistered<&PrepareNextMatch>();
+        if (teams)
+            for (int i = 0; i < 2; ++i) {
+                f[i]->progressIndex = beaten[i];
+                for (int k = 0; k < fight::kTeamMembers; ++k) {
+                    f[i]->teamMembers[k].unplayed = members[i][k].unplayed;
+                    f[i]->teamMembers[k].byte7 = members[i][k].byte7;
+                }
+            }
         CallRegistered<&fight::ClearGameStateShort10>();
         for (GuestPtr<FighterRecord> r : f) CallRegistered<&fight::ResetFighterMotion>(r.Address(), 0);
         for (GuestPtr<FighterRecord> r : f) CallRegistered<&fight::SetFighterOptionWords>(r.Address(), 0, -1, -1);

@@ -390,9 +390,11 @@ void PoseThePlayerAlone(GuestPtr<FighterRecord> p, GuestPtr<FighterRecord> q) {
 int32_t SceneStatePlayerSpotlight() {
     GameState& game = *GetGameState();
     GuestPtr<FighterRecord> p = Player();
-    if (!p) return 0;
     GuestPtr<FighterRecord> q(game.opponentFighter);
     const int32_t gm = game.gameMode;
+    // Team versus has two players and no player record of its own: its spotlight
+    // reads none; the other modes' do.
+    if (!p && gm != kGameModeTeamVersus) return 0;
     // While the record flags hold on frame 1 the count goes back to 0 (the
     // first frame's set-up does not come again).
     const int32_t n = game.stateFrames;

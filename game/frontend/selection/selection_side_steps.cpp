@@ -155,8 +155,8 @@ SideInput Gather(GuestPtr<SelectionScreenTask> task, int32_t s) {
     if (task->inputBlocked != 0) return in;
     GuestPtr<fight::FighterRecord> f = Fighter(s);
     if (f->humanControlled != 0) {
-        in.press = uint32_t(f->buttonsB) & 0xFFFFu;
-        in.step = f->directionB;
+        in.press = uint32_t(f->rawPadWords[1]) & 0xFFFFu;
+        in.step = f->rawPadWords[2];
     } else if (f->controlKind != 0) {
         return in;
     } else {
@@ -472,8 +472,8 @@ void StepCharacter(Screen& sc, int32_t s, int32_t step, SideInput in) {
         // The other side's player chooses for this side.
         SideInput other;
         if (task->inputBlocked == 0) {
-            other.press = uint32_t(Fighter(o)->buttonsB) & 0xFFFFu;
-            other.step = Fighter(o)->directionB;
+            other.press = uint32_t(Fighter(o)->rawPadWords[1]) & 0xFFFFu;
+            other.step = Fighter(o)->rawPadWords[2];
         }
         if ((other.step & kAnyKey) != 0) ClosePrompt(task, s);
         in = other;
@@ -571,8 +571,8 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
     if (step == 4) {
         SideInput other;
         if (task->inputBlocked == 0) {
-            other.press = uint32_t(Fighter(o)->buttonsB) & 0xFFFFu;
-            other.step = Fighter(o)->directionB;
+            other.press = uint32_t(Fighter(o)->rawPadWords[1]) & 0xFFFFu;
+            other.step = Fighter(o)->rawPadWords[2];
         }
         if ((other.step & kAnyKey) != 0) ClosePrompt(task, s);
         in = other;

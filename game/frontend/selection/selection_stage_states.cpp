@@ -321,7 +321,7 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
     if (!list) return;
     const int32_t chooser = task->stageChooserSide & 1;
     GuestPtr<fight::FighterRecord> f = Fighter(chooser);
-    const uint32_t press = task->inputBlocked != 0 ? 0u : (uint32_t(f->buttonsB) & 0xFFFFu);
+    const uint32_t press = task->inputBlocked != 0 ? 0u : (uint32_t(f->rawPadWords[1]) & 0xFFFFu);
     const float dt = input::PadTime()->frameStep;
     if (frame == kCarouselStartFrame) {
         GuestPtr<framework::TaskNode> node =
@@ -375,7 +375,7 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
         LayOutCarousel(task);
         return;
     }
-    uint32_t buttons = uint32_t(f->directionB) & 0xFFFFu;
+    uint32_t buttons = uint32_t(f->rawPadWords[2]) & 0xFFFFu;
     bool queued = false;
     if (task->stageStep > 0) {
         buttons |= kPageDown;
@@ -418,7 +418,7 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
     } else if (task->inputBlocked == 0 && GameMode() != flow::kGameModeOnline) {
         const int32_t other = chooser ^ 1;
         const bool mine = (press & kBack) != 0;
-        const bool theirs = (uint32_t(Fighter(other)->buttonsB) & kBack) != 0;
+        const bool theirs = (uint32_t(Fighter(other)->rawPadWords[1]) & kBack) != 0;
         const int16_t mode = GameMode();
         uint32_t mask = 0;
         if (mode == flow::kGameModePractice || mode == flow::kGameModeWatch) {

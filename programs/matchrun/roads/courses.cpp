@@ -58,6 +58,7 @@ RoadPlan ArcadeRoad() {
         return TimesEntered(road, flow::kSceneStateCharacterScene) > 0 && now.mode == flow::kFlowModeSelection &&
                now.inMode == 0;
     };
+    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) { PressOnInTheFight(now, pads); };
     plan.stopLine = "the selection after the character scene starts";
     plan.stopGoal = "the selection after the course's character scene";
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,

@@ -27,17 +27,15 @@ RoadPlan VersusRoad() {
         // the hub's confirm bit to the console's A button).
         {flow::kFlowModeFrontEndEntry, {kButtonA, kButtonA}},
     };
-    // Side 1 on pad 0 pushes the stick right (a cell to the right) and
-    // confirms its cell and its level; side 2 on pad 1 joins with a confirm
-    // (the first free pad that confirms takes the free side), which takes
-    // the cell it stands on, and confirms its level; it then chooses the
-    // stage (in versus the chooser is the side the player seat does not
-    // name): a page while the carousel spins in, then a confirm. A joined
-    // side steps its cursor by its fighter's direction code, which the stick
-    // direction table of the image gives (0x8252CEB8); the fixture image has
-    // none yet, so side 1's push moves nothing and it takes cell 0.
+    // Side 1 on pad 0 confirms the cell it stands on (cell 0) and its level;
+    // side 2 on pad 1 joins with a confirm (the first free pad that confirms
+    // takes the free side), which takes the cell it stands on, and confirms
+    // its level; it then chooses the stage (in versus the chooser is the side
+    // the player seat does not name): a page while the carousel spins in,
+    // then a confirm. Side 1 moves no cursor: a push on the second selection
+    // would bring it onto the grid's third cell, whose confirm is refused.
     plan.selection = {
-        {60, 3, 0, 0, 32767},     {80, 1, 0, kButtonA, 0},   {100, 1, 0, kButtonA, 0}, {120, 1, 1, kButtonA, 0},
+        {80, 1, 0, kButtonA, 0},  {100, 1, 0, kButtonA, 0},  {120, 1, 1, kButtonA, 0},
         {140, 1, 1, kButtonA, 0}, {190, 1, 1, kDpadDown, 0}, {260, 1, 1, kButtonA, 0},
     };
     plan.match = MatchPads::kBothPads;

@@ -149,10 +149,23 @@ TEST_F(StageLoadTest, WhichModesLoadAndWhen) {
         bool arena, loads;
     };
     const Case cases[] = {
-        {4, 0, 0, 0, true, true},   {9, 0, 0, 0, true, true},   {21, 0, 0, 0, true, true},   {41, 0, 0, 0, true, true},
-        {8, 0, 0, 0, true, false},  {7, 10, 0, 0, true, false}, {7, 11, 0, 0, true, true},   {7, 12, 0, 0, true, true},
-        {7, 13, 0, 0, true, true},  {7, 15, 0, 0, true, true},  {7, 14, 40, 0, true, false}, {7, 14, 41, 0, true, true},
-        {7, 16, 0, 0, true, false}, {7, 3, 0, 2, true, true},   {7, 3, 0, 2, false, false},
+        {4, 0, 0, 0, true, true},
+        {9, 0, 0, 0, true, true},
+        {21, 0, 0, 0, true, true},
+        {41, 0, 0, 0, true, true},
+        {8, 0, 0, 0, true, false},
+        {7, 10, 0, 0, true, false},
+        {7, 11, 0, 0, true, true},
+        {7, 12, 0, 0, true, true},
+        {7, 13, 0, 0, true, true},
+        {7, 15, 0, 0, true, true},
+        {7, 14, 40, 0, true, false},
+        {7, 14, 41, 0, true, true},
+        {7, 16, 0, 0, true, false},
+        {7, 3, 0, 2, true, true},
+        {7, 3, 0, 2, false, false},
+        // The mode end asks for its stage and waits for it there.
+        {7, 19, 0, 0, true, true},
     };
     for (const Case& c : cases) {
         Start(c.mode);

@@ -373,4 +373,37 @@ TEST_F(EntranceTest, TheRestartWordStopsTheMusicButNotTheEnd) {
     EXPECT_EQ(defaults_.callCount(), 1u);
 }
 
+// In the team modes the next member walks in while the match goes on: the
+// members each fighter has beaten and where each member's run ended stay over
+// the match's preparation, which clears them (as it does in the other modes).
+TEST_F(EntranceTest, TheTeamModesKeepTheMembersBeatenAndHowEachFell) {
+    prepare_.Invokes([] {
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            f->progressIndex = 0;
+            for (fight::TeamMember& m : f->teamMembers) {
+                m.unplayed = 0xFF;
+                m.byte7 = 0;
+            }
+        }
+    });
+    for (int32_t mode : {4, 5, 3}) {
+        SCOPED_TRACE("game mode " + std::to_string(mode));
+        game().gameMode = mode;
+        GetFighterRecord(0)->progressIndex = 2;
+        GetFighterRecord(1)->progressIndex = 0;
+        GetFighterRecord(1)->teamMembers[0].unplayed = 0;
+        GetFighterRecord(1)->teamMembers[0].byte7 = 1;
+        GetFighterRecord(1)->teamMembers[1].unplayed = 0;
+        game().stateFrames = 0;
+        flow::SceneStateFighterEntrance();
+        const bool team = mode != 3;
+        EXPECT_EQ(GetFighterRecord(0)->progressIndex, team ? 2 : 0);
+        EXPECT_EQ(GetFighterRecord(1)->progressIndex, 0);
+        EXPECT_EQ(GetFighterRecord(1)->teamMembers[0].unplayed, team ? 0 : 0xFF);
+        EXPECT_EQ(GetFighterRecord(1)->teamMembers[0].byte7, team ? 1 : 0);
+        EXPECT_EQ(GetFighterRecord(1)->teamMembers[1].unplayed, team ? 0 : 0xFF);
+    }
+}
+
 }  // namespace

@@ -475,6 +475,25 @@ TEST_F(SpotlightTest, GameModeFiveSetsUpOnlyItsScreenAndRestartsTheMatch) {
     EXPECT_EQ(GetFighterRecord(1)->word4BDC, 1);
 }
 
+// Team versus has two players and no player record: its spotlight reads none,
+// so it runs (the screen, the skip, the restart) without one; the other modes'
+// spotlights, which pose the player, wait for theirs.
+TEST_F(SpotlightTest, GameModeFiveRunsWithoutAPlayerRecordAndTheOthersWaitForOne) {
+    game().controllingPlayer = 0;
+    GetFighterRecord(0)->controlKind = 0;
+    GetFighterRecord(0)->padNumber = 0;
+    input::BlockPadRecord(0)->pressed = 0x8000;
+    game().gameMode = 5;
+    bool charts = false;
+    EXPECT_EQ(Spot(20000, [&](int n) { charts = charts || (n > 0 && ScreenTask() != 0); }), 300);
+    EXPECT_TRUE(charts) << "the team result charts' task";
+    EXPECT_EQ(fighters_.callCount(), 1u);
+    game().sceneState = 20;
+    game().gameMode = 1;
+    EXPECT_EQ(Spot(400), -1);
+    EXPECT_EQ(fade_.callCount(), 0u);
+}
+
 TEST_F(SpotlightTest, TheScreenTaskIsEndedAtTheEndAndAFailedSpawnLeavesTheWordZero) {
     game().gameMode = 2;
     GuestAddress task = 0;

@@ -157,8 +157,8 @@ protected:
         F(1)->padNumber = -1;
         pads_.Invokes([this](GuestPtr<fight::FighterRecord> f, int32_t) {
             if (f->fighterIndex != 0) return;
-            f->buttonsB = press_;
-            f->directionB = step_;
+            f->rawPadWords[1] = press_;
+            f->rawPadWords[2] = step_;
         });
         rule_.Returns(1);
         popupState_.Returns(2);

@@ -202,18 +202,18 @@ protected:
                 // carousel has spun in, turns it page by page to the stage and
                 // confirms it when it has come to rest.
                 GuestPtr<fight::FighterRecord> f = F(side);
-                f->buttonsB = 0;
-                f->directionB = 0;
+                f->rawPadWords[1] = 0;
+                f->rawPadWords[2] = 0;
                 if (task->state == 2 && !characterConfirmed) {
-                    f->buttonsB = 0x40;
+                    f->rawPadWords[1] = 0x40;
                     characterConfirmed = true;
                 } else if (task->state == 5 && task->framesInState > 17 && task->stageListScale == 0.0f &&
                            task->stageConfirmed == 0) {
                     const bool resting = std::fabs(float(task->slideA)) <= 0.5f && task->stageStep == 0;
                     if (world->list->current != mine.stage) {
-                        if (resting) f->directionB = 0x1000;
+                        if (resting) f->rawPadWords[2] = 0x1000;
                     } else if (task->slideA == 0.0f) {
-                        f->buttonsB = 0x40;
+                        f->rawPadWords[1] = 0x40;
                     }
                 }
                 RunSelectionScreen(task);

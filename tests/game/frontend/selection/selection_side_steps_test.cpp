@@ -78,8 +78,8 @@ protected:
         names_.Invokes([](uint32_t id) { return 0x30800000u + id; });
     }
     void Press(int s, uint32_t press, uint32_t step = 0) {
-        F(s)->buttonsB = press;
-        F(s)->directionB = step;
+        F(s)->rawPadWords[1] = press;
+        F(s)->rawPadWords[2] = step;
     }
     void Frame() {
         RunSideSelectionState(task_);
@@ -188,6 +188,28 @@ TEST_F(SideStepsTest, TeamSizeAtItsBounds) {
         EXPECT_EQ(task_->memberCount[0], c.after);
         EXPECT_EQ(move.callCount(), c.sounds);
     }
+}
+
+// A side with its pad reads that pad's words as the fighter record keeps them
+// (its press and step words), not the fight's words made from them (the
+// action bits and the stick's direction code).
+TEST_F(SideStepsTest, ASideWithItsPadReadsThePadsPressAndStepWords) {
+    task_->teamSelect = 1;
+    task_->maxMembers = 3;
+    task_->sideStep[0] = 0;
+    task_->sideStep[1] = 6;
+    task_->memberCount[0] = 3;
+    F(0)->buttonsB = 0x40;
+    F(0)->directionB = 0x800;
+    Frame();
+    EXPECT_EQ(task_->memberCount[0], 3);
+    EXPECT_EQ(task_->sideStep[0], 0) << "no confirm";
+    Press(0, 0, 0x800);
+    Frame();
+    EXPECT_EQ(task_->memberCount[0], 2);
+    Press(0, 0x40);
+    Frame();
+    EXPECT_EQ(task_->sideStep[0], 1) << "the confirm";
 }
 
 TEST_F(SideStepsTest, TeamSizeConfirmStartsTheFirstMember) {

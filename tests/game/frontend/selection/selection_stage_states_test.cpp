@@ -266,13 +266,13 @@ protected:
         });
     }
     void Frame(uint32_t press = 0, uint32_t step = 0) {
-        F(0)->buttonsB = press;
-        F(0)->directionB = step;
+        F(0)->rawPadWords[1] = press;
+        F(0)->rawPadWords[2] = step;
         RunStageSelectState(task_);
         task_->framesInState = task_->framesInState + 1;
-        F(0)->buttonsB = 0;
-        F(0)->directionB = 0;
-        F(1)->buttonsB = 0;
+        F(0)->rawPadWords[1] = 0;
+        F(0)->rawPadWords[2] = 0;
+        F(1)->rawPadWords[1] = 0;
     }
 };
 
@@ -379,7 +379,7 @@ TEST_F(CarouselTest, BackPressesByMode) {
         task_->state = 5;
         task_->sideReturnMask = 0;
         task_->framesInState = 18;
-        F(1)->buttonsB = c.other ? 0x20u : 0u;
+        F(1)->rawPadWords[1] = c.other ? 0x20u : 0u;
         Frame(c.chooser ? 0x4000 : 0);
         EXPECT_EQ(task_->state, c.state);
         EXPECT_EQ(task_->sideReturnMask, c.mask);

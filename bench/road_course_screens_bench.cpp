@@ -1,0 +1,123 @@
+// The frames of the course modes' result screens, as `matchrun --road NAME`
+// runs them from the game image's entry point through the game's own main
+// loop (seed 3): the time result's time lines after time attack's first
+// step (the decision state's frames while its screen task lives) and the
+// team result charts after team versus's match (the spotlight's frames). Each
+// frame's step (the main loop from one swap to the next and the frame's
+// sound service, what the road's step callback brackets) is timed on its
+// own, past the screen's first frames (its set-up: the character display it
+// spawns); the road's own work in the swap is not. The step's CPU time is
+// held to its share of the 16.7 ms frame at 60 Hz as the fight's is, and the
+// screen's frames allocate nothing (frame_steps.h says what is counted).
+//
+// A road runs once in a process (its main guest thread stays parked in its
+// last frame), so each round runs it in a child process of its own.
+#include <cstdint>
+#include <memory>
+
+#include "bench/frame_steps.h"
+#include "bench/ratio.h"
+#include "game/flow/scenes/round_states.h"
+#include "game/framework/task.h"
+#include "game/platform/files/file_read.h"
+#include "game/records/game_state.h"
+#include "programs/matchrun/mode_screens.h"
+#include "programs/matchrun/road_run.h"
+
+namespace road_course_screens_bench {
+
+using namespace game;
+using zuk::bench::FrameSteps;
+
+constexpr uint32_t kSeed = 3;
+// A screen's first frames (its set-up), not measured.
+constexpr uint32_t kScreenStartFrames = 3;
+
+struct ScreenSteps {
+    bool ran = false;
+    FrameSteps steps;
+};
+
+// The road to run and the screen whose frames are measured on it.
+struct ScreenRoad {
+    const char* road;
+    matchrun::ModeScreenKind kind;
+};
+
+// The screen task the scene flow holds in its auxiliary word now, when it is
+// of the kind measured; else 0.
+GuestAddress ScreenTask(matchrun::ModeScreenKind kind) {
+    const GuestAddress node = Load32(flow::kDecisionTaskWordAddress);
+    if (node == 0) return 0;
+    matchrun::ModeScreenKind k;
+    if (!matchrun::ModeScreenKindOf(GuestPtr<framework::TaskNode>(node)->wordA, &k) || k != kind) return 0;
+    return node;
+}
+
+void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
+    matchrun::RunOptions run;
+    run.road = true;
+    run.roadName = which.road;
+    run.roadToEnd = true;
+    run.seed = kSeed;
+    run.frames = 20'000;
+    zuk::bench::StepMeter meter;
+    GuestAddress task = 0;  // the screen's task as the frame began
+    uint32_t inScreen = 0;  // the frames begun with it
+    run.aroundStep = [&](uint32_t frame, bool after) {
+        if (!after) {
+            const GuestAddress now = ScreenTask(which.kind);
+            inScreen = now != 0 && now == task ? inScreen + 1 : (now != 0 ? 1 : 0);
+            task = now;
+            meter.Begin(inScreen > kScreenStartFrames, platform::IsArchiveReadBusy() != 0);
+            return;
+        }
+        if (!meter.begun()) return;
+        if (platform::IsArchiveReadBusy() != 0) meter.MarkLoading();
+        // A frame in which the screen ends is the scene flow's next step.
+        if (task != 0 && inScreen > kScreenStartFrames && ScreenTask(which.kind) == task)
+            meter.End(out.steps, frame, flow::GetGameState()->sceneState);
+        else meter.Drop();
+    };
+    const matchrun::RoadResult road = matchrun::RunRoad(run);
+    out.ran = road.ran && road.failure.empty();
+}
+
+void ScreenFrames(benchmark::State& state, ScreenRoad which) {
+    auto steps = std::make_unique<ScreenSteps>();
+    for (auto _ : state) {
+        if (!zuk::bench::RunInChildProcess([which](ScreenSteps& out) { RunOneRoad(which, out); }, *steps) ||
+            !steps->ran) {
+            state.SkipWithError("the road did not run");
+            return;
+        }
+        FrameSteps& s = steps->steps;
+        if (s.frames == 0) {
+            state.SkipWithError("the road did not pass the screen");
+            return;
+        }
+        state.SetIterationTime(s.TotalSeconds() / static_cast<double>(s.kept()));
+    }
+    zuk::bench::ReportFrameSteps(steps->steps, state);
+}
+
+// One road an iteration (its own process each time): the iteration's time is
+// the mean of the screen's frames' steps.
+void BM_RoadTimeResultFrame(benchmark::State& state) {
+    ScreenFrames(state, {"time-attack", matchrun::ModeScreenKind::kTimeResult});
+}
+BENCHMARK(BM_RoadTimeResultFrame)->Iterations(1)->UseManualTime();
+
+// The team result charts of team versus, in the spotlight after the team
+// match, until side 1 skips them.
+void BM_RoadTeamChartsFrame(benchmark::State& state) {
+    ScreenFrames(state, {"team-versus", matchrun::ModeScreenKind::kTeamCharts});
+}
+BENCHMARK(BM_RoadTeamChartsFrame)->Iterations(1)->UseManualTime();
+
+}  // namespace road_course_screens_bench
+
+ZUK_BENCH_FRAME_GOALS(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);

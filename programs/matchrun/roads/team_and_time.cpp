@@ -1,0 +1,187 @@
+// The roads of the modes that count a course or a team: time attack (a
+// course on the clock, its time result after each won step), survival
+// (opponent after opponent, the count of the beaten), the team battle (a
+// team against the computer's teams) and team versus (two players' teams,
+// the team result charts), each from the title through the hub's entry of
+// its mode.
+#include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "programs/matchrun/road_plan.h"
+#include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/team_files.h"
+
+namespace matchrun {
+
+namespace {
+
+namespace flow = game::flow;
+using namespace zuk::input;
+
+// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
+// entry opens the game modes' list, a press down for each entry above the
+// mode's, and a confirm starts it.
+std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
+    std::vector<uint16_t> presses = {kButtonA};
+    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
+    presses.push_back(kButtonA);
+    return presses;
+}
+
+// What the course roads share: the title's press, the hub's way to the
+// mode's entry, side 1 alone on the selection (it confirms its cell and its
+// level; the computer's side and the stage are the course's), side 1 pressing
+// on in the fights and side 2 the computer's.
+RoadPlan CourseRoad(std::string name, std::string about, flow::GameMode mode) {
+    RoadPlan plan;
+    plan.name = std::move(name);
+    plan.about = std::move(about);
+    plan.gameMode = mode;
+    plan.screens = {
+        {flow::kFlowModeTitle, {kBack}},
+        {flow::kFlowModeFrontEndEntry, HubPressesTo(mode)},
+    };
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+    };
+    plan.match = MatchPads::kPeoplesSides;
+    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) { PressOnInTheFight(now, pads); };
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    return plan;
+}
+
+// The time attack course: each step's bout won by a knock-out, the time
+// result's time lines after the first (the step's time on the player's
+// clock against the course's best), the last step won (outcome 5) and the
+// special bout that follows it. The road ends as the special bout hands over
+// to the next bout.
+RoadPlan TimeAttackRoad() {
+    RoadPlan plan = CourseRoad("time-attack",
+                               "one player against the computer through the time attack course: each step won by a "
+                               "knock-out, the time result with the step's time after the first, the last step and "
+                               "the special bout after it",
+                               flow::kGameModeTimeAttack);
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        return TimesEntered(road, flow::kSceneStateSpecialBout) > 0 && now.sceneState == flow::kSceneStateIdle;
+    };
+    plan.stopLine = "the special bout hands over to the next bout";
+    plan.stopGoal = "the special bout after the course's last step";
+    plan.frameBound = 8'000;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundResult,
+                               flow::kSceneStateRoundDecision, flow::kSceneStateSpecialBout};
+    plan.expect.bouts = fixture::kTimeAttackSteps;
+    plan.expect.resultScreens = fixture::kTimeAttackSteps - 1;
+    return plan;
+}
+
+// Survival: opponent after opponent, each beaten by a knock-out and counted
+// (the defeats of each character), the next one walking in on the same
+// stage or opening a new bout on its own, up to the fourth.
+constexpr uint32_t kSurvivalRoadOpponents = 4;
+
+RoadPlan SurvivalRoad() {
+    RoadPlan plan = CourseRoad("survival",
+                               "one player against the computer through survival's course: four opponents beaten by "
+                               "knock-outs and counted, the next walking in on the same stage or in a bout of its "
+                               "own",
+                               flow::kGameModeSurvival);
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        uint32_t beaten = 0;
+        for (const RoadStep& s : road.sceneStates) beaten += s.value == flow::kSceneStateRoundDecision ? 1 : 0;
+        return beaten >= kSurvivalRoadOpponents && now.sceneState != flow::kSceneStateRoundDecision;
+    };
+    plan.stopLine = "the fourth opponent's decision is over";
+    plan.stopGoal = "four opponents beaten";
+    plan.frameBound = 10'000;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance, flow::kSceneStateFight,
+                               flow::kSceneStateRoundDecision, flow::kSceneStateTransition};
+    plan.expect.bouts = kSurvivalRoadOpponents / 2;
+    return plan;
+}
+
+// The team modes' selection: a side's presses choose its team size (each
+// press left one member fewer) and then its members, a cell to the right of
+// the one before each time (the side's own members' cells are taken).
+constexpr int16_t kStickLeft = -32767, kStickRight = 32767;
+
+// The team battle (game mode 4): side 1's team of two against the
+// computer's team of the first step, whose members walk in one after another
+// as each falls (the transition and the entrance, within the bout), the team
+// beaten (outcome 3) and the next step's team coming on in a bout of its own.
+// The road ends at that bout's first fight frame (`--frames N` goes on
+// through the course's steps).
+RoadPlan TeamRoad() {
+    RoadPlan plan = CourseRoad("team",
+                               "one player's team of two against the computer's teams: each member of the first "
+                               "team knocked out and the next walking in, the team beaten and the next step's team "
+                               "in a bout of its own",
+                               flow::kGameModeTeam);
+    plan.selection = {
+        {40, 3, 0, 0, kStickLeft},   {80, 1, 0, kButtonA, 0},  {100, 1, 0, kButtonA, 0},
+        {110, 3, 0, 0, kStickRight}, {130, 1, 0, kButtonA, 0},
+    };
+    plan.stop = StopsAtSecondBoutFight;
+    plan.stopLine = "the next step's team fights";
+    plan.stopGoal = "the next step's team's fight";
+    plan.frameBound = 6'000;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision,
+                               flow::kSceneStateTransition};
+    plan.expect.bouts = 2;
+    return plan;
+}
+
+// How long into the spotlight side 1 presses its skip (the spotlight takes
+// one from its frame 300 on in team versus).
+constexpr int32_t kSpotlightSkipFrame = 320;
+constexpr int32_t kSkipHeld = 2;
+
+// Team versus (game mode 5): two players, teams of two each (side 2 joins
+// on pad 1 and chooses as side 1 does), the stage chosen on the list. In the
+// fights side 1 presses on and side 2 stands, so side 1's first member
+// knocks out both of side 2's; the decision books the team match (outcome
+// 15), the mode end loads its stage and the spotlight shows the team result
+// charts, which side 1 skips; the match starts again at the selection, where
+// the road ends.
+RoadPlan TeamVersusRoad() {
+    RoadPlan plan = CourseRoad("team-versus",
+                               "two players' teams of two: side 2's members knocked out one after another, the team "
+                               "result charts, and back to the selection",
+                               flow::kGameModeTeamVersus);
+    plan.selection = {
+        {40, 3, 0, 0, kStickLeft},   {45, 3, 1, 0, kStickLeft},   {50, 3, 0, 0, kStickLeft}, {55, 3, 1, 0, kStickLeft},
+        {80, 1, 0, kButtonA, 0},     {90, 1, 1, kButtonA, 0},     {100, 1, 0, kButtonA, 0},  {105, 1, 1, kButtonA, 0},
+        {110, 3, 0, 0, kStickRight}, {115, 3, 1, 0, kStickRight}, {130, 1, 0, kButtonA, 0},  {140, 1, 1, kButtonA, 0},
+        {190, 1, 1, kDpadDown, 0},   {260, 1, 1, kButtonA, 0},
+    };
+    plan.match = MatchPads::kBothPads;
+    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
+        PressOnInTheFight(now, pads);
+        if (now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneStateFight) pads[1] = Gamepad{};
+        if (now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneState15 &&
+            now.stateFrames >= kSpotlightSkipFrame && now.stateFrames < kSpotlightSkipFrame + kSkipHeld)
+            pads[0].buttons |= kStart;
+    };
+    plan.stop = StopsWhenModeStartsAfterBouts(flow::kFlowModeSelection, 1);
+    plan.stopLine = "the selection starts again after the team result charts";
+    plan.stopGoal = "the selection after the team match";
+    plan.frameBound = 6'000;
+    plan.expect.modes.push_back(flow::kFlowModeSelection);
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight,   flow::kSceneStateRoundDecision,
+                               flow::kSceneStateTransition,  flow::kSceneStateModeEnd, flow::kSceneState15};
+    plan.expect.bouts = 1;
+    plan.expect.resultScreens = 1;
+    return plan;
+}
+
+}  // namespace
+
+void AddRoads_team_and_time(RoadList& roads) {
+    roads.Add(TimeAttackRoad());
+    roads.Add(SurvivalRoad());
+    roads.Add(TeamRoad());
+    roads.Add(TeamVersusRoad());
+}
+
+}  // namespace matchrun

@@ -1,0 +1,322 @@
+// The roads of the modes that count a course against the computer, on the
+// fixture game from the image's entry point: time attack (its steps, the time
+// result after a won step, the special bout after the last) and survival
+// (opponent after opponent, each counted). Each road runs twice at once, one
+// run per heap and stack fill, each in a process of its own, shared by its
+// suite's checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/frontend/results/mode_result_screens.h"
+#include "game/records/game_modes.h"
+#include "programs/matchrun/match_run.h"
+#include "programs/matchrun/mode_screens.h"
+#include "programs/matchrun/road_run.h"
+#include "support/child_run.h"
+#include "tools/fixture_game/course_files.h"
+#include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/team_files.h"
+
+namespace team_and_time_road_testing {
+
+namespace flow = game::flow;
+
+constexpr uint32_t kMaxFrames = 10'000;
+constexpr uint32_t kMaxSteps = 64;
+constexpr uint32_t kMaxSceneStates = 96;
+constexpr uint32_t kMaxBouts = 6;
+constexpr uint32_t kMaxScreens = 4;
+constexpr uint32_t kMaxChanges = 8;
+constexpr int kFills[2] = {0xA5, 0x5A};
+
+struct BoutSeen {
+    uint32_t frame = 0;
+    int32_t characters[2] = {-1, -1};
+    int32_t stage = -1;
+    bool computer[2] = {false, false};
+    int32_t gameMode = 0;
+    int32_t firstRound = 0;
+    int32_t outcome = 0;
+};
+
+struct ScreenSeen {
+    matchrun::ModeScreenKind kind = matchrun::ModeScreenKind::kTimeResult;
+    uint32_t firstFrame = 0;
+    int32_t sceneState = 0;
+    bool full = false, ended = false;
+    int32_t step = 0, course = 0;
+    int32_t runTime = 0, bestTime = 0;  // hundredths
+};
+
+// What a child hands back (each frame's hash cut to its low 32 bits: the
+// result goes through a pipe in one piece).
+struct RoadSeen {
+    bool ran = false;
+    bool reachedEnd = false;
+    char failure[160] = {};
+    uint32_t frames = 0;
+    uint32_t hashes[kMaxFrames] = {};
+    int32_t modes[kMaxSteps] = {};
+    uint32_t modeCount = 0;
+    int32_t sceneStates[kMaxSceneStates] = {};
+    uint32_t sceneStateFrames[kMaxSceneStates] = {};
+    uint32_t sceneStateCount = 0;
+    BoutSeen bouts[kMaxBouts];
+    uint32_t boutCount = 0;
+    ScreenSeen screens[kMaxScreens];
+    uint32_t screenCount = 0;
+    matchrun::RoadResult::RoadChange changes[kMaxChanges];
+    uint32_t changeCount = 0;
+    matchrun::RoadStep beaten[kMaxChanges];
+    uint32_t beatenCount = 0;
+    int32_t gameMode = -1;
+    // The time result's values as the road's image gave them to the screen:
+    // its time line's format and the rows of the lines alone.
+    char statisticsFormat[32] = {};
+    float compactRows[3] = {};
+};
+
+template <class T, class U>
+uint32_t Count(const std::vector<T>& from, uint32_t most, U* to) {
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(from.size(), most));
+    std::copy(from.begin(), from.begin() + n, to);
+    return n;
+}
+
+RoadSeen RunRoad(const char* name, int fill) {
+    RoadSeen s;
+    matchrun::RunOptions run;
+    run.seed = 3;
+    run.road = true;
+    run.roadName = name;
+    run.roadToEnd = true;
+    run.frames = kMaxFrames;
+    run.world.fillByte = fill;
+    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    const matchrun::RoadResult road = matchrun::RunRoad(run);
+    s.ran = road.ran;
+    s.reachedEnd = road.reachedEnd;
+    road.failure.copy(s.failure, sizeof s.failure - 1);
+    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
+    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
+    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
+    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
+    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
+    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
+        s.sceneStates[i] = road.sceneStates[i].value;
+        s.sceneStateFrames[i] = road.sceneStates[i].frame;
+    }
+    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
+    for (uint32_t i = 0; i < s.boutCount; ++i) {
+        const matchrun::RoadBout& b = road.bouts[i];
+        BoutSeen& seen = s.bouts[i];
+        seen.frame = b.frame;
+        seen.stage = b.stage;
+        seen.gameMode = b.gameMode;
+        for (int k = 0; k < 2; ++k) {
+            seen.characters[k] = b.characters[k];
+            seen.computer[k] = b.computer[k];
+        }
+        seen.firstRound = b.rounds.empty() ? 0 : b.rounds[0];
+        seen.outcome = b.outcome;
+    }
+    s.screenCount = static_cast<uint32_t>(std::min<size_t>(road.modeScreens.size(), kMaxScreens));
+    for (uint32_t i = 0; i < s.screenCount; ++i) {
+        const matchrun::ModeScreenSeen& m = road.modeScreens[i];
+        s.screens[i] = {m.kind,   m.firstFrame,           m.sceneState,           m.full, m.ended, m.step,
+                        m.course, m.runTime.Hundredths(), m.bestTime.Hundredths()};
+    }
+    s.changeCount = Count(road.fighterChanges, kMaxChanges, s.changes);
+    s.beatenCount = Count(road.beaten, kMaxChanges, s.beaten);
+    s.gameMode = road.gameMode;
+    const game::frontend::ModeResultImageData& k = game::frontend::g_modeResultImageData;
+    if (k.statisticsFormat != 0)
+        for (uint32_t i = 0; i + 1 < sizeof s.statisticsFormat; ++i)
+            if ((s.statisticsFormat[i] = static_cast<char>(guest::Load8(k.statisticsFormat + i))) == 0) break;
+    std::copy(k.compactLineRows, k.compactLineRows + 3, s.compactRows);
+    return s;
+}
+
+// The road `name` with both fills at once, in processes of their own.
+std::vector<RoadSeen> RunWithBothFills(const char* name) {
+    std::vector<std::function<RoadSeen()>> runs;
+    for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
+    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
+}
+
+std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
+std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
+// The frame state `state` was first entered on at or after frame `from`, or 0.
+uint32_t EnteredAfter(const RoadSeen& s, int32_t state, uint32_t from) {
+    for (uint32_t i = 0; i < s.sceneStateCount; ++i)
+        if (s.sceneStates[i] == state && s.sceneStateFrames[i] >= from) return s.sceneStateFrames[i];
+    return 0;
+}
+
+const std::vector<int32_t> kModesIntoTheCourse = {
+    flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
+    flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,    flow::kFlowModeMatch};
+
+// Both fills' roads: one hash stream all the way, the same steps.
+void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    EXPECT_EQ(Modes(a), Modes(b));
+    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    EXPECT_EQ(a.boutCount, b.boutCount);
+    EXPECT_EQ(a.beatenCount, b.beatenCount);
+}
+
+// ---- time attack --------------------------------------------------------------------------
+
+class TimeAttackRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("time-attack")); }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    static const RoadSeen& A() { return (*runs_)[0]; }
+    static std::vector<RoadSeen>* runs_;
+};
+std::vector<RoadSeen>* TimeAttackRoad::runs_ = nullptr;
+
+// The hub's time attack entry begins game mode 2 on the record's course; the
+// course's steps meet the course table's opponents on its stages, the
+// computer on side 2; side 1 knocks each out, the first step going on
+// (outcome 3) and the last closing the course (outcome 5).
+TEST_F(TimeAttackRoad, TheCourseMeetsItsStepsOpponentsOnTheirStagesAndEachIsKnockedOut) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(Modes(a), kModesIntoTheCourse);
+    EXPECT_EQ(a.gameMode, flow::kGameModeTimeAttack);
+    ASSERT_EQ(a.boutCount, static_cast<uint32_t>(fixture::kTimeAttackSteps));
+    for (uint32_t i = 0; i < a.boutCount; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        const BoutSeen& b = a.bouts[i];
+        EXPECT_EQ(b.characters[1], fixture::kTimeAttackOpponents[i]);
+        EXPECT_EQ(b.stage, fixture::kTimeAttackStages[i]);
+        EXPECT_FALSE(b.computer[0]);
+        EXPECT_TRUE(b.computer[1]);
+        EXPECT_EQ(b.gameMode, flow::kGameModeTimeAttack);
+        // A knock-out (round results 1 and 2), not the clock.
+        EXPECT_TRUE(b.firstRound == flow::kRoundResultEndOne || b.firstRound == flow::kRoundResultEndOneHealthy)
+            << b.firstRound;
+        EXPECT_EQ(b.outcome, i + 1 < a.boutCount ? 3 : 5);
+    }
+}
+
+// After the first step the decision shows the time result's time lines: the
+// step's time on the player's clock, which ran through the step's fight (a
+// tick a frame, sixty a second), against the course's best time of the step
+// (the default records: two and a half minutes for course 1's first step).
+TEST_F(TimeAttackRoad, TheFirstStepsDecisionShowsTheStepsTimeOnTheClockAgainstTheBest) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.screenCount, 1u);
+    const ScreenSeen& t = a.screens[0];
+    EXPECT_EQ(t.kind, matchrun::ModeScreenKind::kTimeResult);
+    EXPECT_EQ(t.sceneState, flow::kSceneStateRoundDecision);
+    EXPECT_FALSE(t.full) << "a step won on the way shows the time lines alone";
+    EXPECT_TRUE(t.ended);
+    EXPECT_EQ(t.step, 1);
+    EXPECT_EQ(t.course, static_cast<int32_t>(fixture::kTimeAttackCourse));
+    EXPECT_EQ(t.bestTime, (2 * 60 + 30) * 100);
+    ASSERT_GE(a.boutCount, 1u);
+    const uint32_t fight = EnteredAfter(a, flow::kSceneStateFight, a.bouts[0].frame);
+    const uint32_t over = EnteredAfter(a, flow::kSceneStateRoundResult, fight);
+    ASSERT_GT(fight, 0u);
+    ASSERT_GT(over, fight);
+    const int32_t ticks = static_cast<int32_t>(over - fight);
+    EXPECT_NEAR(t.runTime, ticks * 100 / 60, 2) << "the clock's " << ticks << " ticks";
+    EXPECT_LT(t.runTime, t.bestTime);
+    EXPECT_GT(t.firstFrame, over) << "shown by the decision after the round";
+    // The screen drew with the fixture's layout and formats (the image's
+    // block of the course modes' result screens).
+    EXPECT_STREQ(a.statisticsFormat, "#C#z%s %d:%02d.%02d");
+    EXPECT_EQ(a.compactRows[0], 520.0f);
+    EXPECT_EQ(a.compactRows[2], 600.0f);
+}
+
+// The last step's outcome opens the special bout, which gives the opponent
+// the last character's look (19) and hands over to the next bout.
+TEST_F(TimeAttackRoad, TheLastStepOpensTheSpecialBout) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, static_cast<uint32_t>(fixture::kTimeAttackSteps));
+    const uint32_t special = EnteredAfter(a, flow::kSceneStateSpecialBout, a.bouts[a.boutCount - 1].frame);
+    ASSERT_GT(special, 0u);
+    bool lastCharacter = false;
+    for (uint32_t i = 0; i < a.changeCount; ++i)
+        lastCharacter = lastCharacter || (a.changes[i].side == 1 && a.changes[i].frame >= special &&
+                                          a.changes[i].character == fixture::kArcadeLastCharacter);
+    EXPECT_TRUE(lastCharacter);
+    ASSERT_GE(a.sceneStateCount, 1u);
+    EXPECT_EQ(a.sceneStates[a.sceneStateCount - 1], flow::kSceneStateIdle) << "the next bout is being prepared";
+}
+
+TEST_F(TimeAttackRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }
+
+// ---- survival -----------------------------------------------------------------------------
+
+class SurvivalRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("survival")); }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    static const RoadSeen& A() { return (*runs_)[0]; }
+    static std::vector<RoadSeen>* runs_;
+};
+std::vector<RoadSeen>* SurvivalRoad::runs_ = nullptr;
+
+// Survival's steps meet the step table's opponents in turn, and the game
+// counts each one beaten.
+TEST_F(SurvivalRoad, EachStepsOpponentIsBeatenAndCounted) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(Modes(a), kModesIntoTheCourse);
+    EXPECT_EQ(a.gameMode, flow::kGameModeSurvival);
+    ASSERT_EQ(a.beatenCount, 4u);
+    for (uint32_t i = 0; i < a.beatenCount; ++i)
+        EXPECT_EQ(a.beaten[i].value, fixture::SurvivalOpponentOf(static_cast<int>(i) + 1)) << "step " << i + 1;
+}
+
+// A step whose stage differs opens a bout of its own on that stage; a step
+// on the stage before brings its opponent in within the bout, through the
+// transition and the entrance, without a new opening.
+TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, 2u);
+    for (uint32_t i = 0; i < a.boutCount; ++i) {
+        SCOPED_TRACE("bout " + std::to_string(i + 1));
+        const int step = 2 * static_cast<int>(i) + 1;
+        ASSERT_FALSE(fixture::SurvivalStepKeepsStage(step));
+        EXPECT_EQ(a.bouts[i].characters[1], fixture::SurvivalOpponentOf(step));
+        EXPECT_EQ(a.bouts[i].stage, fixture::HomeStageOf(fixture::SurvivalOpponentOf(step)));
+        EXPECT_TRUE(a.bouts[i].computer[1]);
+        EXPECT_EQ(a.bouts[i].outcome, 10) << "a won step of survival";
+    }
+    std::vector<int32_t> walkedIn;
+    for (uint32_t i = 0; i < a.changeCount; ++i)
+        if (a.changes[i].side == 1) walkedIn.push_back(a.changes[i].character);
+    EXPECT_EQ(walkedIn, (std::vector<int32_t>{fixture::SurvivalOpponentOf(2), fixture::SurvivalOpponentOf(4)}));
+    for (uint32_t i = 0; i < a.changeCount; ++i) {
+        const uint32_t transition =
+            EnteredAfter(a, flow::kSceneStateTransition, a.changes[i].frame > 200 ? a.changes[i].frame - 200 : 0);
+        EXPECT_GT(transition, 0u);
+        EXPECT_LE(transition, a.changes[i].frame) << "the opponent walks in through the transition";
+    }
+}
+
+TEST_F(SurvivalRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }
+
+}  // namespace team_and_time_road_testing

@@ -1,0 +1,361 @@
+// The roads of the team modes, on the fixture game from the image's entry
+// point: the team battle (a player's team against the computer's teams, each
+// member walking in as the one before falls) and team versus (two players'
+// teams, the team result charts, the way back to the selection). Each road
+// runs twice at once, one run per heap and stack fill, each in a process of
+// its own, shared by its suite's checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "programs/matchrun/match_run.h"
+#include "programs/matchrun/mode_screens.h"
+#include "programs/matchrun/road_run.h"
+#include "support/child_run.h"
+#include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/team_files.h"
+
+namespace teams_road_testing {
+
+namespace flow = game::flow;
+
+constexpr uint32_t kMaxFrames = 5'000;
+constexpr uint32_t kMaxSteps = 16;
+constexpr uint32_t kMaxSceneStates = 64;
+constexpr uint32_t kMaxBouts = 4;
+constexpr uint32_t kMaxChanges = 8;
+constexpr uint32_t kMaxRows = 8;
+constexpr int kFills[2] = {0xA5, 0x5A};
+
+struct BoutSeen {
+    uint32_t frame = 0;
+    int32_t characters[2] = {-1, -1};
+    bool computer[2] = {false, false};
+    int32_t gameMode = 0;
+    int32_t rounds[4] = {};
+    uint32_t roundCount = 0;
+    int32_t outcome = 0;
+};
+
+// A side's team as its fighter record holds it at the road's end.
+struct TeamSeen {
+    int32_t count = 0;
+    int32_t characters[game::fight::kTeamMembers] = {};
+};
+
+struct ChartsSeen {
+    bool shown = false, ended = false, finished = false;
+    int32_t sceneState = 0;
+    matchrun::ChartRow rows[2][kMaxRows];
+    uint32_t rowCount[2] = {0, 0};
+    int32_t tallies[3] = {0, 0, 0};
+};
+
+// What a child hands back (each frame's hash cut to its low 32 bits: the
+// result goes through a pipe in one piece).
+struct RoadSeen {
+    bool ran = false;
+    bool reachedEnd = false;
+    char failure[160] = {};
+    uint32_t frames = 0;
+    uint32_t hashes[kMaxFrames] = {};
+    int32_t modes[kMaxSteps] = {};
+    uint32_t modeCount = 0;
+    int32_t sceneStates[kMaxSceneStates] = {};
+    uint32_t sceneStateFrames[kMaxSceneStates] = {};
+    uint32_t sceneStateCount = 0;
+    BoutSeen bouts[kMaxBouts];
+    uint32_t boutCount = 0;
+    matchrun::RoadResult::RoadChange changes[kMaxChanges];
+    uint32_t changeCount = 0;
+    uint32_t resultScreens = 0;
+    ChartsSeen charts;
+    TeamSeen teams[2];
+    int32_t gameMode = -1;
+};
+
+RoadSeen RunRoad(const char* name, int fill) {
+    RoadSeen s;
+    matchrun::RunOptions run;
+    run.seed = 3;
+    run.road = true;
+    run.roadName = name;
+    run.roadToEnd = true;
+    run.frames = kMaxFrames;
+    run.world.fillByte = fill;
+    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    const matchrun::RoadResult road = matchrun::RunRoad(run);
+    s.ran = road.ran;
+    s.reachedEnd = road.reachedEnd;
+    road.failure.copy(s.failure, sizeof s.failure - 1);
+    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
+    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
+    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
+    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
+    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
+    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
+        s.sceneStates[i] = road.sceneStates[i].value;
+        s.sceneStateFrames[i] = road.sceneStates[i].frame;
+    }
+    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
+    for (uint32_t i = 0; i < s.boutCount; ++i) {
+        const matchrun::RoadBout& b = road.bouts[i];
+        BoutSeen& seen = s.bouts[i];
+        seen.frame = b.frame;
+        seen.gameMode = b.gameMode;
+        for (int k = 0; k < 2; ++k) {
+            seen.characters[k] = b.characters[k];
+            seen.computer[k] = b.computer[k];
+        }
+        seen.roundCount = static_cast<uint32_t>(std::min<size_t>(b.rounds.size(), 4));
+        std::copy(b.rounds.begin(), b.rounds.begin() + seen.roundCount, seen.rounds);
+        seen.outcome = b.outcome;
+    }
+    s.changeCount = static_cast<uint32_t>(std::min<size_t>(road.fighterChanges.size(), kMaxChanges));
+    std::copy(road.fighterChanges.begin(), road.fighterChanges.begin() + s.changeCount, s.changes);
+    s.resultScreens = static_cast<uint32_t>(road.resultScreens.size());
+    for (const matchrun::ModeScreenSeen& m : road.modeScreens) {
+        if (m.kind != matchrun::ModeScreenKind::kTeamCharts) continue;
+        ChartsSeen& c = s.charts;
+        c.shown = true;
+        c.ended = m.ended;
+        c.finished = m.finished;
+        c.sceneState = m.sceneState;
+        for (int side = 0; side < 2; ++side) {
+            c.rowCount[side] = static_cast<uint32_t>(std::min<size_t>(m.rows[side].size(), kMaxRows));
+            std::copy(m.rows[side].begin(), m.rows[side].begin() + c.rowCount[side], c.rows[side]);
+        }
+        std::copy(m.tallies, m.tallies + 3, c.tallies);
+    }
+    for (int side = 0; side < 2; ++side) {
+        const auto f = game::fight::GetFighterRecord(side);
+        s.teams[side].count = f->progressTotal;
+        for (int k = 0; k < game::fight::kTeamMembers; ++k) s.teams[side].characters[k] = f->teamMembers[k].character;
+    }
+    s.gameMode = road.gameMode;
+    return s;
+}
+
+// The road `name` with both fills at once, in processes of their own.
+std::vector<RoadSeen> RunWithBothFills(const char* name) {
+    std::vector<std::function<RoadSeen()>> runs;
+    for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
+    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
+}
+
+std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
+std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
+std::vector<int32_t> Team(const RoadSeen& s, int side) {
+    const TeamSeen& t = s.teams[side];
+    return {t.characters, t.characters + std::clamp(t.count, 0, game::fight::kTeamMembers)};
+}
+// The characters side 2 took while its match ran, in order.
+std::vector<int32_t> WalkedIn(const RoadSeen& s, uint32_t from, uint32_t to) {
+    std::vector<int32_t> in;
+    for (uint32_t i = 0; i < s.changeCount; ++i)
+        if (s.changes[i].side == 1 && s.changes[i].frame >= from && s.changes[i].frame < to)
+            in.push_back(s.changes[i].character);
+    return in;
+}
+// The frame state `state` was first entered on at or after frame `from`, or 0.
+uint32_t EnteredAfter(const RoadSeen& s, int32_t state, uint32_t from) {
+    for (uint32_t i = 0; i < s.sceneStateCount; ++i)
+        if (s.sceneStates[i] == state && s.sceneStateFrames[i] >= from) return s.sceneStateFrames[i];
+    return 0;
+}
+bool KnockOut(int32_t round) { return round == flow::kRoundResultEndOne || round == flow::kRoundResultEndOneHealthy; }
+
+// Every member after a team's first walks in through the transition (scene
+// state 11, whose entrance takes no frame of its own with the fixture's
+// lengths) within the bout: the round start follows it, no new opening.
+void ExpectEachMemberWalksInThroughTheTransition(const RoadSeen& a, uint32_t from, uint32_t to) {
+    for (uint32_t i = 0; i < a.changeCount; ++i) {
+        const uint32_t at = a.changes[i].frame;
+        if (a.changes[i].side != 1 || at < from || at >= to) continue;
+        SCOPED_TRACE("the change on frame " + std::to_string(at));
+        uint32_t k = a.sceneStateCount;
+        for (uint32_t j = 0; j < a.sceneStateCount; ++j)
+            if (a.sceneStateFrames[j] <= at) k = j;
+        ASSERT_LT(k + 1, a.sceneStateCount);
+        EXPECT_EQ(a.sceneStates[k], flow::kSceneStateTransition);
+        EXPECT_EQ(a.sceneStates[k + 1], flow::kSceneStateRoundStart) << "the next round, in the same bout";
+    }
+}
+
+const std::vector<int32_t> kModesIntoTheMatch = {
+    flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
+    flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,    flow::kFlowModeMatch};
+
+// Both fills' roads: one hash stream all the way, the same steps.
+void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    EXPECT_EQ(Modes(a), Modes(b));
+    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    EXPECT_EQ(a.boutCount, b.boutCount);
+    EXPECT_EQ(a.changeCount, b.changeCount);
+}
+
+class RoadSuite : public ::testing::Test {
+protected:
+    static const RoadSeen& A() { return (*runs_)[0]; }
+    static const RoadSeen& B() { return (*runs_)[1]; }
+    static void Run(const char* name) { runs_ = new std::vector<RoadSeen>(RunWithBothFills(name)); }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    static std::vector<RoadSeen>* runs_;
+};
+std::vector<RoadSeen>* RoadSuite::runs_ = nullptr;
+
+// ---- the team battle ----------------------------------------------------------------------
+
+class TeamRoad : public RoadSuite {
+protected:
+    static void SetUpTestSuite() { Run("team"); }
+};
+
+// The computer's team of a step: the shared tables' team whose first member
+// is `first`, or empty.
+std::vector<int32_t> ComputerTeamLedBy(int32_t first) {
+    for (const auto& team : fixture::kComputerTeams)
+        if (team[0] == first) return {team, team + fixture::kTeamMembersDrawn};
+    return {};
+}
+
+// Side 1 chooses its team on the selection: the size one below the battle's
+// three, then its members on the grid's first two cells.
+TEST_F(TeamRoad, SideOneChoosesATeamOfTwoOnTheSelection) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(Modes(a), kModesIntoTheMatch);
+    EXPECT_EQ(a.gameMode, flow::kGameModeTeam);
+    EXPECT_EQ(Team(a, 0), (std::vector<int32_t>{fixture::kGridCharacters[0], fixture::kGridCharacters[1]}));
+    EXPECT_EQ(a.teams[1].count, fixture::kTeamMembersDrawn) << "the computer's team";
+}
+
+// The first step's team: the computer's members one after another, each
+// knocked out in a round of its own, the next walking in within the bout;
+// the last one's fall wins the step (outcome 3) and the next step's team,
+// another of the tables, opens a bout of its own.
+TEST_F(TeamRoad, TheComputersMembersWalkInOneAfterAnotherUntilTheTeamIsBeaten) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, 2u);
+    const BoutSeen& first = a.bouts[0];
+    EXPECT_FALSE(first.computer[0]);
+    EXPECT_TRUE(first.computer[1]);
+    EXPECT_EQ(first.gameMode, flow::kGameModeTeam);
+    const std::vector<int32_t> team = ComputerTeamLedBy(first.characters[1]);
+    ASSERT_EQ(team.size(), static_cast<size_t>(fixture::kTeamMembersDrawn)) << "led by " << first.characters[1];
+    std::vector<int32_t> met = {first.characters[1]};
+    for (int32_t c : WalkedIn(a, first.frame, a.bouts[1].frame)) met.push_back(c);
+    EXPECT_EQ(met, team);
+    ASSERT_EQ(first.roundCount, team.size()) << "a round a member";
+    for (uint32_t r = 0; r < first.roundCount; ++r) EXPECT_TRUE(KnockOut(first.rounds[r])) << first.rounds[r];
+    EXPECT_EQ(first.outcome, 3);
+    ExpectEachMemberWalksInThroughTheTransition(a, first.frame, a.bouts[1].frame);
+
+    const std::vector<int32_t> next = ComputerTeamLedBy(a.bouts[1].characters[1]);
+    EXPECT_FALSE(next.empty()) << "led by " << a.bouts[1].characters[1];
+    EXPECT_NE(next, team) << "each team met once in a run";
+    EXPECT_TRUE(a.bouts[1].computer[1]);
+}
+
+TEST_F(TeamRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree(A(), B()); }
+
+// ---- team versus --------------------------------------------------------------------------
+
+class TeamVersusRoad : public RoadSuite {
+protected:
+    static void SetUpTestSuite() { Run("team-versus"); }
+};
+
+// Both sides choose teams of two, side 2 on its own pad; the match is a
+// people's match and comes back to the selection after the charts.
+TEST_F(TeamVersusRoad, BothSidesChooseTeamsOfTwoAndTheRoadComesBackToTheSelection) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    std::vector<int32_t> modes = kModesIntoTheMatch;
+    modes.push_back(flow::kFlowModeSelection);
+    EXPECT_EQ(Modes(a), modes);
+    EXPECT_EQ(a.gameMode, flow::kGameModeTeamVersus);
+    const std::vector<int32_t> twoCells = {fixture::kGridCharacters[0], fixture::kGridCharacters[1]};
+    EXPECT_EQ(Team(a, 0), twoCells);
+    EXPECT_EQ(Team(a, 1), twoCells);
+    ASSERT_EQ(a.boutCount, 1u);
+    EXPECT_FALSE(a.bouts[0].computer[0]);
+    EXPECT_FALSE(a.bouts[0].computer[1]);
+}
+
+// Side 1's first member knocks out both of side 2's, the second walking in
+// within the bout; the decision books the team match (outcome 15) and goes
+// through the mode end's stage load to the spotlight, whose skip starts the
+// match again at the selection.
+TEST_F(TeamVersusRoad, SideTwosMembersFallInTurnAndTheMatchEndsThroughTheSpotlight) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, 1u);
+    const BoutSeen& b = a.bouts[0];
+    EXPECT_EQ(b.characters[1], fixture::kGridCharacters[0]);
+    EXPECT_EQ(WalkedIn(a, b.frame, a.frames + 1), (std::vector<int32_t>{fixture::kGridCharacters[1]}));
+    ASSERT_EQ(b.roundCount, 2u);
+    for (uint32_t r = 0; r < b.roundCount; ++r) EXPECT_TRUE(KnockOut(b.rounds[r])) << b.rounds[r];
+    EXPECT_EQ(b.outcome, 15);
+    ExpectEachMemberWalksInThroughTheTransition(a, b.frame, a.frames + 1);
+    const uint32_t end = EnteredAfter(a, flow::kSceneStateModeEnd, b.frame);
+    ASSERT_GT(end, 0u);
+    const uint32_t spotlight = EnteredAfter(a, flow::kSceneState15, end);
+    EXPECT_GT(spotlight, end) << "the mode end's stage loads";
+    ASSERT_GE(a.sceneStateCount, 3u);
+    EXPECT_EQ(a.sceneStates[a.sceneStateCount - 2], flow::kSceneState15);
+    EXPECT_EQ(a.sceneStates[a.sceneStateCount - 1], flow::kSceneStateIdle);
+}
+
+// The spotlight shows the team result charts: side 1's first member won
+// against both of side 2's and its second still stands; each of side 2's
+// members lost against side 1's first.
+TEST_F(TeamVersusRoad, TheChartsShowWhoBeatWhom) {
+    const RoadSeen& a = A();
+    EXPECT_EQ(a.resultScreens, 1u);
+    const ChartsSeen& c = a.charts;
+    ASSERT_TRUE(c.shown);
+    EXPECT_EQ(c.sceneState, flow::kSceneState15);
+    EXPECT_TRUE(c.ended);
+    const int32_t first = fixture::kGridCharacters[0], second = fixture::kGridCharacters[1];
+    struct Row {
+        int32_t character, result, member, opponent;
+    };
+    const std::vector<Row> expected[2] = {
+        {{first, 1, 0, 0}, {first, 1, 0, 1}, {second, 0, 1, -1}},
+        {{first, -1, 0, 0}, {second, -1, 1, 0}},
+    };
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE("side " + std::to_string(side + 1));
+        ASSERT_EQ(c.rowCount[side], expected[side].size());
+        for (uint32_t r = 0; r < c.rowCount[side]; ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            const matchrun::ChartRow& got = c.rows[side][r];
+            EXPECT_EQ(got.character, expected[side][r].character);
+            EXPECT_EQ(got.result, expected[side][r].result);
+            EXPECT_EQ(got.member, expected[side][r].member);
+            EXPECT_EQ(got.opponent, expected[side][r].opponent);
+        }
+    }
+    EXPECT_EQ(c.tallies[0], 2) << "won";
+    EXPECT_EQ(c.tallies[1], 0) << "both fell";
+    EXPECT_EQ(c.tallies[2], 0) << "lost";
+}
+
+TEST_F(TeamVersusRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree(A(), B()); }
+
+}  // namespace teams_road_testing

@@ -4,7 +4,7 @@
 #include "game/framework/task_runner.h"
 #include "game/render/draw/command_list.h"
 #include "menu_fixture.h"
-#include "support/host_allocations.inc"
+#include "support/host_allocations.h"
 
 namespace game::frontend::testing {
 

@@ -128,6 +128,23 @@ TEST_F(RoadMemory, TheImagesClassTablesNameTheReleases) {
     EXPECT_EQ(s.textureResourceDelete, GUEST_ADDRESS_OF(render::TextureResourceDelete));
 }
 
+// After one bout and after three, the selection starts on the same heap:
+// the same blocks of the same sizes.
+TEST_F(RoadMemory, EachBoutLeavesTheHeapAsTheFirstLeftIt) {
+    const MemorySeen& s = Seen();
+    ASSERT_TRUE(s.ran);
+    EXPECT_FALSE(s.stopped);
+    ASSERT_GE(s.bouts, 3u);
+    ASSERT_GE(s.selectionCount, 4u) << "the selection before the first bout and after three";
+    const HeapSeen& first = s.selections[1];
+    for (uint32_t i = 2; i < s.selectionCount; ++i) {
+        EXPECT_EQ(s.selections[i].blocks, first.blocks)
+            << "blocks when the selection starts after bout " << i << " (frame " << s.selections[i].frame
+            << ") against after bout 1 (frame " << first.frame << ")";
+        EXPECT_EQ(s.selections[i].bytes, first.bytes) << "bytes after bout " << i;
+    }
+}
+
 // Once a bout's fight runs, its frames allocate nothing from the game's heap.
 TEST_F(RoadMemory, TheFightsFramesAllocateNothing) {
     const MemorySeen& s = Seen();

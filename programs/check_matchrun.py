@@ -92,6 +92,8 @@ class MatchrunTest(unittest.TestCase):
             (["--picture", self.path("p.svg")], "requires --diff"),
             (["--diff", expect], "2 required"),
             (["--unknown"], "not expected"),
+            (["--road", "no-such-road"], "there is no road named 'no-such-road'"),
+            (["--list-roads", "--road"], "excludes"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -103,6 +105,21 @@ class MatchrunTest(unittest.TestCase):
         help_text = matchrun("--help")
         self.assertEqual(help_text.returncode, 0)
         self.assertIn("--compare-fill", help_text.stdout)
+
+    def test_the_roads_are_listed_one_a_line_and_each_name_runs(self):
+        # --list-roads names every road, one a line, the versus road among them (the road of --road alone);
+        # each name is one --road takes.
+        r = matchrun("--list-roads")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        names = r.stdout.splitlines()
+        self.assertIn("versus", names)
+        self.assertEqual(len(names), len(set(names)))
+        for name in names:
+            with self.subTest(road=name):
+                self.assertRegex(name, r"^[a-z0-9-]+$")
+                run = matchrun("--road", name, "--frames", "3")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn("road summary\n", run.stdout)
 
     def test_options_that_do_not_go_together(self):
         # Every pair of options that do not go together is refused before anything runs, each option given
@@ -625,16 +642,16 @@ class MatchrunTest(unittest.TestCase):
         frames = int(re.search(r"frames run: (\d+), desyncs: 0\n", r.stdout).group(1))
         self.assertGreater(frames, 1000)
         self.assertLess(frames, 10000)
-        self.assertRegex(r.stderr, r"matchrun: frames [1-9]\d* \(up to the second bout\), desyncs so far 0, ")
-        self.assertIn("matchrun: frames %d (up to the second bout), desyncs so far 0" % frames, r.stderr)
+        self.assertRegex(r.stderr, r"matchrun: frames [1-9]\d* \(up to the road's end\), desyncs so far 0, ")
+        self.assertIn("matchrun: frames %d (up to the road's end), desyncs so far 0" % frames, r.stderr)
         self.assertNotIn(" of 10000", r.stderr)
 
     def test_the_roads_summary_counts_only_its_matches_and_a_good_run_logs_no_error(self):
         # 850 frames of the road (seed 1) end in the selection, before the first match: the fight summary counts
         # nothing (the selection loads the fighters' records at full life and resets them to 0, which is no hit).
-        # The run went as designed: nothing on standard error looks like an error, and no warning is there but the
-        # fixture game's two known gaps: the title's voice is played from the front-end file in arena 0, which no
-        # mode on the way from the boot reads there, and the selection's resident file lacks the icon entry.
+        # The run went as designed: nothing on standard error looks like an error or a warning (the fixture game's
+        # known gaps, such as the title's voice played from the front-end file that no mode on the way from the boot
+        # puts in arena 0, are said at debug level).
         r = matchrun("--road", "--frames", "850", "--summary")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("\n  modes: 0 1 38 11 5 40 10\n", r.stdout)
@@ -645,10 +662,8 @@ class MatchrunTest(unittest.TestCase):
         self.assertIn("summary: sound requests 0, voices started 0\n", r.stderr)
         self.assertNotIn("error", r.stderr.lower())
         self.assertNotIn("[critical]", r.stderr)
-        known = {"Title: the front-end file is not in arena 0; no voice",
-                 "Selection screen: the icon data (entry 9) does not lie inside its block"}
         warnings = [line.split("] ", 3)[-1] for line in r.stderr.splitlines() if "[warning]" in line]
-        self.assertLessEqual(set(warnings), known, warnings)
+        self.assertEqual(warnings, [], warnings)
 
 
 if __name__ == "__main__":

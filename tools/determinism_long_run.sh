@@ -14,7 +14,9 @@
 # image's entry point through the menus, the selection and the match, bout
 # after bout as far as the frames reach), the two fills side by side, and at
 # the end the road's summary of a run with the first fill (its modes, scene
-# states, selection states, bouts and their results).
+# states, selection states, bouts and their results). ZUK_ROAD=NAME runs the
+# road of that name instead (one of those `matchrun --list-roads` prints, as
+# `matchrun --road NAME`), the same way.
 # While the long runs go, the online pair (a host and a joiner, each a process
 # of its own, over the game's sockets on loopback) runs three times over
 # ZUK_PAIR_FRAMES frames (2000 by default): as matchrun --peers, as the two
@@ -67,6 +69,21 @@ sys.exit(os.waitstatus_to_exitcode(status))
 PY
 }
 
+# What runs: the fixture fight, the road, or the road of the name given.
+road=()
+what="the fixture fight"
+if [[ ${ZUK_ROAD:-0} == 1 ]]; then
+  road=(--road)
+  what="the road"
+elif [[ ${ZUK_ROAD:-0} != 0 ]]; then
+  if ! "$opt/matchrun" --list-roads | grep -qxF -- "$ZUK_ROAD"; then
+    echo "determinism: no road is named '$ZUK_ROAD' (matchrun --list-roads names them)" >&2
+    exit 2
+  fi
+  road=(--road "$ZUK_ROAD")
+  what="the road $ZUK_ROAD"
+fi
+
 echo "determinism: $frames frames, seed $seed, fills 0xA5 and 0x5A"
 # The online pair's three runs, side by side with the long runs.
 pair_port=$((30000 + ($$ % 8000) * 2))
@@ -92,12 +109,6 @@ pairs[3]=$!
 # The report goes to a file; standard error is kept whole in a log while its
 # progress lines are shown as they come.
 set +e
-road=()
-what="the fixture fight"
-if [[ ${ZUK_ROAD:-0} != 0 ]]; then
-  road=(--road)
-  what="the road"
-fi
 echo "determinism: $what"
 "$opt/matchrun" "${road[@]}" --compare-fill 0xA5,0x5A --frames "$frames" --seed "$seed" --progress "$every" 2>&1 >"$tmp/report" |
   tee "$tmp/log" | grep --line-buffered '^matchrun: frames ' | sed -u 's/^matchrun: /determinism: /'
@@ -106,7 +117,7 @@ set -e
 cat "$tmp/report"
 if [[ $status -eq 0 && ${#road[@]} -ne 0 ]]; then
   # What the road passed over those frames: one run with the first fill, its summary.
-  if end_peak=$(peak_run "$tmp/summary" /dev/null "$opt/matchrun" --road --frames "$frames" --seed "$seed" --fill 0xA5); then
+  if end_peak=$(peak_run "$tmp/summary" /dev/null "$opt/matchrun" "${road[@]}" --frames "$frames" --seed "$seed" --fill 0xA5); then
     sed -n '/^road summary$/,$p' "$tmp/summary" | sed 's/^/determinism: /'
   else
     echo "determinism: the run for the road's summary failed" >&2
@@ -152,7 +163,7 @@ fi
 # Memory: the end's peak against the start's.
 if [[ $status -eq 0 && -n ${end_peak:-} ]]; then
   start_args=(--frames "$start_frames" --seed "$seed" --fill 0xA5)
-  [[ ${#road[@]} -ne 0 ]] && start_args=(--road "${start_args[@]}")
+  [[ ${#road[@]} -ne 0 ]] && start_args=("${road[@]}" "${start_args[@]}")
   if start_peak=$(peak_run /dev/null /dev/null "$opt/matchrun" "${start_args[@]}"); then
     echo "determinism: peak memory: $start_peak KiB after $start_frames frames, $end_peak KiB after $frames frames"
     if ((end_peak - start_peak > memory_bound)); then

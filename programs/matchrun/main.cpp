@@ -18,10 +18,12 @@
 //                                                        two peers through the scene task, then the ring
 //   matchrun --bout [--series] [--second-bout] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
-//   matchrun --road [--road-from MODE] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--expect FILE]
+//   matchrun --road [NAME] [--road-from MODE] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--expect FILE]
 //                                                        the game from its image's entry point through its own
-//                                                        main loop: each mode and scene state as it starts, a
-//                                                        hash per frame, the road's summary
+//                                                        main loop into a game mode (NAME's road, versus when
+//                                                        none is named): each mode and scene state as it
+//                                                        starts, a hash per frame, the road's summary
+//   matchrun --list-roads                                the roads' names, one a line
 //   matchrun --summary [...]                             with a plain run, --bout or --road: what the fight did, on
 //                                                        standard error at the end
 #include <sys/stat.h>
@@ -47,6 +49,7 @@
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/net_peers.h"
 #include "programs/matchrun/bout_run.h"
+#include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
 #include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
@@ -141,9 +144,9 @@ public:
 private:
     static std::string Line(const matchrun::CompareProgress& p) {
         const double rate = p.seconds > 0 ? p.done / p.seconds : 0;
-        // A road to its second bout ends by itself: its frames' count is only a bound.
+        // A road to its end ends by itself: its frames' count is only a bound.
         std::string line = "frames " + std::to_string(p.done) +
-                           (p.bounded ? std::string(" (up to the second bout)") : " of " + std::to_string(p.total)) +
+                           (p.bounded ? std::string(" (up to the road's end)") : " of " + std::to_string(p.total)) +
                            ", desyncs so far " + std::to_string(p.desyncs);
         char tail[96];
         if (rate > 0 && p.done < p.total && !p.bounded && !p.ended)
@@ -191,9 +194,17 @@ std::optional<std::string> UnwritableReason(const std::string& path) {
     return std::nullopt;
 }
 
+// The goal of the road the options name, as its failure says it ("its second
+// bout's fight").
+std::string RoadGoal(const matchrun::RunOptions& options) {
+    const matchrun::RoadPlan* plan =
+        matchrun::FindRoad(options.roadName.empty() ? matchrun::kDefaultRoad : std::string_view(options.roadName));
+    return plan ? plan->stopGoal : std::string("its end");
+}
+
 // Both fills' runs compared frame by frame (the fight's or the road's, as the
 // options say), with progress lines when asked for. 0 when they ran to their
-// end (their frames, or a road its second bout's fight) and agreed.
+// end (their frames, or a road where its plan ends it) and agreed.
 int CompareFillsCommand(const matchrun::RunOptions& options, const std::pair<int, int>& fills, uint32_t progressEvery) {
     ProgressReport report(progressEvery);
     std::function<void(const matchrun::CompareProgress&)> onProgress;
@@ -203,15 +214,14 @@ int CompareFillsCommand(const matchrun::RunOptions& options, const std::pair<int
     const matchrun::Comparison c = matchrun::CompareFillPatterns(options, fills.first, fills.second, onProgress, onLog);
     if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
     std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
-    const bool toSecondBout = options.road && options.roadToSecondBout;
-    if (toSecondBout && !c.reachedEnd && c.desyncs == 0) {
+    const bool toEnd = options.road && options.roadToEnd;
+    if (toEnd && !c.reachedEnd && c.desyncs == 0) {
         std::fprintf(stderr,
-                     "matchrun: the roads did not reach their second bout's fight in %u frames; pass --frames N to "
-                     "run them for N frames\n",
-                     options.frames);
+                     "matchrun: the roads did not reach %s in %u frames; pass --frames N to run them for N frames\n",
+                     RoadGoal(options).c_str(), options.frames);
         return 1;
     }
-    return c.desyncs == 0 && c.reachedEnd && (toSecondBout || c.frames == options.frames) ? 0 : 1;
+    return c.desyncs == 0 && c.reachedEnd && (toEnd || c.frames == options.frames) ? 0 : 1;
 }
 
 // The road: with two fills both runs compared frame by frame; else one run
@@ -248,11 +258,11 @@ int RunRoadCommand(const matchrun::RunOptions& options, const std::optional<std:
                      road.failure.c_str());
         return 1;
     }
-    if (options.roadToSecondBout && !road.reachedSecondBout) {
+    if (options.roadToEnd && !road.reachedEnd) {
         std::fprintf(stderr,
-                     "matchrun: the road did not reach its second bout's fight in %u frames (%zu bout(s) opened); "
-                     "pass --frames N to run it for N frames\n",
-                     options.frames, road.bouts.size());
+                     "matchrun: the road did not reach %s in %u frames (%zu bout(s) opened); pass --frames N to run "
+                     "it for N frames\n",
+                     RoadGoal(options).c_str(), options.frames, road.bouts.size());
         return 1;
     }
     if (expectPath.empty()) return 0;
@@ -399,12 +409,26 @@ int main(int argc, char** argv) {
                                        "twice (0..260)")
                             ->check(CLI::Range(0u, 260u))
                             ->type_name("P");
-    auto* roadOpt = app.add_flag("--road", options.road,
-                                 "The road: the game from its image's entry point (the console start-up, the static "
-                                 "initialisers, the main routine) through its own main loop, printing each mode and "
-                                 "scene state as it starts, a hash per frame and a summary (without --frames: to the "
-                                 "first fight frame of its second bout, at most " +
-                                     std::to_string(matchrun::kRoadDefaultFrames) + " frames)");
+    std::string roadNames;
+    for (const matchrun::RoadPlan& plan : matchrun::AllRoads())
+        roadNames += (roadNames.empty() ? "" : ", ") + plan.name;
+    auto* roadOpt = app.add_option("--road", options.roadName,
+                                   "The road NAME (" + roadNames +
+                                       "; versus when none is named): the game from its image's entry point (the "
+                                       "console start-up, the static initialisers, the main routine) through its own "
+                                       "main loop, the title and the hub into the road's game mode, printing each "
+                                       "mode and scene state as it starts, a hash per frame and a summary (without "
+                                       "--frames: to where the road ends, the versus road on the first fight frame "
+                                       "of its second bout; at most the road's bound of frames)")
+                        ->expected(0, 1)
+                        ->check([](const std::string& name) {
+                            return matchrun::FindRoad(name)
+                                       ? std::string()
+                                       : "there is no road named '" + name + "' (matchrun --list-roads names them)";
+                        })
+                        ->type_name("[NAME]");
+    bool listRoads = false;
+    auto* listRoadsOpt = app.add_flag("--list-roads", listRoads, "Print the roads' names, one a line, and end");
     int32_t roadFrom = 0;
     auto* roadFromOpt = app.add_option("--road-from", roadFrom,
                                        "The road from a later mode: once the title starts (after the boot, the saved "
@@ -463,6 +487,9 @@ int main(int argc, char** argv) {
         {roadFromOpt,
          {diffOpt, peersOpt, onlineOpt, scenePeersOpt, boutOpt, computerOpt, snapshotAtOpt, snapshotFileOpt}},
         {compareOpt, {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt}},
+        {listRoadsOpt,
+         {roadOpt, roadFromOpt, diffOpt, peersOpt, onlineOpt, scenePeersOpt, boutOpt, compareOpt, expectOpt,
+          snapshotAtOpt, snapshotFileOpt, summaryOpt}},
     };
     for (const auto& [option, others] : apart)
         for (CLI::Option* other : others) option->excludes(other);
@@ -479,6 +506,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (listRoads) {
+        for (const matchrun::RoadPlan& plan : matchrun::AllRoads()) std::printf("%s\n", plan.name.c_str());
+        return Finish(0);
     }
     if (summarise && compareOpt->count() && !bout) {
         std::fprintf(stderr,
@@ -508,11 +539,14 @@ int main(int argc, char** argv) {
         options.road = true;
         options.roadFrom = roadFrom;
     }
+    if (roadOpt->count()) options.road = true;
     if (options.road && !framesOpt->count()) {
-        // A road ends where its second bout's fight starts (two fills' roads
-        // both end there); the frames are only a bound.
-        options.frames = matchrun::kRoadDefaultFrames;
-        options.roadToSecondBout = true;
+        // A road ends where its plan ends it (two fills' roads both end
+        // there); the frames are only a bound.
+        const matchrun::RoadPlan* plan =
+            matchrun::FindRoad(options.roadName.empty() ? matchrun::kDefaultRoad : std::string_view(options.roadName));
+        options.frames = plan ? plan->frameBound : matchrun::kRoadDefaultFrames;
+        options.roadToEnd = true;
     }
     if (snapshotAtOpt->count()) {
         options.snapshotAt = snapshotAt;

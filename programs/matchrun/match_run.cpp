@@ -139,7 +139,7 @@ ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run, 
         } else if (options.road) {
             const RoadResult road = RunRoad(options, onFrame);
             r.started = road.ran && road.failure.empty();
-            r.reachedEnd = !options.roadToSecondBout || road.reachedSecondBout;
+            r.reachedEnd = !options.roadToEnd || road.reachedEnd;
         } else {
             r = RunMatch(options, onFrame);
         }
@@ -253,7 +253,7 @@ Comparison CompareFillPatterns(const RunOptions& options, int fillA, int fillB,
         std::chrono::steady_clock::time_point nextReport = start;
         CompareProgress progress;
         progress.total = options.frames;
-        progress.bounded = options.road && options.roadToSecondBout;
+        progress.bounded = options.road && options.roadToEnd;
         for (;;) {
             // Both are reaped on every pass, whichever has ended.
             const bool endedA = Reap(ca, false);

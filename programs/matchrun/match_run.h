@@ -36,13 +36,16 @@ struct RunOptions {
     // asks for after it, the next match comes in with the same two fighters
     // and the run ends on its first round's first fight frame.
     bool secondBout = false;
-    // The run is the road from the game image's entry point (road_run.h);
-    // with `roadFrom`, the start-up then asks the game's mode switch for that mode.
+    // The run is the road from the game image's entry point (road_run.h),
+    // the one `roadName` names (road_plan.h; empty: the versus road); with
+    // `roadFrom`, the start-up then asks the game's mode switch for that mode.
     bool road = false;
+    std::string roadName;
     std::optional<int32_t> roadFrom;
-    // With `road`: the road ends on the first fight frame of its second bout
-    // (or after `frames`, whichever comes first).
-    bool roadToSecondBout = false;
+    // With `road`: the road ends where its plan ends it (the versus road on
+    // the first fight frame of its second bout), or after `frames`,
+    // whichever comes first.
+    bool roadToEnd = false;
     // Told the frame's number after each frame's game work, in the process
     // that runs it (a reader of the state, such as the fight summary).
     std::function<void(uint32_t)> afterFrame;

@@ -26,8 +26,11 @@
 #include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
 #include "programs/matchrun/fight_script.h"
+#include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/world_gaps.h"
 #include "tools/fixture_game/fighter_motions.h"
+#include "tools/fixture_game/opponent_values.h"
+#include "game/platform/memory.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/guest_thread.h"
 #include "runtime/input/input.h"
@@ -52,6 +55,13 @@ namespace {
 // The scenes' skip button in a fighter's pad word.
 constexpr uint32_t kSkipWord = 0x8000;
 
+// Who plays a bout's sides, when the computer plays one ("side 2 the
+// computer's").
+std::string ComputerSides(const RoadBout& bout) {
+    if (bout.computer[0] && bout.computer[1]) return "both sides the computer's";
+    return bout.computer[0] ? "side 1 the computer's" : "side 2 the computer's";
+}
+
 // What the road's pacer and the program's thread share: the pacer runs on the
 // main guest thread inside each swap; the program's thread waits until the
 // road has run its frames (or failed, or the main routine returned).
@@ -63,22 +73,33 @@ struct RoadPace {
 
 // Asks for a leg's first mode as the screen before it does, through the
 // routines that screen calls; what the road writes itself is said in the
-// answer. The selection (mode 10) starts as the hub's versus entry starts it:
-// versus begun, then the fighters started for a match with side 1's pad, which
-// asks for the selection; the hub's own writes (its pad on side 1's record,
-// that side played by a person) are the road's. Any other mode is asked for
-// with no fade.
-std::string StartLeg(int32_t mode) {
+// answer. The selection (mode 10) starts as the hub's entry of the road's
+// game mode starts it: the game mode begun, then the fighters started for a
+// match with side 1's pad, which asks for the selection; the hub's own writes
+// (its pad on side 1's record, that side played by a person) are the road's.
+// Any other mode is asked for with no fade.
+std::string StartLeg(int32_t mode, const RoadPlan& plan) {
     constexpr int32_t kPad = 0;
     if (mode == flow::kFlowModeSelection) {
-        flow::BeginGameMode(flow::kGameModeVersus, 0);
+        // The hub calls from its own mode: the hand-over of side 1 to its
+        // pad passes over a pad that is not the controlling user's while the
+        // title is the current mode.
+        flow::ModeControl& control = *flow::GetModeControl();
+        const int32_t current = control.currentMode;
+        control.currentMode = flow::kFlowModeFrontEndEntry;
+        flow::BeginGameMode(plan.gameMode, plan.gameModeArgument);
         flow::StartFightersForMatch(2, kPad);
+        if (control.currentMode == flow::kFlowModeFrontEndEntry) control.currentMode = current;
         GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(kPad & 1);
         mine->padNumber = static_cast<int8_t>(kPad);
         mine->humanControlled = 1;
-        return "versus begun (BeginGameMode 3, 0) and the fighters started for a match with pad 0 "
-               "(StartFightersForMatch 2, 0), which asked for it; written by the road: side 1's pad 0, played by "
-               "a person";
+        const std::string begun = plan.gameMode == flow::kGameModeVersus ? std::string("versus")
+                                                                         : "game mode " + std::to_string(plan.gameMode);
+        return fmt::format(
+            "{} begun (BeginGameMode {}, {}) and the fighters started for a match with pad 0 "
+            "(StartFightersForMatch 2, 0), which asked for it; written by the road: the hub's mode as the current "
+            "mode for those calls, side 1's pad 0, played by a person",
+            begun, plan.gameMode, plan.gameModeArgument);
     }
     flow::RequestModeChange(mode, 0);
     return "asked for with no fade (RequestModeChange)";
@@ -122,14 +143,15 @@ zuk::input::Gamepad PadForWord(uint32_t word) {
 }
 
 // The two players' hands on the road: pad 0 is side 1, pad 1 side 2. On
-// each screen the presses a player makes there, in order, each held for a
-// few frames after a wait drawn from the seed (so that runs of one seed
-// press the same buttons on the same frames); on the selection each side's
-// presses at their frames into the mode; in the match the bout's script by
-// what the fight shows. The buttons are the console pad's.
+// each screen the presses the road's plan gives side 1 there, in order, each
+// held for a few frames after a wait drawn from the seed (so that runs of one
+// seed press the same buttons on the same frames); on the selection each
+// side's presses at their frames into the mode; in the match the bout's
+// script by what the fight shows, for the sides the plan's pads play. The
+// buttons are the console pad's.
 class RoadScript {
 public:
-    explicit RoadScript(uint32_t seed) : seed_(seed), rng_(seed), bout_(seed) {}
+    RoadScript(uint32_t seed, const RoadPlan& plan) : plan_(plan), seed_(seed), rng_(seed), bout_(seed) {}
 
     // The pads for the next frame, `inMode` frames into mode `mode`; `rounds`
     // the rounds the current bout has decided.
@@ -143,7 +165,7 @@ public:
         }
         seen_ = inMode;
         if (mode == flow::kFlowModeSelection) {
-            for (const SelectPress& p : kSelectPresses)
+            for (const SelectPress& p : plan_.selection)
                 if (inMode >= p.frame && inMode < p.frame + p.frames) {
                     pads[p.pad].buttons = p.buttons;
                     pads[p.pad].thumbLX = p.stickX;
@@ -160,6 +182,9 @@ public:
                 words[0] = FightScript::SkipPress(game.sceneState, game.stateFrames, game.outcomeCode);
                 words[1] = 0;
             }
+            if (plan_.match == MatchPads::kPeoplesSides)
+                for (int i = 0; i < 2; ++i)
+                    if (fight::GetFighterRecord(i)->controlKind != 0) words[i] = 0;
             for (int i = 0; i < 2; ++i) pads[i] = PadForWord(words[i]);
             return;
         }
@@ -180,55 +205,16 @@ private:
     static constexpr uint32_t kFirstWait = 90;  // past the screen's own opening
     static constexpr uint32_t kNextWait = 20;
 
-    // The selection's presses at their frames into the mode, each held for
-    // its frames: side 1 on pad 0 pushes the stick right (a cell to the
-    // right) and confirms its cell and its level; side 2 on pad 1 joins with
-    // a confirm (the first free pad that confirms takes the free side), which
-    // takes the cell it stands on, and confirms its level; it then chooses
-    // the stage (in versus the chooser is the side the player seat does not
-    // name): a page while the carousel spins in, then a confirm. A joined
-    // side steps its cursor by its fighter's direction code, which the stick
-    // direction table of the image gives (0x8252CEB8); the fixture image
-    // has none yet, so side 1's push moves nothing and it takes cell 0.
-    struct SelectPress {
-        uint32_t frame;
-        uint32_t frames;
-        int pad;
-        uint16_t buttons;
-        int16_t stickX;
-    };
-    static constexpr SelectPress kSelectPresses[] = {
-        {60, 3, 0, 0, 32767},
-        {80, 1, 0, zuk::input::kButtonA, 0},
-        {100, 1, 0, zuk::input::kButtonA, 0},
-        {120, 1, 1, zuk::input::kButtonA, 0},
-        {140, 1, 1, zuk::input::kButtonA, 0},
-        {190, 1, 1, zuk::input::kDpadDown, 0},
-        {260, 1, 1, zuk::input::kButtonA, 0},
-    };
-
-    // What side 1 presses on each screen before the selection.
-    static const std::vector<uint16_t>* PressesOf(int32_t mode) {
-        using namespace zuk::input;
-        // The title waits for the press the game reads as its "go on" bit (the
-        // pad glue gives it to the console's back button).
-        static const std::vector<uint16_t> title = {kBack};
-        // The hub: a confirm on list 0's entry opens the game modes' list, a
-        // second confirm starts its first entry (the pad glue gives the
-        // hub's confirm bit to the console's A button).
-        static const std::vector<uint16_t> hub = {kButtonA, kButtonA};
-        switch (mode) {
-            case flow::kFlowModeTitle:
-                return &title;
-            case flow::kFlowModeFrontEndEntry:
-                return &hub;
-            default:
-                return nullptr;
-        }
+    // What side 1 presses on a screen before, between and after the matches.
+    const std::vector<uint16_t>* PressesOf(int32_t mode) const {
+        for (const ScreenPresses& p : plan_.screens)
+            if (p.mode == mode) return &p.buttons;
+        return nullptr;
     }
 
     uint32_t Wait(uint32_t least) { return least + static_cast<uint32_t>(rng_() % 30); }
 
+    const RoadPlan& plan_;
     uint32_t seed_;
     std::mt19937 rng_;
     BoutScript bout_;
@@ -241,9 +227,9 @@ private:
 
 class Road {
 public:
-    Road(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
+    Road(const RunOptions& run, const RoadPlan& plan, const std::function<void(uint32_t, uint64_t)>& onFrame,
          const std::function<void(const std::string&)>& onStep)
-        : run_(run), onFrame_(onFrame), onStep_(onStep) {
+        : run_(run), plan_(plan), onFrame_(onFrame), onStep_(onStep) {
         // A hash a frame: room for all of them at once, so that a long road's
         // list does not grow (and leave its old room behind) as it goes.
         result_.hashes.reserve(run.frames);
@@ -322,9 +308,10 @@ private:
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
         ++frames_;
         NoteSteps();
+        const RoadFrame now = Now();
         zuk::input::Gamepad pads[2];
-        script_.Next(currentMode_, frames_ - modeFrame_,
-                     result_.bouts.empty() ? 0 : static_cast<uint32_t>(result_.bouts.back().rounds.size()), pads);
+        script_.Next(currentMode_, now.inMode, now.rounds, pads);
+        if (plan_.ownPresses) plan_.ownPresses(result_, now, pads);
         for (int i = 0; i < 2; ++i) pads_->SetGamepad(i, pads[i]);
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
@@ -338,7 +325,7 @@ private:
                 if (*run_.roadFrom != flow::kFlowModeTitle) {
                     framework::SchedulerContextSave scheduler;
                     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
-                    result_.legStart = StartLeg(*run_.roadFrom);
+                    result_.legStart = StartLeg(*run_.roadFrom, plan_);
                 }
                 result_.legStartFrame = frames_;
                 result_.legMode = *run_.roadFrom;
@@ -354,10 +341,11 @@ private:
         result_.hashes.push_back(hash);
         if (onFrame_) onFrame_(frames_, hash);
         if (run_.afterFrame) run_.afterFrame(frames_);
-        if (run_.roadToSecondBout && result_.bouts.size() >= 2 &&
-            flow::GetGameState()->sceneState == flow::kSceneStateFight) {
-            result_.reachedSecondBout = true;
-            Step(fmt::format("road: the second bout's fight starts; the road ends (frame {})", frames_));
+        if (run_.roadToEnd && !end && plan_.stop && plan_.stop(result_, now)) {
+            result_.reachedEnd = true;
+            Step(fmt::format("road: {}; the road ends (frame {})", plan_.stopLine, frames_));
+            const std::string missed = Missed();
+            if (!missed.empty()) result_.failure = "it ended without passing " + missed;
             end = true;
         }
         if (end || !result_.failure.empty() || frames_ >= run_.frames) {
@@ -365,6 +353,48 @@ private:
             Park();
         }
         AroundStep(false);
+    }
+
+    // What the road sees at the end of this frame.
+    RoadFrame Now() const {
+        const flow::GameState& game = *flow::GetGameState();
+        RoadFrame now;
+        now.frame = frames_;
+        now.mode = currentMode_;
+        now.inMode = frames_ - modeFrame_;
+        now.sceneState = game.sceneState;
+        now.stateFrames = game.stateFrames;
+        now.gameMode = game.gameMode;
+        now.outcome = game.outcomeCode;
+        now.bouts = static_cast<uint32_t>(result_.bouts.size());
+        now.rounds = result_.bouts.empty() ? 0 : static_cast<uint32_t>(result_.bouts.back().rounds.size());
+        return now;
+    }
+
+    // What the plan expects the road to pass that it did not, in a clause
+    // ("scene state 10 and mode 9"), or nothing.
+    std::string Missed() const {
+        std::vector<std::string> missed;
+        const auto passed = [](const std::vector<RoadStep>& steps, int32_t value) {
+            for (const RoadStep& s : steps)
+                if (s.value == value) return true;
+            return false;
+        };
+        // A leg started later passes over the modes before it.
+        if (!run_.roadFrom)
+            for (int32_t m : plan_.expect.modes)
+                if (!passed(result_.modes, m)) missed.push_back("mode " + std::to_string(m));
+        for (int32_t s : plan_.expect.sceneStates)
+            if (!passed(result_.sceneStates, s)) missed.push_back("scene state " + std::to_string(s));
+        if (result_.bouts.size() < plan_.expect.bouts)
+            missed.push_back(fmt::format("{} bouts (it opened {})", plan_.expect.bouts, result_.bouts.size()));
+        if (result_.resultScreens.size() < plan_.expect.resultScreens)
+            missed.push_back(fmt::format("{} result screens (it showed {})", plan_.expect.resultScreens,
+                                         result_.resultScreens.size()));
+        std::string text;
+        for (size_t i = 0; i < missed.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == missed.size() ? " and " : ", ") + missed[i];
+        return text;
     }
 
     // Tells the run's step callback that a frame's game work (the main loop
@@ -400,6 +430,22 @@ private:
                         "host-side place), from the game's heap as the selection starts");
                 else result_.failure = "no room in the game's heap for the motion scripts' stack";
             }
+            if (currentMode_ == flow::kFlowModeSelection && !opponentPlaced_ && ComputerSide()) {
+                // The computer opponent's values the game keeps in its image
+                // where no address of theirs is known (its chances, its
+                // parameter rows, its band table): the fixture's, made up by
+                // role, with the band table from the game's heap.
+                opponentPlaced_ = true;
+                const GuestAddress bandTable = game::platform::OperatorNew(fixture::kOpponentBandTableBytes);
+                if (bandTable == 0) {
+                    result_.failure = "no room in the game's heap for the computer opponent's band table";
+                } else {
+                    fixture::ApplyOpponentValues(bandTable);
+                    Written(
+                        "the computer opponent's values (the fixture's, where the image's places are not known), "
+                        "its band table from the game's heap, as the selection starts with a side the computer's");
+                }
+            }
         }
         NoteScreens();
         const flow::GameState& game = *flow::GetGameState();
@@ -411,13 +457,21 @@ private:
                 RoadBout bout;
                 bout.frame = frames_;
                 bout.outcomeAtOpen = game.outcomeCode;
-                for (int i = 0; i < 2; ++i) bout.characters[i] = fight::GetFighterRecord(i)->characterId;
+                for (int i = 0; i < 2; ++i) {
+                    bout.characters[i] = fight::GetFighterRecord(i)->characterId;
+                    bout.computer[i] = fight::GetFighterRecord(i)->controlKind != 0;
+                }
                 bout.stage = flow::CurrentStage()->stageKind;
+                bout.gameMode = game.gameMode;
                 result_.bouts.push_back(bout);
                 Step(fmt::format("road: bout {} opens: characters {} and {}, stage {} (frame {})", result_.bouts.size(),
                                  bout.characters[0], bout.characters[1], bout.stage, frames_));
+                if (bout.computer[0] || bout.computer[1])
+                    Step(fmt::format("road: bout {}: {}, game mode {}", result_.bouts.size(), ComputerSides(bout),
+                                     bout.gameMode));
             }
         }
+        NoteJoinsAndRestarts(game);
         result_.gameMode = game.gameMode;
         if (result_.bouts.empty()) return;
         RoadBout& bout = result_.bouts.back();
@@ -446,6 +500,30 @@ private:
         }
     }
 
+    // What changes in a match after its bouts began: a person joining a side
+    // the computer played (a challenger, a continue), the restart sequence
+    // that follows, and the game mode a join turns the match into.
+    void NoteJoinsAndRestarts(const flow::GameState& game) {
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+            const bool computer = f->controlKind != 0;
+            if (computerSide_[i] && !computer && currentMode_ == flow::kFlowModeMatch && !result_.bouts.empty()) {
+                result_.joins.push_back({frames_, i});
+                Step(fmt::format("road: side {} joins on pad {} (frame {})", i + 1, static_cast<int>(f->padNumber),
+                                 frames_));
+            }
+            computerSide_[i] = computer;
+        }
+        const bool restart = game.restartWord != 0;
+        if (restart && !restarting_) {
+            result_.restarts.push_back({frames_, 0});
+            Step(fmt::format("road: the restart sequence starts (frame {})", frames_));
+        }
+        restarting_ = restart;
+        if (!result_.bouts.empty() && game.gameMode != result_.gameMode)
+            Step(fmt::format("road: game mode {} (frame {})", game.gameMode, frames_));
+    }
+
     // The screens the road passes that run as tasks of their own: the
     // selection screen (its states as they change) and the result screen of
     // the bout's game mode (the decision state's task).
@@ -468,6 +546,13 @@ private:
             result_.resultScreens.push_back({frames_, 0});
         }
         resultScreen_ = result;
+    }
+
+    // Whether a fighter is the computer's (its control kind set).
+    static bool ComputerSide() {
+        for (int32_t side = 0; side < 2; ++side)
+            if (game::fight::GetFighterRecord(side)->controlKind != 0) return true;
+        return false;
     }
 
     void Written(std::string what) {
@@ -496,6 +581,7 @@ private:
     }
 
     const RunOptions& run_;
+    const RoadPlan& plan_;
     const std::function<void(uint32_t, uint64_t)>& onFrame_;
     const std::function<void(const std::string&)>& onStep_;
     MarkBytes marks_;
@@ -511,10 +597,13 @@ private:
     uint32_t modeFrame_ = 0;  // the frame the current mode started in
     int32_t lastRoundResult_ = 0;
     bool scriptsPlaced_ = false;
+    bool opponentPlaced_ = false;
+    bool computerSide_[2] = {false, false};
+    bool restarting_ = false;
     GuestAddress selectionScreen_ = 0;
     int32_t selectionState_ = -1;
     GuestAddress resultScreen_ = 0;
-    RoadScript script_{run_.seed};
+    RoadScript script_{run_.seed, plan_};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
 
@@ -530,9 +619,15 @@ std::string Steps(const char* what, const std::vector<RoadStep>& steps) {
 
 RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
                    const std::function<void(const std::string&)>& onStep) {
+    const RoadPlan* plan = FindRoad(run.roadName.empty() ? kDefaultRoad : std::string_view(run.roadName));
+    if (!plan) {
+        RoadResult none;
+        none.failure = "there is no road named '" + run.roadName + "' (matchrun --list-roads names them)";
+        return none;
+    }
     // The road and what it shares with the main guest thread outlive this
     // call: the thread stays parked in its last swap.
-    Road* road = new Road(run, onFrame, onStep);
+    Road* road = new Road(run, *plan, onFrame, onStep);
     return road->Run();
 }
 
@@ -553,6 +648,8 @@ std::string FormatRoadSummary(const RoadResult& road) {
         text += fmt::format("    bout {} from frame {}: characters {} and {}, stage {}, round results{}, outcome {}\n",
                             i + 1, b.frame, b.characters[0], b.characters[1], b.stage,
                             rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
+        if (b.computer[0] || b.computer[1])
+            text += fmt::format("      {}, game mode {}\n", ComputerSides(b), b.gameMode);
         const ResultScreenSeen& shown = b.screen;
         if (shown.task != 0)
             text += fmt::format(

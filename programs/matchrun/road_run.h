@@ -19,8 +19,8 @@
 
 namespace matchrun {
 
-// When no count is given a road runs to its second bout's first fight frame,
-// and at most these frames.
+// When no count is given a road runs to where its plan ends it (the versus
+// road to its second bout's first fight frame), and at most these frames.
 inline constexpr uint32_t kRoadDefaultFrames = 10'000;
 // The frames the start-up may take to reach the title (after the boot, the
 // saved progress's load and the opening movie) before a `--road-from` run
@@ -39,6 +39,10 @@ struct RoadBout {
     // The characters the fighters bring in and the stage, at the opening.
     int32_t characters[2] = {-1, -1};
     int32_t stage = -1;
+    // The sides the computer plays (the fighter's control kind not 0) and
+    // the game mode, at the opening.
+    bool computer[2] = {false, false};
+    int32_t gameMode = 0;
     std::vector<int32_t> rounds;
     int32_t outcome = 0;  // 0: none yet
     // The outcome code the game still held from the bout before when this
@@ -62,6 +66,10 @@ struct RoadResult {
     // result screens as they started (the frame).
     std::vector<RoadStep> selectionStates;
     std::vector<RoadStep> resultScreens;
+    // A person taking over a side the computer played in a match (the
+    // value: the side, 0 or 1), and the restart sequences begun.
+    std::vector<RoadStep> joins;
+    std::vector<RoadStep> restarts;
     // The game mode at the end (GameState::gameMode).
     int32_t gameMode = 0;
     // With a start mode: the frame whose end asked for it, and the mode.
@@ -71,8 +79,9 @@ struct RoadResult {
     std::string legStart;
     // The values the road wrote where no routine it reaches writes them.
     std::vector<std::string> written;
-    // With `roadToSecondBout`: the road ended on its second bout's first fight frame.
-    bool reachedSecondBout = false;
+    // With `roadToEnd`: the road ended where its plan ends it (the versus
+    // road on its second bout's first fight frame).
+    bool reachedEnd = false;
 };
 
 // Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to

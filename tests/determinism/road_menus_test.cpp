@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
@@ -296,6 +298,114 @@ TEST(RoadMenus, TheHubsVersusEntryStartsVersusAndSwitchesToTheSelectionScreen) {
     EXPECT_EQ(b.switchFrame, a.switchFrame);
     EXPECT_EQ(b.hash, a.hash);
     EXPECT_NE(a.hash, 0u);
+}
+
+}  // namespace road_menus_testing
+
+namespace road_menus_testing {
+
+// What the hub started from an entry of the game modes' list.
+struct EntryRun {
+    bool started = false;
+    int descended = -1, confirmed = -1;  // the frames of the descent and of the entry's confirm
+    int16_t gameMode = 0;
+    int32_t modeAfter = -1, requestedAfter = 0;
+    bool selectionStarted = false;
+    uint64_t modes = 0;  // a bit per mode id seen after the confirm (ids below 64)
+    uint8_t controlKind[2] = {9, 9}, joined[2] = {9, 9};
+    int8_t pad0 = -1;
+};
+
+// The hub from its list 0: A opens the game modes' list, the d-pad's down
+// moves the cursor to entry `entry` (a move a few frames apart, so that each
+// is a frame of its own), A starts it; then a few frames more.
+EntryRun RunEntry(int entry) {
+    EntryRun r;
+    matchrun::WorldOptions options;
+    matchrun::MatchWorld world(options);
+    r.started = world.ok();
+    if (!r.started) return r;
+    auto pads = std::make_shared<zuk::input::ScriptedSource>();
+    zuk::input::ClearSources();
+    zuk::input::AddSource(pads);
+    pads->SetGamepad(0, {});
+    pads->SetGamepad(1, {});
+    flow::ModeControl& control = *flow::GetModeControl();
+    control.currentMode = flow::kFlowModeTitle;
+    flow::GetModeWorkBlock()->titleReturnFlag = 1;
+    flow::RequestModeChange(kHubMode, 0);
+    constexpr int kMoveEvery = 10;
+    int shown = -1;
+    for (int frame = 0; frame < kFrameLimit; ++frame) {
+        if (r.confirmed >= 0 && frame >= r.confirmed + kFramesAfterSwitch) break;
+        const int32_t mode = control.currentMode;
+        if (mode == kHubMode && control.modeTask && shown < 0 &&
+            GuestPtr<frontend::MenuHubTask>(control.modeTask.Address())->state == 2)
+            shown = frame;
+        if (shown >= 0 && r.descended < 0 && frontend::Hub()->depth == 1) r.descended = frame;
+        if (mode == flow::kFlowModeSelection) r.selectionStarted = true;
+        if (r.confirmed >= 0 && mode >= 0 && mode < 64) r.modes |= uint64_t(1) << mode;
+        zuk::input::Gamepad g;
+        if (shown >= 0 && r.descended < 0 && frame == shown + kFirstPress) g.buttons = zuk::input::kButtonA;
+        if (r.descended >= 0 && r.confirmed < 0) {
+            const int since = frame - r.descended - kSecondPress;
+            if (since >= 0 && since % kMoveEvery == 0) {
+                if (since / kMoveEvery < entry) {
+                    g.buttons = zuk::input::kDpadDown;
+                } else {
+                    g.buttons = zuk::input::kButtonA;
+                    r.confirmed = frame;
+                }
+            }
+        }
+        pads->SetGamepad(0, g);
+        world.StepFrame();
+    }
+    r.gameMode = flow::GetGameState()->gameMode;
+    r.modeAfter = control.currentMode;
+    r.requestedAfter = control.requestedMode;
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(i);
+        r.controlKind[i] = f->controlKind;
+        r.joined[i] = f->humanControlled;
+    }
+    r.pad0 = game::fight::GetFighterRecord(0)->padNumber;
+    zuk::input::ClearSources();
+    return r;
+}
+
+// Every entry of the game modes' list begins its game mode: the entries that
+// start a match from the hub switch the selection screen in with side 1 on
+// pad 0 and joined (versus and team versus make side 2 a pad's too, the
+// course modes leave it the computer's); the map's switches its task to the
+// system hub's mode.
+TEST(RoadMenus, EveryGameModesEntryBeginsItsGameModeFromTheHub) {
+    std::vector<std::function<EntryRun()>> runs;
+    for (int i = 0; i < fixture::kGameModeEntryCount; ++i) runs.push_back([i] { return RunEntry(i); });
+    const std::vector<EntryRun> seen = guest::testing::RunInChildProcessesAtOnce<EntryRun>(runs, 120);
+    for (int i = 0; i < fixture::kGameModeEntryCount; ++i) {
+        const fixture::GameModeEntry& e = fixture::kGameModeEntries[i];
+        const EntryRun& r = seen[static_cast<size_t>(i)];
+        SCOPED_TRACE(e.role);
+        ASSERT_TRUE(r.started);
+        ASSERT_GE(r.confirmed, 0) << "the hub never descended into the game modes' list";
+        EXPECT_EQ(r.gameMode, e.mode);
+        if (e.flowMode == fixture::kMatchFromHub) {
+            EXPECT_TRUE(r.selectionStarted);
+            EXPECT_EQ(r.modeAfter, flow::kFlowModeSelection);
+            EXPECT_EQ(r.controlKind[0], 0);
+            EXPECT_EQ(r.joined[0], 1);
+            EXPECT_EQ(r.pad0, 0);
+            if (e.mode == flow::kGameModeVersus || e.mode == flow::kGameModeTeamVersus)
+                EXPECT_EQ(r.controlKind[1], 0) << "side 2 a pad's";
+            if (e.mode == flow::kGameModeArcade || e.mode == flow::kGameModeTimeAttack ||
+                e.mode == flow::kGameModeTeam || e.mode == flow::kGameModeSurvival)
+                EXPECT_EQ(r.controlKind[1], 1) << "side 2 the computer's";
+        } else {
+            EXPECT_FALSE(r.selectionStarted);
+            EXPECT_NE(r.modes & (uint64_t(1) << e.flowMode), 0u) << "mode " << e.flowMode << " never ran";
+        }
+    }
 }
 
 }  // namespace road_menus_testing

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "game/flow/modes/attract_modes.h"
@@ -31,7 +29,7 @@
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
-#include "zuk/xex.h"
+#include "tests/determinism/image_file.h"
 
 namespace road_start_testing {
 
@@ -40,26 +38,7 @@ namespace flow = game::flow;
 namespace frontend = game::frontend;
 namespace progress = game::progress;
 
-// The image's bytes at a guest address, read from the data folder's image file.
-struct ImageFile {
-    std::vector<uint8_t> data;
-    uint32_t base = 0, offset = 0, size = 0;
-    bool Load(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const zuk::xex::ParseResult parsed = zuk::xex::ParseHeader(data.data(), data.size());
-        if (!parsed.header) return false;
-        base = parsed.header->image_base.value_or(0x82000000);
-        offset = parsed.header->data_offset;
-        size = parsed.header->image_size;
-        return true;
-    }
-    uint32_t Word(GuestAddress at) const {
-        const size_t i = offset + (at - base);
-        if (at < base || at + 4 > base + size || i + 4 > data.size()) return 0xDEADBEEF;
-        return uint32_t(data[i]) << 24 | uint32_t(data[i + 1]) << 16 | uint32_t(data[i + 2]) << 8 | data[i + 3];
-    }
-};
+using fixture_image::ImageFile;
 
 TEST(RoadStart, TheModeTableNamesTheRegisteredRoutinesOfEachModeOnTheLeg) {
     ImageFile image;

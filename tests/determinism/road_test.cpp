@@ -103,7 +103,7 @@ RoadSeen RunRoadInChild(int fill, bool bracket) {
         run.seed = 3;
         run.frames = kRoadFrames;
         run.road = true;
-        run.roadToSecondBout = true;
+        run.roadToEnd = true;
         run.world.fillByte = fill;
         run.marks = {0xA5, 0x5A};
         uint32_t last = 0;  // the last frame told
@@ -132,7 +132,7 @@ RoadSeen RunRoadInChild(int fill, bool bracket) {
         s.summaryAtEnd.Take(summary);
         s.ran = road.ran;
         s.stopped = !road.failure.empty();
-        s.reachedSecondBout = road.reachedSecondBout;
+        s.reachedSecondBout = road.reachedEnd;
         s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kRoadFrames));
         std::copy(road.hashes.begin(), road.hashes.begin() + s.frames, s.hashes);
         CopySteps(s.modes, s.modeCount, road.modes);

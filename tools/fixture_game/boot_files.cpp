@@ -7,12 +7,14 @@
 // manager's pools.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/sound/sound_manager.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/select_files.h"
 
@@ -62,6 +64,7 @@ void AddModeTable(FixtureGame& game) {
         modes += (modes.empty() ? "" : ", ") + std::to_string(m.mode) + " " + m.name;
     }
     at = AddSelectionModes(game, at, modes);
+    at = AddClosingModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
@@ -104,7 +107,9 @@ void AddUnlockItemList(FixtureGame& game) {
 }
 
 void AddMainTextFile(FixtureGame& game) {
-    const Bytes file = MainTextFile(ResultTexts());
+    std::vector<NamedText> named = ResultTexts();
+    named.insert(named.end(), MenuTexts().begin(), MenuTexts().end());
+    const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +
               ": the main text file (" + std::to_string(file.size()) +

@@ -292,7 +292,8 @@ inline Bytes CharacterSoundPack(int character) {
 // the front end's sprite set, entry 1 the texture set of the HUD (and the
 // menus' icons), entry 2 the character variant table, entries 3 and 7 the two
 // map layouts, 4 and 8 the two list layouts, entry 6 the practice marker's
-// texture; entry 5 is read by nobody and empty.
+// texture, entry 9 the information panel's icons; entry 5 is read by nobody
+// and empty.
 // The textures of the HUD's set: every number a piece names, up to the pop
 // sprite's and the shade's (115).
 inline constexpr uint32_t kHudTextureCount = 116;
@@ -384,14 +385,18 @@ inline Bytes VariantRecordFile() {
 
 // The resident data file: the front end's entries as the tests build them
 // (tests/support/resident_block.h: one-cell map and list layouts), its
-// character variant records, the HUD's texture set, the front end's sprite
-// and the practice marker.
+// character variant records, the HUD's texture set, the front end's sprite,
+// the practice marker and the information panel's icons (entry 9, which the
+// selection screen's icon backdrop and its information panel draw from).
+inline constexpr uint32_t kResidentIconEntry = 9;
 inline Bytes ResidentDataFile() {
     guest::testing::ResidentBlockPlan plan = guest::testing::ResidentBlockPlan::FrontEnd();
     plan.entries[0] = TextureImage(16, 16, 0xFF808080);
     plan.entries[1] = HudTextureSet();
     plan.entries[game::frontend::kResidentVariantEntry] = VariantRecordFile();
     plan.entries[6] = TextureImage(16, 16, 0xFFFFFF00);
+    plan.entries.resize(kResidentIconEntry + 1);
+    plan.entries[kResidentIconEntry] = TextureImage(16, 16, 0xFF40A0E0);
     return plan.Build();
 }
 

@@ -89,12 +89,33 @@ struct SceneHandler {
     const char* name;
 };
 constexpr SceneHandler kSceneHandlers[] = {
-    {1, 0x821BB290, "the round start"},        {2, 0x821B7D30, "the fight"},
-    {3, 0x821B8680, "the round result"},       {4, 0x821B5498, "the replay"},
-    {5, 0x821B8CD0, "the round decision"},     {6, 0x821BC4D8, "the bout opening"},
-    {7, 0x821BCC08, "the fighters' entrance"}, {8, 0x821B5D70, "the countdown"},
-    {11, 0x821BC128, "the transition"},        {16, 0x821B4C38, "the wait for the next opponent"},
-    {17, 0x821B52D0, "the opponent's set-up"}, {18, 0x821B4D70, "the opponent's introduction"},
+    {1, 0x821BB290, "the round start"},
+    {2, 0x821B7D30, "the fight"},
+    {3, 0x821B8680, "the round result"},
+    {4, 0x821B5498, "the replay"},
+    {5, 0x821B8CD0, "the round decision"},
+    {6, 0x821BC4D8, "the bout opening"},
+    {7, 0x821BCC08, "the fighters' entrance"},
+    {8, 0x821B5D70, "the countdown"},
+    {11, 0x821BC128, "the transition"},
+    {16, 0x821B4C38, "the wait for the next opponent"},
+    {17, 0x821B52D0, "the opponent's set-up"},
+    {18, 0x821B4D70, "the opponent's introduction"},
+    // The states that close a course and a game, by role where the game's
+    // code fixes no id: 9 (entered when a game ends) the load screen after
+    // the game, which closes the match; 10 the character scene; 12 the
+    // fighter change; 13 the special bout; 14 (entered from the preset
+    // entrance) the finale; 19 (the end of a course: its stage loads first)
+    // the fixed stage's load, which enters 15, the player spotlight with the
+    // mode's result screen; 21 the preset entrance.
+    {9, 0x821B2480, "the load screen after a game"},
+    {10, 0x821B8138, "the character scene"},
+    {12, 0x821BA3F8, "the fighter change"},
+    {13, 0x821BAC80, "the special bout"},
+    {14, 0x821B4640, "the finale"},
+    {15, 0x821B5F60, "the player spotlight"},
+    {19, 0x821B44F0, "the fixed stage's load"},
+    {21, 0x821BD1A8, "the preset entrance"},
 };
 
 }  // namespace

@@ -162,6 +162,15 @@ const std::vector<FixtureCharacter>& FixtureCharacters() {
         {3, 96, "a boxer"},
         {4, 32, "a kicker"},
         {6, 64, "a wrestler"},
+        // The arcade course's other opponents (course_files.cpp): the same
+        // made-up body and moves as the three above, each under its own id
+        // and files.
+        {10, 128, "a fencer"},
+        {5, 160, "a grappler"},
+        {7, 192, "a brawler"},
+        {8, 224, "a dancer"},
+        {9, 256, "a monk, the course's seventh opponent"},
+        {19, 288, "the course's last opponent"},
     };
     return characters;
 }
@@ -326,7 +335,9 @@ void AddCharacterTables(FixtureGame& game) {
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id), 1);
     }
-    game.Note("image: character info records, base numbers and availability of characters 3, 4 and 6");
+    std::string ids;
+    for (const FixtureCharacter& c : FixtureCharacters()) ids += (ids.empty() ? "" : ", ") + std::to_string(c.id);
+    game.Note("image: character info records, base numbers and availability of characters " + ids);
 }
 
 // The front end's variant value table: the slot of each fixture character

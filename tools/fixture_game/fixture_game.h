@@ -98,6 +98,7 @@ void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls
 // The hub's game modes' list and its action table (menu_files.cpp).
 void AddGameModeMenus(FixtureGame& game);
 void AddResultFiles(FixtureGame& game);  // result_files.cpp
+void AddCourseFiles(FixtureGame& game);  // course_files.cpp
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece
@@ -107,6 +108,7 @@ struct NamedText {
     const char* text;
 };
 const std::vector<NamedText>& ResultTexts();  // result_files.cpp
+const std::vector<NamedText>& MenuTexts();    // menu_files.cpp
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

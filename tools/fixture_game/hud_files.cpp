@@ -51,12 +51,15 @@ void AddPortraits(FixtureGame& game) {
     game.PutFloat(::game::image::kRegionWidthScale, kRegionWidthScale);
     game.PutFloat(::game::image::kRegionHeight, kRegionHeight);
     PutPortraitRegion(game, kStartPortraitRegion, 0);
+    // The characters take the cells after the first in turn (the course's
+    // opponents after the first three share theirs).
     std::string cells;
-    uint32_t cell = 1;
+    uint32_t k = 0;
     for (const FixtureCharacter& c : FixtureCharacters()) {
+        const uint32_t cell = 1 + k % (kPortraitCells - 1);
         PutPortraitRegion(game, static_cast<uint32_t>(c.id), cell);
         cells += ", character " + std::to_string(c.id) + " cell " + std::to_string(cell);
-        ++cell;
+        ++k;
     }
     game.Note(
         "image: the HUD's portrait regions (12-byte entries by character code: u, v, width), cells of 32 x 32 "
@@ -82,13 +85,15 @@ void AddHudFiles(FixtureGame& game) {
     for (const HudTexture& t : HudTextures())
         named += (named.empty() ? "" : ", ") + std::to_string(t.number) + " " + t.role + " " + std::to_string(t.width) +
                  "x" + std::to_string(t.height);
-    game.Note("archive " + std::to_string(game::flow::kBootArchive) + " member " +
-              std::to_string(game::flow::kResidentDataMember) + ": the resident data file (" +
-              std::to_string(resident.size()) +
-              " bytes): entry 0 the front end's sprite (16x16), entry 1 the HUD's texture set of " +
-              std::to_string(kHudTextureCount) + " textures (" + named +
-              ", the others 8x8 icons), entry 2 an empty character variant table, entries 3 and 7 map layouts and 4 "
-              "and 8 list layouts of one cell each, entry 6 the practice marker (16x16)");
+    game.Note(
+        "archive " + std::to_string(game::flow::kBootArchive) + " member " +
+        std::to_string(game::flow::kResidentDataMember) + ": the resident data file (" +
+        std::to_string(resident.size()) +
+        " bytes): entry 0 the front end's sprite (16x16), entry 1 the HUD's texture set of " +
+        std::to_string(kHudTextureCount) + " textures (" + named +
+        ", the others 8x8 icons), entry 2 an empty character variant table, entries 3 and 7 map layouts and 4 "
+        "and 8 list layouts of one cell each, entry 6 the practice marker (16x16), entry 9 the information panel's "
+        "icons (16x16), which the selection screen draws");
     const Bytes startup = StartupResourceFile();
     PutOwnMember(game, game::flow::kBootArchive, game::flow::kStartupResourceMember, startup,
                  "the start-up resource file");

@@ -20,6 +20,7 @@ void AddEverything(FixtureGame& game) {
     AddBootFiles(game);
     AddGameModeMenus(game);
     AddResultFiles(game);
+    AddCourseFiles(game);
     game.LayOutArchives();
 }
 

@@ -1,7 +1,10 @@
 // The game modes' menu in the fixture game: the hub's sub-list of the game
-// modes with the versus entry, and the action table whose versus record the
-// hub starts versus from: game mode 3 and a match from the hub, which hands
-// the sides to the pads and asks for the selection screen.
+// modes with an entry for each mode a player starts from the hub, and the
+// action table whose records the hub starts them from: each record begins its
+// game mode (with the mode's argument and the word it sets) and either starts
+// a match from the hub, which hands the sides to the pads and asks for the
+// selection screen, or changes to the mode that runs the game mode's own
+// screens.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,27 +22,34 @@ namespace {
 using ::game::frontend::MenuHubAction;
 using ::game::frontend::MenuHubEntry;
 
-// The game modes' list: the versus entry, then the entry whose label word
-// 0 ends the table.
+// The game modes' list: an entry for each game mode, then the entry whose
+// label word 0 ends the table.
 Bytes GameModesList() {
-    Bytes list(2 * sizeof(MenuHubEntry), 0);
-    SetBe32(list, offsetof(MenuHubEntry, text), kVersusLabel);
-    SetBe16(list, offsetof(MenuHubEntry, action), static_cast<uint16_t>(kVersusAction));
-    SetBe32(list, offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
+    Bytes list((kGameModeEntryCount + 1) * sizeof(MenuHubEntry), 0);
+    for (int i = 0; i < kGameModeEntryCount; ++i) {
+        const size_t at = sizeof(MenuHubEntry) * static_cast<size_t>(i);
+        SetBe32(list, at + offsetof(MenuHubEntry, text), GameModeLabel(i));
+        SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(GameModeAction(i)));
+        SetBe32(list, at + offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
+    }
     return list;
 }
 
 // The action table: records 0..12 stand for the sub-list ids (no entry names
-// them as actions), record 13 is versus.
+// them as actions), then a record for each game mode's entry, past the
+// online entries' ids (18..22), whose records stay empty.
 Bytes ActionTable() {
-    Bytes table(sizeof(MenuHubAction) * (kVersusAction + 1), 0);
-    const size_t at = sizeof(MenuHubAction) * kVersusAction;
-    SetBe16(table, at + offsetof(MenuHubAction, kind), static_cast<uint16_t>(::game::flow::kGameModeVersus));
-    SetBe16(table, at + offsetof(MenuHubAction, modeArgument), static_cast<uint16_t>(kVersusModeArgument));
-    SetBe32(table, at + offsetof(MenuHubAction, variable), 0);
-    SetBe32(table, at + offsetof(MenuHubAction, value), 0);
-    SetBe16(table, at + offsetof(MenuHubAction, mode), static_cast<uint16_t>(kMatchFromHub));
-    SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), 0xFFFF);
+    Bytes table(sizeof(MenuHubAction) * static_cast<size_t>(kActionRecords), 0);
+    for (int i = 0; i < kGameModeEntryCount; ++i) {
+        const GameModeEntry& e = kGameModeEntries[i];
+        const size_t at = sizeof(MenuHubAction) * static_cast<size_t>(GameModeAction(i));
+        SetBe16(table, at + offsetof(MenuHubAction, kind), static_cast<uint16_t>(e.mode));
+        SetBe16(table, at + offsetof(MenuHubAction, modeArgument), static_cast<uint16_t>(e.argument));
+        SetBe32(table, at + offsetof(MenuHubAction, variable), e.variable);
+        SetBe32(table, at + offsetof(MenuHubAction, value), e.value);
+        SetBe16(table, at + offsetof(MenuHubAction, mode), static_cast<uint16_t>(e.flowMode));
+        SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), 0xFFFF);
+    }
     return table;
 }
 
@@ -54,18 +64,43 @@ void AddTeamTables(FixtureGame& game) {
 
 }  // namespace
 
+const std::vector<NamedText>& MenuTexts() {
+    static const std::vector<NamedText> texts = [] {
+        std::vector<NamedText> t;
+        for (int i = 0; i < kGameModeEntryCount; ++i) t.push_back({GameModeLabel(i), kGameModeEntries[i].label});
+        return t;
+    }();
+    return texts;
+}
+
 void AddGameModeMenus(FixtureGame& game) {
     AddTeamTables(game);
     const uint32_t list = game.Place(GameModesList());
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
     const uint32_t actions = game.Place(ActionTable());
     game.Put32(::game::frontend::kMenuHubActionTableWord, actions);
+    std::string entries;
+    for (int i = 0; i < kGameModeEntryCount; ++i)
+        entries += (i == 0 ? "" : ", ") + std::string(kGameModeEntries[i].label);
     game.Note("image: the hub's game modes' list (sub-list " + std::to_string(kGameModesList) +
-              "): one entry, versus, always open, naming action " + std::to_string(kVersusAction));
-    game.Note("image: the hub's action table, " + std::to_string(kVersusAction + 1) + " records: record " +
-              std::to_string(kVersusAction) +
-              " versus (game mode 3, argument 0, no variable, a match from the hub, no unlock slot); records "
-              "0..12 empty (those ids are sub-lists)");
+              "): " + std::to_string(kGameModeEntryCount) + " entries, each always open, in order (" + entries +
+              "), naming the actions below");
+    std::string records;
+    for (int i = 0; i < kGameModeEntryCount; ++i) {
+        const GameModeEntry& e = kGameModeEntries[i];
+        records +=
+            (i == 0 ? "" : "; ") + std::to_string(GameModeAction(i)) + " " + e.role + " (game mode " +
+            std::to_string(static_cast<int>(e.mode)) + ", " +
+            (e.flowMode == kMatchFromHub ? std::string("a match from the hub") : "mode " + std::to_string(e.flowMode)) +
+            ")";
+    }
+    game.Note("image: the hub's action table, " + std::to_string(kActionRecords) +
+              " records: records 0..12 empty (those ids are sub-lists) and 18..22 (the online service's entries, "
+              "which the fixture's lists do not hold); " +
+              records + "; no record sets an unlock slot");
+    std::string labels;
+    for (const NamedText& t : MenuTexts()) labels += std::string(labels.empty() ? "" : ", ") + "\"" + t.text + "\"";
+    game.Note("main text file: the hub's game mode labels (kind 1): " + labels);
 }
 
 }  // namespace fixture

@@ -69,6 +69,10 @@ inline constexpr float kStartCentreX = 0.0f;
 inline constexpr float kStartCentreZ = 0.0f;
 inline constexpr float kStartRadius = 6.0f;
 inline constexpr float kStartSeparation = 1.5f;
+// The stages given that start entry: 0..11, the plain stages the course
+// modes fight on (the start table's later entries are the variants of
+// stages 12..16).
+inline constexpr uint32_t kStartEntries = 12;
 
 // The box the fighters' roots are held in, and their largest step toward
 // the ground in a frame.

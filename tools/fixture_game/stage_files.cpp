@@ -29,18 +29,22 @@ void AddStage(FixtureGame& game) {
               ": the stage file (a floor of 24 x 24 units at height 0, walls 10 units from the centre on four sides, "
               "two lights and a distance cue, a neutral cue override, a model without records; no stage sounds)");
 
-    // The start entry of stage 1: the line through both fighters runs along
-    // x through the centre; the fighters stand the default separation apart.
-    const uint32_t start =
-        game::flow::kStageStartTableAddress + sizeof(game::flow::StageStartEntry) * static_cast<uint32_t>(kStageNumber);
-    game.PutFloat(start + offsetof(game::flow::StageStartEntry, direction), kStartDirection);
-    game.PutFloat(start + offsetof(game::flow::StageStartEntry, centreX), kStartCentreX);
-    game.PutFloat(start + offsetof(game::flow::StageStartEntry, centreZ), kStartCentreZ);
-    game.PutFloat(start + offsetof(game::flow::StageStartEntry, radiusX), kStartRadius);
-    game.PutFloat(start + offsetof(game::flow::StageStartEntry, radiusZ), kStartRadius);
+    // The start entries of stages 0..11 (the course modes fight on many
+    // stages; every stage's files are the one stage file): the line through
+    // both fighters runs along x through the centre; the fighters stand the
+    // default separation apart.
+    for (uint32_t stage = 0; stage < kStartEntries; ++stage) {
+        const uint32_t start = game::flow::kStageStartTableAddress + sizeof(game::flow::StageStartEntry) * stage;
+        game.PutFloat(start + offsetof(game::flow::StageStartEntry, direction), kStartDirection);
+        game.PutFloat(start + offsetof(game::flow::StageStartEntry, centreX), kStartCentreX);
+        game.PutFloat(start + offsetof(game::flow::StageStartEntry, centreZ), kStartCentreZ);
+        game.PutFloat(start + offsetof(game::flow::StageStartEntry, radiusX), kStartRadius);
+        game.PutFloat(start + offsetof(game::flow::StageStartEntry, radiusZ), kStartRadius);
+    }
     // Also read as the brightness limit of the render's lights.
     game.PutFloat(::game::image::kAt82007DFC, kStartSeparation);
-    game.Note("image: stage 1's start entry (centre 0, 0, radius 6, direction 0) and the fighters' separation 1.5");
+    game.Note("image: the start entries of stages 0.." + std::to_string(kStartEntries - 1) +
+              " (centre 0, 0, radius 6, direction 0) and the fighters' separation 1.5");
 
     // The box a fighter's root is held in (the fight's motion step clamps
     // it every frame), reaching past the walls and the floor's edge, and the

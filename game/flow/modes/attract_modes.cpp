@@ -118,10 +118,12 @@ constexpr uint8_t kSecondRegion = 3;
 
 // Departure: the voice bank in arena 0, or 0 while arena 0 does not hold the front-end
 // file (the memory modes that lay other arenas over it do not read it back):
-// the console played from whatever the range held; here no voice plays.
+// the console played from whatever the range held; here no voice plays. A boot
+// that puts no front-end file in arena 0 meets it at every title, so it is said
+// at debug level, once a screen that wants the voice.
 GuestAddress VoiceBank(const char* who) {
     if (FrontModes()->frontEndFileInArena0 == 0) {
-        ZUK_LOG_WARN("core", "{}: the front-end file is not in arena 0; no voice", who);
+        ZUK_LOG_DEBUG("core", "{}: the front-end file is not in arena 0; no voice", who);
         return 0;
     }
     return GetNamedArena(0)->base + kVoiceBankOffset;

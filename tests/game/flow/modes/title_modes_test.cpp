@@ -188,11 +188,12 @@ TEST_F(TitleTest, WithoutTheFrontEndFileInArenaZeroNoVoicePlays) {
     flow::FrontModes()->frontEndFileInArena0 = 1;
     flow::SetupModeMemoryLayout(4);  // a layout over arena 0's range
     EXPECT_EQ(flow::FrontModes()->frontEndFileInArena0, 0);
-    guest::testing::LogCapture log("core", spdlog::level::warn);
+    guest::testing::LogCapture log("core", spdlog::level::debug);
     GuestPtr<TaskNode> mode = StartTitle();
     for (int f = 0; f <= 60; ++f) Frame();
     EXPECT_EQ(voice_.callCount(), 0u);
-    EXPECT_EQ(log.CategoryLines().size(), 1u);
+    ASSERT_EQ(log.CategoryLines().size(), 1u) << "said once for the title, at debug level";
+    EXPECT_EQ(log.CategoryLines()[0].level, spdlog::level::debug) << log.CategoryLines()[0].text;
     mode->command = framework::kTaskCommandEnd;
     Frame();
     StartMode(GUEST_ADDRESS_OF(flow::StartAttractShowcase), GUEST_ADDRESS_OF(flow::UpdateAttractShowcase));

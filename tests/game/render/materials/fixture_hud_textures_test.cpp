@@ -45,8 +45,9 @@ TEST_F(FixtureHudTexturesTest, TheResidentFilesHudSetHoldsEveryTextureAtItsSize)
     for (uint32_t n = 0; n < fixture::kHudTextureCount; ++n)
         resources.insert(Object(set->textures + n * kTextureObjectSize)->resource);
     EXPECT_EQ(resources.size(), fixture::kHudTextureCount);
-    // The front end's sprite and the practice marker load as single textures.
-    for (int32_t e : {0, 6}) {
+    // The front end's sprite, the practice marker and the information panel's icons (the entry the selection
+    // screen's icon backdrop and panel draw from) load as single textures.
+    for (int32_t e : {0, 6, static_cast<int32_t>(fixture::kResidentIconEntry)}) {
         ASSERT_EQ(framework::LocateOffsetTableEntry(block, static_cast<uint32_t>(file.size()), e, entry),
                   framework::OffsetTableStatus::kOk);
         GuestPtr<TextureSetHolder> one = LoadTextureSet(entry.address, entry.size);

@@ -1,0 +1,53 @@
+#include "programs/matchrun/road_plan.h"
+
+#include <algorithm>
+
+#include "game/records/game_modes.h"
+#include "programs/matchrun/road_run.h"
+
+namespace matchrun {
+
+// Each file of programs/matchrun/roads/ adds its roads (road_families.inc,
+// which the build writes, names them).
+#define MATCHRUN_ROAD_FAMILY(file) void AddRoads_##file(RoadList& roads);
+#include "road_families.inc"
+#undef MATCHRUN_ROAD_FAMILY
+
+const std::vector<RoadPlan>& AllRoads() {
+    static const std::vector<RoadPlan> roads = [] {
+        RoadList list;
+#define MATCHRUN_ROAD_FAMILY(file) AddRoads_##file(list);
+#include "road_families.inc"
+#undef MATCHRUN_ROAD_FAMILY
+        std::vector<RoadPlan> plans = list.plans();
+        std::stable_sort(plans.begin(), plans.end(),
+                         [](const RoadPlan& a, const RoadPlan& b) { return a.name < b.name; });
+        return plans;
+    }();
+    return roads;
+}
+
+const RoadPlan* FindRoad(std::string_view name) {
+    for (const RoadPlan& plan : AllRoads())
+        if (plan.name == name) return &plan;
+    return nullptr;
+}
+
+bool StopsAtSecondBoutFight(const RoadResult& road, const RoadFrame& now) {
+    return road.bouts.size() >= 2 && now.sceneState == game::flow::kSceneStateFight;
+}
+
+std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode, uint32_t bouts) {
+    return [mode, bouts](const RoadResult& road, const RoadFrame& now) {
+        return road.bouts.size() >= bouts && !road.modes.empty() && road.modes.back().value == mode &&
+               road.modes.back().frame == now.frame && road.modes.back().frame > road.bouts.back().frame;
+    };
+}
+
+uint32_t TimesEntered(const RoadResult& road, int32_t state) {
+    uint32_t n = 0;
+    for (const RoadStep& s : road.sceneStates) n += s.value == state ? 1 : 0;
+    return n;
+}
+
+}  // namespace matchrun

@@ -1,0 +1,132 @@
+// The roads matchrun knows: each a plan of one run of the whole game from the
+// image's entry point, through the title and the hub by pad presses, into one
+// game mode and its bouts, to where that mode ends. A plan says what the
+// road's players press (side 1 on pad 0 on every screen, the selection's
+// presses of both pads, how the pads play the match), what the road must pass
+// and where it stops; the road (road_run.h) runs the game and notes what it
+// passes.
+//
+// The plans live in programs/matchrun/roads/, a file a road or a family of
+// roads: each file FILE.cpp defines `void AddRoads_FILE(RoadList& roads)`,
+// which adds its plans; the build lists the folder's files
+// (road_families.inc), so a new road is a new file (or an entry in a
+// family's file) and nothing else changes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/input/input.h"
+
+namespace matchrun {
+
+struct RoadResult;
+
+// Side 1's presses on a screen of its own (a flow mode other than the
+// selection and the match), in order each time the mode starts: each after
+// a wait drawn from the road's seed (the first a little longer, past the
+// screen's opening), held for a few frames. The buttons are the console
+// pad's.
+struct ScreenPresses {
+    int32_t mode;
+    std::vector<uint16_t> buttons;
+};
+
+// A press on the selection screen at a frame into its mode (counted from the
+// mode's start), held for `frames` frames: `pad` 0 is side 1, 1 side 2.
+struct SelectPress {
+    uint32_t frame;
+    uint32_t frames;
+    int pad;
+    uint16_t buttons;
+    int16_t stickX;
+};
+
+// How the pads play a match. With both pads, each plays the bout's script
+// (fight_script.h) for its own side, as two players do; with the people's
+// sides, a pad plays its side's script while a person plays that side (its
+// fighter's control kind 0) and is still while the computer does.
+enum class MatchPads : uint8_t { kBothPads, kPeoplesSides };
+
+// What the road sees at the end of a frame, for a plan's own presses and its
+// stop.
+struct RoadFrame {
+    uint32_t frame = 0;   // 1-based
+    int32_t mode = -1;    // the current flow mode
+    uint32_t inMode = 0;  // frames since it started (0 on its first)
+    int32_t sceneState = 0;
+    int32_t stateFrames = 0;
+    int32_t gameMode = 0;
+    int32_t outcome = 0;  // the outcome code the game holds
+    uint32_t bouts = 0;   // bouts opened so far
+    uint32_t rounds = 0;  // rounds the current bout has decided
+};
+
+// What a road must have passed by its end: each mode and scene state here
+// at least once (a leg started later, `--road-from`, passes over the
+// modes), and at least these many bouts and result screens. The road fails
+// (naming what it missed) when it stops without them.
+struct RoadExpectations {
+    std::vector<int32_t> modes;
+    std::vector<int32_t> sceneStates;
+    uint32_t bouts = 0;
+    uint32_t resultScreens = 0;
+};
+
+struct RoadPlan {
+    std::string name;   // `matchrun --road NAME`
+    std::string about;  // one line: what it plays
+    // The game mode the hub's entry begins, which the road's leg start
+    // (`--road-from 10`) begins as the hub would, with the entry's argument.
+    int16_t gameMode = 0;
+    int16_t gameModeArgument = 0;
+    // Side 1's presses on the screens before and between the matches.
+    std::vector<ScreenPresses> screens;
+    // The selection's presses, each time it runs.
+    std::vector<SelectPress> selection;
+    MatchPads match = MatchPads::kBothPads;
+    // Presses of the plan's own, over the script's: called after each frame
+    // with what the road passed so far, what it sees now and the pads the
+    // script chose for the next frame, which it may change.
+    std::function<void(const RoadResult&, const RoadFrame&, zuk::input::Gamepad pads[2])> ownPresses;
+    // Where the road ends: called after each frame; true ends it there.
+    // `stopLine` says where, in the road's line as it ends ("the second
+    // bout's fight starts") and its failure when it does not get there ("its
+    // second bout's fight").
+    std::function<bool(const RoadResult&, const RoadFrame&)> stop;
+    std::string stopLine;
+    std::string stopGoal;
+    // The most frames the road runs when no count is given (`--frames`).
+    uint32_t frameBound = 10'000;
+    RoadExpectations expect;
+};
+
+class RoadList {
+public:
+    void Add(RoadPlan plan) { plans_.push_back(std::move(plan)); }
+    const std::vector<RoadPlan>& plans() const { return plans_; }
+
+private:
+    std::vector<RoadPlan> plans_;
+};
+
+// Every road, by name.
+const std::vector<RoadPlan>& AllRoads();
+// The road of that name, or null.
+const RoadPlan* FindRoad(std::string_view name);
+// `--road` alone: the versus road.
+inline constexpr std::string_view kDefaultRoad = "versus";
+
+// Stops of more than one road.
+// The first fight frame of the road's second bout.
+bool StopsAtSecondBoutFight(const RoadResult& road, const RoadFrame& now);
+// Mode `mode` has started after the road's bouts (`bouts` of them at least):
+// the road came back there.
+std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode, uint32_t bouts);
+// How many times the road has entered scene state `state` so far.
+uint32_t TimesEntered(const RoadResult& road, int32_t state);
+
+}  // namespace matchrun

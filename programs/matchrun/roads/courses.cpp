@@ -1,0 +1,111 @@
+// The course roads: a player alone against the computer through the arcade
+// course of bouts, from the title through the hub into the course and on to
+// where the road's story of it ends: the course to its character scene, and
+// a course a second player joins.
+#include "game/records/game_modes.h"
+#include "programs/matchrun/road_plan.h"
+#include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/menu_files.h"
+
+namespace matchrun {
+
+namespace {
+
+namespace flow = game::flow;
+using namespace zuk::input;
+
+// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
+// entry opens the game modes' list, a press down for each entry above the
+// mode's, and a confirm starts it.
+std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
+    std::vector<uint16_t> presses = {kButtonA};
+    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
+    presses.push_back(kButtonA);
+    return presses;
+}
+
+// What every course road shares: the title's press, the hub's way to the
+// arcade entry, side 1 alone on the selection (it confirms its cell and its
+// level; the computer's side and the stage are the course's), and the pads of
+// the people's sides in the match (side 2 the computer's).
+RoadPlan CourseRoad(std::string name, std::string about) {
+    RoadPlan plan;
+    plan.name = std::move(name);
+    plan.about = std::move(about);
+    plan.gameMode = flow::kGameModeArcade;
+    plan.screens = {
+        {flow::kFlowModeTitle, {kBack}},
+        {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeArcade)},
+    };
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+    };
+    plan.match = MatchPads::kPeoplesSides;
+    plan.frameBound = 40'000;
+    return plan;
+}
+
+// The course won bout by bout up to its seventh step, whose bout opens with
+// the character scene; the scene asks for the selection again (the road ends
+// as that selection starts).
+RoadPlan ArcadeRoad() {
+    RoadPlan plan =
+        CourseRoad("arcade",
+                   "one player against the computer through the arcade course: six bouts won, then the seventh step's "
+                   "character scene, which asks for the selection again");
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        return TimesEntered(road, flow::kSceneStateCharacterScene) > 0 && now.mode == flow::kFlowModeSelection &&
+               now.inMode == 0;
+    };
+    plan.stopLine = "the selection after the character scene starts";
+    plan.stopGoal = "the selection after the course's character scene";
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,   flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateRoundStart,    flow::kSceneStateFight,
+                               flow::kSceneStateRoundResult,   flow::kSceneStateRoundDecision,
+                               flow::kSceneStateCharacterScene};
+    plan.expect.bouts = 6;
+    return plan;
+}
+
+// A second player joins the course: pad 1 presses start during the first
+// bout's fight, the game turns into a challenger's match (game mode 12), the
+// restart sequence runs and asks for the selection, where both players are to
+// choose (the road ends as that selection starts).
+RoadPlan ArcadeChallengerRoad() {
+    RoadPlan plan =
+        CourseRoad("arcade-challenger",
+                   "one player against the computer until a second player joins on pad 1 during the first bout: the "
+                   "challenger's match, then the course again");
+    plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        const bool joined = TimesEntered(road, flow::kSceneStateFight) > 1 || now.gameMode == flow::kGameModeChallenger;
+        if (now.mode == flow::kFlowModeMatch && now.bouts == 1 && now.sceneState == flow::kSceneStateFight && !joined &&
+            now.stateFrames >= 200 && now.stateFrames < 203)
+            pads[1].buttons = kStart;
+        // On the challenger's selection side 2 chooses its cell and level too.
+        if (now.mode == flow::kFlowModeSelection && now.gameMode == flow::kGameModeChallenger &&
+            (now.inMode == 120 || now.inMode == 140))
+            pads[1].buttons = kButtonA;
+    };
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        return now.gameMode == flow::kGameModeChallenger && now.mode == flow::kFlowModeSelection && now.inMode == 0 &&
+               !road.bouts.empty();
+    };
+    plan.stopLine = "the challenger's selection starts";
+    plan.stopGoal = "the challenger's selection";
+    plan.expect.modes = {flow::kFlowModeSelection, flow::kFlowModeMatch};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight};
+    plan.expect.bouts = 1;
+    return plan;
+}
+
+}  // namespace
+
+void AddRoads_courses(RoadList& roads) {
+    roads.Add(ArcadeRoad());
+    roads.Add(ArcadeChallengerRoad());
+}
+
+}  // namespace matchrun

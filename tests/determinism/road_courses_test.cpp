@@ -1,0 +1,436 @@
+// The course roads on the fixture game, from the image's entry point: the
+// arcade course against the computer up to its character scene, and the
+// course a second player joins. Each road runs twice at once, one run per
+// heap and stack fill, each in a process of its own, shared by its suite's
+// checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/opponent/cpu_records.h"
+#include "game/records/game_state.h"
+#include "game/flow/match/load_screen.h"
+#include "game/flow/modes/load_screens.h"
+#include "game/flow/modes/picture_modes.h"
+#include "game/flow/scene_records.h"
+#include "game/flow/scenes/change_scenes.h"
+#include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/countdown.h"
+#include "game/flow/scenes/series_scenes.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/progress/unlocks/unlock_scene.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "programs/matchrun/match_world.h"
+#include "programs/matchrun/road_plan.h"
+#include "programs/matchrun/road_run.h"
+#include "support/child_run.h"
+#include "tests/determinism/image_file.h"
+#include "tools/fixture_game/course_files.h"
+#include "tools/fixture_game/menu_files.h"
+
+namespace course_road_testing {
+
+namespace flow = game::flow;
+using guest::GuestAddress;
+
+constexpr uint32_t kMaxFrames = 10'000;
+constexpr uint32_t kMaxSteps = 64;
+constexpr uint32_t kMaxSceneStates = 160;
+constexpr uint32_t kMaxBouts = 10;
+constexpr uint32_t kMaxRounds = 4;
+constexpr int kFills[2] = {0xA5, 0x5A};
+
+struct BoutSeen {
+    uint32_t frame = 0;
+    int32_t characters[2] = {-1, -1};
+    int32_t stage = -1;
+    bool computer[2] = {false, false};
+    int32_t gameMode = 0;
+    int32_t rounds[kMaxRounds] = {};
+    uint32_t roundCount = 0;
+    int32_t outcome = 0;
+};
+
+// What a child hands back (each frame's hash cut to its low 32 bits: the
+// result goes through a pipe in one piece).
+struct RoadSeen {
+    bool ran = false;
+    bool reachedEnd = false;
+    char failure[160] = {};
+    uint32_t frames = 0;
+    uint32_t hashes[kMaxFrames] = {};
+    int32_t modes[kMaxSteps] = {};
+    uint32_t modeCount = 0;
+    int32_t sceneStates[kMaxSceneStates] = {};
+    uint32_t sceneStateFrames[kMaxSceneStates] = {};
+    uint32_t sceneStateCount = 0;
+    int32_t selectionStates[kMaxSteps] = {};
+    uint32_t selectionStateCount = 0;
+    BoutSeen bouts[kMaxBouts];
+    uint32_t boutCount = 0;
+    int32_t gameMode = -1;
+    uint32_t joinCount = 0, joinFrame = 0, restartCount = 0, restartFrame = 0;
+    int32_t joinSide = -1;
+    // Side 2's computer opponent in the fights (scene state 2): the frames
+    // its data was bound, the actions it started, the frames it walked in.
+    uint32_t computerFrames = 0, computerActions = 0, computerWalkingIn = 0;
+    bool computerValuesWritten = false;
+};
+
+RoadSeen RunCourseRoad(const char* name, int fill) {
+    RoadSeen s;
+    matchrun::RunOptions run;
+    run.seed = 3;
+    run.road = true;
+    run.roadName = name;
+    run.roadToEnd = true;
+    run.frames = kMaxFrames;
+    run.world.fillByte = fill;
+    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    bool sequenceRunning = false;
+    run.afterFrame = [&s, &sequenceRunning](uint32_t) {
+        constexpr int32_t kTowardOpponent = 4;
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(1);
+        const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(1);
+        if (flow::GetGameState()->sceneState != flow::kSceneStateFight || f.cpuDataLoaded == 0u) return;
+        ++s.computerFrames;
+        const bool running = r.sequencePhase != 0;
+        if (running && !sequenceRunning) ++s.computerActions;
+        sequenceRunning = running;
+        if (r.moveDirection == kTowardOpponent) ++s.computerWalkingIn;
+    };
+    const matchrun::RoadResult road = matchrun::RunRoad(run);
+    for (const std::string& w : road.written)
+        if (w.find("the computer opponent's values") != std::string::npos) s.computerValuesWritten = true;
+    s.ran = road.ran;
+    s.reachedEnd = road.reachedEnd;
+    road.failure.copy(s.failure, sizeof s.failure - 1);
+    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
+    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
+    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
+    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
+    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
+    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
+        s.sceneStates[i] = road.sceneStates[i].value;
+        s.sceneStateFrames[i] = road.sceneStates[i].frame;
+    }
+    s.selectionStateCount = static_cast<uint32_t>(std::min<size_t>(road.selectionStates.size(), kMaxSteps));
+    for (uint32_t i = 0; i < s.selectionStateCount; ++i) s.selectionStates[i] = road.selectionStates[i].value;
+    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
+    for (uint32_t i = 0; i < s.boutCount; ++i) {
+        const matchrun::RoadBout& b = road.bouts[i];
+        BoutSeen& seen = s.bouts[i];
+        seen.frame = b.frame;
+        seen.stage = b.stage;
+        seen.gameMode = b.gameMode;
+        for (int k = 0; k < 2; ++k) {
+            seen.characters[k] = b.characters[k];
+            seen.computer[k] = b.computer[k];
+        }
+        seen.roundCount = static_cast<uint32_t>(std::min<size_t>(b.rounds.size(), kMaxRounds));
+        std::copy(b.rounds.begin(), b.rounds.begin() + seen.roundCount, seen.rounds);
+        seen.outcome = b.outcome;
+    }
+    s.gameMode = road.gameMode;
+    s.joinCount = static_cast<uint32_t>(road.joins.size());
+    if (!road.joins.empty()) {
+        s.joinFrame = road.joins[0].frame;
+        s.joinSide = road.joins[0].value;
+    }
+    s.restartCount = static_cast<uint32_t>(road.restarts.size());
+    if (!road.restarts.empty()) s.restartFrame = road.restarts[0].frame;
+    return s;
+}
+
+// The road `name` with both fills at once, in processes of their own.
+std::vector<RoadSeen> RunWithBothFills(const char* name) {
+    std::vector<std::function<RoadSeen()>> runs;
+    for (int fill : kFills) runs.push_back([name, fill] { return RunCourseRoad(name, fill); });
+    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
+}
+
+std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
+std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
+bool Passed(const RoadSeen& s, int32_t state) {
+    return std::find(s.sceneStates, s.sceneStates + s.sceneStateCount, state) != s.sceneStates + s.sceneStateCount;
+}
+
+// Both fills' roads: one hash stream all the way, the same steps.
+void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    EXPECT_EQ(Modes(a), Modes(b));
+    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    EXPECT_EQ(a.boutCount, b.boutCount);
+    EXPECT_EQ(a.joinFrame, b.joinFrame);
+}
+
+// ---- what the fixture's data says ---------------------------------------------------------
+
+// The image, read once for the suite's checks.
+const fixture_image::ImageFile& FixtureImage() {
+    static const fixture_image::ImageFile image = [] {
+        fixture_image::ImageFile i;
+        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
+        return i;
+    }();
+    return image;
+}
+
+// The hub's game modes' list holds an entry for every game mode a player
+// starts from the hub, each naming a record of the action table that begins
+// that game mode; no entry takes an action id the hub keeps for the online
+// service's entries (12, 18..22), which would open the online dialog over it.
+TEST(CourseRoadData, TheHubsGameModesListStartsEveryGameModeThroughItsOwnRecord) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    using game::frontend::MenuHubAction;
+    using game::frontend::MenuHubEntry;
+    const GuestAddress list =
+        image.Word(game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(fixture::kGameModesList));
+    const GuestAddress actions = image.Word(game::frontend::kMenuHubActionTableWord);
+    ASSERT_NE(list, 0u);
+    ASSERT_NE(actions, 0u);
+    std::vector<int32_t> modes;
+    for (uint32_t i = 0; i < 64; ++i) {
+        const GuestAddress entry = list + sizeof(MenuHubEntry) * i;
+        if (image.Word(entry + offsetof(MenuHubEntry, text)) == 0u) break;
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const int16_t id = static_cast<int16_t>(image.Half(entry + offsetof(MenuHubEntry, action)));
+        EXPECT_GT(id, 12) << "an action, not a sub-list";
+        EXPECT_FALSE(id >= fixture::kFirstOnlineAction && id <= fixture::kLastOnlineAction) << id;
+        EXPECT_EQ(image.Word(entry + offsetof(MenuHubEntry, available)), fixture::kEntryAlwaysOpen);
+        const GuestAddress record = actions + sizeof(MenuHubAction) * static_cast<uint32_t>(id);
+        const int16_t kind = static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, kind)));
+        const int16_t mode = static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, mode)));
+        EXPECT_EQ(kind, fixture::kGameModeEntries[i].mode);
+        EXPECT_EQ(mode, fixture::kGameModeEntries[i].flowMode);
+        EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, unlockSlot))), -1);
+        modes.push_back(kind);
+    }
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes[0], flow::kGameModeVersus) << "versus stays the first entry, where the versus road finds it";
+    for (flow::GameMode m :
+         {flow::kGameModeArcade, flow::kGameModeTimeAttack, flow::kGameModeVersus, flow::kGameModeTeam,
+          flow::kGameModeTeamVersus, flow::kGameModeSurvival, flow::kGameModePractice, flow::kGameModeWatch,
+          flow::kGameModeSparring, flow::kGameModeViewer, flow::kGameModeShowcase, flow::kGameModeCharacterCode,
+          flow::kGameModeMap})
+        EXPECT_NE(std::find(modes.begin(), modes.end(), m), modes.end()) << "game mode " << m;
+}
+
+// The scene states' handler table and the mode table's closing modes name
+// the routines registered for those roles.
+TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    const struct {
+        int32_t state;
+        GuestAddress routine;
+    } handlers[] = {
+        {flow::kSceneStateCountdown, GUEST_ADDRESS_OF(flow::SceneStateCountdown)},
+        {flow::kSceneStateGameEnd, GUEST_ADDRESS_OF(flow::RunLoadScreenScene)},
+        {flow::kSceneStateCharacterScene, GUEST_ADDRESS_OF(flow::SceneStateCharacterScene)},
+        {flow::kSceneStateFighterChange, GUEST_ADDRESS_OF(flow::SceneStateFighterChange)},
+        {flow::kSceneStateSpecialBout, GUEST_ADDRESS_OF(flow::SceneStateSpecialBout)},
+        {flow::kSceneState14, GUEST_ADDRESS_OF(flow::SceneStateFinale)},
+        {flow::kSceneState15, GUEST_ADDRESS_OF(flow::SceneStatePlayerSpotlight)},
+        {flow::kSceneStateModeEnd, GUEST_ADDRESS_OF(flow::SceneStateFixedStageLoad)},
+        {flow::kSceneState21, GUEST_ADDRESS_OF(flow::SceneStatePresetEntrance)},
+    };
+    for (const auto& h : handlers)
+        EXPECT_EQ(image.Word(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state)), h.routine)
+            << "scene state " << h.state;
+    const struct {
+        int32_t mode;
+        GuestAddress start, update, end;
+    } modes[] = {
+        {flow::kFlowModeFrontEnd, GUEST_ADDRESS_OF(game::progress::UnlockSceneStart),
+         GUEST_ADDRESS_OF(game::progress::UnlockSceneUpdate), GUEST_ADDRESS_OF(game::progress::UnlockSceneEnd)},
+        {flow::kFlowModePictures, GUEST_ADDRESS_OF(flow::StartFrontEndLoad),
+         GUEST_ADDRESS_OF(flow::UpdatePictureSequence), GUEST_ADDRESS_OF(flow::EndTextureSetPair)},
+        {flow::kFlowModeMenu, GUEST_ADDRESS_OF(flow::StartMatchLoadScreen), GUEST_ADDRESS_OF(flow::UpdateLoadScreen),
+         GUEST_ADDRESS_OF(flow::EndLoadScreen)},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE("mode " + std::to_string(m.mode));
+        GuestAddress at = flow::kModeTableAddress;
+        for (int n = 0; n < 256; ++n, at += sizeof(flow::ModeTableEntry)) {
+            const int32_t id = static_cast<int32_t>(image.Word(at));
+            if (id == m.mode || id == -1) break;
+        }
+        ASSERT_EQ(static_cast<int32_t>(image.Word(at)), m.mode) << "the mode has an entry of its own";
+        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, start)), m.start);
+        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, update)), m.update);
+        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, end)), m.end);
+    }
+}
+
+// The arcade course's tables: a candidate row a drawn step with its one
+// opponent, every fixture character's record naming the seventh step's
+// character, and the opponents' home stages.
+TEST(CourseRoadData, TheCourseTablesNameTheCoursesOpponentsAndStages) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    using game::fight::CharacterInfoRecord;
+    for (GuestAddress rows : {game::flow::kCourseCandidateRowsAddress, game::flow::kCourseCandidateRowsExtendedAddress})
+        for (int step = 0; step < fixture::kArcadeDrawnSteps; ++step) {
+            const GuestAddress row = rows + static_cast<uint32_t>(game::flow::kCourseCandidateRowLength * step);
+            EXPECT_EQ(image.Byte(row), fixture::kArcadeOpponents[step]) << "step " << step + 1;
+            for (int i = 1; i < game::flow::kCourseCandidateRowLength; ++i)
+                EXPECT_GE(image.Byte(row + static_cast<uint32_t>(i)), game::flow::kSelectableCharacters);
+        }
+    for (int16_t id : fixture::kArcadeOpponents) {
+        const GuestAddress info =
+            game::fight::kCharacterInfoTableAddress + sizeof(CharacterInfoRecord) * static_cast<uint32_t>(id);
+        EXPECT_NE(image.Word(info + offsetof(CharacterInfoRecord, present)), 0u) << id;
+        EXPECT_EQ(static_cast<int16_t>(image.Half(info + offsetof(CharacterInfoRecord, courseStep7Character))),
+                  fixture::kArcadeStepSevenCharacter);
+        EXPECT_EQ(static_cast<int16_t>(image.Half(info + offsetof(CharacterInfoRecord, modeSetA))),
+                  fixture::HomeStageOf(id));
+    }
+    EXPECT_EQ(image.Word(flow::kCharacterSceneTableAddress + offsetof(flow::CharacterSceneEntry, length)),
+              static_cast<uint32_t>(fixture::kCharacterSceneFrames));
+}
+
+// ---- the arcade course -------------------------------------------------------------------
+
+class ArcadeRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("arcade")); }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    static const RoadSeen& A() { return (*runs_)[0]; }
+    static std::vector<RoadSeen>* runs_;
+};
+std::vector<RoadSeen>* ArcadeRoad::runs_ = nullptr;
+
+// The hub's arcade entry begins game mode 1 and the course's selection; the
+// course's bouts run in the match mode, bout after bout without the
+// selection, until the character scene asks for it again.
+TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsIntoTheCourseAndItsCharacterSceneBackToTheSelection) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_STREQ(a.failure, "");
+    EXPECT_EQ(Modes(a),
+              (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
+                                    flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection}));
+    EXPECT_EQ(a.gameMode, flow::kGameModeArcade);
+    // The course's selection: side 1 alone chooses, the computer's side and
+    // the stage are the course's (no stage list, states 4 and 5).
+    EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + 5), (std::vector<int32_t>{0, 1, 2, 3, 8}));
+}
+
+// Each bout of the course: the opening, the entrance, one round fought to its
+// time-up, the decision, and the next bout prepared at once (scene state 0);
+// after the sixth, the seventh step's bout opens with the character scene,
+// which lasts its table's frames.
+TEST_F(ArcadeRoad, EachBoutRunsItsStatesAndTheSeventhOpensWithTheCharacterScene) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    using namespace flow;
+    std::vector<int32_t> expected = {kSceneStateIdle};
+    for (int b = 0; b < fixture::kArcadeDrawnSteps; ++b) {
+        const std::vector<int32_t> bout = {kSceneStateBoutOpening, kSceneStateFighterEntrance, kSceneStateRoundStart,
+                                           kSceneStateFight,       kSceneStateRoundResult,     kSceneStateRoundDecision,
+                                           kSceneStateIdle};
+        expected.insert(expected.end(), bout.begin(), bout.end());
+    }
+    expected.push_back(kSceneStateCharacterScene);
+    expected.push_back(kSceneStateIdle);
+    EXPECT_EQ(SceneStates(a), expected);
+    ASSERT_GE(a.sceneStateCount, 2u);
+    const uint32_t scene = a.sceneStateFrames[a.sceneStateCount - 2];
+    const uint32_t after = a.sceneStateFrames[a.sceneStateCount - 1];
+    EXPECT_EQ(after - scene, static_cast<uint32_t>(fixture::kCharacterSceneFrames) + 1) << "the scene's length";
+}
+
+// The course's opponents are the course tables': one a step from the
+// candidate rows, each on its own home stage, the computer on side 2; side 1
+// (the grid's first character) wins every bout on the clock (outcome 3: the
+// course goes on).
+TEST_F(ArcadeRoad, TheCourseMeetsItsOpponentsOnTheirStagesAndSideOneWinsEachBout) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, static_cast<uint32_t>(fixture::kArcadeDrawnSteps));
+    for (uint32_t i = 0; i < a.boutCount; ++i) {
+        const BoutSeen& b = a.bouts[i];
+        SCOPED_TRACE("bout " + std::to_string(i + 1));
+        EXPECT_EQ(b.characters[1], fixture::kArcadeOpponents[i]);
+        EXPECT_EQ(b.stage, fixture::HomeStageOf(fixture::kArcadeOpponents[i]));
+        EXPECT_FALSE(b.computer[0]);
+        EXPECT_TRUE(b.computer[1]);
+        EXPECT_EQ(b.gameMode, flow::kGameModeArcade);
+        EXPECT_EQ(std::vector<int32_t>(b.rounds, b.rounds + b.roundCount),
+                  (std::vector<int32_t>{flow::kRoundResultTimeUp}));
+        EXPECT_EQ(b.outcome, 3);
+    }
+    EXPECT_NE(a.bouts[0].characters[0], -1);
+    for (uint32_t i = 1; i < a.boutCount; ++i) EXPECT_EQ(a.bouts[i].characters[0], a.bouts[0].characters[0]);
+}
+
+// The computer plays side 2 in the course's fights: the road writes the
+// opponent's values (the fixture's, where the image's places are not known),
+// and with them the computer walks in and starts actions of its own (with
+// its values all 0 it stands still and starts none).
+TEST_F(ArcadeRoad, TheComputerPlaysSideTwoInTheFights) {
+    const RoadSeen& a = A();
+    EXPECT_TRUE(a.computerValuesWritten);
+    EXPECT_GT(a.computerFrames, 0u);
+    EXPECT_GT(a.computerActions, 0u);
+    EXPECT_GT(a.computerWalkingIn, 0u);
+}
+
+TEST_F(ArcadeRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }
+
+// ---- a second player joins the course --------------------------------------------------------
+
+class ChallengerRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("arcade-challenger")); }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    static const RoadSeen& A() { return (*runs_)[0]; }
+    static std::vector<RoadSeen>* runs_;
+};
+std::vector<RoadSeen>* ChallengerRoad::runs_ = nullptr;
+
+// Pad 1's start during the course's first fight seats a second player on
+// side 2 (the computer's until then): the game becomes a challenger's match
+// (game mode 12) and, after the restart sequence, asks for the selection;
+// no decision is booked for the bout left.
+TEST_F(ChallengerRoad, ASecondPlayersStartTurnsTheCourseIntoAChallengersMatch) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(Modes(a),
+              (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
+                                    flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection}));
+    EXPECT_EQ(a.gameMode, flow::kGameModeChallenger);
+    ASSERT_EQ(a.boutCount, 1u);
+    EXPECT_TRUE(a.bouts[0].computer[1]) << "side 2 was the computer's when the bout opened";
+    EXPECT_EQ(a.bouts[0].outcome, 0);
+    EXPECT_EQ(a.bouts[0].roundCount, 0u);
+    EXPECT_TRUE(Passed(a, flow::kSceneStateFight));
+    EXPECT_FALSE(Passed(a, flow::kSceneStateRoundDecision));
+    ASSERT_EQ(a.joinCount, 1u);
+    EXPECT_EQ(a.joinSide, 1);
+    EXPECT_GT(a.joinFrame, a.bouts[0].frame);
+    EXPECT_EQ(a.restartCount, 1u);
+    EXPECT_EQ(a.restartFrame, a.joinFrame) << "the join starts the restart sequence";
+}
+
+TEST_F(ChallengerRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }
+
+}  // namespace course_road_testing

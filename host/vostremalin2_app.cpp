@@ -85,7 +85,7 @@ Vostremalin2App::~Vostremalin2App() = default;
 namespace {
 ImageValuesFiller g_image_values_filler = nullptr;
 
-// The fixture game's image holds no code and no virtual tables: a call the
+// The fixture game's image holds no code and few virtual tables: a call the
 // game makes through one of its empty tables reaches address 0, which answers
 // 0 as any address nobody registered does. A gap of the fixture, not a fault
 // of the player's set-up: said once, at debug level.
@@ -94,7 +94,7 @@ void FixtureCallThroughEmptyTable(guest::GuestContext& context, uint8_t*) {
     if (!told.exchange(true))
         ZUK_LOG_DEBUG("cpu",
                       "A call to address 0 (through a virtual table of the game image) answers 0 (the fixture "
-                      "game's image holds no code or virtual tables: its tables are empty)");
+                      "game's image holds no code and few virtual tables: this slot is empty)");
     context.r3 = 0;
     context.f[1] = 0.0;
 }

@@ -28,7 +28,7 @@ struct KnownGap {
     std::string_view why;
 };
 
-constexpr std::string_view kNoImage = "the fixture's game image holds no code, shaders or virtual tables";
+constexpr std::string_view kNoImage = "the fixture's game image holds no code or shaders and few virtual tables";
 constexpr std::string_view kNoTextures =
     "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
     "image holds none";
@@ -125,8 +125,8 @@ std::atomic<bool> g_toldGround{false};
 void CallThroughEmptyTable(guest::GuestContext& context, uint8_t*) {
     if (!g_toldVirtual.exchange(true))
         ZUK_LOG_DEBUG("cpu",
-                      "A call to address 0 (through a virtual table of the game image) answers 0 ({}: its tables "
-                      "are empty)",
+                      "A call to address 0 (through a virtual table of the game image) answers 0 ({}: this slot "
+                      "is empty)",
                       kNoImage);
     context.r3 = 0;
     context.f[1] = 0.0;

@@ -7,7 +7,9 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/records/image_constants.h"
 #include "game/records/pad_time.h"
+#include "game/render/device/textures.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/select_files.h"
 
 namespace fixture {
 
@@ -99,6 +101,32 @@ void AddForceFieldDescriptors(FixtureGame& game) {
     game.Note("image: the force fields' descriptors (the travelling gust, the burst and their manager)");
 }
 
+// The class tables the game's releases call through: a loaded model's
+// resource (slot 0 destroys and frees it with its nodes and elements, slot 1
+// clears it before a load fills it), the scene node's (slot 0 destroys and
+// frees a node), the texture object's (slot 1 destroys an object or an
+// array of them and frees it) and the texture resource's (slot 0 destroys
+// and frees a resource its last object let go). Without them a model
+// instance's or a texture set's release reaches nothing and every bout's
+// models and textures stay in the heap. Their other slots name nothing.
+// Fixture values, by the routines' console addresses (the texture
+// resource's delete by its placeholder).
+constexpr uint32_t kDeleteModelResource = 0x822AE038;
+constexpr uint32_t kClearModelResource = 0x822AEC50;
+constexpr uint32_t kDeleteSceneNode = 0x822B23A0;
+constexpr uint32_t kDeleteTextureObject = 0x820E23C8;
+
+void AddReleaseClassTables(FixtureGame& game) {
+    game.Put32(::game::image::kModelResourceClass + 0, kDeleteModelResource);
+    game.Put32(::game::image::kModelResourceClass + 4, kClearModelResource);
+    game.Put32(::game::image::kSceneNodeClass + 0, kDeleteSceneNode);
+    game.Put32(::game::image::kTextureObjectClass + 4 * ::game::render::kTextureSlotDelete, kDeleteTextureObject);
+    game.Put32(::game::image::kTextureResourceClass, PlaceholderAddress("game::render::TextureResourceDelete"));
+    game.Note(
+        "image: the class tables of the model resource (delete, clear), the scene node (delete), the texture "
+        "object (delete) and the texture resource (delete)");
+}
+
 }  // namespace
 
 void AddImageBasics(FixtureGame& game) {
@@ -108,6 +136,7 @@ void AddImageBasics(FixtureGame& game) {
     AddNameFormats(game);
     AddRenderSideTask(game);
     AddForceFieldDescriptors(game);
+    AddReleaseClassTables(game);
 }
 
 }  // namespace fixture

@@ -166,6 +166,12 @@ void UpdateEffectTextureTask(GuestPtr<TaskNode> node) {
     if (block.effectDataResult == 0) return;
     node->flags = static_cast<uint16_t>(node->flags | 0x000D);
     node->wordB = GUEST_ADDRESS_OF(GetObjectFreezeFlag);
+    // Departure: a set loaded in an earlier bout still stands when the memory
+    // mode kept arena 8 as it was, since the set-up that releases it and reads
+    // the effect data again runs only on a freshly laid-out arena: that set,
+    // made from the same bytes, is kept (the console loaded a second one over
+    // it and lost the first, bout after bout).
+    if (block.effectTextureSet != 0) return;
     GuestPtr<framework::NamedArena> arena = EffectWorkArena();
     block.effectTextureSet = render::LoadTextureSet(arena->base, kEffectDataBytes).Address();
 }

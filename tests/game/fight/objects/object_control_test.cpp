@@ -11,6 +11,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_spawns.h"
 #include "game/fight/records/cycle_counters.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
@@ -21,6 +22,7 @@
 #include "game/records/player_setup.h"
 #include "game/render/frame/frame_render_data.h"
 #include "object_fixture.h"
+#include "standins/crt/heap.h"
 
 namespace game::fight {
 namespace {
@@ -750,6 +752,39 @@ TEST_F(ObjectTest, EffectWorkMemoryIsSetUpOnceAndRefusesABigFile) {
     EXPECT_EQ(tasks(), before + 1);
     auto h = GuestPtr<be<uint32_t>>(Alloc(4));
     EXPECT_EQ(PoolAlloc(GuestPtr<BlockPool>(arena->current.get()), 4096, h), 0u);
+}
+
+// The effect texture task waits for the effect data, then loads the effect
+// textures from it and retires its update. A set that still stands (a later
+// bout's task on an arena the memory mode kept, data and set alike) is kept:
+// no second set is made over it.
+TEST_F(ObjectTest, TheEffectTextureTaskLoadsTheSetOnceAndKeepsOneThatStands) {
+    GuestPtr<framework::NamedArena> arena = EffectWorkArena();
+    arena->base = Alloc(0x200000);  // the effect data area, no resource file: one texture over its bytes
+    ObjectControlBlock& block = *ObjectControl();
+    block.effectTextureSet = 0;
+    block.effectDataResult = 0;
+    auto newTask = [] { return framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0); };
+    GuestPtr<TaskNode> first = newTask();
+    const uint32_t update = first->wordB;
+    UpdateEffectTextureTask(first);
+    EXPECT_EQ(block.effectTextureSet, 0u) << "the data is not in yet";
+    EXPECT_EQ(first->wordB, update);
+    block.effectDataResult = 1;
+    UpdateEffectTextureTask(first);
+    const GuestAddress set = block.effectTextureSet;
+    ASSERT_NE(set, 0u);
+    EXPECT_EQ(GuestPtr<render::TextureSetHolder>(set)->count, 1u);
+    EXPECT_EQ(first->wordB, GUEST_ADDRESS_OF(GetObjectFreezeFlag));
+    EXPECT_EQ(first->flags & 0x000D, 0x000D);
+
+    GuestPtr<TaskNode> next = newTask();
+    const uint64_t allocations = crt::HeapAllocationCount();
+    UpdateEffectTextureTask(next);
+    EXPECT_EQ(block.effectTextureSet, set);
+    EXPECT_EQ(crt::HeapAllocationCount(), allocations);
+    EXPECT_EQ(next->wordB, GUEST_ADDRESS_OF(GetObjectFreezeFlag));
+    EXPECT_EQ(next->flags & 0x000D, 0x000D);
 }
 
 TEST_F(ObjectTest, TheScenesSetUpReachesTheWorkMemoryAndThePoolRootsAtTheirAddresses) {

@@ -28,7 +28,7 @@ namespace render = game::render;
 
 // Enough for the selection to start four times: once before the first bout
 // and again after each of the first three.
-constexpr uint32_t kRoadFrames = 9'000;
+constexpr uint32_t kRoadFrames = 10'500;
 constexpr uint32_t kMaxSelections = 8;
 // The fight's first frames may still bring in what its loads finish; from
 // this frame of a fight on, nothing is allocated.

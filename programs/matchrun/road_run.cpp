@@ -1,5 +1,6 @@
 #include "programs/matchrun/road_run.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -306,6 +307,13 @@ private:
         zuk::input::Gamepad pads[2];
         script_.Next(currentMode_, now.inMode, now.rounds, pads);
         if (plan_.ownPresses) plan_.ownPresses(result_, now, pads);
+        if (plan_.watch) {
+            RoadWatch watch(result_, now, pads, memory_, [this](std::string line) {
+                Step(fmt::format("road: {} (frame {})", line, frames_));
+                result_.notes.emplace_back(frames_, std::move(line));
+            });
+            plan_.watch(watch);
+        }
         for (int i = 0; i < 2; ++i) pads_->SetGamepad(i, pads[i]);
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
@@ -385,6 +393,8 @@ private:
         if (result_.resultScreens.size() < plan_.expect.resultScreens)
             missed.push_back(fmt::format("{} result screens (it showed {})", plan_.expect.resultScreens,
                                          result_.resultScreens.size()));
+        for (const std::string& note : plan_.expect.notes)
+            if (!Noted(result_, note)) missed.push_back("\"" + note + "\"");
         std::string text;
         for (size_t i = 0; i < missed.size(); ++i)
             text += (i == 0 ? "" : i + 1 == missed.size() ? " and " : ", ") + missed[i];
@@ -410,6 +420,7 @@ private:
             currentMode_ = mode.currentMode;
             modeFrame_ = frames_;
             result_.modes.push_back({frames_, currentMode_});
+            if (currentMode_ == flow::kFlowModeMatch) boutSinceMatchStart_ = false;
             Step(fmt::format("road: mode {} starts (frame {})", currentMode_, frames_));
             if (currentMode_ == flow::kFlowModeSelection && !scriptsPlaced_) {
                 // The fighters the selection loads run the fixture's motion
@@ -431,7 +442,14 @@ private:
         if (result_.sceneStates.empty() || scene != result_.sceneStates.back().value) {
             result_.sceneStates.push_back({frames_, scene});
             Step(fmt::format("road: scene state {} (frame {})", scene, frames_));
-            if (scene == flow::kSceneStateBoutOpening) {
+            // A bout opens with its opening state, or, in a game mode whose
+            // match begins elsewhere (practice at the round start, the
+            // viewer and the showcase at their own states), with the match's
+            // first state.
+            const bool firstOfMatch =
+                currentMode_ == flow::kFlowModeMatch && !boutSinceMatchStart_ && scene != flow::kSceneStateIdle;
+            if (scene == flow::kSceneStateBoutOpening || firstOfMatch) {
+                boutSinceMatchStart_ = true;
                 RoadBout bout;
                 bout.frame = frames_;
                 bout.outcomeAtOpen = game.outcomeCode;
@@ -573,6 +591,9 @@ private:
     GuestAddress selectionScreen_ = 0;
     int32_t selectionState_ = -1;
     GuestAddress resultScreen_ = 0;
+    // Whether a bout opened since the match mode last started.
+    bool boutSinceMatchStart_ = false;
+    std::array<int32_t, 16> memory_{};
     RoadScript script_{run_.seed, plan_};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
@@ -629,6 +650,7 @@ std::string FormatRoadSummary(const RoadResult& road) {
                 shown.roundsWon[1], shown.counts[0], shown.counts[1],
                 shown.ended ? (shown.finished ? "ended finished" : "ended unfinished") : "still shown");
     }
+    for (const auto& [frame, line] : road.notes) text += fmt::format("  seen: {} (frame {})\n", line, frame);
     for (const std::string& w : road.written) text += "  written by the road: " + w + "\n";
     text += fmt::format("  game mode: {}\n", road.gameMode);
     text += fmt::format("  frames: {}\n", road.hashes.size());

@@ -8,6 +8,7 @@
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/viewer_files.h"
 #include "zuk/log.h"
 
 namespace zuk {
@@ -20,6 +21,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The selection screen's values are not in place: the image holds no selection block");
     if (!fixture::ApplyResultValues())
         ZUK_LOG_WARN("io", "The result screens' values are not in place: the image holds no result block");
+    if (!fixture::ApplyViewerValues())
+        ZUK_LOG_WARN("io", "The character viewer's values are not in place: the image holds no viewer block");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

@@ -99,6 +99,8 @@ void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls
 void AddGameModeMenus(FixtureGame& game);
 void AddResultFiles(FixtureGame& game);  // result_files.cpp
 void AddCourseFiles(FixtureGame& game);  // course_files.cpp
+// The practice and viewer menus (practice_files.cpp).
+void AddPracticeFiles(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece
@@ -107,8 +109,9 @@ struct NamedText {
     uint32_t id;
     const char* text;
 };
-const std::vector<NamedText>& ResultTexts();  // result_files.cpp
-const std::vector<NamedText>& MenuTexts();    // menu_files.cpp
+const std::vector<NamedText>& ResultTexts();    // result_files.cpp
+const std::vector<NamedText>& MenuTexts();      // menu_files.cpp
+const std::vector<NamedText>& PracticeTexts();  // practice_files.cpp
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
 
@@ -21,6 +22,8 @@ void AddEverything(FixtureGame& game) {
     AddGameModeMenus(game);
     AddResultFiles(game);
     AddCourseFiles(game);
+    AddPracticeFiles(game);
+    AddViewerFiles(game);
     game.LayOutArchives();
 }
 

@@ -63,12 +63,12 @@ RoadPlan FamilyRoad(std::string name, std::string about, flow::GameMode mode) {
 
 // The watch's memory slots the menu hands share.
 enum Slot : size_t {
-    kPhase = 0,      // where the plan's story is
-    kPhaseFrame,     // the road's frame its phase began in
-    kPressFrame,     // the frame of the hand's last press
-    kOpenScreens,    // the screens open at the last look
-    kPressed,        // what it pressed then (the buttons, the stick's x above them)
-    kSeen1,          // the plan's own
+    kPhase = 0,    // where the plan's story is
+    kPhaseFrame,   // the road's frame its phase began in
+    kPressFrame,   // the frame of the hand's last press
+    kOpenScreens,  // the screens open at the last look
+    kPressed,      // what it pressed then (the buttons, the stick's x above them)
+    kSeen1,        // the plan's own
     kSeen2,
     kSeen3,
     kSeen4,
@@ -125,13 +125,13 @@ bool ChooseRow(RoadWatch& w, int32_t row) {
 // ---- practice ------------------------------------------------------------------------------
 
 enum PracticePhase : int32_t {
-    kPracticeFighting = 0,   // the first fight, hits on the dummy and their markers
-    kPracticeHitCountMenu,   // the menu open: the hit counter's row
-    kPracticeCounting,       // the fight again, its hits counted
-    kPracticeMoveListMenu,   // the menu open: the move list's row
-    kPracticeMoveList,       // the move list: its pages and rows
-    kPracticeExitMenu,       // the menu again: the way out
-    kPracticeLeaving,        // the exit asked for
+    kPracticeFighting = 0,  // the first fight, hits on the dummy and their markers
+    kPracticeHitCountMenu,  // the menu open: the hit counter's row
+    kPracticeCounting,      // the fight again, its hits counted
+    kPracticeMoveListMenu,  // the menu open: the move list's row
+    kPracticeMoveList,      // the move list: its pages and rows
+    kPracticeExitMenu,      // the menu again: the way out
+    kPracticeLeaving,       // the exit asked for
 };
 
 std::string PracticeMenuRowName(int32_t row) {
@@ -156,8 +156,7 @@ void WatchPractice(RoadWatch& w) {
     // The hits and their markers, as the record keeps them.
     if (float(practice->lastHit) > 0.0f && w.memory[kSeen4] == 0) {
         w.memory[kSeen4] = 1;
-        w.Note(fmt::format("practice: the first hit on the dummy, its readout {:g} damage",
-                           float(practice->lastHit)));
+        w.Note(fmt::format("practice: the first hit on the dummy, its readout {:g} damage", float(practice->lastHit)));
     }
     if (practice->markerResources != 0 && w.memory[kSeen1] == 0) {
         w.memory[kSeen1] = 1;
@@ -218,8 +217,7 @@ void WatchPractice(RoadWatch& w) {
             }
             // Fight a while with the hits counted, then the pause again.
             if (InPhase(w) >= 600 && now.sceneState == flow::kSceneStateFight && Press(w, kStart)) {
-                w.Note(fmt::format("practice: the dummy's hit counter counted {} at most",
-                                   w.memory[kSeen2]));
+                w.Note(fmt::format("practice: the dummy's hit counter counted {} at most", w.memory[kSeen2]));
                 Enter(w, kPracticeMoveListMenu);
             }
             break;
@@ -240,10 +238,11 @@ void WatchPractice(RoadWatch& w) {
                 page == fe::kPage6Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenCovered;
             if (suspended && w.memory[kSeen3] == -1) {
                 w.memory[kSeen3] = 0;
-                w.Note(fmt::format("practice: the move list opens over the suspended menu: fighter {}'s moves, page "
-                                   "{}, row {}",
-                                   static_cast<int32_t>(flow::GetGameState()->opener), static_cast<int32_t>(list->page),
-                                   static_cast<int32_t>(list->cursorRow)));
+                w.Note(
+                    fmt::format("practice: the move list opens over the suspended menu: fighter {}'s moves, page "
+                                "{}, row {}",
+                                static_cast<int32_t>(flow::GetGameState()->opener), static_cast<int32_t>(list->page),
+                                static_cast<int32_t>(list->cursorRow)));
             }
             if (w.memory[kSeen3] < 0) {
                 Still(w);
@@ -255,10 +254,11 @@ void WatchPractice(RoadWatch& w) {
             if (step < 4 && Press(w, hands[step])) {
                 w.memory[kSeen3] = step + 1;
             } else if (step >= 4 && menuUp) {
-                w.Note(fmt::format("practice: the move list closes on page {}, row {} (extra page {}); the menu "
-                                   "resumes",
-                                   static_cast<int32_t>(list->page), static_cast<int32_t>(list->cursorRow),
-                                   static_cast<int32_t>(list->extraPage)));
+                w.Note(
+                    fmt::format("practice: the move list closes on page {}, row {} (extra page {}); the menu "
+                                "resumes",
+                                static_cast<int32_t>(list->page), static_cast<int32_t>(list->cursorRow),
+                                static_cast<int32_t>(list->extraPage)));
                 Enter(w, kPracticeExitMenu);
             } else {
                 Still(w);
@@ -302,12 +302,11 @@ RoadPlan PracticeRoad() {
     plan.expect.sceneStates = {flow::kSceneStateRoundStart, flow::kSceneStateFight};
     plan.expect.bouts = 1;
     plan.expect.notes = {"practice: the first hit on the dummy", "practice: the hit markers start",
-                         "practice: the pause menu opens", "practice: the dummy's action option 26",
-                         "practice: the move list opens",
-                         "practice: the move list closes", "practice: the menu's row 2 (EXIT)"};
+                         "practice: the pause menu opens",       "practice: the dummy's action option 26",
+                         "practice: the move list opens",        "practice: the move list closes",
+                         "practice: the menu's row 2 (EXIT)"};
     return plan;
 }
-
 
 // ---- the character viewer ------------------------------------------------------------------
 
@@ -353,9 +352,11 @@ void WatchViewer(RoadWatch& w) {
         if (w.memory[kPhase] == kViewerChoose || w.memory[kPhase] == kViewerOnPage) Still(w);
         return;
     }
+    // The work record is the viewer's from its first frame on (it clears it
+    // there).
     const GuestAddress fighter = flow::GetGameState()->controllingPlayer;
     GuestPtr<game::fight::ViewerWork> work = ViewerWorkOf(fighter);
-    if (!work) return;
+    if (!work || now.stateFrames < 1) return;
     const int32_t state = work->state;
     const GuestAddress page = TopPage();
     const bool menuUp = page == fe::kPage9Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
@@ -411,7 +412,8 @@ void WatchViewer(RoadWatch& w) {
                     what += fmt::format(", {} voices", static_cast<uint32_t>(work->itemCount));
                 if (camera)
                     what += fmt::format(", the camera's pitch {:.3f} and yaw {:.3f}",
-                                        game::camera::CameraGetTargetPitch(camera), game::camera::CameraGetTargetYaw(camera));
+                                        game::camera::CameraGetTargetPitch(camera),
+                                        game::camera::CameraGetTargetYaw(camera));
                 w.Note(what);
                 w.memory[kSeen3] = 1;
             } else if (step == 1) {
@@ -428,7 +430,8 @@ void WatchViewer(RoadWatch& w) {
                 }
                 if (camera && state == game::fight::kViewerFreeLook)
                     w.Note(fmt::format("viewer: the free look turned the camera to pitch {:.3f} and yaw {:.3f}",
-                                       game::camera::CameraGetTargetPitch(camera), game::camera::CameraGetTargetYaw(camera)));
+                                       game::camera::CameraGetTargetPitch(camera),
+                                       game::camera::CameraGetTargetYaw(camera)));
                 w.memory[kSeen3] = 2;
             } else if (step == 2) {
                 if (Press(w, kButtonB)) {
@@ -469,9 +472,9 @@ RoadPlan ViewerRoad() {
                          flow::kFlowModeMatch};
     plan.expect.sceneStates = {flow::kSceneStateCharacterViewer};
     plan.expect.bouts = 1;
-    plan.expect.notes = {"viewer: the menu opens",     "viewer: the character's text is open",
+    plan.expect.notes = {"viewer: the menu opens",           "viewer: the character's text is open",
                          "viewer: the stage's text is open", "viewer: the voice list is open",
-                         "viewer: the free look turned", "viewer: the menu's item 5"};
+                         "viewer: the free look turned",     "viewer: the menu's item 5"};
     return plan;
 }
 
@@ -513,9 +516,9 @@ RoadPlan WatchRoad() {
     plan.frameBound = 8'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,  flow::kSceneStateFighterEntrance,
-                               flow::kSceneStateRoundStart,   flow::kSceneStateFight,
-                               flow::kSceneStateRoundResult,  flow::kSceneStateRoundDecision,
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateRoundStart,  flow::kSceneStateFight,
+                               flow::kSceneStateRoundResult, flow::kSceneStateRoundDecision,
                                flow::kSceneStateTransition};
     plan.expect.bouts = 1;
     plan.expect.notes = {"watch: the bout's outcome 16"};
@@ -544,9 +547,10 @@ RoadPlan SparringRoad() {
         const GuestPtr<fe::SelectionScreenTask> task(t);
         const int32_t chooser = task->stageChooserSide;
         GuestPtr<FighterRecord> f = game::fight::GetFighterRecord(chooser & 1);
-        w.Note(fmt::format("sparring: the stage list waits for side {}, control kind {} (the computer's) in control "
-                           "mode {}",
-                           chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->controlMode)));
+        w.Note(
+            fmt::format("sparring: the stage list waits for side {}, control kind {} (the computer's) in control "
+                        "mode {}",
+                        chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->controlMode)));
     };
     plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "sparring: the stage list waits"); };
     plan.stopLine = "the stage list waits for the computer's side";

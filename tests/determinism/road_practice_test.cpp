@@ -175,10 +175,9 @@ void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
     EXPECT_EQ(Notes(a), Notes(b));
 }
 
-const std::vector<int32_t> kToTheMatch = {flow::kFlowModeBootLoad,   flow::kFlowModeStartupScreen,
-                                          flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
-                                          flow::kFlowModeTitle,      flow::kFlowModeFrontEndEntry,
-                                          flow::kFlowModeSelection,  flow::kFlowModeMatch};
+const std::vector<int32_t> kToTheMatch = {
+    flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
+    flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,    flow::kFlowModeMatch};
 std::vector<int32_t> ToTheMatchThen(std::vector<int32_t> more) {
     std::vector<int32_t> modes = kToTheMatch;
     modes.insert(modes.end(), more.begin(), more.end());
@@ -207,7 +206,8 @@ std::vector<RowSeen> RowsOf(GuestAddress page) {
         const GuestAddress e = entries + r * sizeof(fe::MenuEntry);
         const uint32_t kind = image.Word(e + offsetof(fe::MenuEntry, kind));
         if (kind == fe::kRowEnd) break;
-        rows.push_back({kind, image.Word(e + offsetof(fe::MenuEntry, item)), image.Word(e + offsetof(fe::MenuEntry, text))});
+        rows.push_back(
+            {kind, image.Word(e + offsetof(fe::MenuEntry, item)), image.Word(e + offsetof(fe::MenuEntry, text))});
     }
     return rows;
 }
@@ -231,12 +231,10 @@ TEST(PracticeRoadData, ThePracticeMenuNamesTheMoveListScreenTheHitCounterAndTheE
     EXPECT_EQ(image.Word(list.item + offsetof(fe::MenuTaskItem, action)), 7u) << "the menu suspended under it";
     const RowSeen& count = rows[fixture::kPracticeHitCountRow];
     EXPECT_EQ(count.kind, fe::kRowCall);
-    EXPECT_EQ(image.Word(count.item + offsetof(fe::MenuCallItem, routine)),
-              GUEST_ADDRESS_OF(fe::ChooseModeEntry26));
+    EXPECT_EQ(image.Word(count.item + offsetof(fe::MenuCallItem, routine)), GUEST_ADDRESS_OF(fe::ChooseModeEntry26));
     const RowSeen& exit = rows[fixture::kPracticeExitRow];
     EXPECT_EQ(exit.kind, fe::kRowCall);
-    EXPECT_EQ(image.Word(exit.item + offsetof(fe::MenuCallItem, routine)),
-              GUEST_ADDRESS_OF(flow::RaiseModeFlowEvent2));
+    EXPECT_EQ(image.Word(exit.item + offsetof(fe::MenuCallItem, routine)), GUEST_ADDRESS_OF(flow::RaiseModeFlowEvent2));
     for (const RowSeen& r : rows) EXPECT_NE(r.text & 0xFFFFu, 0u) << "each row has its label";
 }
 
@@ -257,9 +255,9 @@ TEST(PracticeRoadData, TheViewersMenuHandlerAndValuesAreTheViewers) {
         EXPECT_EQ(image.Word(rows[i].item + offsetof(fe::MenuCallItem, routine)), items[i]);
         EXPECT_EQ(image.Word(rows[i].item + offsetof(fe::MenuCallItem, action)), 2u) << "the menu closes";
     }
-    EXPECT_EQ(image.Word(flow::kSceneStateHandlerTableAddress +
-                         4 * static_cast<uint32_t>(flow::kSceneStateCharacterViewer)),
-              GUEST_ADDRESS_OF(game::fight::RunCharacterViewer));
+    EXPECT_EQ(
+        image.Word(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(flow::kSceneStateCharacterViewer)),
+        GUEST_ADDRESS_OF(game::fight::RunCharacterViewer));
     EXPECT_EQ(image.Word(fixture::kViewerValuesAddress), fixture::kViewerValuesMagic);
     EXPECT_EQ(image.Word(fixture::kViewerValuesAddress + 4), sizeof(game::fight::ViewerPagesImageData));
     EXPECT_EQ(image.Word(fixture::kViewerValuesAddress + 8), sizeof(game::fight::ViewerFreeLookImageData));
@@ -377,8 +375,8 @@ TEST_F(ViewerRoad, TheHubsViewerEntryLeadsIntoTheViewerAndItsLastItemBackToTheSe
     EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeSelection}));
     EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + std::min(a.selectionStateCount, 5u)),
               (std::vector<int32_t>{0, 1, 2, 3, 8}));
-    EXPECT_EQ(SceneStates(a), (std::vector<int32_t>{flow::kSceneStateIdle, flow::kSceneStateCharacterViewer,
-                                                    flow::kSceneStateIdle}));
+    EXPECT_EQ(SceneStates(a),
+              (std::vector<int32_t>{flow::kSceneStateIdle, flow::kSceneStateCharacterViewer, flow::kSceneStateIdle}));
     EXPECT_EQ(a.gameMode, flow::kGameModeViewer);
 }
 

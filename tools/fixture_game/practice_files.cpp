@@ -160,7 +160,8 @@ void AddViewerMenu(FixtureGame& game) {
 // The viewer's scene state (23, the first state of game mode 15): its
 // handler, the viewer's own.
 void AddViewerHandler(FixtureGame& game) {
-    game.Put32(::game::flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(::game::flow::kSceneStateCharacterViewer),
+    game.Put32(::game::flow::kSceneStateHandlerTableAddress +
+                   4 * static_cast<uint32_t>(::game::flow::kSceneStateCharacterViewer),
                PlaceholderAddress("game::fight::RunCharacterViewer"));
     game.Note("image: the scene states' handler table: 23 the character viewer");
 }
@@ -183,10 +184,10 @@ void AddComputerDraws(FixtureGame& game) {
 
 const std::vector<NamedText>& PracticeTexts() {
     static const std::vector<NamedText> texts = {
-        {LabelId(kPracticeTitle), "PRACTICE"}, {LabelId(kMoveListLabel), "MOVE LIST"},
+        {LabelId(kPracticeTitle), "PRACTICE"},  {LabelId(kMoveListLabel), "MOVE LIST"},
         {LabelId(kHitCountLabel), "HIT COUNT"}, {LabelId(kExitLabel), "EXIT"},
-        {LabelId(kViewerTitle), "VIEWER"},     {LabelId(kProfileLabel), "PROFILE"},
-        {LabelId(kStageLabel), "STAGE"},       {LabelId(kVoicesLabel), "VOICES"},
+        {LabelId(kViewerTitle), "VIEWER"},      {LabelId(kProfileLabel), "PROFILE"},
+        {LabelId(kStageLabel), "STAGE"},        {LabelId(kVoicesLabel), "VOICES"},
         {LabelId(kFreeLookLabel), "FREE LOOK"}, {LabelId(kLeaveLabel), "LEAVE"},
     };
     return texts;

@@ -30,8 +30,8 @@
 
 #include "bench/frame_steps.h"
 #include "bench/ratio.h"
+#include "bench/road_loader.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/platform/files/file_read.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/progress/hub/menu_hub.h"
@@ -54,8 +54,6 @@ constexpr uint32_t kRoadFrames = 845;
 constexpr uint32_t kModeStartFrames = 10;
 // The hub's state while it shows a list and waits for the player.
 constexpr int32_t kHubListState = 2;
-// A fighter's load state once its load failed.
-constexpr int32_t kLoadFailed = 6;
 
 // The stretches of the road measured.
 enum Stretch { kTitle, kHub, kSelection, kSelectionPresses, kStretches };
@@ -71,18 +69,6 @@ bool PadHeld() {
         const GuestPtr<input::PadInputRecord> record =
             GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
         if (record->held != 0) return true;
-    }
-    return false;
-}
-
-// Whether the game's loader is busy: a read queued or in flight, or either
-// fighter's character or part load begun and not yet ready (or failed).
-bool LoaderBusy() {
-    if (platform::IsArchiveReadBusy() != 0) return true;
-    for (int32_t side = 0; side < 2; ++side) {
-        const GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
-        for (const int32_t load : {int32_t(f->loadState1), int32_t(f->loadState2)})
-            if (load != 0 && load != fight::kLoadStateReady && load != kLoadFailed) return true;
     }
     return false;
 }
@@ -128,11 +114,12 @@ void RunOneRoad(RoadSteps& out) {
                     bothJoined = screen->sideJoined[0] != 0 && screen->sideJoined[1] != 0;
                 }
             preview = mode == flow::kFlowModeSelection ? StagePreview() : 0u;
-            meter.Begin(inMode > kModeStartFrames, LoaderBusy());
+            meter.Begin(inMode > kModeStartFrames, zuk::bench::GameLoaderBusy());
             return;
         }
         if (!meter.begun()) return;
-        if (LoaderBusy() || (mode == flow::kFlowModeSelection && StagePreview() != preview && preview == 0))
+        if (zuk::bench::GameLoaderBusy() ||
+            (mode == flow::kFlowModeSelection && StagePreview() != preview && preview == 0))
             meter.MarkLoading();
         // A frame in which the mode changes is the next mode's start.
         const flow::ModeControl& control = *flow::GetModeControl();

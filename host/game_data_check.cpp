@@ -34,18 +34,8 @@ uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// What a file that is not a regular file is, in words.
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a file";
-}
-
 // A file of the folder opened for reading: a regular file, never waited on (a pipe or a device
-// is refused before anything is read from it).
+// is refused before anything is read from it), opened as every program opens the game's files.
 class DataFile {
 public:
     DataFile() = default;
@@ -55,13 +45,19 @@ public:
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
-    // Empty when the file opened; else why not, to follow the file's name ("cannot be opened: ...").
-    std::string Open(const std::filesystem::path& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) return fmt::format("cannot be opened: {}", std::strerror(errno));
+    // Empty when the file opened; else why not, to follow the file's name ("is a named pipe, not
+    // a file", "cannot be opened: ..."), with `*failed` set when the host refused the open itself
+    // (not what stands at the name).
+    std::string Open(const std::filesystem::path& path, bool* failed) {
+        filesystem::OpenedFile opened = filesystem::OpenRegularFile(path, O_RDONLY);
+        *failed = opened.outcome == filesystem::OpenOutcome::kFailed;
+        if (opened.outcome != filesystem::OpenOutcome::kOpened) return opened.why;
+        fd_ = opened.fd;
         struct stat info {};
-        if (::fstat(fd_, &info) != 0) return fmt::format("cannot be read: {}", std::strerror(errno));
-        if (!S_ISREG(info.st_mode)) return "is not a regular file: it is " + KindOf(info.st_mode);
+        if (::fstat(fd_, &info) != 0) {
+            *failed = true;
+            return fmt::format("cannot be read: {}", std::strerror(errno));
+        }
         size_ = uint64_t(info.st_size);
         return {};
     }
@@ -299,13 +295,14 @@ void CheckArchives(const std::filesystem::path& root, const ImageData& image, Ga
         "data files as well as default.xex.";
 
     vfs::ResolveError error = vfs::ResolveError::kNone;
-    const std::optional<vfs::Resolved> resolved = vfs::ResolveInFolder(root, guestPath, &error);
+    std::string cause;
+    const std::optional<vfs::Resolved> resolved = vfs::ResolveInFolder(root, guestPath, &error, &cause);
     if (!resolved || !resolved->exists) {
         if (error == vfs::ResolveError::kOutsideRoot) {
             Fault(result,
-                  fmt::format("The game's archive {} lies outside the game data folder {} (a link that leads out of "
-                              "it, or to nothing): the game reads only files inside that folder",
-                              path_to_utf8(named), rootText),
+                  fmt::format("The game's archive {} lies outside the game data folder {} ({}): the game reads only "
+                              "files inside that folder",
+                              path_to_utf8(named), rootText, cause),
                   "Put the file itself in the folder instead of a link to it.");
             return;
         }
@@ -318,10 +315,10 @@ void CheckArchives(const std::filesystem::path& root, const ImageData& image, Ga
     }
     const std::string label = "The game's archive " + path_to_utf8(resolved->path);
     DataFile file;
-    if (const std::string why = file.Open(resolved->path); !why.empty()) {
+    bool failed = false;
+    if (const std::string why = file.Open(resolved->path, &failed); !why.empty()) {
         Fault(result, label + " " + why,
-              why.rfind("cannot", 0) == 0 ? "Check that the file can be read by the user who starts the program."
-                                          : kCopyFiles);
+              failed ? "Check that the file can be read by the user who starts the program." : kCopyFiles);
         return;
     }
     MountCheck mount(file, result);
@@ -393,13 +390,14 @@ GameDataCheck CheckGameDataFolder(const std::filesystem::path& root, std::string
                           file_name));
     };
     vfs::ResolveError error = vfs::ResolveError::kNone;
-    const std::optional<vfs::Resolved> resolved = vfs::ResolveInFolder(root, relative, &error);
+    std::string cause;
+    const std::optional<vfs::Resolved> resolved = vfs::ResolveInFolder(root, relative, &error, &cause);
     if (!resolved || !resolved->exists) {
         if (error == vfs::ResolveError::kOutsideRoot) {
             Fault(result,
-                  fmt::format("The game image {} lies outside the game data folder {} (a link that leads out of it, "
-                              "or to nothing): the game reads only files inside that folder",
-                              path_to_utf8(named), path_to_utf8(root)),
+                  fmt::format("The game image {} lies outside the game data folder {} ({}): the game reads only "
+                              "files inside that folder",
+                              path_to_utf8(named), path_to_utf8(root), cause),
                   "Put the file itself in the folder instead of a link to it.");
         } else {
             missing();
@@ -412,27 +410,17 @@ GameDataCheck CheckGameDataFolder(const std::filesystem::path& root, std::string
                           reason, status),
               ImageFaultAdvice(status));
     };
-    DataFile file;
-    if (const std::string why = file.Open(resolved->path); !why.empty()) {
-        std::error_code ec;
-        // A folder of the image's name is no image at all.
-        if (std::filesystem::is_directory(resolved->path, ec)) {
-            missing();
-        } else {
-            image_fault(system::kStatusUnsuccessful, "the file " + why);
-        }
+    // A folder of the image's name is no image at all.
+    std::error_code ec;
+    if (std::filesystem::is_directory(resolved->path, ec)) {
+        missing();
         return result;
     }
-    if (file.size() > Runtime::kMaxImageFileSize) {
-        image_fault(system::kStatusInvalidImageFormat, fmt::format("the file is too large ({} bytes; an image has at "
-                                                                   "most {})",
-                                                                   file.size(), Runtime::kMaxImageFileSize));
-        return result;
-    }
+    // Read as the runtime's loader reads it, by the same reader.
     std::vector<uint8_t> data;
     std::string why;
-    if (!file.Read(0, file.size(), &data, &why)) {
-        image_fault(system::kStatusUnsuccessful, "the file could not be read: " + why);
+    if (const uint32_t status = ReadImageFileAt(resolved->path, &data, &why); system::StatusFailed(status)) {
+        image_fault(status, why);
         return result;
     }
     const xex::ParseResult parsed = xex::ParseHeader(data.data(), data.size());

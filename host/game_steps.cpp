@@ -24,6 +24,13 @@ namespace framework = game::framework;
 constexpr int32_t kHubMenuState = 2;
 constexpr int32_t kSelectionSideState = 2;
 
+// Who plays a fighter, in words: "the computer's", "pad 1's", or a pad's side nobody joined yet.
+std::string PlayerText(const game::fight::FighterRecord& fighter) {
+    if (fighter.controlKind != 0) return "the computer's";
+    if (fighter.humanControlled != 0 && fighter.padNumber >= 0) return fmt::format("pad {}'s", fighter.padNumber + 1);
+    return "a pad's, nobody's yet";
+}
+
 }  // namespace
 
 uint32_t FindSelectionScreen() {
@@ -102,8 +109,18 @@ std::vector<std::string> GameSteps::Look() {
     }
     if (waitingSide >= 0 && status_.waitingSide < 0) steps.push_back("Selection: " + JoinWaitText(joinedPad));
 
+    // A bout's opening is told with its game mode and who plays each side (a player alone in a
+    // course has the computer on side 2).
+    const int32_t scene = int32_t(flow::GetGameState()->sceneState);
+    const bool boutOpening = mode == flow::kFlowModeMatch && scene == flow::kSceneStateBoutOpening;
+    if (boutOpening && !boutOpening_)
+        steps.push_back(fmt::format("Bout: game mode {}, side 1 {}, side 2 {}", int32_t(flow::GetGameState()->gameMode),
+                                    PlayerText(*game::fight::GetFighterRecord(0)),
+                                    PlayerText(*game::fight::GetFighterRecord(1))));
+    boutOpening_ = boutOpening;
+
     status_.mode = mode;
-    status_.sceneState = int32_t(flow::GetGameState()->sceneState);
+    status_.sceneState = scene;
     status_.hubList = hubMenu ? hubDepth_ : -1;
     status_.hubEntry = hubMenu ? hubCursor_ : -1;
     status_.selectionState = state;

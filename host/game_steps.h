@@ -3,8 +3,9 @@
 // as a log line. The mode manager logs the modes it starts itself; this adds
 // a mode switched in by the running mode's own task (the hub's start of a
 // match switches the selection screen in that way), the menu hub's list and
-// entry under its cursor while its menu takes the player's input, and the
-// selection screen's states.
+// entry under its cursor while its menu takes the player's input, the
+// selection screen's states, and each bout's opening with who plays each
+// side.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,7 @@ private:
     int32_t hubDepth_ = -1, hubCursor_ = -2;
     uint32_t selectionScreen_ = 0;
     int32_t selectionState_ = -1;
+    bool boutOpening_ = false;
 };
 
 }  // namespace zuk

@@ -13,7 +13,9 @@ import pty
 import random
 import re
 import select
+import shutil
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -207,6 +209,50 @@ class MatchrunTest(unittest.TestCase):
                 self.assertNotIn("frame 1 ", r.stdout)
         r = matchrun("--data", self.path("not-there"), "--frames", "2")
         self.assertEqual(r.returncode, 2, r.stderr)
+
+    def fixture_copy(self, name):
+        """A copy of the fixture game the build writes beside matchrun."""
+        folder = self.path(name)
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(os.path.join(os.path.dirname(MATCHRUN), "fixture_game"), folder)
+        return folder
+
+    def test_what_is_not_a_file_at_the_main_archive_is_refused_at_once_with_its_cause(self):
+        # A pipe there would hold an open for reading until a writer came: the
+        # run's time limit is only a guard against that hang.
+        kinds = [("a pipe", "is a named pipe, not a file", lambda at: os.mkfifo(at)),
+                 ("a folder", "is a folder, not a file", lambda at: os.mkdir(at))]
+        if hasattr(os, "mknod"):
+            def device(at):
+                os.mknod(at, stat.S_IFCHR | 0o600, os.makedev(1, 3))
+            kinds.append(("a device", "is a character device, not a file", device))
+        for kind, cause, make in kinds:
+            folder = self.fixture_copy("at-main-arc")
+            at = os.path.join(folder, "data", "main.arc")
+            os.remove(at)
+            try:
+                make(at)
+            except PermissionError:
+                continue  # no device nodes for this user
+            for form in (("--frames", "600"), ("--road",)):
+                with self.subTest(kind=kind, form=form[0]):
+                    r = subprocess.run([MATCHRUN, "--data", folder, *form], capture_output=True, text=True, env=ENV,
+                                       timeout=300)
+                    self.assertEqual(r.returncode, 1, r.stderr[-2000:])
+                    self.assertIn('"game:\\data\\main.arc" %s (%s)' % (cause, at), r.stderr)
+
+    def test_the_image_and_the_data_are_found_in_any_letter_case(self):
+        folder = self.fixture_copy("upper-case")
+        os.rename(os.path.join(folder, "default.xex"), os.path.join(folder, "DEFAULT.XEX"))
+        os.rename(os.path.join(folder, "data"), os.path.join(folder, "Data"))
+        os.rename(os.path.join(folder, "Data", "main.arc"), os.path.join(folder, "Data", "MAIN.Arc"))
+        for form in (("--frames", "6"), ("--road", "--frames", "6")):
+            with self.subTest(form=form[0]):
+                r = matchrun("--data", folder, *form)
+                self.assertEqual(r.returncode, 0, r.stderr[-2000:])
+                self.assertIn("frame 6 ", r.stdout)
+        r = matchrun("--data", folder, "--frames", "6")
+        self.assertEqual([line for line in r.stdout.splitlines() if line.startswith("frame ")], self.lines)
 
     def test_snapshots_of_different_frames_are_told_apart(self):
         three, four = self.path("three.snap"), self.path("four.snap")
@@ -432,6 +478,97 @@ class MatchrunTest(unittest.TestCase):
         self.assertEqual(frames, [line for line in host.stdout.splitlines() if line.startswith("frame ")])
         # Both sides ended cleanly: they leave the folder as they found it, no lock nor presence file in it.
         self.assertEqual(sorted(os.listdir(folder)), [])
+
+    def online_pair(self, folder, frames=5):
+        """A host and a joiner started together on `folder`: both finished runs."""
+        port = ["--online-port", str(free_port_base())]
+        args = ["--online-folder", folder, "--online-wait", "120", "--frames", str(frames), *port]
+        host = subprocess.Popen([MATCHRUN, "--online", "host", *args], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, env=ENV)
+        try:
+            joiner = matchrun("--online", "join", *args)
+            out, err = host.communicate(timeout=600)
+        finally:
+            if host.poll() is None:
+                host.kill()
+        return subprocess.CompletedProcess(host.args, host.returncode, out, err), joiner
+
+    def test_a_folder_where_the_online_service_writes_is_replaced_or_refused_on_both_sides(self):
+        # An empty folder at the folder's lock or at the host's or the joiner's presence stamp is nobody's file:
+        # it is replaced, and the pair plays its match.
+        for name in ("lock", "presence-7f000002", "presence-7f000003"):
+            with self.subTest(name=name, holding="nothing"):
+                folder = self.path("online-empty-" + name)
+                shutil.rmtree(folder, ignore_errors=True)
+                os.makedirs(os.path.join(folder, name))
+                os.chmod(folder, 0o700)
+                host, joiner = self.online_pair(folder)
+                self.assertEqual(host.returncode, 0, host.stderr)
+                self.assertEqual(joiner.returncode, 0, joiner.stderr)
+                self.assertRegex(host.stderr + joiner.stderr, r"%s (was an empty folder|is a folder), not a file; it "
+                                 r"was removed" % re.escape(os.path.join(folder, name)))
+                frames = [line for line in host.stdout.splitlines() if line.startswith("frame ")]
+                self.assertEqual(len(frames), 5)
+                self.assertEqual(frames, [line for line in joiner.stdout.splitlines() if line.startswith("frame ")])
+                self.assertEqual(os.listdir(folder), [])
+        # One with something in it is left alone, and the service cannot work there: the side that needs the name
+        # says so at once with the reason, not after its wait (both sides for the lock, which both need).
+        for name, stopped in (("lock", ("host", "join")), ("presence-7f000002", ("host",)),
+                              ("presence-7f000003", ("join",))):
+            with self.subTest(name=name, holding="a file"):
+                folder = self.path("online-full-" + name)
+                shutil.rmtree(folder, ignore_errors=True)
+                os.makedirs(os.path.join(folder, name))
+                os.chmod(folder, 0o700)
+                kept = os.path.join(folder, name, "kept.txt")
+                with open(kept, "w") as f:
+                    f.write("the user's")
+                for role in stopped:
+                    r = matchrun("--online", role, "--online-folder", folder, "--online-wait", "120", "--frames", "5",
+                                 "--online-port", str(free_port_base()))
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertIn("side %d cannot use the online service in %s: %s is a folder with files in it, "
+                                  "not a file: remove it" % (0 if role == "host" else 1, folder,
+                                                             os.path.join(folder, name)), r.stderr)
+                    self.assertNotIn("within 120 s", r.stderr)
+                    self.assertNotIn("frame 1 ", r.stdout)
+                with open(kept) as f:
+                    self.assertEqual(f.read(), "the user's")
+        # A host's session whose presence stamp cannot be read (the host stopped without leaving, and a folder
+        # stands at its stamp's name): the joiner says that a host is there and why it cannot be seen, not that
+        # no session was hosted.
+        folder = self.path("online-unseen")
+        shutil.rmtree(folder, ignore_errors=True)
+        host = subprocess.Popen([MATCHRUN, "--online", "host", "--online-folder", folder, "--online-wait", "120",
+                                 "--frames", "5", "--online-port", str(free_port_base())],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=ENV)
+        try:
+            for line in host.stderr:
+                if "hosting an online session" in line:
+                    break
+            # Until both its session and its first presence stamp are in the folder.
+            def hosted():
+                names = os.listdir(folder)
+                return "presence-7f000002" in names and any(n.startswith("session-") for n in names)
+            for _ in range(6000):
+                if hosted():
+                    break
+                select.select([], [], [], 0.01)
+            self.assertTrue(hosted(), os.listdir(folder))
+        finally:
+            host.kill()
+            host.wait()
+            host.stderr.close()
+        presence = os.path.join(folder, "presence-7f000002")
+        os.remove(presence)
+        os.makedirs(os.path.join(presence, "inside"))
+        r = matchrun("--online", "join", "--online-folder", folder, "--online-wait", "1", "--frames", "5",
+                     "--online-port", str(free_port_base()))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("no session could be joined in %s within 1 s: the host at 127.0.0.2 has a session there, but its "
+                      "presence cannot be read (%s is a folder, not a file), so whether that host is there cannot be "
+                      "told" % (folder, presence), r.stderr)
+        self.assertNotIn("no session was hosted", r.stderr)
 
     def test_the_online_folder_is_the_users_own(self):
         # By default the two sides share a folder of the user's own, never a fixed name in the shared

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
+#include <utility>
 
+#include "zuk/filesystem.h"
 #include "zuk/log.h"
 
 namespace zuk::content {
@@ -52,6 +56,10 @@ constexpr const char* kTempSuffix = ".new";
 constexpr const char* kBackupSuffix = ".bak";
 constexpr const char* kBackupTempSuffix = ".bak.new";
 constexpr const char* kBadSuffix = ".bad";
+// How many generations set aside (damaged or unreadable) a save keeps:
+// "<file>.bad.1", "<file>.bad.2", ... numbered as they were set aside (an
+// older store's single "<file>.bad" counts as the first).
+constexpr uint32_t kBadKept = 8;
 // Marks a content folder as one the store made.
 constexpr const char* kMarkerName = ".content";
 
@@ -71,7 +79,10 @@ CopyRead ReadCopy(const std::filesystem::path& path, std::vector<uint8_t>& bytes
     } else if (r.error == EINVAL) {
         r.copy = Copy::Damaged;
     } else if (r.error != 0) {
+        // One name for it wherever it is met, the read's message and the
+        // save's alike: not damage, a file the host would not hand over.
         r.copy = Copy::Unreadable;
+        r.problem = std::string("cannot be read: ") + std::strerror(r.error);
     } else if (HeaderCheck check = CheckSaveFile(bytes); !check.ok) {
         r.copy = Copy::Damaged;
         r.problem = check.problem;
@@ -103,6 +114,70 @@ void FailRead(ReadResult& result, const std::filesystem::path& current, const Co
     ZUK_LOG_ERROR("io", "{}", result.message);
 }
 
+// The number of a generation set aside: 0 for "<name>.bad", N for
+// "<name>.bad.N"; none for any other name.
+std::optional<uint32_t> BadNumber(std::string_view entry, std::string_view name) {
+    const std::string bad = std::string(name) + kBadSuffix;
+    if (entry == bad) return 0u;
+    if (entry.size() <= bad.size() + 1 || entry.substr(0, bad.size()) != bad || entry[bad.size()] != '.')
+        return std::nullopt;
+    uint32_t n = 0;
+    for (char c : entry.substr(bad.size() + 1)) {
+        if (c < '0' || c > '9' || n > 100000000u) return std::nullopt;
+        n = n * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return n == 0 ? std::nullopt : std::optional<uint32_t>(n);
+}
+
+// The generations of `name` set aside in `folder`, oldest first.
+std::vector<std::pair<uint32_t, std::string>> SetAside(const std::filesystem::path& folder, std::string_view name) {
+    std::vector<std::pair<uint32_t, std::string>> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (std::optional<uint32_t> n = BadNumber(entry, name)) found.emplace_back(*n, std::move(entry));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Moves `current` aside under the next free generation's name, never over
+// another one; the name it took, or empty with errno set.
+std::string MoveAside(const std::filesystem::path& folder, const std::string& name,
+                      const std::filesystem::path& current) {
+    std::vector<std::pair<uint32_t, std::string>> kept = SetAside(folder, name);
+    uint32_t next = kept.empty() ? 1 : kept.back().first + 1;
+    for (int attempt = 0; attempt < 64; ++attempt, ++next) {
+        std::string aside = name + kBadSuffix + "." + std::to_string(next);
+        const std::filesystem::path to = folder / aside;
+        if (::renameat2(AT_FDCWD, current.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        // A file system without the no-replace rename: looked at first.
+        struct stat st {};
+        if (::lstat(to.c_str(), &st) == 0) continue;
+        if (::rename(current.c_str(), to.c_str()) == 0) return aside;
+        return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// Past the generations a save keeps, the oldest go, each named in the log.
+void PruneSetAside(const std::filesystem::path& folder, const std::string& name, const std::filesystem::path& current) {
+    std::vector<std::pair<uint32_t, std::string>> kept = SetAside(folder, name);
+    for (size_t i = 0; i + kBadKept < kept.size(); ++i) {
+        const std::filesystem::path old = folder / kept[i].second;
+        if (::unlink(old.c_str()) == 0)
+            ZUK_LOG_WARN("io", "save {}: {} generations set aside are kept; the oldest, {}, was removed",
+                         current.string(), kBadKept, kept[i].second);
+        else
+            ZUK_LOG_WARN("io", "save {}: the oldest generation set aside, {}, could not be removed: {}",
+                         current.string(), kept[i].second, std::strerror(errno));
+    }
+}
+
 }  // namespace
 
 uint32_t ErrorFromErrno(int e) {
@@ -117,22 +192,18 @@ int ReadRegularFile(const std::filesystem::path& path, size_t limit, std::vector
         problem = std::move(what);
         return e;
     };
-    // Looked at before it is opened: opening a pipe would wait for a writer.
+    // Nothing but a regular file is opened, and nothing waits: a pipe or a
+    // device there is refused at once.
+    const zuk::filesystem::OpenedFile opened = zuk::filesystem::OpenRegularFile(path, O_RDONLY);
+    if (opened.outcome == zuk::filesystem::OpenOutcome::kMissing) return failed(ENOENT, "missing");
+    if (opened.outcome == zuk::filesystem::OpenOutcome::kRefused) return failed(EINVAL, opened.why);
+    if (opened.outcome != zuk::filesystem::OpenOutcome::kOpened) return failed(opened.error, opened.why);
+    const int fd = opened.fd;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        int e = errno;
-        return failed(e, e == ENOENT ? "missing" : std::string("cannot be looked at: ") + std::strerror(e));
-    }
-    if (!S_ISREG(st.st_mode)) return failed(EINVAL, "is not a regular file");
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        int e = errno;
-        return failed(e, e == ENOENT ? "missing" : std::string("cannot be opened: ") + std::strerror(e));
-    }
-    // Checked again on what was opened, in case the file was swapped meanwhile.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
         ::close(fd);
-        return failed(EINVAL, "is not a regular file");
+        return failed(e, std::string("cannot be looked at: ") + std::strerror(e));
     }
     if (static_cast<uint64_t>(st.st_size) > limit) {
         ::close(fd);
@@ -322,10 +393,11 @@ uint32_t ContentStore::Write(std::string_view profile, std::string_view device, 
     CopyRead now = ReadCopy(current, old);
     if (now.copy != Copy::Missing && now.copy != Copy::Good) {
         if (uint32_t g = gate(Step::MoveAsideBad)) return stop(Step::MoveAsideBad, g);
-        if (::rename(current.c_str(), (folder / (name + kBadSuffix)).c_str()) != 0)
-            return failErrno(Step::MoveAsideBad);
-        ZUK_LOG_WARN("io", "save {}: the file on disk {}; it was moved aside as {}{}", current.string(), now.problem,
-                     name, kBadSuffix);
+        const std::string aside = MoveAside(folder, name, current);
+        if (aside.empty()) return failErrno(Step::MoveAsideBad);
+        ZUK_LOG_WARN("io", "save {}: the file on disk {}; it was moved aside as {}", current.string(), now.problem,
+                     aside);
+        PruneSetAside(folder, name, current);
     } else if (now.copy == Copy::Good) {
         if (uint32_t g = gate(Step::LinkBackupTemp)) return stop(Step::LinkBackupTemp, g);
         ::unlink(backupTemp.c_str());
@@ -421,6 +493,9 @@ std::vector<std::string> ContentStore::SaveFiles(std::string_view profile, std::
          it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || name.ends_with(kTempSuffix) || name.ends_with(kBadSuffix)) continue;
+        if (const size_t bad = name.rfind(std::string(kBadSuffix) + ".");
+            bad != std::string::npos && BadNumber(name, std::string_view(name).substr(0, bad)))
+            continue;
         if (name.ends_with(kBackupSuffix)) name.resize(name.size() - std::strlen(kBackupSuffix));
         std::error_code kind;
         if (!IsValidName(name) || !it->is_regular_file(kind)) continue;

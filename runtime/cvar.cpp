@@ -680,13 +680,15 @@ namespace {
 // The scripts' own variables (ScriptVariables); tests/tools/script_variables_test.py checks
 // that this list names every ZUK_ variable a script reads that is not a flag, and no other.
 constexpr std::string_view kScriptVariables[] = {
-    "ZUK_COST_LOG",   // tools/cost_launcher.sh: where each compile's and link's cost goes
-    "ZUK_JOBS",       // every build script: how many files compile at once
-    "ZUK_OPT_DIR",    // tools/determinism_*.sh: the optimised build folder
-    "ZUK_PHASE_LOG",  // test.sh: where the time of each phase goes (tools/build_cost.sh)
-    "ZUK_PROGRESS",   // tools/determinism_long_run.sh: frames between progress lines
-    "ZUK_ROAD",       // tools/determinism_long_run.sh: run the road instead of the fight
-    "ZUK_SAN_DIR",    // tools/determinism_builds.sh: the sanitizer build folder
+    "ZUK_COST_LOG",          // tools/cost_launcher.sh: where each compile's and link's cost goes
+    "ZUK_JOBS",              // every build script: how many files compile at once
+    "ZUK_MEMORY_BOUND_KIB",  // tools/determinism_long_run.sh: the most the peak memory may grow
+    "ZUK_OPT_DIR",           // tools/determinism_*.sh: the optimised build folder
+    "ZUK_PAIR_FRAMES",       // tools/determinism_long_run.sh: the online pair's frames
+    "ZUK_PHASE_LOG",         // test.sh: where the time of each phase goes (tools/build_cost.sh)
+    "ZUK_PROGRESS",          // tools/determinism_long_run.sh: frames between progress lines
+    "ZUK_ROAD",              // tools/determinism_long_run.sh: run the road instead of the fight
+    "ZUK_SAN_DIR",           // tools/determinism_builds.sh: the sanitizer build folder
 };
 
 bool IsScriptVariable(std::string_view variable) {
@@ -811,24 +813,20 @@ bool ReadConfigFile(const std::filesystem::path& path, std::string* text, std::s
         if (why) *why = std::move(reason);
         return false;
     };
-    // Not blocking: a named pipe opens at once, and is refused below before anything is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(std::string("could not be read: ") + std::strerror(errno));
+    // A regular file only, never waited on (a named pipe or a device is refused before anything
+    // is read); a link is followed, as a user's own file may be one.
+    const filesystem::OpenedFile opened =
+        filesystem::OpenRegularFile(path, O_RDONLY, 0644, filesystem::AtLink::kFollowed);
+    if (opened.outcome == filesystem::OpenOutcome::kFailed || opened.outcome == filesystem::OpenOutcome::kMissing)
+        return fail(std::string("could not be read: ") + std::strerror(opened.error));
+    if (opened.outcome != filesystem::OpenOutcome::kOpened) return fail(opened.why);
+    const int fd = opened.fd;
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(std::string("could not be read: ") + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) return fail("is a folder, not a file");
-    if (!S_ISREG(info.st_mode)) {
-        const char* kind = S_ISFIFO(info.st_mode)   ? "a named pipe"
-                           : S_ISCHR(info.st_mode)  ? "a character device"
-                           : S_ISBLK(info.st_mode)  ? "a block device"
-                           : S_ISSOCK(info.st_mode) ? "a socket"
-                                                    : "not a file";
-        return fail(std::string("is ") + kind + ", not a regular file");
-    }
     const auto too_large = [&](uint64_t size) {
         return fail(fmt::format(
             "holds more than {} (it has {} bytes); a configuration file is a few lines",

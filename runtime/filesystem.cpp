@@ -1,6 +1,12 @@
 #include "zuk/filesystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace zuk::filesystem {
@@ -19,6 +25,81 @@ std::filesystem::path GetUserFolder() {
     }
     std::error_code ec;
     return std::filesystem::current_path(ec);
+}
+
+namespace {
+
+const char* KindInWords(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a named pipe, not a file";
+    if (S_ISLNK(mode)) return "is a link";
+    if (S_ISCHR(mode)) return "is a character device, not a file";
+    if (S_ISBLK(mode)) return "is a block device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a file";
+}
+
+int ErrorOf(mode_t mode) { return S_ISDIR(mode) ? EISDIR : S_ISLNK(mode) ? ELOOP : ENXIO; }
+
+}  // namespace
+
+std::string DescribeNotAFile(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return KindInWords(st.st_mode);
+}
+
+OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, unsigned mode, AtLink link) {
+    OpenedFile opened;
+    auto refuse = [&](int error, std::string why) {
+        opened.outcome = OpenOutcome::kRefused;
+        opened.error = error;
+        opened.why = std::move(why);
+        return opened;
+    };
+    const bool follow = link == AtLink::kFollowed;
+    // Looked at first, so that a device is not even opened (opening some has
+    // effects of its own); the open below checks again what it got.
+    struct stat st {};
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0 && !S_ISREG(st.st_mode))
+        return refuse(ErrorOf(st.st_mode), KindInWords(st.st_mode));
+    int fd = ::open(path.c_str(), flags | (follow ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT) {
+            opened.outcome = OpenOutcome::kMissing;
+            opened.error = e;
+            opened.why = "is missing";
+            return opened;
+        }
+        if (e == ELOOP) return refuse(e, follow ? "is a link that leads round in a loop" : "is a link");
+        if (e == EISDIR) return refuse(e, "is a folder, not a file");
+        if (e == ENXIO) return refuse(e, "is a named pipe or a device, not a file");
+        opened.outcome = OpenOutcome::kFailed;
+        opened.error = e;
+        opened.why = std::string("cannot be opened: ") + std::strerror(e);
+        return opened;
+    }
+    // Checked on what was opened, in case something else was put at the name meanwhile.
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        opened.outcome = OpenOutcome::kFailed;
+        opened.error = e;
+        opened.why = std::string("cannot be looked at: ") + std::strerror(e);
+        return opened;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(ErrorOf(st.st_mode), KindInWords(st.st_mode));
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    opened.fd = fd;
+    opened.outcome = OpenOutcome::kOpened;
+    return opened;
 }
 
 }  // namespace zuk::filesystem

@@ -20,6 +20,7 @@
 #include <toml++/toml.h>
 
 #include "zuk/cvar.h"
+#include "zuk/filesystem.h"
 #include "zuk/logging.h"
 #include "zuk/runtime_flags.h"
 
@@ -63,22 +64,16 @@ std::optional<std::filesystem::path> ClaimLogFile(const std::filesystem::path& f
         const std::filesystem::path candidate = InstanceLogFile(file, instance);
         // A second try after the previous log was moved aside, on the fresh file.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            // Not blocking: a named pipe at the name opens at once, and is refused below.
-            const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-            if (fd < 0) {
-                why = std::strerror(errno);
-                return std::nullopt;
-            }
             // A pipe fills up and then holds every thread that logs; a device (/dev/full) takes
-            // nothing: only a regular file keeps the log.
-            if (struct stat kind{}; fstat(fd, &kind) == 0 && !S_ISREG(kind.st_mode)) {
-                close(fd);
-                why = S_ISFIFO(kind.st_mode)  ? "it is a named pipe, not a regular file"
-                      : S_ISCHR(kind.st_mode) ? "it is a character device, not a regular file"
-                      : S_ISDIR(kind.st_mode) ? "it is a folder, not a file"
-                                              : "it is not a regular file";
+            // nothing: only a regular file keeps the log. Neither is waited on nor written.
+            const filesystem::OpenedFile opened =
+                filesystem::OpenRegularFile(candidate, O_RDWR | O_CREAT, 0644, filesystem::AtLink::kFollowed);
+            if (opened.outcome != filesystem::OpenOutcome::kOpened) {
+                why = opened.outcome == filesystem::OpenOutcome::kRefused ? "it " + opened.why
+                                                                          : std::strerror(opened.error);
                 return std::nullopt;
             }
+            const int fd = opened.fd;
             if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 close(fd);  // a running instance writes this one
                 break;

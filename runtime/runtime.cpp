@@ -1,5 +1,9 @@
 #include "zuk/runtime.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -92,6 +96,62 @@ ZUK_DECLARE_bool(input_keyboard_player1)
         return resolved->path;
     }
 
+    uint32_t ReadImageFile(std::string_view guest_path, std::vector<uint8_t> * data, std::string * reason) {
+        std::string cause;
+        auto resolved = vfs::Resolve(guest_path, nullptr, &cause);
+        if (!resolved || !resolved->exists) {
+            if (reason) {
+                *reason = resolved ? "there is no " + path_to_utf8(resolved->path.filename()) +
+                                         " (in any letter case) in " + path_to_utf8(resolved->path.parent_path())
+                                   : std::move(cause);
+            }
+            return system::kStatusObjectNameNotFound;
+        }
+        return ReadImageFileAt(resolved->path, data, reason);
+    }
+
+    uint32_t ReadImageFileAt(const std::filesystem::path& path, std::vector<uint8_t>* data, std::string* reason) {
+        auto fail = [&](uint32_t status, std::string why) {
+            if (reason) *reason = std::move(why);
+            return status;
+        };
+        const filesystem::OpenedFile opened = filesystem::OpenRegularFile(path, O_RDONLY);
+        if (opened.outcome != filesystem::OpenOutcome::kOpened) {
+            return fail(opened.outcome == filesystem::OpenOutcome::kFailed ? system::kStatusUnsuccessful
+                                                                           : system::kStatusObjectNameNotFound,
+                        "it " + opened.why);
+        }
+        struct stat st {};
+        if (::fstat(opened.fd, &st) != 0) {
+            const int e = errno;
+            ::close(opened.fd);
+            return fail(system::kStatusUnsuccessful, std::string("its size cannot be read: ") + std::strerror(e));
+        }
+        const uint64_t size = static_cast<uint64_t>(st.st_size);
+        if (size > Runtime::kMaxImageFileSize) {
+            ::close(opened.fd);
+            return fail(system::kStatusInvalidImageFormat,
+                        fmt::format("the file is too large ({} bytes; an image has at most {})", size,
+                                    Runtime::kMaxImageFileSize));
+        }
+        data->assign(static_cast<size_t>(size), 0);
+        size_t got = 0;
+        int error = 0;
+        while (got < data->size()) {
+            const ssize_t n = ::read(opened.fd, data->data() + got, data->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ::close(opened.fd);
+        if (error != 0 || got != data->size()) {
+            return fail(system::kStatusUnsuccessful,
+                        std::string("the file could not be read: ") + std::strerror(error ? error : EIO));
+        }
+        return system::kStatusSuccess;
+    }
+
     uint32_t Runtime::LoadXexImage(std::string_view guest_path, std::string * reason) {
         // Each failure is logged with its reason, which the caller may also show.
         auto fail = [&](uint32_t status, std::string why) {
@@ -100,27 +160,10 @@ ZUK_DECLARE_bool(input_keyboard_player1)
             return status;
         };
         if (!setup_done_) return fail(system::kStatusUnsuccessful, "the runtime is not set up");
-        auto host_path = ResolveGuestPath(guest_path);
-        std::error_code ec;
-        if (!host_path || !std::filesystem::is_regular_file(*host_path, ec)) {
-            return fail(system::kStatusObjectNameNotFound, "no such file");
-        }
-        const auto size = std::filesystem::file_size(*host_path, ec);
-        if (ec) return fail(system::kStatusUnsuccessful, "its size cannot be read: " + ec.message());
-        if (size > kMaxImageFileSize) {
-            return fail(
-                system::kStatusInvalidImageFormat,
-                fmt::format("the file is too large ({} bytes; an image has at most {})", size, kMaxImageFileSize));
-        }
-        std::vector<uint8_t> data(size);
-        {
-            errno = 0;
-            std::ifstream in(*host_path, std::ios::binary);
-            if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size))) {
-                return fail(system::kStatusUnsuccessful,
-                            std::string("the file could not be read: ") + std::strerror(errno ? errno : EIO));
-            }
-        }
+        std::vector<uint8_t> data;
+        std::string why;
+        if (const uint32_t status = ReadImageFile(guest_path, &data, &why); system::StatusFailed(status))
+            return fail(status, why);
         auto parsed = xex::ParseHeader(data.data(), data.size());
         if (!parsed.header) {
             return fail(parsed.failure == xex::ParseResult::Failure::kUnsupported ? system::kStatusNotSupported

@@ -45,13 +45,22 @@ struct Resolved {
 };
 
 // Resolves a guest path to a host path under its device's folder. Existing
-// entries are found whatever their letter case; a missing last component
-// keeps the spelling given (so it can be created).
-std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error = nullptr);
-// The same for a path inside `folder` (no device: "Data\File.bin"), by the same rules, before
-// any device is mapped there (the start-up's check of the game data folder). kNoDevice: the
-// folder itself cannot be resolved.
+// entries are found whatever their letter case (an exact match first, else
+// the first name in byte order that differs only in case); a missing last
+// component keeps the spelling given (so it can be created). On a failure
+// `why`, when given, says the cause in words, naming the part of the path
+// that stopped it ("the folder \"data\" is missing", "\"data/main.arc\" is a
+// link to \"/x\", outside the device's folder").
+std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error = nullptr, std::string* why = nullptr);
+// The same for a path inside `folder` (no device: "Data\File.bin"), by the same rules and with
+// the same causes, before any device is mapped there (the start-up's check of the game data
+// folder). kNoDevice: the folder itself cannot be resolved.
 std::optional<Resolved> ResolveInFolder(const std::filesystem::path& folder, std::string_view path,
-                                        ResolveError* error = nullptr);
+                                        ResolveError* error = nullptr, std::string* why = nullptr);
+
+// Whether two names of a folder are the same but for letter case, as a
+// guest path's names are matched (every program finds the game's files, its
+// image among them, by this one rule).
+bool SameNameAnyCase(std::string_view a, std::string_view b);
 
 }  // namespace zuk::vfs

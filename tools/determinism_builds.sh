@@ -14,7 +14,8 @@
 # stream, state trail, rounds and outcome in both builds, its rounds ended by
 # the fight (a time-up on the round clock, then a life run out to hits: rounds
 # 4 1) and nothing answered by hand (no stand-in line). Then the road
-# (matchrun --road) to its second bout: the same hash stream and steps.
+# (matchrun --road) to its second bout, and each other road matchrun names
+# (matchrun --list-roads) to its end: the same hash stream and steps.
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
 # ZUK_OPT_DIR and ZUK_SAN_DIR choose other build folders of the same kinds;
@@ -85,22 +86,33 @@ fi
 # The road, in each build: from the image's entry point to its second bout's
 # first fight frame (about 3,700 frames), the same hash stream and the same
 # steps (modes, scene states, screens, bouts and what their result screens
-# showed) in both builds.
-road=(--road --seed 3 --fill 0xA5)
+# showed) in both builds. Then each road `matchrun --list-roads` names, to its
+# own end, the same way.
 road_status=0
-"$opt/matchrun" "${road[@]}" >"$tmp/road.optimised" 2>"$tmp/road.optimised.log" || road_status=1
-"$san/matchrun" "${road[@]}" >"$tmp/road.sanitizer" 2>"$tmp/road.sanitizer.log" || road_status=1
-if [[ $road_status -ne 0 ]]; then
-  echo "road: a build's run did not reach its second bout's fight"
-  tail -3 "$tmp/road.optimised.log" "$tmp/road.sanitizer.log" >&2
-elif ! diff <(grep -E '^(frame|road:) ' "$tmp/road.optimised") <(grep -E '^(frame|road:) ' "$tmp/road.sanitizer") \
-  >"$tmp/road.diff"; then
-  echo "road: the builds part at $(head -2 "$tmp/road.diff" | tail -1)"
-  road_status=1
-else
-  echo "road: $(grep -c '^frame ' "$tmp/road.optimised") frames to the second bout's fight, the same in both builds"
-  grep -E '^    bout|^      its result' "$tmp/road.optimised" | sed 's/^ */road: /'
-fi
+both_builds_road() {  # both_builds_road LABEL ROAD-ARGUMENT...: fails as a build's run fails or the two part
+  local label=$1
+  shift
+  local args=("$@" --seed 3 --fill 0xA5) failed=0
+  "$opt/matchrun" "${args[@]}" >"$tmp/$label.optimised" 2>"$tmp/$label.optimised.log" || failed=1
+  "$san/matchrun" "${args[@]}" >"$tmp/$label.sanitizer" 2>"$tmp/$label.sanitizer.log" || failed=1
+  if [[ $failed -ne 0 ]]; then
+    echo "$label: a build's run did not reach the road's end"
+    tail -3 "$tmp/$label.optimised.log" "$tmp/$label.sanitizer.log" >&2
+    return 1
+  fi
+  if ! diff <(grep -E '^(frame|road:) ' "$tmp/$label.optimised") <(grep -E '^(frame|road:) ' "$tmp/$label.sanitizer") \
+    >"$tmp/$label.diff"; then
+    echo "$label: the builds part at $(head -2 "$tmp/$label.diff" | tail -1)"
+    return 1
+  fi
+  echo "$label: $(grep -c '^frame ' "$tmp/$label.optimised") frames to the road's end, the same in both builds"
+  grep -E '^    bout|^      its result' "$tmp/$label.optimised" | sed "s/^ */$label: /"
+}
+both_builds_road road --road || road_status=1
+for name in $("$opt/matchrun" --list-roads); do
+  [[ $name == versus ]] && continue  # --road alone is the versus road
+  both_builds_road "road $name" --road "$name" || road_status=1
+done
 [[ $road_status -eq 0 ]] || peer_status=1
 
 run=(--frames "$frames" --seed "$seed" --fill 0xA5)

@@ -9,6 +9,7 @@
 #
 #   tools/fuzz.sh [-s] [-t SECONDS] [-j PARALLEL] [HARNESS...]
 #   tools/fuzz.sh [-s] [-t SECONDS] [-j PARALLEL] -c [BASE]
+#   tools/fuzz.sh -r [-j PARALLEL] [HARNESS...]
 #
 #   (none)  150 s per harness, 3 at once: the bounded run
 #   -s      short: 20 s per harness (longer for a harness whose inputs are
@@ -17,6 +18,13 @@
 #   -c      only the harnesses whose code changed since BASE (default
 #           origin/main, else main): committed, staged, unstaged and new files
 #           (tools/fuzz_changed.py says how files map to harnesses)
+#   -r      reach: no fuzzing, but which registered readers of the data folder
+#           (fuzz/readers.txt) the harnesses reach: the replay program built
+#           with clang's source-based coverage (build/coverage, as
+#           tools/coverage.sh builds it) replays each harness's corpus and
+#           generated inputs as ctest does, and tools/fuzz_reach.py counts
+#           each reader's routines entered of those written; the report also
+#           goes to build/coverage/report/fuzz-reach.txt
 #
 # Findings are kept in build/fuzz/findings/<harness>/, new corpus inputs in
 # build/fuzz/corpus/<harness>/, each run's log and exit status in
@@ -30,13 +38,15 @@ short=0
 changed=0
 seconds_given=
 parallel_given=
-usage="usage: $0 [-s] [-t SECONDS] [-j PARALLEL] [HARNESS...] | $0 [-s] [-t SECONDS] [-j PARALLEL] -c [BASE]"
-while getopts "t:j:sc" opt; do
+reach=0
+usage="usage: $0 [-s] [-t SECONDS] [-j PARALLEL] [HARNESS...] | $0 [-s] [-t SECONDS] [-j PARALLEL] -c [BASE] | $0 -r [-j PARALLEL] [HARNESS...]"
+while getopts "t:j:scr" opt; do
   case $opt in
     t) seconds_given=$OPTARG ;;
     j) parallel_given=$OPTARG ;;
     s) short=1 ;;
     c) changed=1 ;;
+    r) reach=1 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -52,6 +62,45 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ && $parallel =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
+all_harnesses() { for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done; }
+
+if ((reach)); then
+  ((!changed && !short)) && [[ -z $seconds_given ]] || { echo "$usage" >&2; exit 2; }
+  (($# > 0)) || mapfile -t names < <(all_harnesses)
+  (($# > 0)) || set -- "${names[@]}"
+  jobs=${parallel_given:-${ZUK_JOBS:-$(nproc)}}
+  cover=build/coverage
+  profiles=$cover/profiles/fuzz
+  tools/setup.sh
+  cmake -S . -B $cover -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+    -DZUK_COVERAGE=ON >/dev/null
+  echo "fuzz: building the replay program with coverage in $cover ($jobs at once)" >&2
+  cmake --build $cover -j "$jobs" --target fuzz_replay >&2
+  rm -rf "$profiles"
+  mkdir -p "$profiles" $cover/report
+  echo "fuzz: replaying $# harnesses' corpora and generated inputs, $jobs at once" >&2
+  failed=0
+  for name in "$@"; do
+    [[ -f fuzz/${name}_fuzz.cpp ]] || { echo "fuzz: no harness named '$name'" >&2; exit 2; }
+    # As many generated inputs as ctest's replay takes (the harness's "// replay inputs: N" line, else 2000).
+    inputs=$(sed -n 's|^// replay inputs: \([0-9][0-9]*\).*|\1|p' "fuzz/${name}_fuzz.cpp" | head -n 1)
+    while (($(jobs -rp | wc -l) >= jobs)); do wait -n || failed=1; done
+    LLVM_PROFILE_FILE="$PWD/$profiles/$name-%p-%m.profraw" SDL_AUDIODRIVER=dummy \
+      $cover/fuzz/fuzz_replay "$name" "fuzz/corpus/$name" "${inputs:-2000}" >"$profiles/$name.log" 2>&1 &
+  done
+  while (($(jobs -rp | wc -l) > 0)); do wait -n || failed=1; done
+  find "$profiles" -name '*.profraw' >"$profiles.list"
+  llvm-profdata-16 merge -sparse -num-threads="$jobs" -f "$profiles.list" -o "$profiles.profdata"
+  llvm-cov-16 export -format=lcov -instr-profile="$profiles.profdata" -num-threads="$jobs" $cover/fuzz/fuzz_replay \
+    >"$profiles.lcov" 2>"$cover/report/fuzz-export.err"
+  status=0
+  python3 tools/fuzz_reach.py --symbols $cover/generated/fuzz_replay_symbols.txt --readers fuzz/readers.txt \
+    --lcov "$profiles.lcov" --root "$PWD" --build $cover >"$cover/report/fuzz-reach.txt" || status=$?
+  cat "$cover/report/fuzz-reach.txt"
+  ((failed == 0)) || { echo "fuzz: a replay failed (its log is in $profiles/)" >&2; status=1; }
+  exit $status
+fi
+
 build=build/fuzz
 configure() {
   tools/setup.sh fuzz
@@ -59,7 +108,6 @@ configure() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUK_LIBFUZZER=ON -DZUK_BENCH=OFF >/dev/null
 }
 build_jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
-all_harnesses() { for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done; }
 
 if ((changed)); then
   (($# <= 1)) || { echo "$usage" >&2; exit 2; }

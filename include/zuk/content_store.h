@@ -7,8 +7,10 @@
 // (whatever lay there, a pipe or a link among them, is removed first, never
 // opened) and is flushed; the current save is then kept as "<file>.bak" (a
 // hard link, so the current name never goes missing), the new file is renamed
-// over the current one and the folder is flushed. A current file that fails its header is never applied
-// nor deleted: the next save moves it aside to "<file>.bad". A read takes the
+// over the current one and the folder is flushed. A current file that fails its header, or that the
+// host will not hand over (a permission), is never applied nor deleted: the next save moves it aside
+// to the next of "<file>.bad.1", "<file>.bad.2", ..., never over one set aside before; the 8 latest
+// are kept, and the log names each older one as it goes. A read takes the
 // current file, else the .bak (and says so), else fails: as damaged only when
 // the copies were read and failed their check, as an I/O error (the files are
 // kept, a later read may succeed) when one could not be read.
@@ -65,7 +67,8 @@ uint32_t ErrorFromErrno(int error);
 // Reads the whole regular file at `path`, at most `limit` bytes. Anything else
 // there (a pipe, a device, a folder) is refused without being opened. 0, or
 // an errno value with `problem` in words: ENOENT no file ("missing"), EINVAL
-// not a regular file or larger than `limit`, others the failure's own.
+// not a regular file (a link included) or larger than `limit`, others the
+// failure's own. Nothing at the name is waited on.
 int ReadRegularFile(const std::filesystem::path& path, size_t limit, std::vector<uint8_t>& out, std::string& problem);
 // Writes `data` as the whole file at `path` (created or truncated) and closes
 // it; 0, or the errno of the step that failed with `problem` in words.
@@ -121,8 +124,8 @@ public:
     // are all gone (a first save cut short, files deleted) is not listed.
     std::vector<std::string> List(std::string_view profile, std::string_view device);
     // The saves a content folder holds, by their current names, sorted: each
-    // regular file with a current name or its .bak (temporary and damaged
-    // files set aside do not count).
+    // regular file with a current name or its .bak (temporary files and the
+    // generations set aside do not count).
     std::vector<std::string> SaveFiles(std::string_view profile, std::string_view device,
                                        std::string_view content) const;
     bool Exists(std::string_view profile, std::string_view device, std::string_view content,

@@ -139,7 +139,7 @@ inline constexpr uint64_t kMaxConfigFileBytes = uint64_t{4} << 20;
 // Reads a configuration file whole when it is a regular file (or a link to one) of at most
 // `limit` bytes. It never waits on a pipe or a device, nor reads more than `limit` + 1 bytes
 // of a file that grows. False otherwise, with `why` in words to follow the file's name ("is a
-// character device, not a regular file", "holds more than 4 MiB", "could not be read: ...").
+// character device, not a file", "holds more than 4 MiB", "could not be read: ...").
 bool ReadConfigFile(const std::filesystem::path& path, std::string* text, std::string* why,
                     uint64_t limit = kMaxConfigFileBytes);
 

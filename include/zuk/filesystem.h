@@ -10,6 +10,36 @@ namespace zuk::filesystem {
 std::filesystem::path GetExecutableFolder();
 // Per-user data folder: $XDG_DATA_HOME, else $HOME/.local/share, else the current folder.
 std::filesystem::path GetUserFolder();
+
+// What opening a host file as a plain file found.
+enum class OpenOutcome {
+    kOpened,   // `fd` is a regular file
+    kMissing,  // nothing at the name (and nothing was made)
+    kRefused,  // a folder, a pipe, a device, a socket or a link stands at the name
+    kFailed,   // the host refused for another reason (permission, no room, ...)
+};
+struct OpenedFile {
+    int fd = -1;  // the caller's to close
+    OpenOutcome outcome = OpenOutcome::kFailed;
+    int error = 0;    // the errno of a missing, refused or failed open (EISDIR, ELOOP, ENXIO for the refusals)
+    std::string why;  // the cause in words, to follow the file's name ("is a named pipe, not a file")
+};
+// What a link at the file's own name does.
+enum class AtLink {
+    kRefused,   // the link is refused ("is a link"): files of the program's own folders
+    kFollowed,  // the file it leads to is opened, and is held to the same rules: a user's own files
+};
+// Opens `path` with `flags` (an access mode, O_CREAT, O_TRUNC, O_EXCL, O_APPEND) as a regular file and
+// nothing else: nothing is waited on (a pipe or a device is opened without blocking, so that no open
+// waits for a writer, and refused at once), and whatever is not a regular file is refused and closed
+// again; a link at the last component is refused unless `link` says to follow it. The descriptor the
+// caller gets blocks as usual.
+OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, unsigned mode = 0644,
+                           AtLink link = AtLink::kRefused);
+// What stands at `path` in words, for a message: "is a folder, not a file", "is a named pipe, not a
+// file", "is a character device, not a file", "is a block device, not a file", "is a socket, not a
+// file", "is a link"; empty for a regular file or nothing.
+std::string DescribeNotAFile(const std::filesystem::path& path);
 }  // namespace zuk::filesystem
 
 namespace zuk {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "guest/routine.h"
 #include "zuk/devices.h"
@@ -21,6 +22,20 @@ class ImGuiDrawer;
 namespace zuk {
 
 class GuestMemory;
+
+// The game image's bytes at a guest path ("game:\default.xex"), the one
+// look-up of the image every program makes: found as every guest path is
+// (its names in any letter case, never outside its device's folder), a
+// regular file only (a pipe or a device there is refused at once, never
+// waited on), at most Runtime::kMaxImageFileSize bytes. On a failure the
+// status says what kind it was and `reason` why, in words ("it is a named
+// pipe, not a file", "there is no default.xex (in any letter case) in /x").
+uint32_t ReadImageFile(std::string_view guest_path, std::vector<uint8_t>* data, std::string* reason);
+// The same read of an image found already by the guest paths' rule (the
+// host path vfs::Resolve or vfs::ResolveInFolder gave): the start-up's check
+// of the game data folder reads the image through it before any device is
+// mapped.
+uint32_t ReadImageFileAt(const std::filesystem::path& path, std::vector<uint8_t>* data, std::string* reason);
 
 struct RuntimeConfig {
     std::unique_ptr<system::GraphicsSystem> graphics_system;

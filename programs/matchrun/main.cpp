@@ -12,7 +12,7 @@
 //   matchrun --snapshot-at F --snapshot-file PATH [...]  keep the state after frame F
 //   matchrun --diff PATH PATH [--picture OUT.svg]        every place two snapshots differ
 //   matchrun --peers [--frames N] [--seed S]             two peers of an online session over loopback
-//   matchrun --online host|join [--online-folder DIR] [--online-wait S] [--online-port P] [--frames N] [--seed S]
+//   matchrun --online host|join [--online-folder DIR] [--online-wait S] [--online-port P] [--online-lag MS] [--frames N] [--seed S]
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
@@ -380,6 +380,15 @@ int main(int argc, char** argv) {
             ->capture_default_str()
             ->check(CLI::Range(1024u, 65534u))
             ->type_name("PORT");
+    uint32_t onlineLag = 0;
+    auto* onlineLagOpt =
+        app.add_option("--online-lag", onlineLag,
+                       "With --online: this side answers late while the two sides meet, waiting MS milliseconds of "
+                       "real time before each of its steps until the match's first frame, as a slow or distant "
+                       "machine would (the sides then measure a longer latency, and the match takes a longer input "
+                       "delay: the hash stream must stay the same)")
+            ->check(CLI::Range(0u, 1000u))
+            ->type_name("MS");
     auto* scenePeersOpt = app.add_flag("--scene-peers", scenePeers,
                                        "Two peers through the match's scene task over a simulated network, then the "
                                        "replay ring");
@@ -456,6 +465,7 @@ int main(int argc, char** argv) {
     onlineFolderOpt->needs(onlineOpt);
     onlineWaitOpt->needs(onlineOpt);
     onlinePortOpt->needs(onlineOpt);
+    onlineLagOpt->needs(onlineOpt);
     // The options that do not go together: each row's option is refused beside
     // any of the others in its row. The modes (--diff, --peers, --online,
     // --scene-peers, --bout, --compare-fill and the plain run with --expect)
@@ -608,7 +618,7 @@ int main(int argc, char** argv) {
     if (peers) return Finish(matchrun::RunPeers(options));
     if (!onlineRole.empty())
         return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder, static_cast<int>(onlineWait),
-                                              static_cast<uint16_t>(onlinePort)));
+                                              static_cast<uint16_t>(onlinePort), onlineLag));
     if (bout && compareFill) {
         // The bout with both fills, each in a process of its own, then its
         // trail and outcome from a run with the first fill.

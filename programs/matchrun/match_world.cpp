@@ -71,6 +71,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/xapi/kernel.h"
 #include "zuk/log.h"
+#include "zuk/runtime.h"
 #include "zuk/xex.h"
 #include "game/sound/sound_frontend.h"
 
@@ -82,10 +83,9 @@ using namespace game;
 namespace {
 
 constexpr uint32_t kMainStackSize = 1024 * 1024;
-// The game's image range and the largest image file read.
+// The game's image range.
 constexpr uint32_t kImageBase = 0x82000000;
 constexpr uint32_t kImageSize = 0x00670000;
-constexpr uint64_t kMaxImageFileSize = 64ull << 20;
 constexpr uint32_t kNetPadCount = 4;
 // The game's start-up before the fight runs frames until its boot is done:
 // the text language task waits for the archive mount, then starts the
@@ -205,8 +205,6 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // its image where no address of theirs is known, as the window program
     // fills them (the stage's come after the boot, with the stage).
     zuk::FillFixtureScreenAndFightValues();
-    // The data folder is the game's device, where its archive mount finds the main archive.
-    zuk::vfs::SetDeviceRoot("game", std::filesystem::absolute(options.dataFolder));
     // The console start-up's first part: the game's static initialisers, in
     // list order (they give the globals whose starting state needs code,
     // the fighter records' pose states among them, that state).
@@ -295,22 +293,19 @@ MatchWorld::~MatchWorld() {
 }
 
 bool MatchWorld::LoadGameImage(const std::string& folder) {
+    // The data folder is the game's device: the image is looked up there as
+    // every program looks it up (in any letter case), and the archive mount
+    // finds the main archive there.
+    zuk::vfs::SetDeviceRoot("game", std::filesystem::absolute(folder));
     const std::filesystem::path path = std::filesystem::path(folder) / "default.xex";
     auto fail = [&](const std::string& why) {
         std::fprintf(stderr, "matchrun: the game image '%s' cannot be loaded: %s\n", path.string().c_str(),
                      why.c_str());
         return false;
     };
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return fail(ec.message());
-    if (size > kMaxImageFileSize) return fail("it is larger than an image can be");
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-            return fail("it cannot be read");
-    }
+    std::vector<uint8_t> data;
+    std::string why;
+    if (zuk::system::StatusFailed(zuk::ReadImageFile("game:\\default.xex", &data, &why))) return fail(why);
     const zuk::xex::ParseResult parsed = zuk::xex::ParseHeader(data.data(), data.size());
     if (!parsed.header) return fail(parsed.error);
     const zuk::xex::ImageHeader& header = *parsed.header;

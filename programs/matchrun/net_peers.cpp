@@ -132,9 +132,11 @@ bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const s
                      folder.c_str(), wait.seconds);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait.seconds);
     met = false;
+    // A name of the service's own that it can neither use nor replace stops every session: that
+    // is said at once, not after the wait.
     console.SetGiveUp([&] {
         if (const uint32_t state = console.state(); state >= kFirstMetState && state <= kMatchState) met = true;
-        return !met && std::chrono::steady_clock::now() > deadline;
+        return !met && (std::chrono::steady_clock::now() > deadline || !xapi::OnlineServiceBlocked().empty());
     });
     // The console's own guard against a hang stays beyond the wait.
     const int limitMs = std::max(kReachMatchMs, wait.seconds * 1000);
@@ -142,7 +144,7 @@ bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const s
         if (console.ReachMatch(limitMs)) break;
         // A joiner's search that found no session ends idle: it searches again
         // while the wait lasts (the host may start later).
-        if (met || host || std::chrono::steady_clock::now() > deadline) {
+        if (met || host || std::chrono::steady_clock::now() > deadline || !xapi::OnlineServiceBlocked().empty()) {
             console.SetGiveUp({});
             return false;
         }
@@ -157,7 +159,7 @@ bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const s
 // One side's run; its hash stream goes to `out` (binary), the state after
 // frame `snapshotAt` to `snapshotPath`. The exit code.
 int RunSide(const RunOptions& options, int side, const std::string& folder, uint16_t portBase, const std::string& out,
-            const std::string& snapshotPath, const SideWait& wait = {}) {
+            const std::string& snapshotPath, const SideWait& wait = {}, uint32_t lagMs = 0) {
     MatchWorld world(options.world);
     if (!world.ok()) return 2;
     // The transport's image constants as its tests give them; the clock is the runner's own.
@@ -198,9 +200,19 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     bool met = false;
     if (!ReachOnlineMatch(console, side == 0, folder, wait, met)) {
         const uint32_t state = console.state();
+        const std::string blocked = xapi::OnlineServiceBlocked();
+        const std::string unseen = xapi::OnlineHostUnseen();
         // Leaving takes the session (a host's, or the one a joiner's search made) off the service.
         console.Leave(2000);
-        if (!met && wait.told)
+        if (!met && !blocked.empty())
+            std::fprintf(stderr, "matchrun: side %d cannot use the online service in %s: %s\n", side, folder.c_str(),
+                         blocked.c_str());
+        else if (!met && wait.told && side == 1 && !unseen.empty())
+            std::fprintf(stderr,
+                         "matchrun: no session could be joined in %s within %d s: %s, so whether that host is "
+                         "there cannot be told; remove what stands at that name and start both sides again\n",
+                         folder.c_str(), wait.seconds, unseen.c_str());
+        else if (!met && wait.told)
             std::fprintf(stderr,
                          side == 0 ? "matchrun: nobody joined the session in %s within %d s: start matchrun --online "
                                      "join --online-folder %s in another terminal while the host waits, or give "
@@ -238,19 +250,32 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     // A peer that lets nothing through for 20 s of real time is given up.
     auto lastProgress = std::chrono::steady_clock::now();
     while (hashes.size() < options.frames) {
+        // A slow side: late with each step while the two meet (their links'
+        // hello and its echo give the latency the match's input delay follows).
+        if (lagMs != 0 && hashes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(lagMs));
         // The session's frame: its messages, keep-alives and the game data
         // into the endpoint, before the match's update.
         console.Frame();
         const uint32_t frame = static_cast<uint32_t>(hashes.size());
-        while (words.size() <= frame + 64) {
+        while (words.size() <= frame + game::online::kMaxInputDelay + 64) {
             uint32_t w[2];
             script.Next(w);
             words.push_back({w[0], w[1]});
         }
-        // The local word of the frame the match submits for (with its delay).
+        // The local word is the script's word of the frame it will be played
+        // at: the match plays a word its input delay's frames after it was
+        // submitted, and that delay follows the latency the two sides measured
+        // while they met, which depends on how busy the machine was. Keyed by
+        // the frame it is played at, every frame plays the same word whatever
+        // the delay; the frames up to the longest delay play none (a shorter
+        // delay fills them with empty words, a longer one leaves them so).
         const int32_t netFrame = m->currentFrame;
-        const uint32_t local =
-            netFrame >= 0 && static_cast<size_t>(netFrame) < words.size() ? words[netFrame][side] : 0;
+        const int32_t delay = game::online::GetLocalDelay(m);
+        const int32_t played = netFrame + delay;
+        const uint32_t local = netFrame >= 0 && delay >= 0 && played > game::online::kMaxInputDelay &&
+                                       static_cast<size_t>(played) < words.size()
+                                   ? words[played][side]
+                                   : 0;
         uint32_t pair[2];
         if (guest::testing::RunNetFrame(match, side, local, pair)) {
             lastProgress = std::chrono::steady_clock::now();
@@ -362,7 +387,8 @@ int RunPeers(const RunOptions& options) {
     return ran && desyncs == 0 && frames == options.frames ? 0 : 1;
 }
 
-int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds, uint16_t portBase) {
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds, uint16_t portBase,
+                  uint32_t lagMs) {
     // The folders above it as the user's others are; the service makes the
     // folder itself, private to the user.
     std::error_code ec;
@@ -388,8 +414,8 @@ int RunOnlineSide(const RunOptions& options, bool host, const std::string& folde
     const std::string dir = made;
     // The same ports on both sides (--online-port; the program's own default
     // unless a run that shares the machine with another pair chose others).
-    const int code =
-        RunSide(options, host ? 0 : 1, folder, portBase, dir + "/hashes", dir + "/snap", SideWait{waitSeconds, true});
+    const int code = RunSide(options, host ? 0 : 1, folder, portBase, dir + "/hashes", dir + "/snap",
+                             SideWait{waitSeconds, true}, lagMs);
     // The side leaves the shared folder as it found it: its presence file goes, and the folder's
     // lock file with the side that leaves last.
     xapi::SetOnlineServiceFolder("");

@@ -23,8 +23,10 @@ inline constexpr uint16_t kOnlinePortBase = 41000;
 // `waitSeconds` for the other side (a joiner started first searches again
 // until the host is there), then prints the side's hash per frame and the
 // frames run. Without the other side in time it says what to do and fails.
-// Both sides must be given the same `portBase`. The exit code.
+// Both sides must be given the same `portBase`. With `lagMs`, the side waits
+// that many milliseconds of real time before each of its steps until the
+// match's first frame, as a slow machine answers late. The exit code.
 int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds,
-                  uint16_t portBase = kOnlinePortBase);
+                  uint16_t portBase = kOnlinePortBase, uint32_t lagMs = 0);
 
 }  // namespace matchrun

@@ -228,6 +228,9 @@ public:
     Road(const RunOptions& run, const RoadPlan& plan, const std::function<void(uint32_t, uint64_t)>& onFrame,
          const std::function<void(const std::string&)>& onStep)
         : run_(run), plan_(plan), onFrame_(onFrame), onStep_(onStep) {
+        // A hash a frame: room for all of them at once, so that a long road's
+        // list does not grow (and leave its old room behind) as it goes.
+        result_.hashes.reserve(run.frames);
         marks_ = run.marks;
         if (marks_.empty() && run.world.fillByte >= 0) marks_.push_back(static_cast<uint8_t>(run.world.fillByte));
     }

@@ -1,6 +1,7 @@
 #include "programs/matchrun/written_pages.h"
 
 #include "programs/matchrun/untouched_pages.h"
+#include "guest/routine.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/page_protection.h"
 
@@ -134,7 +135,16 @@ WrittenPages::~WrittenPages() {
     if (uffd_ >= 0) close(uffd_);
 }
 
-void WrittenPages::PrepareMemory(uint8_t* base, uint64_t size) { madvise(base, size, MADV_HUGEPAGE); }
+void WrittenPages::PrepareMemory(uint8_t* base, uint64_t size) {
+    madvise(base, size, MADV_HUGEPAGE);
+    // The table, up to the next huge page's boundary past it.
+    constexpr uint64_t kHugePage = uint64_t{kChunkPages} * kPage;
+    constexpr uint64_t kTableEnd = guest::kIndirectCallTableBase + 2ull * (guest::kIndirectCallSpan + 1);
+    constexpr uint64_t kTableStretchEnd = (kTableEnd + kHugePage - 1) & ~(kHugePage - 1);
+    if (kTableStretchEnd <= size)
+        madvise(base + guest::kIndirectCallTableBase, kTableStretchEnd - guest::kIndirectCallTableBase,
+                MADV_NOHUGEPAGE);
+}
 
 WrittenPages& WrittenPages::Instance() {
     static WrittenPages pages;

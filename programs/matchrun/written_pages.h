@@ -71,7 +71,11 @@ public:
     // Asks the host for huge pages over a guest memory just reserved, before
     // anything touches it, where the host grants them on request: the chunks
     // it tracks are then huge pages from their first use and need no
-    // collapsing when first tracked (see Track).
+    // collapsing when first tracked (see Track). Not over the indirect-call
+    // table the runtime keeps behind the image: nothing hashes it, and its
+    // entries lie a page here and there, so that the host's background
+    // collapse would make whole 2 MiB stretches of it resident as a long run
+    // goes on (7 MiB over a 100,000-frame road).
     static void PrepareMemory(uint8_t* base, uint64_t size);
 
     // Starts a pass over the pages of `spans` (guest ranges [begin, end) in

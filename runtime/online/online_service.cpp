@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 
+#include "zuk/filesystem.h"
 #include "zuk/log.h"
 
 namespace zuk::online {
@@ -180,66 +181,112 @@ namespace {
 // What opening a file of the folder found.
 enum class Opened { kFile, kMissing, kRefused, kFailed };
 
-// The folder's files are plain files of this user's, and nothing else: a
-// link, a pipe, a device or a folder at one of its names is refused (never
-// followed, never waited on), and so is a file of another owner.
-Opened CheckOpened(int fd, std::string* why) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        *why = std::string("cannot be looked at: ") + std::strerror(errno);
-        return Opened::kFailed;
+// The folder's files are plain files of this user's, and nothing else: a file
+// is opened as every program opens its files (OpenRegularFile: a link, a pipe,
+// a device or a folder at the name is refused, never followed, never waited
+// on), and one of another owner is refused as well.
+Opened OpenExisting(const std::string& name, int flags, int* fd, std::string* why) {
+    *fd = -1;
+    filesystem::OpenedFile opened = filesystem::OpenRegularFile(name, flags);
+    switch (opened.outcome) {
+        case filesystem::OpenOutcome::kOpened:
+            break;
+        case filesystem::OpenOutcome::kMissing:
+            return Opened::kMissing;
+        case filesystem::OpenOutcome::kRefused:
+            *why = std::move(opened.why);
+            return Opened::kRefused;
+        case filesystem::OpenOutcome::kFailed:
+            *why = std::move(opened.why);
+            return Opened::kFailed;
     }
-    if (!S_ISREG(st.st_mode)) {
-        *why = S_ISDIR(st.st_mode)    ? "is a folder, not a file"
-               : S_ISFIFO(st.st_mode) ? "is a pipe, not a file"
-                                      : "is a device or socket, not a file";
-        return Opened::kRefused;
+    struct stat st {};
+    if (::fstat(opened.fd, &st) != 0) {
+        *why = std::string("cannot be looked at: ") + std::strerror(errno);
+        ::close(opened.fd);
+        return Opened::kFailed;
     }
     if (st.st_uid != ::geteuid()) {
         *why = "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+        ::close(opened.fd);
         return Opened::kRefused;
     }
+    *fd = opened.fd;
     return Opened::kFile;
 }
 
-Opened OpenExisting(const std::string& name, int flags, int* fd, std::string* why) {
-    *fd = ::open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (*fd < 0) {
-        int e = errno;
-        if (e == ENOENT) return Opened::kMissing;
-        *why = e == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(e);
-        return e == ELOOP || e == ENXIO || e == EISDIR ? Opened::kRefused : Opened::kFailed;
+// Frees `name` for a fresh file of the service's: whatever stands there and
+// is no folder (a file, a link, a pipe, a device) is removed, never written
+// through, and so is an empty folder (`*folder` then set); a folder with
+// anything in it is left as it is, and false says why.
+bool FreeName(const std::string& name, std::string* why, bool* folder = nullptr) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        *why = std::string("cannot be looked at: ") + std::strerror(errno);
+        return false;
     }
-    Opened checked = CheckOpened(*fd, why);
-    if (checked != Opened::kFile) {
-        ::close(*fd);
-        *fd = -1;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlink(name.c_str()) == 0 || errno == ENOENT) return true;
+        *why = std::string("cannot be removed: ") + std::strerror(errno);
+        return false;
     }
-    return checked;
+    if (::rmdir(name.c_str()) == 0 || errno == ENOENT) {
+        if (folder) *folder = true;
+        return true;
+    }
+    *why = errno == ENOTEMPTY || errno == EEXIST
+               ? "is a folder with files in it, not a file: remove it, or name another online service folder"
+               : std::string("is a folder, not a file, and cannot be removed: ") + std::strerror(errno);
+    return false;
+}
+
+// Says that an empty folder stood where the service writes, and went.
+void SayFolderRemoved(const std::string& name) {
+    ZUK_LOG_WARN("online", "the online service's file {} was an empty folder, not a file; it was removed", name);
+}
+
+// Makes a fresh file of the user's alone at `name`, freed first.
+Opened MakeFresh(const std::string& name, int* fd, std::string* why) {
+    *fd = -1;
+    bool folder = false;
+    if (!FreeName(name, why, &folder)) return Opened::kRefused;
+    if (folder) SayFolderRemoved(name);
+    filesystem::OpenedFile made = filesystem::OpenRegularFile(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (made.outcome != filesystem::OpenOutcome::kOpened) {
+        *why = made.outcome == filesystem::OpenOutcome::kRefused ? std::move(made.why)
+                                                                 : "cannot be made: " + std::move(made.why);
+        return made.outcome == filesystem::OpenOutcome::kRefused ? Opened::kRefused : Opened::kFailed;
+    }
+    *fd = made.fd;
+    return Opened::kFile;
 }
 
 // Opens the lock file `name` for flock, making it when it is missing: made
-// fresh under a name of this process's (O_EXCL, never through a link) and
-// linked into place, so that two processes making it at once share one file.
+// fresh under a name of this process's and linked into place, so that two
+// processes making it at once share one file.
 Opened OpenLockFile(const std::string& name, int* fd, std::string* why) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         Opened opened = OpenExisting(name, O_RDWR, fd, why);
         if (opened == Opened::kRefused) {
             // No process of the service locks anything but a plain file of
             // its own, so whatever else stands at the name (a link, a pipe, a
-            // device) is nobody's lock: it goes, and a fresh lock is made.
-            struct stat st {};
-            if (::lstat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || ::unlink(name.c_str()) != 0) return opened;
+            // device, an empty folder) is nobody's lock: it goes, and a fresh
+            // lock is made. A folder with something in it is left alone.
+            std::string kept;
+            if (!FreeName(name, &kept)) {
+                *why = std::move(kept);
+                return opened;
+            }
             ZUK_LOG_WARN("online", "the lock file {} {}; it was removed and made again", name, *why);
             continue;
         }
         if (opened != Opened::kMissing) return opened;
         std::string fresh = name + ".new" + std::to_string(::getpid());
-        ::unlink(fresh.c_str());
-        int made = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (made < 0) {
-            *why = std::string("cannot be made: ") + std::strerror(errno);
-            return Opened::kFailed;
+        int made = -1;
+        if (Opened fresh_opened = MakeFresh(fresh, &made, why); fresh_opened != Opened::kFile) {
+            *why = "cannot be made, as its temporary file " + fresh + " " + *why;
+            return fresh_opened;
         }
         ::close(made);
         int linked = ::link(fresh.c_str(), name.c_str()) == 0 ? 0 : errno;
@@ -255,22 +302,45 @@ Opened OpenLockFile(const std::string& name, int* fd, std::string* why) {
 
 // Writes `size` bytes to a fresh file at `temporary` (whatever stood there,
 // a link included, is removed first, not written through) and renames it over
-// `target`, which replaces a link there rather than following it.
-bool WriteReplacing(const std::string& temporary, const std::string& target, const uint8_t* data, size_t size) {
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+// `target`, which replaces a link there rather than following it; an empty
+// folder at the target goes first. On a failure `*failed` is the name that
+// stopped it and `*why` why.
+bool WriteAndRename(const std::string& temporary, const std::string& target, const uint8_t* data, size_t size,
+                    const std::string** failed, std::string* why) {
+    *failed = &temporary;
+    int fd = -1;
+    if (MakeFresh(temporary, &fd, why) != Opened::kFile) return false;
     size_t done = 0;
+    int error = 0;
     while (done < size) {
         ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
         done += static_cast<size_t>(n);
     }
-    bool closed = ::close(fd) == 0;
-    if (!closed || done != size || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        *why = std::string("cannot be written: ") + std::strerror(error);
         ::unlink(temporary.c_str());
         return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        // A folder at the target takes no file over it: an empty one goes.
+        const int e = errno;
+        *failed = &target;
+        bool folder = false;
+        const bool retried = (e == EISDIR || e == ENOTEMPTY || e == EEXIST) && FreeName(target, why, &folder) &&
+                             ::rename(temporary.c_str(), target.c_str()) == 0;
+        if (folder) SayFolderRemoved(target);
+        if (!retried) {
+            if (e != EISDIR && e != ENOTEMPTY && e != EEXIST)
+                *why = std::string("cannot be replaced: ") + std::strerror(e);
+            ::unlink(temporary.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -375,6 +445,9 @@ bool ServiceFolder::Open(const std::string& path) {
         }
     }
     path_ = path;
+    // Its lock is taken once now: what stands at its name is replaced, or what blocks the service
+    // is said (blocked()) before anything is hosted or searched.
+    Lock probe(*this);
     return true;
 }
 
@@ -384,23 +457,39 @@ ServiceFolder::Lock::Lock(const ServiceFolder& folder) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (OpenLockFile(name, &fd_, &why) != Opened::kFile) {
             fd_ = -1;
-            folder.Refuse(name, why);
+            folder.Blocked(name, why);
             return;
         }
         flock(fd_, LOCK_EX);
         // The last instance to leave removes the lock file while it holds it (Close): a lock
         // taken on that file guards nothing, and the file at the name is taken instead.
-        if (StillAtName(fd_, name)) return;
+        if (StillAtName(fd_, name)) {
+            folder.Unblocked(name);
+            return;
+        }
         ::close(fd_);
         fd_ = -1;
     }
-    folder.Refuse(name, "keeps being replaced");
+    folder.Blocked(name, "keeps being replaced");
 }
 
 ServiceFolder::Lock::~Lock() {
     if (fd_ < 0) return;
     flock(fd_, LOCK_UN);
     ::close(fd_);
+}
+
+bool ServiceFolder::WriteReplacing(const std::string& temporary, const std::string& target, const uint8_t* data,
+                                   size_t size) {
+    const std::string* failed = nullptr;
+    std::string why;
+    if (!WriteAndRename(temporary, target, data, size, &failed, &why)) {
+        Blocked(*failed, why);
+        return false;
+    }
+    Unblocked(temporary);
+    Unblocked(target);
+    return true;
 }
 
 bool ServiceFolder::WriteFile(const std::string& name, const uint8_t* data, size_t size) {
@@ -435,13 +524,15 @@ bool ServiceFolder::Publish(const ServiceSession& session) {
 
 constexpr size_t kSessionFileLimit = 4096;
 
-bool ServiceFolder::ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit) const {
+bool ServiceFolder::ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit,
+                                  std::string* refusal) const {
     int fd = -1;
     std::string why;
     Opened opened = OpenExisting(name, O_RDONLY, &fd, &why);
     if (opened == Opened::kMissing) return false;
     if (opened != Opened::kFile) {
         Refuse(name, why);
+        if (refusal) *refusal = why;
         return false;
     }
     out->clear();
@@ -456,7 +547,9 @@ bool ServiceFolder::ReadSmallFile(const std::string& name, std::vector<uint8_t>*
         }
         if (n == 0) break;
         if (out->size() + static_cast<size_t>(n) > limit) {
-            Refuse(name, "is larger than any file of the service (over " + std::to_string(limit) + " bytes)");
+            why = "is larger than any file of the service (over " + std::to_string(limit) + " bytes)";
+            Refuse(name, why);
+            if (refusal) *refusal = why;
             ok = false;
             break;
         }
@@ -474,6 +567,18 @@ void ServiceFolder::Refuse(const std::string& name, const std::string& why) cons
     ZUK_LOG_WARN("online", "the online service's file {} {}; it is not used", name, why);
     if (refusalsLogged_.size() == kRefusalsLogged)
         ZUK_LOG_WARN("online", "further refused files of {} are not named", path_);
+}
+
+void ServiceFolder::Blocked(const std::string& name, const std::string& why) const {
+    Refuse(name, why);
+    blockedName_ = name;
+    blocked_ = name + " " + why;
+}
+
+void ServiceFolder::Unblocked(const std::string& name) const {
+    if (blockedName_.empty() || blockedName_ != name) return;
+    blockedName_.clear();
+    blocked_.clear();
 }
 
 bool ServiceFolder::Load(const uint8_t id[kSessionIdBytes], ServiceSession* out) const {
@@ -530,12 +635,27 @@ void ServiceFolder::ShowPresence(uint32_t address, uint64_t nowMs) {
 }
 
 bool ServiceFolder::IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs) const {
-    if (!IsOpen()) return false;
+    return PresenceOf(address, nowMs, lapseMs) == Presence::kShown;
+}
+
+ServiceFolder::Presence ServiceFolder::PresenceOf(uint32_t address, uint64_t nowMs, uint64_t lapseMs,
+                                                  std::string* why) const {
+    if (!IsOpen()) return Presence::kNone;
     std::vector<uint8_t> bytes;
-    if (!ReadSmallFile(path_ + "/" + kPresencePrefix + HexWord(address), &bytes, 8) || bytes.size() != 8) return false;
+    const std::string name = path_ + "/" + kPresencePrefix + HexWord(address);
+    std::string refusal;
+    if (!ReadSmallFile(name, &bytes, 8, &refusal)) {
+        if (refusal.empty()) return Presence::kNone;
+        if (why) *why = name + " " + refusal;
+        return Presence::kUnreadable;
+    }
+    if (bytes.size() != 8) {
+        if (why) *why = name + " holds " + std::to_string(bytes.size()) + " bytes, not a stamp's 8";
+        return Presence::kUnreadable;
+    }
     uint64_t stamp = 0;
     for (int i = 0; i < 8; ++i) stamp |= uint64_t{bytes[i]} << (8 * i);
-    return stamp <= nowMs && nowMs - stamp <= lapseMs;
+    return stamp <= nowMs && nowMs - stamp <= lapseMs ? Presence::kShown : Presence::kNone;
 }
 
 void ServiceFolder::ForgetPresence(uint32_t address) {
@@ -546,8 +666,9 @@ void ServiceFolder::Close() {
     if (!IsOpen()) return;
     {
         Lock lock(*this);
+        // This instance's stamp goes in any case; the lock file, only under the lock.
+        if (!presenceName_.empty()) ::unlink(presenceName_.c_str());
         if (lock.held()) {
-            if (!presenceName_.empty()) ::unlink(presenceName_.c_str());
             // The last to leave takes the lock file too: no other instance shows itself and no
             // session is left. Removed while held, it is safe for one that opened it meanwhile
             // (the Lock's look at the name).
@@ -572,6 +693,8 @@ void ServiceFolder::Close() {
     presenceName_.clear();
     presenceTemporary_.clear();
     presenceAddress_ = 0;
+    blockedName_.clear();
+    blocked_.clear();
 }
 
 }  // namespace zuk::online

@@ -4,10 +4,13 @@
 // temporary name and renamed (readers never see half a file), with mode
 // 0600, and every change is made under the folder's lock. Nothing in the
 // folder is followed or waited on: a temporary or lock file is made fresh
-// (never through a link left at its name), and a file read must be a regular
-// file of this user's within its size bound; a pipe, a link, a device, a
-// folder or an oversized file there is refused and logged once. A session
-// whose host has not shown itself for the presence lapse (5 s) counts as gone.
+// (never through a link left at its name), whatever else stands at a name
+// the service writes is replaced (an empty folder too; a folder with
+// something in it is refused, and said to block the service), and a file read
+// must be a regular file of this user's within its size bound; a pipe, a
+// link, a device, a folder or an oversized file there is refused and logged
+// once. A session whose host has not shown itself for the presence lapse
+// (5 s) counts as gone.
 #pragma once
 
 #include <cstddef>
@@ -111,6 +114,11 @@ public:
     bool ReadBlob(const std::string& name, std::vector<uint8_t>* bytes, size_t most) const;
     // Files of the folder that were refused when read (tests, logs).
     uint64_t refusedFiles() const { return refused_; }
+    // What keeps the service from working in the folder: a name of its own (the lock, a
+    // presence stamp, a temporary file) that it could neither use nor replace, and why
+    // ("/f/lock is a folder with files in it, not a file: remove it, ..."); empty while nothing
+    // does, and again once that name works.
+    const std::string& blocked() const { return blocked_; }
 
     // Stamps this instance's presence (its loopback address) with the clock.
     // The file's names are kept from one stamp to the next, so stamping the
@@ -118,6 +126,15 @@ public:
     void ShowPresence(uint32_t address, uint64_t nowMs);
     // Whether the instance at `address` showed itself within the lapse.
     bool IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs = kPresenceLapseMs) const;
+    enum class Presence {
+        kShown,       // a stamp within the lapse
+        kNone,        // no stamp, or an older one
+        kUnreadable,  // something stands at the stamp's name that is no stamp: whether it is there cannot be told
+    };
+    // The same, telling apart a presence that cannot be read; `why` then says why, naming the file
+    // ("/f/presence-7f000002 is a folder, not a file").
+    Presence PresenceOf(uint32_t address, uint64_t nowMs, uint64_t lapseMs = kPresenceLapseMs,
+                        std::string* why = nullptr) const;
     void ForgetPresence(uint32_t address);
     // Leaves the folder at a clean exit: this instance's presence goes, and the lock file as well
     // when no other instance shows itself and no session is left (the folder is then as it was
@@ -140,17 +157,25 @@ private:
     };
     bool Write(const ServiceSession& session);
     bool WriteFile(const std::string& name, const uint8_t* data, size_t size);
+    // Writes a file of the folder through `temporary`; a name that stops it is Blocked.
+    bool WriteReplacing(const std::string& temporary, const std::string& target, const uint8_t* data, size_t size);
     // Reads a whole small file of the folder; false when it is missing,
     // refused (not a regular file of this user's, a link, larger than
-    // `limit`) or cannot be read.
-    bool ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit) const;
+    // `limit`: `*refusal` then says why) or cannot be read.
+    bool ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit,
+                       std::string* refusal = nullptr) const;
     // Counts a refused file and logs it, once per name.
     void Refuse(const std::string& name, const std::string& why) const;
+    // A name the service writes that it could neither use nor replace: refused, and kept as
+    // what blocks the service; Unblocked once the name works again.
+    void Blocked(const std::string& name, const std::string& why) const;
+    void Unblocked(const std::string& name) const;
     std::string path_;
     mutable uint64_t refused_ = 0;
     mutable std::vector<std::string> refusalsLogged_;
     uint32_t presenceAddress_ = 0;
     std::string presenceName_, presenceTemporary_;
+    mutable std::string blockedName_, blocked_;
 };
 
 }  // namespace zuk::online

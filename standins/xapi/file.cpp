@@ -14,6 +14,7 @@
 
 #include "standins/xapi/objects.h"
 #include "runtime/vfs.h"
+#include "zuk/filesystem.h"
 #include "zuk/log.h"
 
 namespace xapi {
@@ -266,6 +267,23 @@ Handle OpenMemoryFile(const zuk::vfs::MemoryFile& file, uint32_t access, uint32_
 
 }  // namespace
 
+namespace {
+
+thread_local std::string t_openFailure;
+
+// Refuses an open with `error`, keeping (and logging) why in words.
+Handle RefuseOpen(std::string_view path, uint32_t error, const std::string& why, const std::string& hostPath = {}) {
+    t_openFailure = "\"" + std::string(path) + "\" " + why;
+    if (!hostPath.empty()) t_openFailure += " (" + hostPath + ")";
+    ZUK_LOG_WARN("xapi", "not opened: {}", t_openFailure);
+    SetLastError(error);
+    return kInvalidHandleValue;
+}
+
+}  // namespace
+
+const std::string& LastOpenFailure() { return t_openFailure; }
+
 Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress, uint32_t disposition, uint32_t,
                   Handle) {
     {
@@ -274,24 +292,23 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
         if (g_requested.size() >= kRequestedPathsKept) g_requested.erase(g_requested.begin());
         g_requested.emplace_back(path);
     }
+    t_openFailure.clear();
     if (zuk::vfs::MemoryFile file; zuk::vfs::FindMemoryFile(path, &file))
         return OpenMemoryFile(file, access, disposition);
     zuk::vfs::ResolveError why = zuk::vfs::ResolveError::kNone;
-    auto resolved = zuk::vfs::Resolve(path, &why);
+    std::string cause;
+    auto resolved = zuk::vfs::Resolve(path, &why, &cause);
     if (!resolved) {
-        if (why == zuk::vfs::ResolveError::kOutsideRoot) {
-            ZUK_LOG_WARN("xapi", "refused to open \"{}\": it leads outside its device's folder", path);
-            SetLastError(kErrorAccessDenied);
-        } else {
-            SetLastError(kErrorPathNotFound);
-        }
-        return kInvalidHandleValue;
+        return RefuseOpen(path, why == zuk::vfs::ResolveError::kOutsideRoot ? kErrorAccessDenied : kErrorPathNotFound,
+                          "cannot be reached: " + cause);
     }
     bool canRead = (access & kGenericRead) != 0 || (access & kGenericWrite) == 0;
     bool canWrite = (access & kGenericWrite) != 0;
     // Stricter than the console's file system, which has no links: the last
-    // component is never followed as one, and (below) only regular files open.
-    int flags = O_CLOEXEC | O_NOFOLLOW | (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY);
+    // component is never followed as one, and only regular files open (a
+    // pipe, a device or a folder is refused at once, never waited on).
+    int flags = canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY;
+    const std::string hostPath = resolved->path.string();
     switch (disposition) {
         case kCreateNew:
             if (resolved->exists) {
@@ -304,17 +321,15 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
             flags |= O_CREAT | O_TRUNC;
             break;
         case kOpenExisting:
-            if (!resolved->exists) {
-                SetLastError(kErrorFileNotFound);
-                return kInvalidHandleValue;
-            }
+            if (!resolved->exists) return RefuseOpen(path, kErrorFileNotFound, "is missing", hostPath);
             break;
         case kOpenAlways:
             flags |= O_CREAT;
             break;
         case kTruncateExisting:
             if (!resolved->exists || !canWrite) {
-                SetLastError(resolved->exists ? kErrorInvalidParameter : kErrorFileNotFound);
+                if (!resolved->exists) return RefuseOpen(path, kErrorFileNotFound, "is missing", hostPath);
+                SetLastError(kErrorInvalidParameter);
                 return kInvalidHandleValue;
             }
             flags |= O_TRUNC;
@@ -327,18 +342,17 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
         // Creating needs write access on the host; the handle still only reads.
         flags = (flags & ~O_ACCMODE) | O_RDWR;
     }
-    int fd = ::open(resolved->path.c_str(), flags, 0644);
-    if (fd < 0) {
-        SetLastError(errno == ENOENT ? kErrorFileNotFound : kErrorAccessDenied);
-        return kInvalidHandleValue;
+    const zuk::filesystem::OpenedFile opened = zuk::filesystem::OpenRegularFile(resolved->path, flags, 0644);
+    switch (opened.outcome) {
+        case zuk::filesystem::OpenOutcome::kOpened:
+            return detail::InsertObject(std::make_shared<File>(opened.fd, canRead, canWrite));
+        case zuk::filesystem::OpenOutcome::kMissing:
+            return RefuseOpen(path, kErrorFileNotFound, opened.why, hostPath);
+        case zuk::filesystem::OpenOutcome::kRefused:
+        case zuk::filesystem::OpenOutcome::kFailed:
+            break;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        SetLastError(kErrorAccessDenied);
-        return kInvalidHandleValue;
-    }
-    return detail::InsertObject(std::make_shared<File>(fd, canRead, canWrite));
+    return RefuseOpen(path, kErrorAccessDenied, opened.why, hostPath);
 }
 
 bool ReadFile(Handle handle, GuestAddress buffer, uint32_t length, uint32_t* count, GuestAddress overlapped) {

@@ -34,9 +34,16 @@ inline constexpr uint32_t kStatusPending = 0x103;
 inline constexpr uint32_t kStatusEndOfFile = 0xC0000011;
 inline constexpr uint32_t kStatusUnsuccessful = 0xC0000001;
 
-// Returns kInvalidHandleValue (and sets the last error) on failure.
+// Returns kInvalidHandleValue (and sets the last error) on failure. Only a
+// regular file opens: a folder, a pipe, a device or a link at the name is
+// refused at once (access denied), without waiting on it. Every refusal is
+// logged with the file's name and its cause.
 Handle CreateFile(std::string_view path, uint32_t access, uint32_t shareMode, GuestAddress security,
                   uint32_t disposition, uint32_t flags, Handle templateFile);
+// Why the latest CreateFile of this thread failed, in words, naming the file
+// ("\"game:\data\main.arc\" is a named pipe, not a file (/games/x/data/main.arc)");
+// empty after one that opened.
+const std::string& LastOpenFailure();
 
 // Reads into guest memory. With an overlapped record the transfer starts at
 // its offset; an overlapped read is reported pending (0, error 997) and is

@@ -88,6 +88,14 @@ uint32_t GetEthernetLinkStatus();  // guest 0x82233A88
 // file goes, and the folder's lock file with the last instance that leaves it. Without
 // a folder no session can be created or found.
 bool SetOnlineServiceFolder(const std::string& path);
+// What keeps the service from working in its folder now: a name of its own (the lock, this
+// instance's presence stamp, a temporary file) that it can neither use nor replace, and why;
+// empty while nothing does.
+std::string OnlineServiceBlocked();
+// A session a search or a probe found whose host's presence cannot be read (something else
+// stands at the stamp's name: whether the host is there cannot be told), and why; kept until the
+// folder is set again, empty when there was none.
+std::string OnlineHostUnseen();
 // Asynchronous calls complete this many pumps after they were made (2 after a reset).
 void SetOnlineAsyncPumps(uint32_t pumps);
 // Completes the asynchronous calls that are due and stamps this instance's

@@ -89,6 +89,7 @@ struct SessionState {
     std::vector<QosListenCall> listens;
     std::map<GuestAddress, GuestAddress> qosCopies;  // QoS result -> its copy of the addresses
     uint64_t lastPresence = 0;
+    std::string hostUnseen;  // a session found whose host's presence could not be read, and why
     std::mt19937_64 random{std::random_device{}()};
 };
 
@@ -98,6 +99,18 @@ SessionState& State() {
 }
 
 uint64_t MachineOf(uint32_t address) { return kMachineIdBase | address; }
+
+// Whether the host at `address` shows itself; a presence that cannot be read is noted, so that a
+// search that finds nobody can say a host was there.
+bool HostShown(SessionState& s, uint32_t address, uint64_t now) {
+    std::string why;
+    const auto presence = s.folder.PresenceOf(address, now, zuk::online::kPresenceLapseMs, &why);
+    if (presence == zuk::online::ServiceFolder::Presence::kUnreadable) {
+        s.hostUnseen = "the host at 127.0.0." + std::to_string(address & 0xFF) +
+                       " has a session there, but its presence cannot be read (" + why + ")";
+    }
+    return presence == zuk::online::ServiceFolder::Presence::kShown;
+}
 uint64_t OwnMachine() { return MachineOf(OnlineLocalAddress()); }
 
 // The status an injected failure gives this call, or `otherwise`.
@@ -159,7 +172,7 @@ void Complete(SessionState& s, PendingCall& call) {
             bool listening = false;
             for (const auto& session : sessions)
                 listening = listening || (session.hostAddress == address && session.listening != 0);
-            bool answered = listening && s.folder.IsPresent(address, now);
+            bool answered = listening && HostShown(s, address, now);
             Store8(target, static_cast<uint8_t>(kQosComplete | (answered ? kQosAnswered : 0)));
             if (answered) {
                 auto it = s.roundTrips.find(address);
@@ -197,8 +210,21 @@ bool SetOnlineServiceFolder(const std::string& path) {
     s.folder.Close();
     s.folder = zuk::online::ServiceFolder();
     s.lastPresence = 0;
+    s.hostUnseen.clear();
     if (path.empty()) return true;
     return s.folder.Open(path);
+}
+
+std::string OnlineServiceBlocked() {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.folder.blocked();
+}
+
+std::string OnlineHostUnseen() {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.hostUnseen;
 }
 
 void SetOnlineAsyncPumps(uint32_t pumps) {
@@ -312,6 +338,7 @@ void ResetOnlineSessions() {
     }
     s.qosCopies.clear();
     s.lastPresence = 0;
+    s.hostUnseen.clear();
 }
 
 uint32_t XGetOverlappedResult(GuestAddress overlapped, GuestAddress result, uint32_t wait) {
@@ -574,7 +601,7 @@ uint32_t XSessionSearch(uint32_t, uint32_t, uint32_t maxResults, uint32_t, uint3
     for (auto& session : s.folder.List()) {
         if (found.size() >= std::min<uint32_t>(maxResults, 64)) break;
         if (session.hostAddress == own || session.started != 0) continue;
-        if (!s.folder.IsPresent(session.hostAddress, now)) continue;
+        if (!HostShown(s, session.hostAddress, now)) continue;
         uint32_t slots = session.publicSlots + session.privateSlots;
         std::vector<uint64_t> machines;
         for (const auto& m : session.members)

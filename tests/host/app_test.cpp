@@ -426,7 +426,7 @@ TEST_F(AppTest, AConfigurationFileThatIsADeviceIsRefused) {
     app.config_file_override = root_ / "apptest.toml";
     ASSERT_TRUE(app.SetupEnvironment());
     EXPECT_TRUE(Logged(capture, "Configuration file " + (root_ / "apptest.toml").string() +
-                                    " is a character device, not a regular file: no flags were read from it"));
+                                    " is a character device, not a file: no flags were read from it"));
 }
 
 // A log file that cannot keep the log (a named pipe nobody reads, /dev/full) is told once, on
@@ -442,7 +442,7 @@ TEST_F(AppTest, ALogFileThatCannotBeWrittenIsToldOnce) {
         RecordingApp app(context_);
         ASSERT_TRUE(app.SetupEnvironment());
         const std::string want = "Could not open log file " + file.string() + ": " + why +
-                                 ", not a regular file: this run's log goes to standard error and the console only";
+                                 ", not a file: this run's log goes to standard error and the console only";
         const auto lines = capture.Lines();
         EXPECT_EQ(
             std::count_if(lines.begin(), lines.end(),

@@ -165,6 +165,47 @@ TEST_F(GameStepsTest, TheSelectionsWaitForASecondPlayerIsToldWithTheKeysThatJoin
     cvar::ResetAllToDefaults();
 }
 
+// Each bout's opening (scene state 6 in the match's mode) is told once, with the game mode and who
+// plays each side: a course's side 2 is the computer's, versus's a second pad's.
+TEST_F(GameStepsTest, EachBoutsOpeningIsToldWithWhoPlaysEachSide) {
+    GuestPtr<game::fight::FighterRecord> side1 = game::fight::GetFighterRecord(0);
+    GuestPtr<game::fight::FighterRecord> side2 = game::fight::GetFighterRecord(1);
+    side1->humanControlled = 1;
+    side1->padNumber = 0;
+    side1->controlKind = 0;
+    side2->humanControlled = 0;
+    side2->padNumber = -1;
+    side2->controlKind = 1;
+    const GuestPtr<flow::GameState> game = flow::GetGameState();
+    game->gameMode = flow::kGameModeArcade;
+    game->sceneState = flow::kSceneStateBoutOpening;
+    Mode(flow::kFlowModeSelection, Spawn());
+    EXPECT_EQ(steps_.Look(), Lines{}) << "the scene state's word outside the match tells nothing";
+    Mode(flow::kFlowModeMatch, Spawn());
+    const Lines course{"Bout: game mode 1, side 1 pad 1's, side 2 the computer's"};
+    EXPECT_EQ(steps_.Look(), course);
+    EXPECT_EQ(steps_.Look(), Lines{}) << "told once";
+    // The next bout of the course: the idle state between them, then its opening.
+    game->sceneState = flow::kSceneStateIdle;
+    EXPECT_EQ(steps_.Look(), Lines{});
+    game->sceneState = flow::kSceneStateBoutOpening;
+    EXPECT_EQ(steps_.Look(), course);
+    // Versus: side 2 on the second pad; a pad's side nobody joined is said as such.
+    game->gameMode = flow::kGameModeVersus;
+    side2->controlKind = 0;
+    side2->humanControlled = 1;
+    side2->padNumber = 1;
+    game->sceneState = flow::kSceneStateFight;
+    steps_.Look();
+    game->sceneState = flow::kSceneStateBoutOpening;
+    EXPECT_EQ(steps_.Look(), Lines{"Bout: game mode 3, side 1 pad 1's, side 2 pad 2's"});
+    side2->humanControlled = 0;
+    game->sceneState = flow::kSceneStateIdle;
+    steps_.Look();
+    game->sceneState = flow::kSceneStateBoutOpening;
+    EXPECT_EQ(steps_.Look(), Lines{"Bout: game mode 3, side 1 pad 1's, side 2 a pad's, nobody's yet"});
+}
+
 TEST(GameStatusRowsTest, TheRowsNameTheModeAndTheScreensStep) {
     GameStatus status;
     EXPECT_EQ(GameStatusRows(status), Lines{"Game: no mode yet"});

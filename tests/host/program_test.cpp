@@ -577,17 +577,13 @@ TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
              fs::remove(game / "data" / "main.arc");
              fs::create_directory(game / "data" / "main.arc");
          },
-         [&](const fs::path& game) {
-             return "The game's archive " + main_arc(game) + " is not a regular file: it is a folder";
-         }},
+         [&](const fs::path& game) { return "The game's archive " + main_arc(game) + " is a folder, not a file"; }},
         {"a named pipe",
          [](const fs::path& game) {
              fs::remove(game / "data" / "main.arc");
              ASSERT_EQ(mkfifo((game / "data" / "main.arc").c_str(), 0600), 0);
          },
-         [&](const fs::path& game) {
-             return "The game's archive " + main_arc(game) + " is not a regular file: it is a named pipe";
-         }},
+         [&](const fs::path& game) { return "The game's archive " + main_arc(game) + " is a named pipe, not a file"; }},
         {"empty", [](const fs::path& game) { WriteAll(game / "data" / "main.arc", ""); },
          [&](const fs::path& game) {
              return "The game's archive " + main_arc(game) + " is not an archive: the file is empty";
@@ -632,7 +628,9 @@ TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
              fs::create_symlink(game.parent_path() / "elsewhere.arc", game / "data" / "main.arc");
          },
          [&](const fs::path& game) {
-             return "The game's archive " + main_arc(game) + " lies outside the game data folder " + game.string();
+             return "The game's archive " + main_arc(game) + " lies outside the game data folder " + game.string() +
+                    " (\"data/main.arc\" is a link to \"" + (game.parent_path() / "elsewhere.arc").string() +
+                    "\", outside the folder)";
          }},
         {"no image", [](const fs::path& game) { fs::remove(game / "default.xex"); },
          [](const fs::path& game) {
@@ -645,7 +643,7 @@ TEST_F(ProgramTest, ABrokenGameFolderIsToldInTheBoxBeforeTheWindowOpens) {
          },
          [](const fs::path& game) {
              return "The game image " + (game / "default.xex").string() +
-                    " cannot be loaded: the file is not a regular file: it is a named pipe (status C0000001)";
+                    " cannot be loaded: it is a named pipe, not a file (status C0000034)";
          }},
         {"the image cut short", [](const fs::path& game) { fs::resize_file(game / "default.xex", 100000); },
          [](const fs::path& game) {
@@ -1112,6 +1110,55 @@ TEST_F(WindowProgramTest, TwoPlayersOnOneKeyboardGoFromTheTitleIntoABout) {
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
         previous = at;
     }
+}
+
+// A player alone on the keyboard takes the fixture game from its title into a bout of the arcade
+// course against the computer: Backspace opens the hub, Z its game modes' list, the down arrow moves
+// to the arcade entry, Z starts it; on the selection Z confirms the cell and Z the level (the computer
+// takes side 2, the course the stage), and the course's first bout opens, side 2 the computer's, and
+// its fight starts. Each press waits for the line the step before it gives.
+TEST_F(WindowProgramTest, APlayerAloneOnTheKeyboardGoesFromTheTitleIntoACourseBoutAgainstTheComputer) {
+    const std::string title = "one-player-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    ASSERT_TRUE(run.WaitForOutput("Mode 5 starts")) << run.output();
+    const auto press = [&](KeySym key) {
+        x11_.HoldKey(*window, key, 300ms);
+        std::this_thread::sleep_for(300ms);
+    };
+    // Pressed until `told` shows (at most `tries` presses, each given two seconds).
+    const auto press_until = [&](KeySym key, const std::string& told, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            press(key);
+            if (run.WaitForOutput(told, 2s)) return true;
+        }
+        return run.WaitForOutput(told);
+    };
+    ASSERT_TRUE(press_until(XK_BackSpace, "Menu hub: list 0, entry 0", 6)) << run.output();
+    ASSERT_TRUE(press_until(XK_z, "Menu hub: list 1, entry 0 (action 13)", 1)) << run.output();
+    ASSERT_TRUE(press_until(XK_Down, "Menu hub: list 1, entry 1 (action 14)", 1)) << run.output();
+    ASSERT_TRUE(press_until(XK_z, "Selection state 2 starts", 1)) << run.output();
+    // The cell, then the level (the screen takes presses once its opening is over).
+    ASSERT_TRUE(press_until(XK_z, "Selection state 3 starts", 4)) << run.output();
+    ASSERT_TRUE(press_until(XK_z, "Mode 7 starts", 3)) << run.output();
+    EXPECT_TRUE(run.WaitForOutput("Bout: game mode 1, side 1 pad 1's, side 2 the computer's")) << run.output();
+    EXPECT_TRUE(run.WaitForOutput("Scene state 2 starts")) << run.output();
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    size_t previous = log.find("Mode 5 starts");
+    for (const char* line : {"Mode 40 starts", "Menu hub: list 1, entry 1 (action 14)", "Mode 10 starts",
+                             "Selection state 3 starts", "Selection state 8 starts", "Mode 7 starts",
+                             "Scene state 6 starts", "Bout: game mode 1, side 1 pad 1's, side 2 the computer's",
+                             "Scene state 7 starts", "Scene state 1 starts", "Scene state 2 starts"}) {
+        const size_t at = log.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        previous = at;
+    }
+    EXPECT_EQ(log.find("waiting for a second player"), std::string::npos) << "a course waits for nobody\n" << log;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -171,8 +172,83 @@ TEST_F(ContentStoreTest, DamagedFilesAreRefusedWithAClearMessageAndNeverDeleted)
         // The next save moves the damaged file aside and writes the new one.
         ASSERT_EQ(Save(store, Pattern(3)), kErrorNone);
         EXPECT_EQ(Load().data, Pattern(3));
-        EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad"));
+        EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad.1"));
     }
+}
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Said(const guest::testing::LogCapture& log, const std::string& text) {
+    for (const auto& line : log.Lines())
+        if (line.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Every damaged or unreadable generation a save sets aside is kept, each
+// under a number of its own, never one over another: the 8 latest, the
+// log naming each older one as it goes. An unreadable save is called the
+// same by the load that refuses it and by the save that sets it aside.
+TEST_F(ContentStoreTest, EveryGenerationSetAsideIsKeptUpToItsBound) {
+    ContentStore store(root_);
+    ASSERT_EQ(Save(store, Pattern(1)), kErrorNone);
+    fs::path current = Folder() / "save.dat";
+    // Two damaged saves in turn: both kept, as they were.
+    std::vector<std::vector<uint8_t>> damaged;
+    for (uint32_t generation = 2; generation <= 3; ++generation) {
+        ASSERT_EQ(Save(store, Pattern(generation)), kErrorNone);
+        std::vector<uint8_t> bytes = ReadAll(current);
+        bytes[100] ^= 0x40;
+        WriteRaw(current, bytes);
+        damaged.push_back(bytes);
+    }
+    // (the save of generation 3 set the damaged 2 aside, the save of 4 the damaged 3)
+    ASSERT_EQ(Save(store, Pattern(4)), kErrorNone);
+    EXPECT_EQ(ReadAll(Folder() / "save.dat.bad.1"), damaged[0]);
+    EXPECT_EQ(ReadAll(Folder() / "save.dat.bad.2"), damaged[1]);
+    EXPECT_EQ(Load().data, Pattern(4));
+
+    // A save the host will not hand over: the load and the save both say it
+    // cannot be read, and the save keeps it aside too.
+    const std::string cause = std::string("cannot be read: ") + std::strerror(EACCES);
+    fs::permissions(Folder(), fs::perms::all);
+    fs::remove(Folder() / "save.dat.bak");
+    {
+        guest::testing::LockedTree locked(current, 0);
+        ReadResult r = Load();
+        EXPECT_EQ(r.error, kErrorAccessDenied) << r.message;
+        EXPECT_NE(r.message.find("The save " + current.string() + " " + cause), std::string::npos) << r.message;
+        guest::testing::LogCapture log("io");
+        ASSERT_EQ(Save(store, Pattern(5)), kErrorNone);
+        EXPECT_TRUE(Said(log, "the file on disk " + cause + "; it was moved aside as save.dat.bad.3"));
+    }
+    EXPECT_EQ(Load().data, Pattern(5));
+    EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad.3"));
+
+    // An older store's single file set aside counts as the oldest; past 8
+    // the oldest go, each named.
+    WriteRaw(Folder() / "save.dat.bad", {1, 2, 3});
+    std::vector<std::string> removed;
+    for (uint32_t generation = 6; generation <= 12; ++generation) {
+        WriteRaw(current, {static_cast<uint8_t>(generation)});
+        guest::testing::LogCapture log("io");
+        ASSERT_EQ(Save(store, Pattern(generation)), kErrorNone);
+        for (const auto& line : log.Lines())
+            if (size_t at = line.text.find("the oldest, "); at != std::string::npos)
+                removed.push_back(line.text.substr(at + 12, line.text.find(',', at + 12) - at - 12));
+    }
+    EXPECT_EQ(removed, (std::vector<std::string>{"save.dat.bad", "save.dat.bad.1", "save.dat.bad.2"}));
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        if (entry.path().filename().string().starts_with("save.dat.bad")) kept.push_back(entry.path().filename());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"save.dat.bad.10", "save.dat.bad.3", "save.dat.bad.4", "save.dat.bad.5",
+                                              "save.dat.bad.6", "save.dat.bad.7", "save.dat.bad.8", "save.dat.bad.9"}));
+    EXPECT_EQ(ReadAll(Folder() / "save.dat.bad.10"), std::vector<uint8_t>{12});
+    EXPECT_EQ(store.SaveFiles("Player", "hdd", "Progress"), std::vector<std::string>{"save.dat"});
+    EXPECT_EQ(Load().data, Pattern(12));
 }
 
 TEST_F(ContentStoreTest, NoSaveIsNotFoundAndNamesAreChecked) {
@@ -303,13 +379,14 @@ TEST_F(ContentStoreTest, TheReadOpensOnlyRegularFiles) {
         ReadResult r = Load();
         EXPECT_EQ(r.error, kErrorNone) << r.message;
         EXPECT_EQ(r.data, Pattern(1));
-        EXPECT_NE(r.message.find("not a regular file"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(pipe ? "is a named pipe, not a file" : "is a folder, not a file"), std::string::npos)
+            << r.message;
         EXPECT_EQ(store.SaveFiles("Player", "hdd", "Progress"), std::vector<std::string>{"save.dat"});
         // The next save sets it aside.
         ASSERT_EQ(Save(store, Pattern(3)), kErrorNone);
         EXPECT_FALSE(watch.Opened()) << (pipe ? "pipe" : "folder");
         EXPECT_EQ(Load().data, Pattern(3));
-        EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad"));
+        EXPECT_TRUE(fs::exists(Folder() / "save.dat.bad.1"));
         if (holder >= 0) ::close(holder);
     }
 }

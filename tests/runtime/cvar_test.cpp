@@ -781,13 +781,15 @@ namespace {
 
 // The configuration file is read only when it is a regular file of at most the limit: a link to
 // an endless device, a named pipe, a folder or a huge file is refused with the reason, at once
-// and without reading it (a pipe with no writer would wait for ever, /dev/zero never ends).
+// and without reading it (a pipe with no writer would wait for ever, /dev/zero never ends); a
+// link to a small file is read as that file.
 TEST(CvarConfigFileTest, OnlyARegularFileWithinTheLimitIsRead) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("zuk_config_file_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_symlink("/dev/zero", dir / "zero.toml");
+    fs::create_symlink(dir / "small.toml", dir / "linked.toml");
     ASSERT_EQ(mkfifo((dir / "pipe.toml").c_str(), 0600), 0);
     fs::create_directory(dir / "folder.toml");
     {
@@ -805,15 +807,16 @@ TEST(CvarConfigFileTest, OnlyARegularFileWithinTheLimitIsRead) {
     };
     const Case cases[] = {
         {"a link to /dev/zero", dir / "zero.toml", zuk::cvar::kMaxConfigFileBytes, false,
-         "is a character device, not a regular file"},
-        {"a named pipe", dir / "pipe.toml", zuk::cvar::kMaxConfigFileBytes, false,
-         "is a named pipe, not a regular file"},
+         "is a character device, not a file"},
+        {"a named pipe", dir / "pipe.toml", zuk::cvar::kMaxConfigFileBytes, false, "is a named pipe, not a file"},
         {"a folder", dir / "folder.toml", zuk::cvar::kMaxConfigFileBytes, false, "is a folder, not a file"},
         {"a huge file", dir / "huge.toml", zuk::cvar::kMaxConfigFileBytes, false,
          "holds more than 4 MiB (it has 1073741824 bytes); a configuration file is a few lines"},
         {"missing", dir / "none.toml", zuk::cvar::kMaxConfigFileBytes, false,
          "could not be read: No such file or directory"},
         {"a small file", dir / "small.toml", zuk::cvar::kMaxConfigFileBytes, true, ""},
+        // A user's own file may be a link to it (kept with the user's other settings): it is read.
+        {"a link to a small file", dir / "linked.toml", zuk::cvar::kMaxConfigFileBytes, true, ""},
         {"a file of the limit", dir / "small.toml", 11, true, ""},
         {"a file past the limit", dir / "small.toml", 10, false,
          "holds more than 10 bytes (it has 11 bytes); a configuration file is a few lines"},
@@ -835,12 +838,12 @@ TEST(CvarConfigFileTest, OnlyARegularFileWithinTheLimitIsRead) {
     EXPECT_FALSE(loaded.ok);
     ASSERT_EQ(loaded.errors.size(), 1u);
     EXPECT_EQ(loaded.errors[0], "Configuration file " + (dir / "zero.toml").string() +
-                                    " is a character device, not a regular file: no flags were read from it");
+                                    " is a character device, not a file: no flags were read from it");
     // Nor is one written over: the link stays as it was.
     std::string error;
     ASSERT_EQ(zuk::cvar::SetFlag("t_int", "12"), zuk::cvar::SetResult::kOk);
     EXPECT_FALSE(zuk::cvar::SaveConfig(dir / "zero.toml", &error));
-    EXPECT_EQ(error, (dir / "zero.toml").string() + " is a character device, not a regular file");
+    EXPECT_EQ(error, (dir / "zero.toml").string() + " is a character device, not a file");
     EXPECT_TRUE(fs::is_symlink(dir / "zero.toml"));
     zuk::cvar::ResetAllToDefaults();
     fs::remove_all(dir);

@@ -260,8 +260,8 @@ TEST(LoggingSetupTest, ALogFileThatCannotKeepTheLogIsRefusedWithTheReason) {
         std::filesystem::path file;
         std::string why;
     };
-    for (const Case& c : {Case{dir / "pipe.log", "it is a named pipe, not a regular file"},
-                          Case{"/dev/full", "it is a character device, not a regular file"}}) {
+    for (const Case& c : {Case{dir / "pipe.log", "it is a named pipe, not a file"},
+                          Case{"/dev/full", "it is a character device, not a file"}}) {
         SCOPED_TRACE(c.file.string());
         std::string problem;
         EXPECT_FALSE(zuk::InitLogging(zuk::BuildLogConfig(c.file.string(), "info", {}), &problem));

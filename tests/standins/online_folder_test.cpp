@@ -1,8 +1,8 @@
 // The online service's shared folder against what another program or user
 // may put in it: pipes, folders, links (to a device, to a file elsewhere)
-// and oversized files where the service reads, links and pipes where it
-// writes its temporary and lock files, and a folder that is not the user's
-// alone. Nothing there may stop the service, nor make it write outside the
+// and oversized files where the service reads, links, pipes and folders
+// where it writes its temporary and lock files, and a folder that is not the
+// user's alone. Nothing there may stop the service, nor make it write outside the
 // folder. Each run is a child process of its own, with an alarm as its hang
 // guard: a reader that waited on a pipe would otherwise wait for ever.
 #include <gtest/gtest.h>
@@ -290,6 +290,87 @@ TEST_F(OnlineFolderTest, LinksAndPipesAtTemporaryAndLockNamesAreNeverWrittenThro
             EXPECT_EQ(ReadText(victim_), kVictimText) << "the file outside the folder was written";
         }
     }
+}
+
+// A folder where the service writes (its lock, a presence stamp, a session's or a board's file,
+// their temporary names): an empty one is nobody's file and is replaced; one with something in
+// it is left as it is, and the write is refused with the reason, which the folder keeps as what
+// blocks the service until the name works again. An address lock's folder passes the address
+// over, as anything else there does.
+TEST_F(OnlineFolderTest, AFolderWhereTheServiceWritesIsReplacedWhenEmptyAndElseRefusedWithTheReason) {
+    struct Outcome {
+        bool finished = false;
+        bool written = false;
+        bool regular = false;     // a plain file stands at the written name
+        bool blocked = false;     // the folder says what blocks it
+        bool blockNamed = false;  // naming the folder's name and that it holds files
+        bool kept = false;        // the file inside the folder is still there
+    };
+    for (const WritePlace& place : WritePlaces()) {
+        for (const bool holdsFile : {false, true}) {
+            SCOPED_TRACE(std::string(place.what) +
+                         (holdsFile ? " is a folder with a file in it" : " is an empty folder"));
+            std::error_code ec;
+            fs::remove_all(folder_, ec);
+            const auto results = guest::testing::RunInChildProcessesAtOnce<Outcome>(
+                {[&] {
+                    Outcome r;
+                    const std::string name = place.hostileName(::getpid());
+                    Place(Hostile::kFolder, name);
+                    if (holdsFile) WriteText(folder_ / name / "kept", kVictimText);
+                    ServiceFolder folder;
+                    if (!folder.Open(folder_.string())) return r;
+                    r.written = place.op(folder, folder_);
+                    struct stat st {};
+                    r.regular = ::lstat((folder_ / place.target).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+                    const std::string& blocked = folder.blocked();
+                    r.blocked = !blocked.empty();
+                    r.blockNamed =
+                        blocked.find((folder_ / name).string() + " is a folder with files in it") != std::string::npos;
+                    r.kept = ReadText(folder_ / name / "kept") == kVictimText;
+                    r.finished = true;
+                    return r;
+                }},
+                20);
+            ASSERT_TRUE(results[0].finished) << "the write did not come back";
+            const Outcome& r = results[0];
+            if (!holdsFile) {
+                EXPECT_TRUE(r.written);
+                EXPECT_TRUE(r.regular);
+                EXPECT_FALSE(r.blocked);
+                continue;
+            }
+            EXPECT_FALSE(r.written);
+            EXPECT_TRUE(r.kept) << "what the folder held is gone";
+            const bool addressLock = place.target.rfind("address-", 0) == 0;
+            EXPECT_EQ(r.blocked, !addressLock) << "an address lock's folder only passes its address over";
+            if (!addressLock) EXPECT_TRUE(r.blockNamed);
+        }
+    }
+}
+
+// A presence stamp that cannot be read (something else at its name) is told apart from a host
+// that is not there, with the reason; once a stamp stands there again, it is read.
+TEST_F(OnlineFolderTest, APresenceThatCannotBeReadIsToldApartFromAnAbsentOne) {
+    ServiceFolder folder;
+    ASSERT_TRUE(folder.Open(folder_.string()));
+    std::string why;
+    EXPECT_EQ(folder.PresenceOf(kAddress, 100, 1000, &why), ServiceFolder::Presence::kNone);
+    EXPECT_EQ(why, "");
+    for (Hostile h : {Hostile::kFolder, Hostile::kPipe, Hostile::kOversized}) {
+        SCOPED_TRACE(NameOf(h));
+        std::error_code ec;
+        fs::remove_all(folder_ / kPresenceName, ec);
+        Place(h, kPresenceName);
+        why.clear();
+        EXPECT_EQ(folder.PresenceOf(kAddress, 100, 1000, &why), ServiceFolder::Presence::kUnreadable);
+        EXPECT_EQ(why.rfind((folder_ / kPresenceName).string() + " is ", 0), 0u) << why;
+        EXPECT_FALSE(folder.IsPresent(kAddress, 100, 1000));
+    }
+    fs::remove_all(folder_ / kPresenceName);
+    folder.ShowPresence(kAddress, 100);
+    EXPECT_EQ(folder.PresenceOf(kAddress, 100, 1000), ServiceFolder::Presence::kShown);
+    EXPECT_EQ(folder.PresenceOf(kAddress, 2000, 1000), ServiceFolder::Presence::kNone) << "a stamp past the lapse";
 }
 
 // ---- the folder itself ------------------------------------------------------------------------

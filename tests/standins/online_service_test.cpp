@@ -145,6 +145,74 @@ TEST_F(OnlineServiceTest, OwnGoneStartedAndFullSessionsAreNotListed) {
     EXPECT_EQ(count, 1u);
 }
 
+// A joiner whose search finds a session but cannot read its host's presence (a folder stands at
+// the stamp's name) does not list it, and says that a host is there and why it cannot be seen;
+// once the stamp reads again the session is found.
+TEST_F(OnlineServiceTest, AHostWhosePresenceCannotBeReadIsSaidToBeThere) {
+    uint32_t handle = 0;
+    Host(1, &handle);
+    Pump(1);
+    xapi::SetOnlineNetwork(kJoinerAddress, 30000);
+    xapi::SetOnlineInstance(1);
+    EXPECT_EQ(xapi::OnlineHostUnseen(), "");
+    const std::filesystem::path presence = folder_ / "presence-7f000002";
+    std::filesystem::remove(presence);
+    std::filesystem::create_directories(presence / "inside");
+    uint32_t count = 0;
+    Search(1, &count);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(xapi::OnlineHostUnseen(), "the host at 127.0.0.2 has a session there, but its presence cannot be read (" +
+                                            presence.string() + " is a folder, not a file)");
+    std::filesystem::remove_all(presence);
+    {
+        uint64_t stamp = zuk::online::ServiceClockMs();
+        FILE* f = fopen(presence.c_str(), "wb");
+        fwrite(&stamp, 8, 1, f);
+        fclose(f);
+    }
+    Search(1, &count);
+    EXPECT_EQ(count, 1u);
+    (void)handle;
+}
+
+// What stands at a name the service writes and cannot be replaced (a folder with something in
+// it) blocks the service, said at once with the reason: at the folder's lock as the folder is
+// opened (nothing can be hosted), at this console's presence stamp as the pump stamps it. An
+// empty folder there is replaced, and the service works.
+TEST_F(OnlineServiceTest, AFolderAtTheLockOrThePresenceBlocksTheServiceOnlyWhileItHoldsFiles) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"lock", "presence-7f000002"}) {
+        SCOPED_TRACE(name);
+        xapi::ResetOnlineServices();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / name / "inside");
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace);
+        ASSERT_TRUE(xapi::SetOnlineServiceFolder(folder_.string()));
+        xapi::SetOnlineNetwork(kHostAddress, 30000);
+        const bool lock = std::string(name) == "lock";
+        Pump(1);
+        const std::string blocked = xapi::OnlineServiceBlocked();
+        EXPECT_EQ(blocked.rfind((folder_ / name).string() + " is a folder with files in it, not a file", 0), 0u)
+            << blocked;
+        if (lock) {
+            GuestAddress info = Alloc(60), block = Alloc(28), out = Alloc(4);
+            EXPECT_EQ(xapi::XSessionCreate(0x2F, 0, 1, 1, 0, info, block, out), kPending);
+            Pump(2);
+            EXPECT_EQ(Load32(block), 0x80004005u) << "nothing is hosted without the folder's lock";
+        }
+        EXPECT_TRUE(fs::exists(folder_ / name / "inside")) << "what the folder held is kept";
+        // Emptied, it is replaced as the name is used again (the folder set anew stamps at once).
+        fs::remove(folder_ / name / "inside");
+        ASSERT_TRUE(xapi::SetOnlineServiceFolder(folder_.string()));
+        Pump(1);
+        EXPECT_EQ(xapi::OnlineServiceBlocked(), "");
+        EXPECT_TRUE(fs::is_regular_file(folder_ / name));
+        uint32_t handle = 0;
+        Host(1, &handle);
+        EXPECT_EQ(xapi::ListOnlineSessions().size(), 1u);
+    }
+}
+
 TEST_F(OnlineServiceTest, JoiningTakesTheSessionsKeyAndMembersRegister) {
     uint32_t hostHandle = 0;
     GuestAddress info = Host(1, &hostHandle);

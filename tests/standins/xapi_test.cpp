@@ -1,5 +1,7 @@
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "standins/xapi/kernel.h"
 #include "standins/xapi/multibyte.h"
 #include "runtime/vfs.h"
+#include "support/child_run.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.h"
 #include "support/host_allocations.inc"
@@ -301,6 +304,104 @@ TEST_F(FileServiceTest, CreateFileRefusals) {
     }
     EXPECT_EQ(xapi::OpenHandleCount(), handles);
     EXPECT_FALSE(fs::exists(root_.parent_path() / "x.bin"));
+}
+
+// Whatever stands at a game file's name that is not a regular file is
+// refused at once, its cause said with the file's name: a pipe (an open of it
+// for reading would wait for a writer for ever), a device, a folder, a link
+// leading out of the folder or to nothing, a folder missing on the way or a
+// file where a folder should be. Each open runs in a child process whose
+// alarm ends it, so that an open that waited would fail this test, not hang
+// the suite.
+TEST_F(FileServiceTest, OnlyARegularFileOpensAndNothingIsWaitedOn) {
+    fs::create_directories(root_ / "data");
+    fs::create_directories(root_ / "folder" / "main.arc");
+    ASSERT_EQ(::mkfifo((root_ / "data" / "pipe.arc").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root_ / "data" / "device.arc");
+    fs::create_symlink(fs::temp_directory_path(), root_ / "data" / "outside.arc");
+    fs::create_symlink("nothing.arc", root_ / "data" / "dangling.arc");
+    std::ofstream(root_ / "plain") << "x";
+    struct Case {
+        const char* device;  // the device the path is on ("dev" is the host's device folder)
+        const char* path;
+        uint32_t access;
+        uint32_t disposition;
+        uint32_t error;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"game", "game:\\data\\pipe.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorAccessDenied,
+         "\"game:\\data\\pipe.arc\" is a named pipe, not a file"},
+        {"game", "game:\\DATA\\PIPE.ARC", xapi::kGenericRead | xapi::kGenericWrite, xapi::kOpenAlways,
+         xapi::kErrorAccessDenied, "is a named pipe, not a file"},
+        {"game", "game:\\data\\pipe.arc", xapi::kGenericWrite, xapi::kCreateAlways, xapi::kErrorAccessDenied,
+         "is a named pipe, not a file"},
+        {"dev", "dev:\\null", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorAccessDenied,
+         "\"dev:\\null\" is a character device, not a file"},
+        {"dev", "dev:\\zero", xapi::kGenericWrite, xapi::kOpenAlways, xapi::kErrorAccessDenied,
+         "is a character device, not a file"},
+        {"game", "game:\\data\\device.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorAccessDenied,
+         "\"data/device.arc\" is a link to \"/dev/zero\", outside the device's folder"},
+        {"game", "game:\\folder\\main.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorAccessDenied,
+         "\"game:\\folder\\main.arc\" is a folder, not a file"},
+        {"game", "game:\\folder\\main.arc", xapi::kGenericWrite, xapi::kCreateAlways, xapi::kErrorAccessDenied,
+         "is a folder, not a file"},
+        {"game", "game:\\data\\outside.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorAccessDenied,
+         "outside the device's folder"},
+        {"game", "game:\\data\\dangling.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorAccessDenied,
+         "\"data/dangling.arc\" is a link to \"nothing.arc\", which is missing"},
+        {"game", "game:\\data\\missing.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorFileNotFound,
+         "\"game:\\data\\missing.arc\" is missing"},
+        {"game", "game:\\nowhere\\main.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorPathNotFound,
+         "the folder \"nowhere\" is missing"},
+        {"game", "game:\\plain\\main.arc", xapi::kGenericRead, xapi::kOpenExisting, xapi::kErrorPathNotFound,
+         "\"plain\" is a file, not a folder"},
+    };
+    struct Outcome {
+        bool refused = false;
+        uint32_t error = 0;
+        bool logged = false;  // the log line names the file and its cause
+        bool handlesKept = false;
+        char why[240] = {};
+    };
+    std::vector<std::function<Outcome()>> runs;
+    for (const Case& c : cases) {
+        runs.push_back([&c, this] {
+            zuk::vfs::SetDeviceRoot(c.device, std::string(c.device) == "dev" ? fs::path("/dev") : root_);
+            guest::testing::LogCapture log("xapi");
+            Outcome o;
+            const uint32_t handles = xapi::OpenHandleCount();
+            o.refused = xapi::CreateFile(c.path, c.access, 1, 0, c.disposition, 0, 0) == xapi::kInvalidHandleValue;
+            o.error = xapi::GetLastError();
+            o.handlesKept = xapi::OpenHandleCount() == handles;
+            std::snprintf(o.why, sizeof o.why, "%s", xapi::LastOpenFailure().c_str());
+            for (const auto& line : log.CategoryLines())
+                o.logged = o.logged || (line.text.find(c.path) != std::string::npos &&
+                                        line.text.find(c.cause) != std::string::npos);
+            return o;
+        });
+    }
+    const std::vector<Outcome> outcomes = guest::testing::RunInChildProcessesAtOnce<Outcome>(runs, 30);
+    ASSERT_EQ(outcomes.size(), std::size(cases));
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(outcomes[i].refused);
+        EXPECT_EQ(outcomes[i].error, c.error);
+        EXPECT_TRUE(outcomes[i].handlesKept);
+        EXPECT_NE(std::string(outcomes[i].why).find(c.cause), std::string::npos) << outcomes[i].why;
+        EXPECT_TRUE(outcomes[i].logged);
+    }
+    // Nothing was made where a refused name stood.
+    EXPECT_EQ(fs::symlink_status(root_ / "data" / "pipe.arc").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_directory(root_ / "folder" / "main.arc"));
+    // A file that opens leaves no cause behind.
+    EXPECT_EQ(xapi::CreateFile("game:\\data\\missing.arc", xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0, 0),
+              xapi::kInvalidHandleValue);
+    const uint32_t file = xapi::CreateFile("game:\\A.BIN", xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_NE(file, xapi::kInvalidHandleValue);
+    EXPECT_EQ(xapi::LastOpenFailure(), "");
+    xapi::CloseHandle(file);
 }
 
 TEST_F(FileServiceTest, TransferRefusals) {

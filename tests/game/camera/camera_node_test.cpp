@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "../fight/ground/ground_fixture.h"
 #include "camera_fixture.h"
@@ -69,6 +70,80 @@ TEST_F(NodeTest, SettersAndAddersReachTheirFields) {
     EXPECT_EQ(Load32(node.Address() + 280), 1u);
     CameraClearEnabled(node);
     EXPECT_EQ(Load32(node.Address() + 280), 0u);
+}
+
+TEST_F(NodeTest, AccessorsReachedByAddressStoreAndLoadTheirFields) {
+    // Each setter stores its one field and nothing else; each getter answers its field.
+    struct Setter {
+        const char* name;
+        GuestAddress routine;
+        uint32_t offset;
+    } setters[] = {
+        {"position y", GUEST_ADDRESS_OF(CameraSetPositionY), 0x10},
+        {"position z", GUEST_ADDRESS_OF(CameraSetPositionZ), 0x14},
+        {"pitch min", GUEST_ADDRESS_OF(CameraSetPitchMin), 0x13C},
+        {"pitch max", GUEST_ADDRESS_OF(CameraSetPitchMax), 0x140},
+    };
+    for (const Setter& c : setters) {
+        SCOPED_TRACE(c.name);
+        NodePtr node = FreshNode();
+        std::vector<uint8_t> before(HostPtr(node.Address()), HostPtr(node.Address()) + sizeof(CameraNode));
+        CallGuest<void>(c.routine, node, 0.75f);
+        EXPECT_FLOAT_EQ(Field(node, c.offset), 0.75f);
+        std::memcpy(before.data() + c.offset, HostPtr(node.Address() + c.offset), 4);
+        EXPECT_EQ(std::memcmp(before.data(), HostPtr(node.Address()), sizeof(CameraNode)), 0);
+    }
+    struct Getter {
+        const char* name;
+        GuestAddress routine;
+        uint32_t offset;
+    } getters[] = {
+        {"pitch", GUEST_ADDRESS_OF(CameraGetPitch), 0xD4},
+        {"roll", GUEST_ADDRESS_OF(CameraGetRoll), 0xDC},
+        {"extra scalar", GUEST_ADDRESS_OF(CameraGetExtraScalar), 0x08},
+    };
+    for (const Getter& c : getters) {
+        SCOPED_TRACE(c.name);
+        NodePtr node = FreshNode();
+        StoreFloat(node.Address() + c.offset, -0.125f);
+        EXPECT_FLOAT_EQ(CallGuest<float>(c.routine, node), -0.125f);
+    }
+    NodePtr node = FreshNode();
+    node->classId = 5;
+    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(CameraGetClassId), node), 5);
+    // The class table's own slots reach the same accessors.
+    CallVirtual<void>(node.Address(), kSlotSetPositionY, 3.0f);
+    CallVirtual<void>(node.Address(), kSlotSetPositionZ, 4.0f);
+    EXPECT_FLOAT_EQ(node->position.y, 3.0f);
+    EXPECT_FLOAT_EQ(node->position.z, 4.0f);
+    node->extraScalar = 6.5f;
+    EXPECT_FLOAT_EQ(CallVirtual<float>(node.Address(), kSlotGetExtraScalar), 6.5f);
+}
+
+TEST_F(NodeTest, TheFreeOrbitSlotIgnoresTheGroundAndTheIgnoreSlotChangesNothing) {
+    NodePtr node = FreshNode();
+    node->distance = 5.0f;
+    node->pitch = -0.1f;
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.5f));
+    CallVirtual<void>(node.Address(), kSlotPlaceOnOrbitFree);
+    // Below the ground, as the orbit puts it: the free placement has no floor.
+    EXPECT_LT(node->position.y, 0.0f);
+    EXPECT_NEAR(node->position.y, -5.0f * std::sin(0.2f * 3.14159265f), 1e-4f);
+
+    // The classes without pad control bind no input: their slot is the empty operation.
+    for (int32_t cls : {0, 4, 5, 7}) {
+        SCOPED_TRACE(cls);
+        GuestAddress table = CameraClassTable(cls);
+        EXPECT_EQ(Load32(table + 4 * kSlotBindInput), GUEST_ADDRESS_OF(CameraIgnoreInput));
+        NodePtr bound(PlaceObject(table, sizeof(CameraNode) + 64));
+        for (uint32_t i = 4; i < sizeof(CameraNode) + 64; ++i) Store8(bound.Address() + i, static_cast<uint8_t>(i));
+        std::vector<uint8_t> before(HostPtr(bound.Address()), HostPtr(bound.Address()) + sizeof(CameraNode) + 64);
+        GuestAddress input = Alloc(16);
+        Store32(input, 0x3C00);
+        CallVirtual<void>(bound.Address(), kSlotBindInput, input);
+        EXPECT_EQ(std::memcmp(before.data(), HostPtr(bound.Address()), before.size()), 0);
+        EXPECT_EQ(Load32(input), 0x3C00u);
+    }
 }
 
 TEST_F(NodeTest, VectorFormsWriteWOneAndComponentSettersLeaveIt) {

@@ -18,7 +18,10 @@
 #include "game/records/game_state.h"
 #include "game/render/model_instance.h"
 #include "game/sound/sound_requests.h"
+#include "game/flow/modes/picture_modes.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 #include "support/layout_builder.h"
 #include "support/sound_request_probe.h"
 
@@ -220,6 +223,32 @@ TEST_F(SmallRoutinesTest, ModePadPassLatchesUntilInputIsReleased) {
 }  // namespace
 
 namespace {
+
+// The flow's empty routines, which the mode table and the scene hooks name by
+// address (the end routines of the system job modes among them): each returns
+// at once and writes nothing.
+TEST_F(SmallRoutinesTest, TheFlowsEmptyRoutinesChangeNothing) {
+    struct Case {
+        const char* name;
+        GuestAddress routine;
+    } cases[] = {
+        {"mode routine", GUEST_ADDRESS_OF(flow::EmptyModeRoutine)},
+        {"job mode B end", GUEST_ADDRESS_OF(flow::EndSystemJobModeB)},
+        {"job mode C end", GUEST_ADDRESS_OF(flow::EndSystemJobModeC)},
+        {"job mode E end", GUEST_ADDRESS_OF(flow::EndSystemJobModeE)},
+        {"job mode F end", GUEST_ADDRESS_OF(flow::EndSystemJobModeF)},
+        {"picture mode routine B", GUEST_ADDRESS_OF(flow::EmptyModeRoutineB)},
+        {"picture mode routine C", GUEST_ADDRESS_OF(flow::EmptyModeRoutineC)},
+        {"scene hook", GUEST_ADDRESS_OF(flow::EmptySceneHook)},
+    };
+    const GuestAddress node = Alloc(0x200);
+    for (uint32_t i = 0; i < 0x200; ++i) Store8(node + i, static_cast<uint8_t>(i * 3 + 1));
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (const Case& c : cases) {
+        CallGuest<void>(c.routine, node);
+        EXPECT_EQ(before.Changes(), "") << c.name;
+    }
+}
 
 TEST_F(SmallRoutinesTest, TheSharedEmptyRoutinesAnswerByAddress) {
     ctx().r3 = 77;

@@ -588,6 +588,104 @@ TEST_F(DebugTextTest, GatesAndResets) {
     EXPECT_EQ(static_cast<uint32_t>(S()->packedColour), 0xFFFFFFFFu);
 }
 
+// The alternative form and the two twins draw exactly as the routines they
+// stand beside, each reached by its own address, with the same gates.
+TEST_F(DebugTextTest, TheAltFormAndTheTwinsDrawAsTheirOriginals) {
+    for (GuestAddress print : {GUEST_ADDRESS_OF(DebugPrint), GUEST_ADDRESS_OF(DebugPrintAlt)}) {
+        SCOPED_TRACE(print == GUEST_ADDRESS_OF(DebugPrintAlt) ? "alt" : "print");
+        render::ResetCommandList(render::CommandList());
+        S()->cursorX = 0.0f;
+        S()->cursorY = 0.0f;
+        CallGuest<void>(print, PlaceString("ab%d"), int32_t{7});
+        EXPECT_EQ(Line(), "ab7");
+        EXPECT_FLOAT_EQ(S()->cursorX, 24.0f);
+        render::ResetCommandList(render::CommandList());
+        S()->enabled = 0;
+        CallGuest<void>(print, PlaceString("$Y40ab"));
+        EXPECT_TRUE(Committed().empty());
+        EXPECT_FLOAT_EQ(S()->cursorY, 0.0f);
+        S()->enabled = 1;
+        Suppress(true);
+        CallGuest<void>(print, PlaceString("$Y40ab"));
+        Suppress(false);
+        EXPECT_TRUE(Committed().empty());
+        EXPECT_FLOAT_EQ(S()->cursorY, 0.0f);
+    }
+    for (GuestAddress at : {GUEST_ADDRESS_OF(DebugPrintAt), GUEST_ADDRESS_OF(DebugPrintAt2)}) {
+        SCOPED_TRACE(at == GUEST_ADDRESS_OF(DebugPrintAt2) ? "at 2" : "at");
+        render::ResetCommandList(render::CommandList());
+        CallGuest<void>(at, 320.0f, 240.0f, PlaceString("ab"));
+        std::vector<GuestAddress> runs = Commands(16);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_FLOAT_EQ(LoadFloat(runs[0] + 48) + 0.5f, 312.0f);
+        EXPECT_FLOAT_EQ(LoadFloat(runs[0] + 48 + 4) + 0.5f, 232.0f);
+        render::ResetCommandList(render::CommandList());
+        CallGuest<void>(at, 320.0f, 240.0f, PlaceString("a$Q3b"));
+        EXPECT_EQ(Commands(18).size(), 1u);  // the measuring pass's icon is dropped
+        EXPECT_EQ(DebugItems()->count, 0u);
+    }
+    g_debugTextImageData.placementFormat = PlaceString("#X#Y");
+    for (GuestAddress placed : {GUEST_ADDRESS_OF(DebugPrintPlaced), GUEST_ADDRESS_OF(DebugPrintPlaced2)}) {
+        SCOPED_TRACE(placed == GUEST_ADDRESS_OF(DebugPrintPlaced2) ? "placed 2" : "placed");
+        for (uint8_t enabled : {0, 1}) {
+            S()->enabled = enabled;
+            S()->cursorX = 0.0f;
+            render::ResetCommandList(render::CommandList());
+            CallGuest<void>(placed, 100.0f, 50.0f, uint32_t{0}, uint32_t{0}, PlaceString("a"));
+            ASSERT_EQ(Commands(16).size(), 1u);
+            // The placement format moves the cursor only while the text is on.
+            EXPECT_FLOAT_EQ(LoadFloat(Commands(16)[0] + 48), enabled ? 99.5f : -0.5f);
+        }
+        render::ResetCommandList(render::CommandList());
+        Suppress(true);
+        CallGuest<void>(placed, 100.0f, 50.0f, uint32_t{0}, uint32_t{0}, PlaceString("a"));
+        Suppress(false);
+        EXPECT_TRUE(Committed().empty());
+    }
+}
+
+TEST_F(DebugTextTest, ApplyingAFormatKeepsItsEscapesAndDrawsNothing) {
+    // Applied in measure mode: the escapes and the cursor movement stay, nothing
+    // is drawn, and the icons it added are dropped; the text's gates do not apply.
+    for (uint8_t enabled : {1, 0}) {
+        SCOPED_TRACE(int{enabled});
+        S()->enabled = enabled;
+        S()->cursorX = 0.0f;
+        S()->cursorY = 0.0f;
+        uint64_t forty;  // a double argument, in its integer slot as a variadic caller passes it
+        const double value = 40.0;
+        std::memcpy(&forty, &value, 8);
+        CallGuest<void>(GUEST_ADDRESS_OF(ApplyDebugTextFormat), PlaceString("#Yab$Q1"), forty);
+        EXPECT_FLOAT_EQ(S()->cursorY, 40.0f);
+        EXPECT_FLOAT_EQ(S()->cursorX, 16.0f + kIconSize + kIconAdvance);
+        EXPECT_EQ(DebugItems()->count, 0u);
+        EXPECT_TRUE(Committed().empty());
+    }
+}
+
+TEST_F(DebugTextTest, TheStyleResetEmptiesTheIconsAndPrintsItsFormat) {
+    // Its format gets -1, c1, c1, c2, c3 (c2 and c3 the reset's first two constants).
+    g_debugTextImageData.styleResetFormat = PlaceString("%d#X#Y#R#D");
+    g_debugTextImageData.styleConstant1 = 48.0f;
+    g_debugTextImageData.resetConstants[0] = 2.0f;
+    g_debugTextImageData.resetConstants[1] = 3.0f;
+    DebugItems()->count = 3u;
+    CallGuest<void>(GUEST_ADDRESS_OF(ResetDebugTextStyle), uint32_t{0x11}, uint32_t{0x22});
+    EXPECT_EQ(Line(), "-1");
+    EXPECT_FLOAT_EQ(S()->cursorX, 48.0f + 2.0f);
+    EXPECT_FLOAT_EQ(S()->cursorY, 48.0f + 3.0f);
+    EXPECT_EQ(DebugItems()->count, 0u);
+    // With the text off the icons are still dropped, and nothing is printed.
+    render::ResetCommandList(render::CommandList());
+    S()->enabled = 0;
+    S()->cursorX = 0.0f;
+    DebugItems()->count = 2u;
+    CallGuest<void>(GUEST_ADDRESS_OF(ResetDebugTextStyle), uint32_t{0}, uint32_t{0});
+    EXPECT_EQ(DebugItems()->count, 0u);
+    EXPECT_TRUE(Committed().empty());
+    EXPECT_FLOAT_EQ(S()->cursorX, 0.0f);
+}
+
 // ---- icons --------------------------------------------------------------------------
 
 TEST_F(DebugTextTest, AddDebugItemMapsCodesAndDropsPastTwelve) {

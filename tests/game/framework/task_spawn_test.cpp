@@ -1,12 +1,32 @@
 // Task managers, spawning order, the pool, starting and restarting tasks.
 #include <gtest/gtest.h>
 
+#include "support/guest_snapshot.h"
 #include "task_fixture.h"
 
 namespace game::framework::task_testing {
 namespace {
 
 class TaskSpawnTest : public TaskTest {};
+
+// The four empty task routines return at once, whether called by address or
+// as a node's hook word through the generic descriptor (the selection screen's
+// frame hook is the fourth).
+TEST_F(TaskSpawnTest, TheEmptyTaskRoutinesChangeNothing) {
+    const GuestAddress routines[] = {GUEST_ADDRESS_OF(TaskEmptyRoutine0), GUEST_ADDRESS_OF(TaskEmptyRoutine1),
+                                     GUEST_ADDRESS_OF(TaskEmptyRoutine2), GUEST_ADDRESS_OF(TaskEmptyRoutine3)};
+    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
+    for (uint32_t i = 0; i < sizeof(TaskNode); ++i) Store8(node.Address() + i, static_cast<uint8_t>(i * 11 + 3));
+    for (GuestAddress routine : routines) {
+        SCOPED_TRACE(routine);
+        node->wordD = routine;
+        const guest::testing::GuestSnapshot before(Alloc(4));
+        CallGuest<void>(routine, node);
+        EXPECT_EQ(before.Changes(), "");
+        CallGuest<void>(GUEST_ADDRESS_OF(CallTaskWord32), node);
+        EXPECT_EQ(before.Changes(), "");
+    }
+}
 
 TEST_F(TaskSpawnTest, ManagerPlacesHeaderAndNodesAlignedAndChainsThePool) {
     EXPECT_EQ(manager_.Address() % 16, 0u);

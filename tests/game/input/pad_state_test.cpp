@@ -5,6 +5,7 @@
 #include "game/render/frame/render_startup.h"
 #include "input_fixture.h"
 #include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 #include "runtime/input/system_services.h"
 #include "zuk/cvar.h"
 
@@ -184,6 +185,16 @@ TEST_F(PadStateTest, FrameDefaultsOfTheSystemState) {
     EXPECT_EQ(LoadFloat(s + 1840), 1.0f);
     EXPECT_EQ(LoadFloat(s + 1844), 1.0f);
     EXPECT_EQ(Load32(s + 1856), 0xAAAAAAAAu);  // the frame counter is not a default
+}
+
+// The module's two empty routines, reached only by address from task and
+// table entries: each returns at once and writes nothing.
+TEST_F(PadStateTest, TheTwoEmptyRoutinesChangeNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(PadTimeNoOpA), GUEST_ADDRESS_OF(PadTimeNoOpB)}) {
+        CallGuest<void>(routine);
+        EXPECT_EQ(before.Changes(), "") << routine;
+    }
 }
 
 }  // namespace

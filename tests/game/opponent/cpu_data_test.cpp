@@ -152,6 +152,18 @@ TEST_F(CpuDataTest, BindsTheFileInTheFrameItsReadCompletes) {
     EXPECT_EQ(GetCpuDataReadyFlag5(r0.Address()), 1u);
 }
 
+// The five data-ready getters, each reached by address, answer their own flag.
+TEST_F(CpuDataTest, EachReadyGetterAnswersItsOwnFlag) {
+    const GuestAddress getters[5] = {GUEST_ADDRESS_OF(GetCpuDataReadyFlag1), GUEST_ADDRESS_OF(GetCpuDataReadyFlag2),
+                                     GUEST_ADDRESS_OF(GetCpuDataReadyFlag3), GUEST_ADDRESS_OF(GetCpuDataReadyFlag4),
+                                     GUEST_ADDRESS_OF(GetCpuDataReadyFlag5)};
+    for (int set = 0; set < 5; ++set) {
+        for (int k = 0; k < 5; ++k) r0->dataReadyFlags[k] = k == set ? 1 : 0;
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(CallGuest<uint32_t>(getters[k], r0.Address()), k == set ? 1u : 0u) << set << " " << k;
+    }
+}
+
 TEST_F(CpuDataTest, NestedEntriesLandInTheirSlots) {
     GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(0);
     m->dataRefs[35] = 9, m->dataRefs[36] = 9, m->dataRefs[20] = 9;

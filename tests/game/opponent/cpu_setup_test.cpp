@@ -167,6 +167,44 @@ TEST_F(CpuSetupTest, WorkAreasInterpolateAtTheEasedPosition) {
     }
 }
 
+// The two members of each family, reached by address: the effective level of
+// areas 1 and 2 (the area's adjustment in game mode 14 only, then 0..13) and the
+// ease of columns 0 and 1 (row min(x, 20) - 1 for x = (B - A) - 10 A above 0).
+TEST_F(CpuSetupTest, TheEffectiveLevelAndEaseFamilies) {
+    CpuImageData& image = g_cpuImageData;
+    for (int row = 0; row < kCpuEaseRows; ++row)
+        for (int col = 0; col < 3; ++col) image.easeTable[row][col] = static_cast<float>(row) + 0.25f * col;
+    struct Level {
+        int32_t mode, level, adjust1, adjust2;
+        int32_t area1, area2;
+    } levels[] = {
+        {14, 5, 3, -2, 8, 3}, {14, 5, 20, -20, 13, 0}, {2, 5, 3, -2, 5, 5}, {14, -4, 1, 2, 0, 0}, {2, 30, 0, 0, 13, 13},
+    };
+    for (const Level& c : levels) {
+        SCOPED_TRACE(::testing::Message() << c.mode << " " << c.level);
+        game->gameMode = static_cast<int16_t>(c.mode);
+        r0->level = c.level;
+        r0->areaAdjust[0] = c.adjust1;
+        r0->areaAdjust[1] = c.adjust2;
+        r0->areaAdjust[2] = 99;  // the movement choice's own adjustment is not read here
+        EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(GetCpuEffectiveLevel1), Record()), c.area1);
+        EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(GetCpuEffectiveLevel2), Record()), c.area2);
+    }
+    struct Ease {
+        int32_t a, bMinusA;
+        int32_t row;  // -1: no ease
+    } eases[] = {{0, 0, -1}, {0, 1, 0}, {0, 7, 6}, {1, 15, 4}, {1, 10, -1}, {2, 19, -1}, {0, 40, 19}};
+    for (const Ease& c : eases) {
+        SCOPED_TRACE(::testing::Message() << c.a << " " << c.bMinusA);
+        r0->progressA = c.a;
+        r0->progressBMinusA = c.bMinusA;
+        EXPECT_EQ(CallGuest<float>(GUEST_ADDRESS_OF(GetCpuEase0), Record()),
+                  c.row < 0 ? 0.0f : image.easeTable[c.row][0]);
+        EXPECT_EQ(CallGuest<float>(GUEST_ADDRESS_OF(GetCpuEase1), Record()),
+                  c.row < 0 ? 0.0f : image.easeTable[c.row][1]);
+    }
+}
+
 TEST_F(CpuSetupTest, WorkAreaTwoFloorsNegativeValues) {
     game->gameMode = 14;
     CpuImageData& image = g_cpuImageData;

@@ -3,9 +3,11 @@
 #include <thread>
 
 #include "game/platform/memory.h"
+#include "game/platform/platform_data.h"
 #include "game/platform/threads.h"
 #include "standins/crt/heap.h"
 #include "standins/xapi/kernel.h"
+#include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/wait_until.h"
 
@@ -173,3 +175,38 @@ TEST_F(WorkerPoolTest, ProcessorThatCannotBeSetEndsTheWorker) {
 }
 
 TEST_F(WorkerPoolTest, SleepByAddress) { EXPECT_EQ(CallGuest<uint32_t>(0x822C8770, 1u), 1u); }
+
+// The game thread's deleting destructor: the class word, the handle closed and
+// cleared with the thread id, and the object freed only when bit 0 asks for it.
+class GameThreadTest : public GuestTest {};
+
+TEST_F(GameThreadTest, TheDeletingDestructorClosesTheHandleAndFreesOnRequest) {
+    guest::testing::FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(kFreeHook, 0x82300100);
+    for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(flags);
+        const uint32_t handles = xapi::OpenHandleCount();
+        GuestPtr<GameThread> thread(Alloc(sizeof(GameThread)));
+        InitGameThread(thread, 3);
+        thread->classWord = 0x82009990;  // a derived class's word
+        thread->threadHandle = xapi::CreateEvent(0, true, false, 0);
+        thread->threadId = 44;
+        ASSERT_EQ(xapi::OpenHandleCount(), handles + 1);
+        const size_t freed = free.callCount();
+        EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(DeleteGameThread), thread, flags), thread.Address());
+        EXPECT_EQ(thread->classWord, ClassTableAddress(PlatformClass::kGameThread));
+        EXPECT_EQ(thread->threadHandle, 0u);
+        EXPECT_EQ(thread->threadId, 0xFFFFFFFFu);
+        EXPECT_EQ(thread->processor, 3);
+        EXPECT_EQ(xapi::OpenHandleCount(), handles);
+        ASSERT_EQ(free.callCount() - freed, flags & 1u);
+        if (flags & 1u) EXPECT_EQ(std::get<0>(free.calls().back()), thread.Address());
+    }
+    // Without a handle there is nothing to close.
+    GuestPtr<GameThread> idle(Alloc(sizeof(GameThread)));
+    InitGameThread(idle, 1);
+    const uint32_t handles = xapi::OpenHandleCount();
+    CallGuest<GuestAddress>(GUEST_ADDRESS_OF(DeleteGameThread), idle, 0u);
+    EXPECT_EQ(xapi::OpenHandleCount(), handles);
+    EXPECT_EQ(idle->threadId, 0xFFFFFFFFu);
+}

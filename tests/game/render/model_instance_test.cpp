@@ -9,12 +9,29 @@
 #include "game/render/mesh/model_mesh.h"
 #include "model_instance_fixture.h"
 #include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 #include "support/log_capture.h"
 
 namespace game::render::instance_testing {
 namespace {
 
 using loader_testing::ModelFilePlan;
+
+// Three class routines of this module that only the image's class tables name:
+// two return at once and write nothing; the third answers word +268 of its
+// object.
+TEST_F(InstanceTest, TheClassRoutinesReachedByAddressOnly) {
+    const GuestAddress object = Alloc(0x200, 16);
+    for (uint32_t i = 0; i < 0x200; i += 4) Store32(object + i, 0x10000000u + i);
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(EmptyInstanceRoutineA), GUEST_ADDRESS_OF(EmptyInstanceRoutineB)}) {
+        CallGuest<void>(routine, object);
+        EXPECT_EQ(before.Changes(), "") << routine;
+    }
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(GetInstanceWord268), object), 0x10000000u + 268);
+    Store32(object + 268, 0xCAFEF00D);
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(GetInstanceWord268), object), 0xCAFEF00Du);
+}
 
 TEST_F(InstanceTest, TwoEntriesLoadTheModelAndLeaveTheTablesEmpty) {
     const GuestAddress at = PlaceData(ModelFilePlan{}, VmpPlan{}, 2);

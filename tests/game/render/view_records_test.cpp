@@ -8,7 +8,9 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
+#include "game/framework/task.h"
 #include "game/records/image_constants.h"
+#include "game/records/pad_time.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
@@ -108,6 +110,29 @@ TEST_F(ViewRecordsTest, FinishViewMakesThePendingFlagsCurrent) {
     EXPECT_EQ(view->clearColourFlag, 1);
     EXPECT_EQ(view->clearDepthFlag, 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(view->pendingFlags[i], pending[i]);
+}
+
+// The flagged refresh of the view task: the latch into the top byte of the
+// task's first work word; with the latch set the current view's pass set-up,
+// without it nothing more.
+TEST_F(ViewRecordsTest, TheFlaggedRefreshPreparesTheViewOnlyWithTheLatch) {
+    GuestPtr<ViewRecord> view = Enabled();
+    GuestPtr<framework::TaskNode> task(Alloc(sizeof(framework::TaskNode)));
+    Store32(task.Address() + framework::kTaskWorkOffset, 0xFFFFFFFF);
+    input::PadTime()->frameFlagLatch = 0;
+    view->viewport.width = 7.0f;
+    CallGuest<void>(GUEST_ADDRESS_OF(RefreshCurrentViewCameraIfFlagged), task);
+    EXPECT_EQ(Load32(task.Address() + framework::kTaskWorkOffset), 0u);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(fog_.callCount(), 0u);
+    EXPECT_EQ(static_cast<float>(view->viewport.width), 7.0f);
+    input::PadTime()->frameFlagLatch = 1;
+    CallGuest<void>(GUEST_ADDRESS_OF(RefreshCurrentViewCameraIfFlagged), task);
+    EXPECT_EQ(Load32(task.Address() + framework::kTaskWorkOffset), 0x01000000u);
+    EXPECT_EQ(fog_.callCount(), 1u) << "the view's pass set-up ran";
+    EXPECT_EQ(static_cast<float>(view->viewport.width), 1280.0f);
+    EXPECT_EQ(calls_.size(), 3u);
+    input::PadTime()->frameFlagLatch = 0;
 }
 
 TEST_F(ViewRecordsTest, DisabledViewGetsItsCameraAndMatricesOnly) {

@@ -113,6 +113,70 @@ TEST_F(FighterSoundTest, AFighterOneSoundAsksThePuffPoolForMore) {
     EXPECT_LE(Load16(pool + 202), first + 8);
 }
 
+// The character viewer's form of the fighter sound: pitch 1.0, no ownership
+// test, ids 2 to 5 set the face's mode 5, the same slots and refusals.
+TEST_F(FighterSoundTest, TheViewersFormPlaysAtPitchOneWithoutTheOwnershipTest) {
+    GuestPtr<game::fight::FighterAuxController> aux = game::fight::FighterAux(fighter_);
+    fighter_->characterEntry3 = Alloc(64);
+    game::fight::InitFighterAux(aux, fighter_);
+    aux->forcedMode = -1;
+    fighter_->soundPitch = 2.0f;
+    const GuestAddress mode15 = GUEST_ADDRESS_OF(PlayFighterSoundMode15);
+    auto clearWaiting = [&] {
+        for (uint32_t i = 0; i < kPendingSlotCount; ++i) {
+            if (Manager()->pending[i] == 0u) continue;
+            GuestPtr<game::framework::TaskNode>(Manager()->pending[i].get())->command = 1;
+            Manager()->pending[i] = 0;
+        }
+    };
+    EXPECT_EQ(CallGuest<int32_t>(mode15, fighter_.Address(), 6, 1, 7), 0);
+    std::vector<SoundEffectRequest> w = Waiting();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].pool, 1);
+    EXPECT_EQ(w[0].index, 2);
+    EXPECT_EQ(w[0].sound, 1);
+    EXPECT_EQ(w[0].frequencyRatio, 1.0f) << "the fighter's pitch is not used";
+    EXPECT_EQ(aux->forcedMode, -1) << "id 6 leaves the face";
+    clearWaiting();
+    EXPECT_EQ(CallGuest<int32_t>(mode15, fighter_.Address(), 4, 2, 7), 0);
+    EXPECT_EQ(aux->forcedMode, 5) << "ids 2 to 5 set the face's mode 5";
+    clearWaiting();
+    // Another character than the registered one still plays here.
+    fighter_->bodyNumber = 7;
+    EXPECT_EQ(CallGuest<int32_t>(mode15, fighter_.Address(), 6, 0, 7), 0);
+    EXPECT_EQ(Waiting().size(), 1u);
+    clearWaiting();
+    fighter_->bodyNumber = 6;
+    struct Case {
+        int32_t id, selection, result;
+    } cases[] = {{4, 3, -1}, {4, 51, -1}, {16, 0, -1}, {4, 48, -1}, {0x200B, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CallGuest<int32_t>(mode15, fighter_.Address(), c.id, c.selection, 7), c.result)
+            << c.id << "," << c.selection;
+}
+
+// The end routine the viewer's form gives the voice-line records: the face's
+// mode and voice scale from the character's two auxiliary values.
+TEST_F(FighterSoundTest, TheAuxiliaryStartTakesTheCharactersTwoValues) {
+    GuestPtr<game::fight::FighterAuxController> aux = game::fight::FighterAux(fighter_);
+    fighter_->characterEntry3 = Alloc(64);
+    game::fight::InitFighterAux(aux, fighter_);
+    aux->forcedMode = -1;
+    aux->voiceScale = -1.0f;
+    // No table: nothing happens.
+    CallGuest<void>(GUEST_ADDRESS_OF(StartFighterAuxForKind), fighter_.Address());
+    EXPECT_EQ(aux->forcedMode, -1);
+    const GuestAddress table = Alloc(34 * 4);
+    Store16(table + 4 * 6, 3);
+    Store16(table + 4 * 6 + 2, 40);
+    g_fighterSoundImageData.auxTable = table;
+    g_fighterSoundImageData.auxStepScale = 0.01f;
+    CallGuest<void>(GUEST_ADDRESS_OF(StartFighterAuxForKind), fighter_.Address());
+    EXPECT_EQ(aux->forcedMode, 3);
+    EXPECT_FLOAT_EQ(aux->voiceScale, 0.4f);
+    g_fighterSoundImageData.auxTable = 0;
+}
+
 TEST_F(FighterSoundTest, SpecialIdsDriveTheFaceInstead) {
     GuestPtr<game::fight::FighterAuxController> aux = game::fight::FighterAux(fighter_);
     fighter_->characterEntry3 = Alloc(64);

@@ -4,6 +4,7 @@
 
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/stage_ambience.h"
@@ -222,6 +223,39 @@ TEST_F(SoundCodeTest, TheScreenPannedSoundNeedsModeTenOrTheEffectFloat) {
 
 // The stage table's sounds play at 1.0, except code 0x3010 itself, which takes the special volume: a code that only
 // shares its low bits (0x13010) does not.
+// Mode-set sounds: pool 0 index 5 (pool 3 index 0 in the special bout), the
+// sound number's low six bits, no delay, and the player's voice reference only
+// when the flag asks for it.
+TEST_F(SoundCodeTest, ModeSetSoundsPlayFromTheirSetWithThePlayersReference) {
+    struct Case {
+        int32_t sceneState, sound, player, flag;
+        int32_t pool, index, number;
+        bool ref;
+    } cases[] = {
+        {0, 0x45, 0, 0, 0, 5, 5, false},
+        {0, 7, 1, 1, 0, 5, 7, true},
+        {game::flow::kSceneStateSpecialBout, 0x7E, 0, 1, 3, 0, 62, true},
+        {game::flow::kSceneStateSpecialBout, 3, 3, 0, 3, 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sceneState << " " << c.sound);
+        game::flow::GetGameState()->sceneState = c.sceneState;
+        EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(PlayModeSetSound), c.sound, 99, c.player, c.flag), 0);
+        GuestPtr<SoundManager> m = TheSoundManager();
+        ASSERT_NE(m->pending[0], 0u);
+        GuestPtr<PendingSoundRequest> work(m->pending[0] + game::framework::kTaskWorkOffset);
+        EXPECT_EQ(work->request.pool, c.pool);
+        EXPECT_EQ(work->request.index, c.index);
+        EXPECT_EQ(work->request.sound, c.number);
+        EXPECT_EQ(work->request.delay, 0u);
+        const GuestAddress ref = kSoundFrontEndStateAddress + offsetof(SoundFrontEndState, playerVoiceRefs) +
+                                 static_cast<uint32_t>(c.player & 1) * sizeof(VoiceRef);
+        EXPECT_EQ(work->ref.Address(), c.ref ? ref : 0u);
+        EXPECT_EQ(Take().size(), 1u);
+    }
+    game::flow::GetGameState()->sceneState = 0;
+}
+
 TEST_F(SoundCodeTest, OnlyStageCode3010TakesTheSpecialVolume) {
     g_stageSoundImageData.code3010Volume = 0.25f;
     GuestAddress table = Alloc(256 * 4), tables = Alloc(32 * 4);

@@ -133,6 +133,35 @@ TEST_F(SoundLoadTest, TheVoiceSequenceAlternatesAndSharesItsSet) {
     EXPECT_EQ(SoundLoads()->voiceSequenceState, 6);
 }
 
+// A sequence step asked for while a voice set is still loading waits in a task
+// of its own: it plays nothing while the load is busy, then plays the step and
+// ends in the frame the load is done.
+TEST_F(SoundLoadTest, AStepAskedForWhileBusyWaitsForTheLoadThenPlays) {
+    ASSERT_GE(Register(0, 4, {{}, {}, {}}), 0);
+    TakeRequests();
+    SoundLoads()->voiceSequenceState = 3;
+    SoundLoads()->voiceBusy = 1;
+    EXPECT_EQ(StartVoiceSequence(3, 0, 0), 0) << "the waiting task was spawned";
+    auto waiting = [&] {
+        uint32_t n = 0;
+        for (GuestPtr<game::framework::TaskNode> t = taskManager_->firstActive; t; t = t->next)
+            if (t->wordB == GUEST_ADDRESS_OF(VoiceSequenceWaitUpdate)) ++n;
+        return n;
+    };
+    ASSERT_EQ(waiting(), 1u);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(TakeKind(game::platform::kRequestPlayBankSound).empty());
+    EXPECT_EQ(waiting(), 1u);
+    SoundLoads()->voiceBusy = 0;
+    Frame();
+    const std::vector<SoundRequest> played = TakeKind(game::platform::kRequestPlayBankSound);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].sound, 0);
+    Frame();
+    EXPECT_EQ(waiting(), 0u) << "the task ended after its step";
+    EXPECT_TRUE(TakeKind(game::platform::kRequestPlayBankSound).empty());
+}
+
 TEST_F(SoundLoadTest, ResettingTheKeysForgetsTheSetsAndTheSequence) {
     SoundState()->setKey[0] = 0x601;
     SoundState()->voiceCountdown[1] = 9;

@@ -61,6 +61,24 @@ TEST_F(SoundFrontTest, ShutdownReleasesTheEngineOnce) {
     engine_ = nullptr;
 }
 
+// The main routine stops the sound system after its loop: the routine it calls
+// releases the engine and clears the started word, once; a second stop finds
+// nothing, and the critical sections of the start are all given back.
+TEST_F(SoundFrontTest, TheStopAfterTheMainLoopReleasesTheEngine) {
+    const uint32_t sectionsBefore = xapi::LiveCriticalSectionCount();
+    ASSERT_TRUE(Manager()->device);
+    ASSERT_NE(Load32(startedWord_), 0u);
+    CallGuest<void>(GUEST_ADDRESS_OF(StopSoundSystem));
+    engine_ = nullptr;
+    EXPECT_FALSE(Manager()->device);
+    EXPECT_EQ(Load32(startedWord_), 0u);
+    EXPECT_LT(xapi::LiveCriticalSectionCount(), sectionsBefore);
+    const uint32_t sectionsAfter = xapi::LiveCriticalSectionCount();
+    CallGuest<void>(GUEST_ADDRESS_OF(StopSoundSystem));
+    EXPECT_FALSE(Manager()->device);
+    EXPECT_EQ(xapi::LiveCriticalSectionCount(), sectionsAfter);
+}
+
 // ---- channels -----------------------------------------------------------------------------
 
 TEST_F(SoundFrontTest, ChannelLevelsAndTheCategoriesOfTheVolumeChannels) {
@@ -153,6 +171,29 @@ TEST_F(SoundFrontTest, ANinthVoiceOnAFullChannelStopsTheOneItReplaces) {
     StopSoundChannel(2);
     Drain();
     for (int i = 1; i < 9; ++i) EXPECT_NE(PlayState(refs + i), 1u) << i;
+}
+
+// The channel stops of the request layer, each reached by address: channels 0
+// and 1 together, channel 29 alone; the voices of other channels play on. The
+// player voice query answers 0 whatever plays.
+TEST_F(SoundFrontTest, TheChannelStopsStopOnlyTheirChannels) {
+    ASSERT_GE(Register(0, 3, {{127, 0, 0}, {127, 1, 1}, {127, 29, 29}, {127, 5, 5}}), 0);
+    GuestPtr<VoiceRef> refs(Alloc(4 * sizeof(VoiceRef)));
+    for (int i = 0; i < 4; ++i) PlayBankSound(Manager(), 0, 3, i, 1.0f, refs + i);
+    Drain();
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(PlayState(refs + i), 1u) << i;
+    const GuestAddress player = Alloc(4);
+    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(IsPlayerVoicePlaying), player), 0);
+    CallGuest<void>(GUEST_ADDRESS_OF(StopChannels0And1));
+    Drain();
+    EXPECT_NE(PlayState(refs + 0), 1u);
+    EXPECT_NE(PlayState(refs + 1), 1u);
+    EXPECT_EQ(PlayState(refs + 2), 1u);
+    EXPECT_EQ(PlayState(refs + 3), 1u);
+    CallGuest<void>(GUEST_ADDRESS_OF(StopChannel29));
+    Drain();
+    EXPECT_NE(PlayState(refs + 2), 1u);
+    EXPECT_EQ(PlayState(refs + 3), 1u);
 }
 
 TEST_F(SoundFrontTest, ChannelsOutsideTheThirtyTwoRecordNothing) {

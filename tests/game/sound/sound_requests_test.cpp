@@ -15,6 +15,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
@@ -72,6 +73,42 @@ TEST_F(SoundRequestTest, SoundEffectsAndTheirParameter) {
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named[0].pool, 3);
     EXPECT_EQ(named[0].sound, 0);
+}
+
+// A request's fields copied out, each into its word when the caller gives one.
+TEST_F(SoundRequestTest, UnpackingARequestFillsOnlyTheWordsAsked) {
+    GuestPtr<SoundEffectRequest> r(Alloc(sizeof(SoundEffectRequest)));
+    r->pool = 2;
+    r->index = -3;
+    r->sound = 41;
+    r->delay = 12;
+    r->volume = 0.75f;
+    r->frequencyRatio = 1.25f;
+    r->parameterA = -7;
+    r->parameterB = 300;
+    r->attachment = GuestPtr<VoiceLineAttachment>(0x20F00010);
+    const GuestAddress out = Alloc(4 * 9);
+    const std::array<uint32_t, 9> want = {
+        2u,      0xFFFFFFFDu, 41u,        12u, std::bit_cast<uint32_t>(0.75f), std::bit_cast<uint32_t>(1.25f),
+        0xFFF9u, 300u,        0x20F00010u};
+    for (uint32_t mask : {0x1FFu, 0x155u, 0x0AAu, 0u}) {
+        SCOPED_TRACE(mask);
+        for (uint32_t i = 0; i < 9; ++i) Store32(out + 4 * i, 0xEEEEEEEE);
+        std::array<GuestAddress, 9> at{};
+        for (uint32_t i = 0; i < 9; ++i) at[i] = (mask >> i) & 1 ? out + 4 * i : 0;
+        CallGuest<void>(GUEST_ADDRESS_OF(UnpackSoundRequest), r, at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7],
+                        at[8]);
+        for (uint32_t i = 0; i < 9; ++i) {
+            const bool asked = ((mask >> i) & 1) != 0, half = i == 6 || i == 7;
+            if (!asked) EXPECT_EQ(Load32(out + 4 * i), 0xEEEEEEEEu) << i;
+            else if (!half) EXPECT_EQ(Load32(out + 4 * i), want[i]) << i;
+            else {
+                // A 16-bit field writes its two bytes only.
+                EXPECT_EQ(Load16(out + 4 * i), want[i]) << i;
+                EXPECT_EQ(Load16(out + 4 * i + 2), 0xEEEEu) << i;
+            }
+        }
+    }
 }
 
 TEST_F(SoundRequestTest, AnnouncerClipsNumbersAndMute) {

@@ -17,12 +17,14 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_packs.h"
+#include "game/sound/sound_frontend.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "support/guest_snapshot.h"
 #include "support/layout_builder.h"
 #include "support/log_capture.h"
 #include "support/sound_request_probe.h"
@@ -92,6 +94,17 @@ protected:
         return frames;
     }
 };
+
+// The voice-slot tasks' start and end routines do nothing.
+TEST_F(VoiceSlotTest, TheSlotTasksStartAndEndChangeNothing) {
+    const GuestAddress node = Alloc(0x100);
+    for (uint32_t i = 0; i < 0x100; ++i) Store8(node + i, static_cast<uint8_t>(i * 9 + 2));
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(VoiceSlotTaskStart), GUEST_ADDRESS_OF(VoiceSlotTaskEnd)}) {
+        CallGuest<void>(routine, node);
+        EXPECT_EQ(before.Changes(), "") << routine;
+    }
+}
 
 TEST_F(VoiceSlotTest, BothByteOrdersAttachAndQueue) {
     for (bool little : {true, false}) {

@@ -23,6 +23,7 @@
 #include "standins/graphics/xgraphics.h"
 #include "standins/xapi/multibyte.h"
 #include "standins/xui/xui.h"
+#include "game/platform/memory.h"
 #include "support/fake_routine.h"
 
 using namespace game;
@@ -173,6 +174,41 @@ TEST_F(TextRendererTest, StartTakesItsStepsInOrderWithTheirArguments) {
     std::vector<std::string> names = xui::CallNames();
     EXPECT_EQ(std::vector<std::string>(names.end() - 4, names.end()),
               (std::vector<std::string>{"ReleaseFont", "DestroyDrawingContext", "ShutDownRenderer", "ShutDown"}));
+}
+
+// The renderer's one virtual operation, its deleting destructor: the stop
+// steps, the base class's table, and the object freed only when bit 0 is set.
+TEST_F(TextRendererTest, TheDeletingDestructorStopsTheRendererAndTakesTheBaseClass) {
+    FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(platform::kFreeHook, 0x82300100);
+    const GuestAddress table = Alloc(4);
+    Store32(table, GUEST_ADDRESS_OF(TextRendererDelete));
+    g_textRendererImageData.classTable = table;
+    g_textRendererImageData.baseClass = 0x82001230;
+    for (uint32_t flags : {0u, 1u}) {
+        SCOPED_TRACE(flags);
+        xui::Reset();
+        TextRendererConstruct(renderer_);
+        ASSERT_EQ(renderer_->classWord, table);
+        ASSERT_EQ(StartTextRenderer(renderer_), 1u);
+        const size_t calls = xui::Calls().size(), freed = free.callCount();
+        EXPECT_EQ(CallVirtual<GuestAddress>(renderer_.Address(), 0, flags), renderer_.Address());
+        std::vector<std::string> names = xui::CallNames();
+        ASSERT_EQ(names.size(), calls + 4);
+        EXPECT_EQ(std::vector<std::string>(names.end() - 4, names.end()),
+                  (std::vector<std::string>{"ReleaseFont", "DestroyDrawingContext", "ShutDownRenderer", "ShutDown"}));
+        EXPECT_EQ(renderer_->font, 0u);
+        EXPECT_EQ(renderer_->context, 0u);
+        EXPECT_EQ(renderer_->classWord, 0x82001230u);
+        ASSERT_EQ(free.callCount() - freed, flags);
+        if (flags) EXPECT_EQ(std::get<0>(free.calls().back()), renderer_.Address());
+    }
+    // A renderer that never started only takes the base class.
+    xui::Reset();
+    TextRendererConstruct(renderer_);
+    CallGuest<void>(GUEST_ADDRESS_OF(TextRendererDestruct), renderer_);
+    EXPECT_TRUE(xui::Calls().empty());
+    EXPECT_EQ(renderer_->classWord, 0x82001230u);
 }
 
 TEST_F(TextRendererTest, TheTextureHasTheMeasuredSizeAndRealInk) {

@@ -473,6 +473,33 @@ TEST_F(ParticleBurstTest, FreeSlotParticlesReuseTheOldest) {
     EXPECT_FLOAT_EQ(P(t, 7)->position.x, 99.0f);
 }
 
+// The flutter task's end routine, which its kind's descriptor names: both
+// arrays go back to the pool, the kind's slot is freed while it still names
+// this task, and one task fewer is live.
+TEST_F(ParticleBurstTest, TheFlutterTasksEndGivesItsArraysBackAndItsSlot) {
+    const uint32_t used = UsedUnits();
+    RestartEffectKindTask(4);
+    Frame();  // the start takes the arrays
+    GuestPtr<EffectKindTask> t(EffectKinds()->effectKindTaskSlots[4]);
+    ASSERT_TRUE(t);
+    ASSERT_GT(UsedUnits(), used);
+    ASSERT_EQ(Live(), 1);
+    CallGuest<void>(GUEST_ADDRESS_OF(EndFlutterParticleTask), t);
+    EXPECT_EQ(UsedUnits(), used);
+    EXPECT_EQ(t->particles, 0u);
+    EXPECT_EQ(t->velocities, 0u);
+    EXPECT_EQ(EffectKinds()->effectKindTaskSlots[4], 0u);
+    EXPECT_EQ(Live(), 0);
+    // A slot that names another task keeps it.
+    EffectKinds()->effectKindTaskSlots[4] = 0x20FF0000u;
+    EffectKinds()->liveEffectTaskCount = 2;
+    CallGuest<void>(GUEST_ADDRESS_OF(EndFlutterParticleTask), t);
+    EXPECT_EQ(EffectKinds()->effectKindTaskSlots[4], 0x20FF0000u);
+    EXPECT_EQ(Live(), 1);
+    EXPECT_EQ(UsedUnits(), used);
+    EffectKinds()->effectKindTaskSlots[4] = 0;
+}
+
 TEST_F(ParticleBurstTest, RestartKeepsTheNewTaskInTheSlot) {
     RestartEffectKindTask(0);
     const GuestAddress first = EffectKinds()->effectKindTaskSlots[0];

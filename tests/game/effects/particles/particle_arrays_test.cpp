@@ -12,7 +12,10 @@
 #include "game/framework/math/math_native.h"
 #include "game/records/image_constants.h"
 #include "game/records/game_state.h"
+#include "game/effects/particles/particle_spray.h"
+#include "game/effects/particles/particle_strips.h"
 #include "particle_array_fixture.h"
+#include "support/guest_snapshot.h"
 
 using namespace game;
 using namespace game::effects;
@@ -24,6 +27,29 @@ using particle_testing::ParticleArrayTest;
 namespace {
 
 class ParticleArrayTaskTest : public ParticleArrayTest {};
+
+// The particle tasks' empty descriptor routines (the spray emitter's fourth
+// word names one of them): each returns at once and writes nothing, not into
+// its node and not anywhere else.
+TEST_F(ParticleArrayTaskTest, TheEmptyTaskRoutinesChangeNothing) {
+    EXPECT_EQ(Load32(::game::image::kSprayEmitterDescriptor + 12), GUEST_ADDRESS_OF(EmptyTaskRoutineB));
+    struct Case {
+        const char* name;
+        GuestAddress routine;
+    } cases[] = {
+        {"strips", GUEST_ADDRESS_OF(EmptyTaskRoutineA)},
+        {"arrays", GUEST_ADDRESS_OF(EmptyTaskRoutineB)},
+        {"spray", GUEST_ADDRESS_OF(IdleParticleSpray)},
+    };
+    GuestPtr<TaskNode> node = SpawnTaskWith(0);
+    for (uint32_t i = sizeof(framework::TaskHeader); i < 0x200; ++i)
+        Store8(node.Address() + i, static_cast<uint8_t>(i * 7));
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (const Case& c : cases) {
+        CallGuest<void>(c.routine, node);
+        EXPECT_EQ(before.Changes(), "") << c.name;
+    }
+}
 
 TEST_F(ParticleArrayTaskTest, TheCountFollowsTheAttractFlagAndTheBandedStage) {
     struct Case {

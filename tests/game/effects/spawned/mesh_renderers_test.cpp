@@ -24,7 +24,9 @@
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/records/image_constants.h"
+#include "game/effects/spawned/sprite_renderer.h"
 #include "spawned_fixture.h"
+#include "support/guest_snapshot.h"
 
 namespace game::effects {
 namespace {
@@ -108,6 +110,26 @@ void ExpectNear3(const MeshVertex& v, float x, float y, float z, const char* wha
 }
 
 // ---- geometry routines ---------------------------------------------------------------------------------
+
+// The renderer kinds' idle routines, which the kinds' data names by address:
+// each returns at once and writes nothing, not into its node and not anywhere else.
+TEST_F(MeshRendererTest, TheIdleRoutinesOfTheRendererKindsChangeNothing) {
+    struct Case {
+        const char* name;
+        GuestAddress routine;
+    } cases[] = {
+        {"disc (10)", GUEST_ADDRESS_OF(IdleRendererType10)},   {"ribbon (12)", GUEST_ADDRESS_OF(IdleRendererType12)},
+        {"streak (17)", GUEST_ADDRESS_OF(IdleRendererType17)}, {"ring (36)", GUEST_ADDRESS_OF(IdleRendererType36)},
+        {"ray (37)", GUEST_ADDRESS_OF(IdleRendererType37)},    {"sprite", GUEST_ADDRESS_OF(IdleSpriteRenderer)},
+    };
+    const GuestAddress node = Alloc(0x400);
+    for (uint32_t i = 0; i < 0x400; ++i) Store8(node + i, static_cast<uint8_t>(i * 5 + 1));
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (const Case& c : cases) {
+        CallGuest<void>(c.routine, node);
+        EXPECT_EQ(before.Changes(), "") << c.name;
+    }
+}
 
 TEST_F(MeshRendererTest, SweepPointsSamplesEachPointInOrder) {
     GuestPtr<Float4> in(Alloc(32, 16)), out(Alloc(16 * 12, 16));

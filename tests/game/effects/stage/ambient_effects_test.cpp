@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/effects/stage/ambient_effects.h"
 #include "game/framework/task_end.h"
@@ -246,6 +247,27 @@ TEST_F(AmbientTest, TheSpriteAlphaGoesToTheSharedElement) {
         s->fadeLevel = level;
         SetDriftingSpriteAlpha(s);
         EXPECT_FLOAT_EQ(LoadFloat(target), expected);
+    }
+}
+
+// The particle's draw set-up routine, reached through the image's data by
+// address: only the third element's alpha changes.
+TEST_F(AmbientTest, TheParticleOpacityGoesToTheThirdElementOnly) {
+    GuestPtr<AmbientParticleTask> p(Alloc(sizeof(AmbientParticleTask)));
+    const GuestAddress elements = Alloc(3 * 64);
+    p->draw.elements = elements;
+    p->alpha = 0.8f;
+    for (auto [level, expected] : {std::pair{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.4f}, {1.0f, 0.8f}, {3.0f, 0.8f}}) {
+        SCOPED_TRACE(level);
+        for (uint32_t i = 0; i < 3 * 64; ++i) Store8(elements + i, static_cast<uint8_t>(0x40 + i));
+        std::vector<uint8_t> want(HostPtr(elements), HostPtr(elements) + 3 * 64);
+        p->fadeLevel = level;
+        CallGuest<void>(GUEST_ADDRESS_OF(SetParticleDrawOpacity), p);
+        EXPECT_FLOAT_EQ(LoadFloat(elements + 172), expected);
+        StoreFloat(elements + 172, 0.0f);
+        std::memset(want.data() + 172, 0, 4);
+        EXPECT_EQ(std::vector<uint8_t>(HostPtr(elements), HostPtr(elements) + 3 * 64), want);
+        EXPECT_FLOAT_EQ(p->alpha, 0.8f);
     }
 }
 

@@ -1,11 +1,16 @@
 #include <vector>
 
+#include "support/fake_routine.h"
+
 #include "../objects/spawn_group_recorder.h"
 #include "../records/fighter_fixture.h"
 #include "game/effects/fighters/event_stream.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/side_nodes.h"
+#include "game/records/image_constants.h"
+#include "game/platform/memory.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 
@@ -115,6 +120,28 @@ TEST_F(MotionCommandTest, WordCountsOutsideOneToEightAreNeitherRunNorRecorded) {
     EXPECT_FALSE(Run(0, 9));
     EXPECT_FALSE(Run(1000, -1));
     EXPECT_TRUE(Run(1000, 8));
+}
+
+// The condition that command 43 builds is destroyed through slot 0 of its
+// class: its own class word, then the base class's, and the memory freed only
+// when bit 0 of the flags asks for it.
+TEST_F(MotionCommandTest, TheMotionConditionsDeletingDestructor) {
+    guest::testing::FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(game::platform::kFreeHook, 0x82300100);
+    for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(flags);
+        const GuestAddress object = Alloc(16);
+        game::progress::ConstructMotionAchievementCondition(object);
+        ASSERT_EQ(Load32(object), game::image::kMotionAchievementConditionClass);
+        EXPECT_EQ(Load32(Load32(object)), GUEST_ADDRESS_OF(DeleteMotionAchievementCondition));
+        EXPECT_EQ(Load32(object + 4), 12u);
+        const size_t freesBefore = free.callCount();
+        EXPECT_EQ(CallVirtual<GuestAddress>(object, 0, flags), object);
+        EXPECT_EQ(Load32(object), game::progress::kBaseObjectVtable);
+        EXPECT_EQ(Load32(object + 4), 12u);
+        ASSERT_EQ(free.callCount() - freesBefore, (flags & 1u) != 0 ? 1u : 0u);
+        if (flags & 1u) EXPECT_EQ(std::get<0>(free.calls().back()), object);
+    }
 }
 
 }  // namespace

@@ -626,6 +626,37 @@ TEST_F(MotionSlotTest, QueueSaveRestoreAndFollowUpLeaves) {
     EXPECT_EQ(IsThrowPending(), 1);
 }
 
+TEST_F(MotionSlotTest, TheFourAltFollowUpLeavesWriteTheirOwnSlot) {
+    GuestPtr<MotionSlot> s0 = Slot(f0, 0), s1 = Slot(f0, 1);
+    SelectMotionSlot(f0, s1);  // slot 1 current, slot 0 the other
+    struct Case {
+        const char* name;
+        GuestAddress leaf;
+        GuestPtr<MotionSlot> written, untouched;
+    } cases[] = {
+        {"current", GUEST_ADDRESS_OF(SetAltFollowUpCommand), s1, s0},
+        {"other", GUEST_ADDRESS_OF(SetOtherSlotAltFollowUpCommand), s0, s1},
+        {"slot 0", GUEST_ADDRESS_OF(SetSlot0AltFollowUpCommand), s0, s1},
+        {"slot 1", GUEST_ADDRESS_OF(SetSlot1AltFollowUpCommand), s1, s0},
+    };
+    GuestAddress p = Alloc(8);
+    for (const Case& c : cases) {
+        for (int16_t index : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " " << index);
+            for (GuestPtr<MotionSlot> s : {s0, s1}) {
+                s->followUp = 7;
+                for (auto& alt : s->altFollowUp) alt = -1;
+            }
+            Store16(p, static_cast<uint16_t>(index));
+            Store16(p + 2, 0x1004);
+            EXPECT_EQ(CallGuest<int32_t>(c.leaf, f0, 2, p), 1);
+            for (int16_t k = 0; k < 3; ++k) EXPECT_EQ(c.written->altFollowUp[k], k == index ? 0x1004 : -1) << k;
+            EXPECT_EQ(c.written->followUp, 7);
+            for (int16_t k = 0; k < 3; ++k) EXPECT_EQ(c.untouched->altFollowUp[k], -1) << k;
+        }
+    }
+}
+
 // ---- frame values and switches ------------------------------------------------------------
 
 TEST_F(MotionSlotTest, FrameValuesResolveByBand) {

@@ -467,6 +467,52 @@ TEST_F(SamplerTest, RootHeadingWrapsAndTurnsTheTranslation) {
     EXPECT_NEAR(nodes[0].t.z, -1.0f, 1e-5f);
 }
 
+// The walk reached by its address works on the rows, masks and fraction it is
+// given, not on the motion's own: the motion supplies only its header (flags,
+// heading) and its number of values.
+TEST_F(SamplerTest, TheChannelWalkUsesTheRowsAndMasksItIsHanded) {
+    // The motion's own mask names entry 0 only and its one row is all zeros.
+    GuestAddress bank = Motion({{0, 0, 0, 0, 0, 0}}, 1);
+    auto types = PlaceTypes({ChannelTranslation, ChannelScale, ChannelTranslation});
+    auto ref = PlaceReference(bank, 0, 0.0f);
+    auto row = [this](std::initializer_list<int16_t> values) {
+        GuestPtr<be<int16_t>> r(Alloc(2 * 8));
+        int i = 0;
+        for (int16_t v : values) r[i++] = v;
+        return r;
+    };
+    auto rowA = row({1024, 2048, 0, 3072, 0, 0});
+    auto rowB = row({3072, 2048, 0, 1024, 0, 0});
+    struct Case {
+        uint64_t presence, enable;
+        uint64_t written;
+        bool node2;
+    } cases[] = {
+        {0b101, ~0ull, 0b101, true},   // the absent scale consumes no values
+        {0b101, 0b001, 0b001, false},  // a present entry not enabled is only consumed
+        {0b000, ~0ull, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.presence << " " << c.enable);
+        auto nodes = Nodes();
+        const uint64_t written = CallGuest<uint64_t>(GUEST_ADDRESS_OF(ApplyMotionChannels), ref, rowA, nodes,
+                                                     Defaults(), c.presence, c.enable, rowB, types, 0.0f, 0.0f, 0.25f);
+        EXPECT_EQ(written, c.written);
+        if (c.presence != 0) {
+            // Node 0: a quarter of the way from row A's (1024, 2048, 0) to row B's (3072, 2048, 0).
+            EXPECT_FLOAT_EQ(nodes[0].t.x, 1.5f);
+            EXPECT_FLOAT_EQ(nodes[0].t.y, 2.0f);
+        } else {
+            EXPECT_FLOAT_EQ(nodes[0].t.w, 7.0f);
+        }
+        EXPECT_FLOAT_EQ(nodes[1].s.w, 7.0f);  // the absent scale writes nothing
+        EXPECT_FLOAT_EQ(nodes[1].t.w, 7.0f);
+        if (c.node2) EXPECT_FLOAT_EQ(nodes[2].t.x, 2.5f);  // from 3072 toward 1024
+        else EXPECT_FLOAT_EQ(nodes[2].t.w, 7.0f);
+        EXPECT_FLOAT_EQ(nodes[0].q.w, 7.0f);
+    }
+}
+
 TEST_F(SamplerTest, WrapPhase) {
     struct Case {
         float x, want;

@@ -162,6 +162,38 @@ TEST_F(PracticeTest, TheStartStateAndTheResets) {
     EXPECT_EQ(std::get<1>(controlMode_.calls()[0]), 5);
 }
 
+// The settings reset reached by address: the settings words of the start state
+// and the dummy back under computer control, the readouts left as they are.
+TEST_F(PracticeTest, TheSettingsResetLeavesTheReadouts) {
+    s_->controlMode = 1, s_->appliedControlMode = 1, s_->dummyAction = 12;
+    s_->levelChoice = 4, s_->dummySetting = 3, s_->dummyStateFlag = 1, s_->displayMode = 0, s_->freezePhase = 3;
+    s_->savedStyle = 9, s_->freezeCountdown = 6;
+    s_->hitCount = 44, s_->comboDamage = 8.0f, s_->lastHit = 5.0f;
+    s_->colourA = 0x01020304u;
+    for (MoveListRecord& r : s_->moveLists) r.state = 3;
+    CallGuest<void>(GUEST_ADDRESS_OF(ResetPracticeModeSettings));
+    EXPECT_EQ(s_->controlMode, 0);
+    EXPECT_EQ(s_->appliedControlMode, 0);
+    EXPECT_EQ(s_->dummyAction, 0);
+    EXPECT_EQ(s_->levelChoice, 1);
+    EXPECT_EQ(s_->dummySetting, 1);
+    EXPECT_EQ(s_->dummyStateFlag, 0);
+    EXPECT_EQ(s_->displayMode, 2);
+    EXPECT_EQ(s_->freezePhase, 0);
+    EXPECT_EQ(s_->savedStyle, 1);
+    EXPECT_EQ(s_->freezeCountdown, 0);
+    ASSERT_EQ(controlMode_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(controlMode_.calls()[0]), kPracticeModeStateAddress);
+    EXPECT_EQ(std::get<1>(controlMode_.calls()[0]), 5);
+    // Not the settings: the damage, hit count, colours and move lists keep their values.
+    EXPECT_EQ(s_->hitCount, 44);
+    EXPECT_EQ(s_->comboDamage, 8.0f);
+    EXPECT_EQ(s_->lastHit, 5.0f);
+    EXPECT_EQ(s_->colourA, 0x01020304u);
+    for (const MoveListRecord& r : s_->moveLists) EXPECT_EQ(r.state, 3);
+    EXPECT_EQ(sceneKind_.callCount(), 0u);
+}
+
 TEST_F(PracticeTest, ValuesAreRoundedAboveAHalf) {
     const struct {
         float value;

@@ -1,5 +1,6 @@
 // The controller constructors and the evaluators on hand-made bone arrays.
 #include <cmath>
+#include <vector>
 
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/node_evaluators.h"
@@ -9,6 +10,8 @@
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/view_records.h"
 #include "node_fixture.h"
+#include "game/platform/memory.h"
+#include "support/fake_routine.h"
 
 using namespace node_testing;
 namespace native = game::framework::native;
@@ -93,6 +96,29 @@ TEST_F(ConstructorTest, ParticleFieldsFromThePackedNode) {
     t.nodes[0].forceOff = 4;
     const GuestAddress r2 = ConstructChainParticle(Record(), Table(t));
     EXPECT_EQ(GuestPtr<ChainParticle>(r2)->forceFlag, 0);
+}
+
+// Every controller class of types 3 to 10 shares one deleting destructor: it
+// leaves the record with the base controller's class and frees it only when
+// bit 0 of the flags is set.
+TEST_F(ConstructorTest, TheSharedDeletingDestructor) {
+    guest::testing::FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(game::platform::kFreeHook, 0x82300100);
+    NodeTableLayout t;
+    t.Add(Node(6));
+    for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(flags);
+        const GuestAddress record = ConstructLocalTransformController(Record(), Table(t), Table(t));
+        ASSERT_EQ(Load32(record), ControllerClassTable(ControllerClass::kLocalTransform));
+        EXPECT_EQ(Load32(Load32(record)), GUEST_ADDRESS_OF(DestroyNodeController));
+        const std::vector<uint8_t> before(HostPtr(record + 4), HostPtr(record + 4) + 124);
+        const size_t freed = free.callCount();
+        EXPECT_EQ(CallVirtual<GuestAddress>(record, 0, flags), record);
+        EXPECT_EQ(Load32(record), ControllerClassTable(ControllerClass::kNodeController));
+        EXPECT_EQ(std::vector<uint8_t>(HostPtr(record + 4), HostPtr(record + 4) + 124), before);
+        ASSERT_EQ(free.callCount() - freed, flags & 1u);
+        if (flags & 1u) EXPECT_EQ(std::get<0>(free.calls().back()), record);
+    }
 }
 
 TEST_F(ConstructorTest, ColliderShapes) {

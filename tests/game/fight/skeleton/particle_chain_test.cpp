@@ -2,11 +2,13 @@
 // secondary pose step.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "../ground/ground_fixture.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/render/collision/collision_geometry.h"
 #include "node_fixture.h"
+#include "game/platform/memory.h"
 #include "support/fake_routine.h"
 
 using namespace node_testing;
@@ -428,6 +430,99 @@ TEST_F(SegmentTest, EllipsoidCases) {
     EXPECT_NEAR(out.x, -1.0f, 1e-5f);
     EXPECT_NEAR(out.x * out.x + out.y * out.y + out.z * out.z, 4.0f, 1e-4f);
     EXPECT_GT(out.y, 1.0f);
+}
+
+// The ellipsoid test reached by its address works in the collider's own space,
+// scaled by the collider's +176 so that the ellipsoid is the unit sphere.
+TEST_F(SegmentTest, TheEllipsoidIntersectionInColliderSpace) {
+    GuestPtr<Float4> a(Alloc(16)), b(Alloc(16)), scale(Alloc(16)), push(Alloc(16));
+    GuestPtr<be<float>> t1(Alloc(4)), t2(Alloc(4));
+    native::Store(*scale, Vec4{0.5f, 0.5f, 0.5f, 0.0f});  // a sphere of radius 2
+    auto run = [&](Vec4 from, Vec4 to, bool withPush) {
+        native::Store(*a, from);
+        native::Store(*b, to);
+        *t1 = -7.0f;
+        *t2 = -7.0f;
+        return CallGuest<uint32_t>(GUEST_ADDRESS_OF(IntersectSegmentEllipsoid), a, b, scale, t1, t2,
+                                   withPush ? push : GuestPtr<Float4>());
+    };
+    struct Case {
+        const char* what;
+        Vec4 from, to;
+        uint32_t flags;
+        float t1, t2;
+    } cases[] = {
+        {"from the centre outward", {0, 0, 0, 1}, {4, 0, 0, 1}, 5, -0.5f, 0.5f},
+        {"through the sphere", {-4, 0, 0, 1}, {4, 0, 0, 1}, 4, 0.25f, 0.75f},
+        {"ending inside", {-4, 0, 0, 1}, {0, 0, 0, 1}, 6, 0.5f, 1.5f},
+        {"missing", {-4, 3, 0, 1}, {4, 3, 0, 1}, 0, -7.0f, -7.0f},
+        {"degenerate inside", {0, 0, 0, 1}, {0, 0, 0, 1}, 0, -7.0f, -7.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.from, c.to, false), c.flags) << c.what;
+        EXPECT_NEAR(*t1, c.t1, 1e-6f) << c.what;
+        EXPECT_NEAR(*t2, c.t2, 1e-6f) << c.what;
+    }
+    // An end inside, short of the centre: pushed across its segment onto the sphere,
+    // away from the side the reference point is on.
+    native::Store(*push, Vec4{0, 3, 0, 1});
+    EXPECT_EQ(run({-3, 1, 0, 1}, {-1, 1, 0, 1}, true), 6u);
+    EXPECT_NEAR(*t1, 1.5f - std::sqrt(0.75f), 1e-5f);
+    EXPECT_NEAR(*t2, 1.5f + std::sqrt(0.75f), 1e-5f);
+    ExpectVecNear(V(*push), {0, std::sqrt(3.0f) - 1.0f, 0, 1}, 1e-5f, "push");
+    // Without contact the push is left as it was.
+    native::Store(*push, Vec4{9, 9, 9, 1});
+    EXPECT_EQ(run({-4, 3, 0, 1}, {4, 3, 0, 1}, true), 0u);
+    ExpectVecNear(V(*push), {9, 9, 9, 1}, 0.0f, "untouched");
+}
+
+TEST_F(ParticleTest, SetRootRotationPublishesThePendingRotation) {
+    GuestPtr<Float4> pivot(Alloc(16)), axis(Alloc(16));
+    native::Store(*pivot, Vec4{1, 2, 3, 1});
+    struct Case {
+        Vec4 axis;
+        float angle;
+        uint8_t active;
+    } cases[] = {
+        {{0, 1, 0, 0}, 0.25f, 1},      {{0, 1, 0, 0}, -0.25f, 1},  // the size of the angle counts
+        {{0, 1, 0, 0}, 1.0e-6f, 0},                                // below the pose epsilon
+        {{0, 0, 0, 1}, 0.25f, 0},                                  // no axis (w does not count)
+        {{0.001f, 0, 0, 0}, 0.25f, 0},                             // an axis whose squared length is below the epsilon
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        native::Store(*axis, c.axis);
+        G().rootRotation.active = 7;
+        CallGuest<void>(GUEST_ADDRESS_OF(SetRootRotation), pivot, axis, c.angle);
+        const PendingRootRotation& r = G().rootRotation;
+        ExpectVecNear(V(r.pivot), {1, 2, 3, 1}, 0.0f, "pivot");
+        EXPECT_FLOAT_EQ(r.pivot.w, 1.0f);
+        ExpectVecNear(V(r.axis), c.axis, 0.0f, "axis");
+        EXPECT_FLOAT_EQ(r.axis.w, c.axis.w);
+        EXPECT_FLOAT_EQ(r.angle, c.angle);
+        EXPECT_EQ(r.active, c.active);
+    }
+}
+
+// Both particle classes share a deleting destructor that leaves the record
+// with the chain particle's class and frees it only when bit 0 of the flags is set.
+TEST_F(ParticleTest, TheParticlesDeletingDestructor) {
+    guest::testing::FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(game::platform::kFreeHook, 0x82300100);
+    auto p = MakeParticle(10, 4, 0.5f);
+    EXPECT_EQ(Load32(Load32(p.Address())), GUEST_ADDRESS_OF(DestroyParticle));
+    const GuestAddress otherClass = PlaceVtable({GUEST_ADDRESS_OF(DestroyParticle)});
+    for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(flags);
+        Store32(p.Address(), otherClass);
+        const std::vector<uint8_t> before(HostPtr(p.Address() + 4), HostPtr(p.Address() + 528));
+        const size_t freed = free.callCount();
+        EXPECT_EQ(CallVirtual<GuestAddress>(p.Address(), 0, flags), p.Address());
+        EXPECT_EQ(Load32(p.Address()), ControllerClassTable(ControllerClass::kChainParticle));
+        EXPECT_EQ(std::vector<uint8_t>(HostPtr(p.Address() + 4), HostPtr(p.Address() + 528)), before);
+        ASSERT_EQ(free.callCount() - freed, flags & 1u);
+        if (flags & 1u) EXPECT_EQ(std::get<0>(free.calls().back()), p.Address());
+    }
 }
 
 // ---- the chain step --------------------------------------------------------------------------------

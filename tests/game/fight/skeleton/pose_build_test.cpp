@@ -214,6 +214,111 @@ TEST_F(PoseBuildTest, ASlotBlendedWithoutAChannelStartsFromTheIdentity) {
 
 // ---- the aim ------------------------------------------------------------------------
 
+// ---- the re-parenting's three small routines, reached by address ------------------------------
+
+namespace {
+void SetTransform(GuestPtr<BoneTransform> x, Vec4 q, Vec4 t, Vec4 s = {1.0f, 1.0f, 1.0f, 1.0f}) {
+    Store(x->q, q);
+    Store(x->t, t);
+    Store(x->s, s);
+}
+void ExpectVec(const Float4& v, Vec4 want, const char* what) {
+    EXPECT_NEAR(v.x, want.x, 1e-5f) << what;
+    EXPECT_NEAR(v.y, want.y, 1e-5f) << what;
+    EXPECT_NEAR(v.z, want.z, 1e-5f) << what;
+    EXPECT_NEAR(v.w, want.w, 1e-5f) << what;
+}
+constexpr float kHalfRoot = 0.70710678f;
+}  // namespace
+
+TEST_F(PoseBuildTest, ComposingTwoTransformsRotatesTheInnerTranslation) {
+    GuestPtr<BoneTransform> outer(Alloc(48)), inner(Alloc(48)), out(Alloc(48));
+    // Outer: a quarter turn about Z, then (1, 2, 3); inner: a quarter turn about X at (1, 0, 0).
+    SetTransform(outer, {0.0f, 0.0f, kHalfRoot, kHalfRoot}, {1.0f, 2.0f, 3.0f, 0.5f}, {4.0f, 4.0f, 4.0f, 4.0f});
+    SetTransform(inner, {kHalfRoot, 0.0f, 0.0f, kHalfRoot}, {1.0f, 0.0f, 0.0f, 0.25f}, {5.0f, 5.0f, 5.0f, 5.0f});
+    CallGuest<void>(GUEST_ADDRESS_OF(ComposeBoneTransforms), out, outer, inner);
+    // q = outer (x) inner (Hamilton): (0.5, 0.5, 0.5, 0.5); t = outer.t + rotate(outer.q, inner.t) on four lanes.
+    ExpectVec(out->q, {0.5f, 0.5f, 0.5f, 0.5f}, "q");
+    ExpectVec(out->t, {1.0f, 3.0f, 3.0f, 0.75f}, "t");
+    ExpectVec(out->s, {1.0f, 1.0f, 1.0f, 1.0f}, "s");
+    // The output may be one of the inputs.
+    CallGuest<void>(GUEST_ADDRESS_OF(ComposeBoneTransforms), inner, outer, inner);
+    ExpectVec(inner->q, {0.5f, 0.5f, 0.5f, 0.5f}, "q in place");
+    ExpectVec(inner->t, {1.0f, 3.0f, 3.0f, 0.75f}, "t in place");
+}
+
+TEST_F(PoseBuildTest, ABoneChainComposesFromTheStartBoneUpToTheStopBone) {
+    // Bone e translates by (e, 0, 0); bone 4 also turns a quarter about Z.
+    GuestPtr<BoneTransform> transforms(Alloc(48 * 32));
+    for (int e = 0; e < 32; ++e)
+        SetTransform(transforms + e, {0.0f, 0.0f, 0.0f, 1.0f}, {static_cast<float>(e), 0.0f, 0.0f, 0.0f});
+    Store(transforms[4].q, Vec4{0.0f, 0.0f, kHalfRoot, kHalfRoot});
+    GuestPtr<be<int32_t>> slotParents(Alloc(4 * 9));
+    for (int k = 0; k < 9; ++k) slotParents[k] = k == 0 ? 5 : -1;
+    GuestPtr<BoneTransform> accum(Alloc(48));
+    auto chain = [&](int32_t start, int32_t stop, int32_t swap) {
+        SetTransform(accum, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {9.0f, 9.0f, 9.0f, 9.0f});
+        CallGuest<void>(GUEST_ADDRESS_OF(ComposeBoneChain), state_, accum, transforms, start, stop, slotParents, swap);
+    };
+    struct Case {
+        const char* what;
+        int32_t start, stop;
+        Vec4 q, t;
+    } cases[] = {
+        // 5, 4, 3: t = (3, 0, 0) + (4, 0, 0) + rotZ((5, 0, 0)) = (7, 5, 0); the chain stops before bone 2.
+        {"through a turned bone", 5, 2, {0.0f, 0.0f, kHalfRoot, kHalfRoot}, {7.0f, 5.0f, 0.0f, 1.0f}},
+        {"one bone", 3, 2, {0.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 0.0f, 0.0f, 1.0f}},
+        // A slot bone continues on the holder its slot parent names: 23, then 5, 4, 3.
+        {"from a slot", 23, 2, {0.0f, 0.0f, kHalfRoot, kHalfRoot}, {7.0f, 28.0f, 0.0f, 1.0f}},
+        // With stop 0 bone 0 is never composed (bone 2's parent is 1, then 0).
+        {"to the root", 2, 0, {0.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        chain(c.start, c.stop, 0);
+        ExpectVec(accum->q, c.q, c.what);
+        ExpectVec(accum->t, c.t, c.what);
+    }
+    // A start not above the stop, or a negative bone, leaves the accumulator as it was.
+    for (auto [start, stop] : {std::pair{3, 3}, std::pair{2, 5}, std::pair{-1, 0}, std::pair{4, -1}}) {
+        chain(start, stop, 0);
+        ExpectVec(accum->t, {0.0f, 0.0f, 0.0f, 1.0f}, "unchanged");
+        ExpectVec(accum->s, {9.0f, 9.0f, 9.0f, 9.0f}, "unchanged scale");
+    }
+
+    // The shoulders: in arm mode 1 bone 7 takes the scaled arm target as its translation ...
+    state_->upperBodyScale = 2.0f;
+    state_->armMode = 1;
+    Store(Pose()->armTargetA, Vec4{1.0f, 2.0f, 3.0f, 1.0f});
+    chain(7, 6, 1);
+    ExpectVec(accum->t, {2.0f, 4.0f, 6.0f, 2.0f}, "arm target");
+    // ... otherwise, with the swap flag, bone 11 trades its own offset for the scaled standard one.
+    state_->armMode = 0;
+    g_poseImageData.standardBoneOffsets[9][0] = 0.5f;
+    g_poseImageData.standardBoneOffsets[9][1] = 0.25f;
+    g_poseImageData.standardBoneOffsets[9][2] = 0.0f;
+    g_poseImageData.standardBoneOffsets[9][3] = 0.0f;
+    Store(state_->restOffsets[9], Vec4{0.0f, 0.1f, 0.0f, 1.0f});
+    chain(11, 10, 1);
+    // (11, 0, 0, 1) + 2 (0.5, 0.25, 0, 0) - (0, 0.1, 0, 1)
+    ExpectVec(accum->t, {12.0f, 0.4f, 0.0f, 0.0f}, "standard offset");
+    chain(11, 10, 0);
+    ExpectVec(accum->t, {11.0f, 0.0f, 0.0f, 1.0f}, "no swap");
+}
+
+TEST_F(PoseBuildTest, TheScaleResetSetsOnlyTheScalesOfTheWorkRecords) {
+    constexpr int kRecords = 169;
+    GuestAddress base = Alloc(48 * (kRecords + 1));
+    for (uint32_t i = 0; i < 48 * (kRecords + 1); i += 4) Store32(base + i, 0x40400000u + i);  // 3.0 and upward
+    CallGuest<void>(GUEST_ADDRESS_OF(ResetTransformScales), base);
+    GuestPtr<BoneTransform> x(base);
+    for (int i = 0; i < kRecords; ++i) {
+        ExpectVec(x[i].s, {1.0f, 1.0f, 1.0f, 1.0f}, "scale");
+        EXPECT_EQ(Load32(base + 48 * i), 0x40400000u + 48 * i) << i;       // q untouched
+        EXPECT_EQ(Load32(base + 48 * i + 16), 0x40400010u + 48 * i) << i;  // t untouched
+    }
+    EXPECT_EQ(Load32(base + 48 * kRecords + 32), 0x40400000u + 48 * kRecords + 32);  // the next record's scale
+}
+
 class AimTest : public PoseBuildTest {
 protected:
     void Standing() {

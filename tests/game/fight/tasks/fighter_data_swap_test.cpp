@@ -109,6 +109,85 @@ TEST_F(DataSwapTest, MotionBankBlockRoundTripsThroughTheEncoder) {
     EXPECT_EQ(Read(copy, kBlockSize), converted);
 }
 
+// Each record conversion reached by its address reverses exactly its own
+// fields and leaves every other byte, inside the record and around it, alone.
+TEST_F(DataSwapTest, EachRecordConversionReversesOnlyItsFields) {
+    auto trackEntry = [](Encoder& e, uint32_t at) {
+        e.Shorts(at, 3);
+        e.Add(at + 8, 4);
+        e.Add(at + 12, 4);
+    };
+    auto entryHead = [&](Encoder& e) {
+        trackEntry(e, 0);
+        trackEntry(e, 16);
+        e.Add(32, 8);
+        e.Add(40, 8);
+        for (uint32_t o : {48u, 52u, 56u}) e.Add(o, 4);
+    };
+    struct Case {
+        const char* name;
+        GuestAddress routine;
+        int32_t row;  // the row argument of the bank row conversion, else -1
+        Encoder fields;
+    };
+    std::vector<Case> cases;
+    {
+        Encoder e;
+        e.Shorts(0, 3);
+        cases.push_back({"short triple", GUEST_ADDRESS_OF(SwapShortTriple), -1, e});
+    }
+    {
+        Encoder e;
+        e.Add(0, 8);
+        for (uint32_t t = 0; t < 7; ++t) e.Shorts(8 + 6 * t, 3);
+        e.Shorts(50, 21);
+        cases.push_back({"action record", GUEST_ADDRESS_OF(SwapActionRecord), -1, e});
+    }
+    {
+        Encoder e;
+        trackEntry(e, 0);
+        cases.push_back({"track entry", GUEST_ADDRESS_OF(SwapTrackEntry), -1, e});
+    }
+    {
+        Encoder e;
+        entryHead(e);
+        cases.push_back({"motion entry head", GUEST_ADDRESS_OF(SwapMotionEntryHead), -1, e});
+    }
+    {
+        Encoder e;
+        entryHead(e);
+        e.Add(80, 4);
+        e.Add(84, 4);
+        e.Shorts(88, 2);
+        cases.push_back({"motion entry", GUEST_ADDRESS_OF(SwapMotionEntry), -1, e});
+    }
+    for (int32_t row : {0, 7, 15}) {
+        Encoder e;
+        e.Shorts(36 + 8 * static_cast<uint32_t>(row), 4);
+        cases.push_back({"bank row", GUEST_ADDRESS_OF(SwapMotionBankRow), row, e});
+    }
+    constexpr uint32_t kMargin = 16, kSpan = 96 + 2 * kMargin + 160;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " " << c.row);
+        std::vector<uint8_t> before = Random(kSpan, 11);
+        std::vector<uint8_t> expected = before;
+        std::vector<uint8_t> record(before.begin() + kMargin, before.end());
+        record = c.fields.Encode(record);
+        std::copy(record.begin(), record.end(), expected.begin() + kMargin);
+        GuestAddress at = PlaceBytes(before.data(), kSpan);
+        if (c.row < 0) CallGuest<void>(c.routine, at + kMargin);
+        else CallGuest<void>(c.routine, at + kMargin, c.row);
+        EXPECT_EQ(Read(at, kSpan), expected);
+    }
+    // The track entry's two bytes at +6 and +7 keep their places.
+    std::vector<uint8_t> entry = Random(16, 3);
+    GuestAddress at = PlaceBytes(entry.data(), 16);
+    CallGuest<void>(GUEST_ADDRESS_OF(SwapTrackEntry), at);
+    EXPECT_EQ(Load8(at + 6), entry[6]);
+    EXPECT_EQ(Load8(at + 7), entry[7]);
+    EXPECT_EQ(Load16(at), static_cast<uint16_t>(entry[1] << 8 | entry[0]));
+}
+
 // The entry, action and action-entry tables are converted through one host
 // pointer when they lie in one piece of the host view, and record by record at
 // their guest addresses when they run across 0xE0000000: the same bytes.

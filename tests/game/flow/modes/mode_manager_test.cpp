@@ -26,6 +26,7 @@
 #include "game/text/hud_popup.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "support/fake_routine.h"
 #include "game/progress/unlocks/unlock_scene.h"
 
@@ -348,6 +349,19 @@ TEST_F(ModeManagerTest, ResetRequestsWaitForASubStateAndInvitationsInOtherModes)
     ASSERT_EQ(modeSixteen.callCount(), 1u);
     EXPECT_EQ(std::get<0>(modeSixteen.calls()[0]), 5);
     EXPECT_EQ(flow::GetModeFlowEvents()->pendingModeSixteen, 0);
+}
+
+// The confirmation box's exit raises event 2: a mode-16 request for the next
+// frame, and every open screen told to close at once.
+TEST_F(ModeManagerTest, EventTwoAsksForModeSixteenAndClosesTheScreens) {
+    flow::ResetModeFlowEvents();
+    frontend::Screens()->padRecord = 5;
+    frontend::Screens()->closingWord = 7;
+    CallGuest<void>(GUEST_ADDRESS_OF(flow::RaiseModeFlowEvent2));
+    EXPECT_EQ(flow::GetModeFlowEvents()->pendingModeSixteen, 1);
+    EXPECT_EQ(flow::GetModeFlowEvents()->resetRequest, 0);
+    EXPECT_EQ(frontend::Screens()->padRecord, 0u);
+    EXPECT_EQ(frontend::Screens()->closingWord, 0u);
 }
 
 }  // namespace

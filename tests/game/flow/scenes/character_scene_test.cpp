@@ -7,6 +7,7 @@
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_readiness.h"
+#include "game/flow/match/fighter_fields.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
@@ -142,6 +143,23 @@ TEST_F(CharacterSceneTest, SceneLengthIsScaledAndSaturates) {
         EXPECT_EQ(flow::GetGameState()->sceneLength, c.frames) << c.length << " / " << c.scale;
     }
     EXPECT_EQ(flow::GetGameState()->sceneFighter, kFighter0);
+}
+
+// The other scene handler starts the scene through the forwarding routine: the
+// same scene as the start itself, for the fighter it is given.
+TEST_F(CharacterSceneTest, TheForwardStartsTheSceneOfItsFighter) {
+    SetCharacter(kFighter1, 3);
+    Store8(kFighter1 + flow::kFighterSideOffset, 1);
+    flow::GetGameState()->gameMode = 2;
+    flow::GetGameState()->stateFrames = 9;
+    input::PadTime()->frameStepFactor = 2.0f;
+    CallGuest<void>(GUEST_ADDRESS_OF(flow::StartCharacterSceneForward), kFighter1);
+    EXPECT_EQ(flow::GetGameState()->sceneFighter, kFighter1);
+    EXPECT_EQ(flow::GetGameState()->sceneSide, 1);
+    EXPECT_EQ(flow::GetGameState()->sceneLength, 300);
+    EXPECT_EQ(sound::Music()->currentTrack, 42);
+    EXPECT_EQ(Placed(kFighter1), std::make_tuple(kFighter1, 40.0f, 0.0f, 50.0f, 60.0f));
+    EXPECT_EQ(flow::GetGameState()->stateFrames, 0);
 }
 
 TEST_F(CharacterSceneTest, PlacementByGameMode) {

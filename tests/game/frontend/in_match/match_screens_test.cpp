@@ -33,6 +33,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "support/guest_snapshot.h"
 #include "game/frontend/menus/overlay_tasks.h"
 
 using namespace game;
@@ -585,6 +586,15 @@ TEST_F(MatchCaptionTest, SubModeSevenCharacterNineteenAndAnActiveWipe) {
     Run(9, 0);
     EXPECT_TRUE(titles_.empty());
     EXPECT_EQ(plate_.callCount() - plates, 2u) << "a wipe without its child: no caption, the plates";
+}
+
+// The hook registered under its address only: it returns at once and writes nothing.
+class MatchScreenHookTest : public guest::testing::GuestTest {};
+
+TEST_F(MatchScreenHookTest, TheEmptyHookChangesNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    CallGuest<void>(GUEST_ADDRESS_OF(EmptyHook));
+    EXPECT_EQ(before.Changes(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/input/pad_state.h"
+#include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
@@ -153,6 +154,43 @@ TEST_F(NoticeTest, TheFadeHoldsFadesEndsAndStopsOnAModeChoice) {
     UpdateNoticeFade();
     EXPECT_EQ(node_->command, 1u);
     EXPECT_EQ(LoadFloat(node_.Address() + 72), 0.0f);
+}
+
+// The centred notice, drawn by itself or through the routine its table names:
+// a depth line, the text measured, then printed centred in the width and
+// height constants (never left of the offset).
+TEST_F(NoticeTest, TheCentredNoticeIsPrintedInTheMiddleAboveTheTopScreen) {
+    FakeRoutine<void(GuestAddress, int32_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress)> extent(
+        GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> at(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    StoreFloat(0x82005000, 640.0f);  // width
+    StoreFloat(0x82003EA4, 480.0f);  // height
+    StoreFloat(0x82005564, 10.0f);   // offset
+    const GuestAddress text = text::LookupText(0x100000C1, int32_t(Load32(progress::kLanguageWordAddress)));
+    struct Case {
+        float width, height;
+        float x, y;
+    } cases[] = {{100.0f, 20.0f, 280.0f, 230.0f}, {800.0f, 500.0f, 10.0f, -10.0f}};
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(DrawCentredNotice), GUEST_ADDRESS_OF(DrawCentredNoticeRoutine)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << routine << " " << c.width);
+            extent.Invokes([&](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress) {
+                StoreFloat(w, c.width);
+                StoreFloat(h, c.height);
+            });
+            const size_t n = at.callCount();
+            CallGuest<void>(routine);
+            ASSERT_EQ(at.callCount(), n + 1);
+            ASSERT_EQ(print.callCount(), n + 1);
+            ASSERT_EQ(extent.callCount(), n + 1);
+            // No screen open: depth 0.0.
+            EXPECT_EQ(print.calls()[n], std::make_tuple(GuestAddress{0x82005568}, -1, 0u));
+            EXPECT_EQ(std::get<2>(extent.calls()[n]), 0x8200552Cu);
+            EXPECT_EQ(std::get<3>(extent.calls()[n]), text);
+            EXPECT_EQ(at.calls()[n], std::make_tuple(c.x, c.y, GuestAddress{0x8200555C}, text));
+        }
+    }
 }
 
 TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {

@@ -145,5 +145,17 @@ TEST_F(NamePlateTest, DismissalHidesAtOnceAndTheEndFreesEverythingThePlateOwns) 
     EXPECT_EQ(card_testing::g_liveBlocks, 0);
 }
 
+// The marker routine the card's screen tasks run when they start: word +28 of
+// the node becomes 1 and nothing else changes.
+TEST_F(NamePlateTest, TheStartMarkerSetsWordTwentyEightOnly) {
+    const GuestAddress node = Alloc(64, 16);
+    for (uint32_t i = 0; i < 64; ++i) Store8(node + i, static_cast<uint8_t>(0xC0 + i));
+    std::vector<uint8_t> want(HostPtr(node), HostPtr(node) + 64);
+    std::memset(want.data() + 28, 0, 4);
+    want[31] = 1;
+    CallGuest<void>(GUEST_ADDRESS_OF(MarkCardStarted), node);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(node), HostPtr(node) + 64), want);
+}
+
 }  // namespace
 }  // namespace game::frontend::lobby_testing

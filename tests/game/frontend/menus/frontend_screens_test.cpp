@@ -2,6 +2,7 @@
 // front-end screen for the controlling pad, the two-choice dialog element,
 // ending the flow task, and entering front-end mode A.
 #include "game/frontend/menu_flow/frontend_banks.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
@@ -93,6 +94,46 @@ TEST_F(FrontEndScreenTest, ModeAStartsTheTitleFileLoad) {
     EXPECT_EQ(destination, Load32(arena + 36));
     EXPECT_EQ(completion, task.Address() + 96);
     EXPECT_EQ(handle, 0u);
+}
+
+TEST_F(FrontEndScreenTest, ModeBLaysOutMemoryModeTwoAndTheMenuTiming) {
+    g_frontEndImageData.menuRepeatDelay = 18.0f;
+    g_frontEndImageData.menuRepeatInterval = 4.0f;
+    GuestPtr<TaskNode> task = framework::SpawnTask(root_, 0, 5, 0, 0, 0, 0);
+    framework::SchedulerContextSave save;
+    framework::Scheduler()->current = task;
+    FrontEndStateBlock()->menuState = 7;
+    CallGuest<void>(GUEST_ADDRESS_OF(EnterFrontEndModeB));
+    const GuestAddress arena = Load32(task.Address() + 112);
+    ASSERT_NE(arena, 0u);
+    const GuestAddress work = Load32(kFrontEndWorkAreaWord);
+    EXPECT_EQ(Load32(work + 0x552094), 1u);
+    EXPECT_EQ(Load32(work + 0x5520A4), 1u);
+    EXPECT_EQ(input::PadTime()->input.repeatDelay, 18.0f);
+    EXPECT_EQ(input::PadTime()->input.repeatInterval, 4.0f);
+    EXPECT_EQ(FrontEndStateBlock()->menuState, 0u);
+    EXPECT_EQ(Load32(task.Address() + 104), 0u) << "mode B does not mark its task started";
+    g_frontEndImageData = {};
+}
+
+// The menu timing set on its own: the mode tasks' two constants, or the pad
+// defaults where a constant is 0.
+TEST_F(FrontEndScreenTest, TheMenuTimeScaleSetsTheRepeatTiming) {
+    input::SetInputRepeatTiming(0.0f, 0.0f);
+    const float defaultDelay = input::PadTime()->input.repeatDelay,
+                defaultInterval = input::PadTime()->input.repeatInterval;
+    struct Case {
+        float delay, interval;
+        float wantDelay, wantInterval;
+    } cases[] = {{18.0f, 4.0f, 18.0f, 4.0f}, {0.0f, 6.0f, defaultDelay, 6.0f}, {12.0f, 0.0f, 12.0f, defaultInterval}};
+    for (const Case& c : cases) {
+        g_frontEndImageData.menuRepeatDelay = c.delay;
+        g_frontEndImageData.menuRepeatInterval = c.interval;
+        CallGuest<void>(GUEST_ADDRESS_OF(SetMenuTimeScale));
+        EXPECT_EQ(input::PadTime()->input.repeatDelay, c.wantDelay) << c.delay;
+        EXPECT_EQ(input::PadTime()->input.repeatInterval, c.wantInterval) << c.interval;
+    }
+    g_frontEndImageData = {};
 }
 
 }  // namespace

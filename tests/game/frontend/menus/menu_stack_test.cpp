@@ -6,8 +6,10 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/frontend/settings/option_pages.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 #include "support/log_capture.h"
 
 namespace game::frontend::testing {
@@ -205,6 +207,66 @@ TEST_F(StackCaseTest, SuspendAndResumeAllScreens) {
     EXPECT_EQ(Screens()->closingWord, 0u);
     Frame();
     EXPECT_EQ(StateOf(pages[1]), kScreenActive);
+}
+
+// The covered top screen resumes through the routine and through the option
+// page's cancel step that calls it: exactly state 8 becomes 4, on the top
+// screen only.
+TEST_F(StackCaseTest, ACoveredTopScreenResumesThroughItsRoutines) {
+    const GuestAddress page = Alloc(64);
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    } routines[] = {
+        {"resume", [] { CallGuest<void>(GUEST_ADDRESS_OF(ResumeCoveredTopScreen)); }},
+        {"page step", [&] { CallGuest<void>(GUEST_ADDRESS_OF(PageStepTopScreenState), page); }},
+    };
+    for (const Case& r : routines) {
+        SCOPED_TRACE(r.name);
+        r.call();  // no screen open: nothing to do
+        auto pages = OpenMany(2);
+        struct State {
+            uint32_t before, after;
+        } states[] = {
+            {kScreenCovered, kScreenResume},
+            {kScreenActive, kScreenActive},
+            {kScreenCovered | kScreenSuspended, kScreenCovered | kScreenSuspended},
+        };
+        for (const State& st : states) {
+            pages[0]->state = kScreenCovered;
+            pages[1]->state = st.before;
+            r.call();
+            EXPECT_EQ(StateOf(pages[1]), st.after) << st.before;
+            EXPECT_EQ(StateOf(pages[0]), kScreenCovered) << "the screen below is left as it is";
+        }
+        SetAllScreensState512();
+        Frames(4);
+        ASSERT_EQ(Screens()->openCount, 0);
+    }
+}
+
+// The second entry of the close by id closes as the first does.
+TEST_F(StackCaseTest, BothEntriesOfTheCloseByIdCloseTheirScreen) {
+    for (GuestAddress close : {GUEST_ADDRESS_OF(CloseScreenById), GUEST_ADDRESS_OF(CloseScreenByIdB)}) {
+        SCOPED_TRACE(close);
+        auto pages = OpenMany(2);
+        CallGuest<void>(close, 1);
+        EXPECT_EQ(StateOf(pages[1]), kScreenClosing);
+        EXPECT_EQ(StateOf(pages[0]), kScreenActive);
+        Frames(6);
+        EXPECT_EQ(Screens()->openCount, 1);
+        CallGuest<void>(close, 0);  // 0 names the top screen
+        EXPECT_EQ(StateOf(pages[0]), kScreenClosing);
+        Frames(6);
+        EXPECT_EQ(Screens()->openCount, 0);
+    }
+}
+
+TEST_F(StackCaseTest, TheEmptyScreenRoutineChangesNothing) {
+    auto pages = OpenMany(1);
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    CallGuest<void>(GUEST_ADDRESS_OF(EmptyScreenRoutine));
+    EXPECT_EQ(before.Changes(), "");
 }
 
 TEST_F(StackCaseTest, QueriesByIdSeeOnlyTheSeventeenTopmostScreens) {

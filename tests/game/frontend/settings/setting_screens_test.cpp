@@ -19,6 +19,7 @@
 #include "game/render/frame_globals.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
+#include "game/platform/memory.h"
 #include "setting_screens_fixture.h"
 #include "support/host_allocations.h"
 #include "game/progress/unlocks/unlock_scene.h"
@@ -121,6 +122,26 @@ TEST_F(SettingScreensRunTest, SmallTaskRoutines) {
     DestroyTaskObject(n.Address(), 1);
     EXPECT_EQ(n->state, framework::kTaskStateFinish);
     EXPECT_EQ(n->command, framework::kTaskCommandEnd);
+}
+
+// The first texture release routine, as the second does with +84: the holder
+// at +80 is released, freed and its word cleared, once.
+TEST_F(SettingScreensRunTest, TheFirstTextureReleaseFreesTheHolderAtEighty) {
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release{&render::ReleaseTextureSet};
+    FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(platform::kFreeHook, 0x82300100);
+    GuestAddress node = Alloc(sizeof(HeadingTask), 16);
+    const GuestAddress holder = Alloc(12, 4);
+    Store32(node + 80, holder);
+    Store32(node + 84, 0x1234);
+    CallGuest<void>(GUEST_ADDRESS_OF(ReleaseTaskTextureSetA), node);
+    CallGuest<void>(GUEST_ADDRESS_OF(ReleaseTaskTextureSetA), node);
+    ASSERT_EQ(release.callCount(), 1u) << "the second call finds 0";
+    EXPECT_EQ(std::get<0>(release.calls()[0]).Address(), holder);
+    ASSERT_EQ(free.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(free.calls()[0]), holder);
+    EXPECT_EQ(Load32(node + 80), 0u);
+    EXPECT_EQ(Load32(node + 84), 0x1234u) << "the other holder word is the second routine's";
 }
 
 // ---- the confirmation dialog ----
@@ -244,6 +265,39 @@ TEST_F(AudioOptionsTest, OptionWordChangesAnswerWithTheirSounds) {
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(Load8(kAudioReloadByteAddress), 0u);
     (void)a;
+}
+
+// The list-record routine that holds record 18 while a sound plays: only while
+// the sound queue answers busy, record 18 takes the first option word, with the
+// busy word raised around the move.
+TEST_F(SettingScreensRunTest, TheTrackRecordIsHeldOnlyWhileTheSoundQueueIsBusy) {
+    FakeRoutine<uint32_t()> busy{&sound::IsSoundQueueBusy};
+    FakeRoutine<uint32_t(int32_t)> changed(0x82300200);
+    std::vector<uint32_t> busyWordSeen;
+    changed.Invokes([&](int32_t) {
+        busyWordSeen.push_back(Load32(kAudioBusyWordAddress));
+        return 0u;
+    });
+    GuestPtr<ListRecord> track = OptionRecord(18);
+    track->lastIndex = 5;
+    track->changeRoutine = 0x82300200;
+    struct Case {
+        uint32_t busy;
+        int32_t word;
+        int32_t index;
+    } cases[] = {{0, 3, 1}, {2, 3, 1}, {1, 3, 3}, {1, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.busy << " " << c.word);
+        track->index = 1;
+        Store32(kAudioOptionWords[0], static_cast<uint32_t>(c.word));
+        Store32(kAudioBusyWordAddress, 0);
+        busy.Returns(c.busy);
+        busyWordSeen.clear();
+        EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(HoldTrackRecordWhileBusy)), 0u);
+        EXPECT_EQ(track->index, c.index);
+        EXPECT_EQ(busyWordSeen, c.busy == 1 ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+        EXPECT_EQ(Load32(kAudioBusyWordAddress), 0u);
+    }
 }
 
 TEST_F(AudioOptionsTest, SamplesFollowTheStepByteAndAnEmptyListIsSilent) {
@@ -539,6 +593,78 @@ TEST_F(SettingScreensRunTest, SmallElements) {
 
     FakeRoutine<decltype(framework::SpawnTask)> exhausted{&framework::SpawnTask};
     EXPECT_EQ(SpawnBarElement(root_.Address(), 3, owner, 2), 0u) << "an exhausted pool: nothing";
+}
+
+TEST_F(SettingScreensRunTest, TheSpriteElementAndThePanelDestructor) {
+    g_smallElementImageData.orientation2 = 0.25f;
+    g_smallElementImageData.orientation3 = 0.75f;
+    g_smallElementImageData.spriteW = 32.0f;
+    g_smallElementImageData.spriteH = 24.0f;
+    FakeRoutine<decltype(WriteSpriteRow)> row{&WriteSpriteRow};
+    const GuestAddress position = Alloc(16, 16);
+    StoreFloat(position, 1.0f);
+    StoreFloat(position + 4, 2.0f);
+    StoreFloat(position + 8, 3.0f);
+    struct Case {
+        GuestAddress set, position;
+        int32_t orientation;
+        float angle;
+        float x, y, z;
+    } cases[] = {
+        {0x20F00000, position, 0, 0.0f, 1.0f, 2.0f, 3.0f},
+        {0x20F00000, position, 1, 0.5f, 1.0f, 2.0f, 3.0f},
+        {0, position, 2, 0.25f, 1.0f, 2.0f, 3.0f},
+        {0x20F00000, 0, 7, 0.75f, 0.0f, 0.0f, 0.0f},  // orientation 3 of four; no position: the origin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const GuestAddress node = Alloc(0x140, 16);
+        Store32(node + 100, 0xAAAAAAAA);
+        Store8(node + 104, 0xAA);
+        const size_t n = row.callCount();
+        CallGuest<void>(GUEST_ADDRESS_OF(InitSpriteElement), node, c.set, c.position, c.orientation, int32_t{6},
+                        uint32_t{0x80402010});
+        EXPECT_EQ(Load32(node), framework::kGenericTaskDescriptorAddress);
+        EXPECT_EQ(Load8(node + 80), 1u);
+        EXPECT_EQ(Load8(node + 88), 1u);
+        EXPECT_EQ(Load8(node + 89), 0u);
+        EXPECT_EQ(Load8(node + 90), 1u);
+        EXPECT_EQ(Load32(node + 92), node + 112) << "its own sprite entry";
+        EXPECT_EQ(Load32(node + 96), 0u);
+        EXPECT_EQ(Load32(node + 100), c.set != 0 ? c.set : 0xAAAAAAAAu) << "set and index only with a set";
+        EXPECT_EQ(Load8(node + 104), c.set != 0 ? 6u : 0xAAu);
+        EXPECT_EQ(Load8(node + 105), 1u);
+        EXPECT_EQ(Load8(node + 106), 0u);
+        EXPECT_EQ(Load8(node + 107), 0u);
+        EXPECT_EQ(Load8(node + 109), 0u);
+        EXPECT_FLOAT_EQ(LoadFloat(node + 112 + 60), c.angle);
+        ASSERT_EQ(row.callCount(), n + 1);
+        const auto call = row.calls()[n];
+        EXPECT_EQ(std::get<0>(call), node);
+        EXPECT_EQ(std::get<1>(call), 0);
+        EXPECT_FLOAT_EQ(std::get<2>(call), c.x);
+        EXPECT_FLOAT_EQ(std::get<3>(call), c.y);
+        EXPECT_FLOAT_EQ(std::get<4>(call), c.z);
+        EXPECT_FLOAT_EQ(std::get<5>(call), 32.0f);
+        EXPECT_FLOAT_EQ(std::get<6>(call), 24.0f);
+        EXPECT_EQ(std::get<7>(call), 0x80402010u);
+    }
+
+    // The panel objects' destructor: the base class word, freed only with bit 0.
+    g_smallElementImageData.panelBaseClass = 0x82001230;
+    FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(platform::kFreeHook, 0x82300100);
+    for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+        const GuestAddress object = Alloc(32, 16);
+        Store32(object, 0x82009990);
+        Store32(object + 4, 0x55);
+        const size_t freed = free.callCount();
+        EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(DestroyPanelObject), object, flags), object);
+        EXPECT_EQ(Load32(object), 0x82001230u);
+        EXPECT_EQ(Load32(object + 4), 0x55u);
+        EXPECT_EQ(free.callCount() - freed, flags & 1u) << flags;
+    }
+    g_smallElementImageData = {};
 }
 
 }  // namespace

@@ -45,6 +45,28 @@ protected:
     }
 };
 
+// The bit stream's byte reader: eight bits from the cursor, least significant
+// first, bytes filling from their lowest bit; the cursor moves by eight.
+TEST_F(PeerLinkTest, ABitByteIsReadLeastSignificantBitFirstFromAnyCursor) {
+    const GuestAddress stream = Alloc(8);
+    Store8(stream, 0b10100000);
+    Store8(stream + 1, 0b00000101);
+    GuestPtr<be<int32_t>> cursor(Alloc(4));
+    *cursor = 5;
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(ReadBitByte), stream, cursor) & 0xFF, 0x2Du);
+    EXPECT_EQ(*cursor, 13);
+    // What the writer puts at a cursor the reader takes back there.
+    for (int32_t at : {0, 3, 8, 17}) {
+        for (uint32_t value : {0x00u, 0xFFu, 0x81u, 0x5Au}) {
+            *cursor = at;
+            WriteBitByte(stream, cursor, value);
+            *cursor = at;
+            EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(ReadBitByte), stream, cursor) & 0xFF, value) << at;
+            EXPECT_EQ(*cursor, at + 8);
+        }
+    }
+}
+
 TEST_F(PeerLinkTest, CreationAndStart) {
     EXPECT_EQ(link_->state, kLinkConnecting);
     EXPECT_EQ(link_->mode, 1u);

@@ -106,5 +106,101 @@ TEST_F(SessionTest, SearchResultsAreReadInsideTheirBuffer) {
     EXPECT_EQ(r3->host, 0u);
 }
 
+// A peer entry made from a wide-character name, alone and appended to a record,
+// through the addresses the session code reaches them by.
+TEST_F(SessionTest, NamedPeerEntriesTakeTheirNameUpToItsZero) {
+    Store32(image::kDefaultPeerAddressWord, 0x01020304);
+    GuestPtr<SessionRecord> r(Alloc(sizeof(SessionRecord)));
+    InitSessionRecord(r, 0x1000, Alloc(60));
+    auto wide = [this](const char16_t* text) {
+        const GuestAddress at = Alloc(2 * 40, 2);
+        for (uint32_t i = 0; text[i] != 0; ++i) Store16(at + 2 * i, text[i]);
+        return at;
+    };
+    struct Case {
+        const char16_t* name;
+        const char* stored;
+    } cases[] = {{u"Kenji", "Kenji"}, {u"", ""}, {u"AVeryLongPlayerNameIndeed", "AVeryLongPlayer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GuestPtr<PeerEntry> e(Alloc(sizeof(PeerEntry)));
+        std::memset(HostPtr(e.Address()), 0xEE, sizeof(PeerEntry));
+        EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(InitNamedPeerEntry), e, r, wide(c.name)), e.Address());
+        EXPECT_EQ(e->record, r.Address());
+        EXPECT_EQ(e->local, 0);
+        EXPECT_EQ(e->machineId, 0u);
+        EXPECT_EQ(e->xuid, 0u);
+        EXPECT_EQ(e->address, 0x01020304u);
+        EXPECT_EQ(std::string(e->name), c.stored);
+        EXPECT_EQ(e->name[15], 0);
+        EXPECT_EQ(e->startAcknowledged, 0);
+        EXPECT_EQ(e->confirmed, 0);
+        EXPECT_EQ(e->lastHeard, 0u);
+    }
+    const GuestAddress added = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(AddNamedPeerEntry), r, wide(u"Mira"));
+    ASSERT_NE(added, 0u);
+    ASSERT_EQ(PeerCount(*r), 1u);
+    EXPECT_EQ(Load32(r->entriesBegin), added);
+    EXPECT_EQ(std::string(GuestPtr<PeerEntry>(added)->name), "Mira");
+    EXPECT_EQ(GuestPtr<PeerEntry>(added)->record, r.Address());
+    EXPECT_EQ(r->host, 0u) << "an added entry is not the host";
+    ClearSessionRecord(r);
+}
+
+// The search result read through the registered form: contexts and properties
+// into the record, the host entry from the name and the XUID.
+TEST_F(SessionTest, ASearchResultFillsTheRecordAndNamesItsHost) {
+    GuestPtr<SearchResultEntry> e(Alloc(sizeof(SearchResultEntry)));
+    GuestPtr<SessionProperty> p(Alloc(8 * sizeof(SessionProperty)));
+    GuestAddress contexts = Alloc(3 * 8);
+    const uint32_t ids[3][2] = {{1, 6}, {0, 9}, {7, 99}};
+    for (uint32_t i = 0; i < 3; ++i) Store32(contexts + 8 * i, ids[i][0]), Store32(contexts + 8 * i + 4, ids[i][1]);
+    e->contextCount = 3;
+    e->contexts = contexts;
+    const GuestAddress name = Alloc(16, 2);
+    const char16_t host[] = u"Hana";
+    for (uint32_t i = 0; i < 5; ++i) Store16(name + 2 * i, host[i]);
+    const struct {
+        uint32_t id, value, value2;
+    } props[] = {
+        {0x10000008, 12, 0},
+        {0x10000002, 4, 0},
+        {0x10000003, 77, 0},
+        {0x10000005, 1500, 0},
+        {0x10000009, 5, 0},
+        {0x12345678, 1, 0},
+        {0x20008107, 0x00090000, 0x42},
+        {0x40008109, 8, name},
+    };
+    for (uint32_t i = 0; i < 8; ++i) p[i].id = props[i].id, p[i].value = props[i].value, p[i].value2 = props[i].value2;
+    e->properties = p.Address();
+    e->propertyCount = 8;
+    GuestPtr<SessionRecord> r(Alloc(sizeof(SessionRecord)));
+    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(InitSearchSessionRecord), r, 0x1000, e), r.Address());
+    EXPECT_EQ(r->context, 0x1000u);
+    EXPECT_EQ(r->context1, 6);
+    EXPECT_EQ(r->context0, 9);
+    EXPECT_EQ(r->locale, 12);
+    EXPECT_EQ(r->property2, 4);
+    EXPECT_EQ(r->property3, 77);
+    EXPECT_EQ(r->rating, 1500);
+    EXPECT_EQ(r->voice, 1);
+    ASSERT_NE(r->host, 0u);
+    GuestPtr<PeerEntry> h(r->host);
+    EXPECT_EQ(std::string(h->name), "Hana");
+    EXPECT_EQ(h->xuid, 0x0009000000000042ull);
+    EXPECT_EQ(h->record, r.Address());
+    ASSERT_EQ(PeerCount(*r), 1u);
+    EXPECT_EQ(Load32(r->entriesBegin), r->host);
+    ClearSessionRecord(r);
+    // Without the name property there is no host entry.
+    e->propertyCount = 7;
+    GuestPtr<SessionRecord> r2(Alloc(sizeof(SessionRecord)));
+    CallGuest<GuestAddress>(GUEST_ADDRESS_OF(InitSearchSessionRecord), r2, 0x1000, e);
+    EXPECT_EQ(r2->host, 0u);
+    EXPECT_EQ(PeerCount(*r2), 0u);
+    ClearSessionRecord(r2);
+}
+
 }  // namespace
 }  // namespace game::online::session_testing

@@ -110,6 +110,24 @@ TEST_F(VoiceChatTest, TalkersFollowThePrivileges) {
     }
 }
 
+// The user query asks slot 13 of the voice engine about one user and answers
+// 1 for any non-zero reply.
+TEST_F(VoiceChatTest, TheUserQueryAsksTheEnginesThirteenthSlot) {
+    const GuestAddress table = guest::testing::ZeroedGuestBlock(4 * 14);
+    Store32(table + 4 * 13, 0x82300300);
+    const GuestAddress engine = guest::testing::ZeroedGuestBlock(16);
+    Store32(engine, table);
+    V()->engine = engine;
+    guest::testing::FakeRoutine<uint32_t(GuestAddress, uint32_t)> query(0x82300300);
+    query.ReturnsInOrder({0, 9, 1});
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(QueryVoiceUser), voice_, 2u), 0u);
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(QueryVoiceUser), voice_, 3u), 1u);
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(QueryVoiceUser), voice_, 0u), 1u);
+    ASSERT_EQ(query.callCount(), 3u);
+    EXPECT_EQ(query.calls()[1], std::make_tuple(engine, 3u));
+    V()->engine = 0;
+}
+
 TEST_F(VoiceChatTest, ARemoteTalkerIsUnregisteredOnlyWhileActive) {
     ASSERT_EQ(InitVoiceChat(voice_), 1u);
     RegisterSessionTalkers(voice_, w_.record);

@@ -26,6 +26,47 @@ protected:
     }
 };
 
+// The locked flag accessors of the worker and the job, each reached by its
+// address: a getter answers its one byte, a setter writes its one byte, and the
+// record's other bytes (the lock's own words among them) are as they were.
+TEST_F(DecompressTest, EachFlagAccessorTouchesOnlyItsByte) {
+    GuestPtr<DecompressWorker> worker(Alloc(sizeof(DecompressWorker)));
+    ConstructDecompressWorker(worker);
+    GuestPtr<DecompressJob> job = NewJob();
+    struct Flag {
+        const char* name;
+        GuestAddress record;
+        uint32_t size, offset;
+        GuestAddress get, set;  // set takes a value unless `fixed` is 0 or 1
+        int fixed;
+    } flags[] = {
+        {"worker busy", worker.Address(), sizeof(DecompressWorker), offsetof(DecompressWorker, busy),
+         GUEST_ADDRESS_OF(IsWorkerBusy), GUEST_ADDRESS_OF(SetWorkerBusy), -1},
+        {"worker awake", worker.Address(), sizeof(DecompressWorker), offsetof(DecompressWorker, awake),
+         GUEST_ADDRESS_OF(IsWorkerAwake), GUEST_ADDRESS_OF(SetWorkerAwake), -1},
+        {"job busy, set", job.Address(), sizeof(DecompressJob), offsetof(DecompressJob, busy),
+         GUEST_ADDRESS_OF(IsDecompressJobBusy), GUEST_ADDRESS_OF(SetJobBusy), 1},
+        {"job busy, clear", job.Address(), sizeof(DecompressJob), offsetof(DecompressJob, busy),
+         GUEST_ADDRESS_OF(IsDecompressJobBusy), GUEST_ADDRESS_OF(ClearJobBusy), 0},
+    };
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.name);
+        for (uint32_t value : {1u, 0u, 1u}) {
+            const uint32_t want = f.fixed < 0 ? value : static_cast<uint32_t>(f.fixed);
+            Store8(f.record + f.offset, static_cast<uint8_t>(1 - want));
+            std::vector<uint8_t> before(HostPtr(f.record), HostPtr(f.record) + f.size);
+            EXPECT_EQ(CallGuest<uint32_t>(f.get, f.record), 1 - want);
+            if (f.fixed < 0) CallGuest<void>(f.set, f.record, value);
+            else CallGuest<void>(f.set, f.record);
+            EXPECT_EQ(CallGuest<uint32_t>(f.get, f.record), want);
+            before[f.offset] = static_cast<uint8_t>(want);
+            EXPECT_EQ(std::vector<uint8_t>(HostPtr(f.record), HostPtr(f.record) + f.size), before);
+        }
+    }
+    ResetDecompressJob(job);
+    xapi::CloseHandle(worker->wakeEvent);
+}
+
 TEST_F(DecompressTest, TheWorkerRunsOnItsOwnThread) {
     GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
     ASSERT_TRUE(worker);

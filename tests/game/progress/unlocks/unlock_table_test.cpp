@@ -493,6 +493,25 @@ TEST_F(MatchProgressTest, AnUnarmedMatchCountsNothing) {
     EXPECT_EQ(Counter(1), 0);
 }
 
+// An abandoned match is disarmed through the routine the scene flow reaches by
+// address: its counting afterwards changes nothing.
+TEST_F(MatchProgressTest, ADisarmedMatchCountsNothing) {
+    GuestPtr<flow::GameState>(flow::kGameStateAddress)->gameMode = 1;
+    Progress()->modeVariant = 0;
+    Progress()->subMode = 0;
+    Progress()->modeResult = 5;
+    CallGuest<void>(GUEST_ADDRESS_OF(ArmMatchProgress));
+    EXPECT_EQ(Progress()->matchProgressArmed, 1);
+    CallGuest<void>(GUEST_ADDRESS_OF(DisarmMatchProgress));
+    EXPECT_EQ(Progress()->matchProgressArmed, 0);
+    CountMatchProgress();
+    EXPECT_EQ(Counter(0), 0);
+    EXPECT_EQ(Counter(1), 0);
+    EXPECT_EQ(StatusTable()->slots[62], 0);
+    CallGuest<void>(GUEST_ADDRESS_OF(DisarmMatchProgress));  // disarming twice is harmless
+    EXPECT_EQ(Progress()->matchProgressArmed, 0);
+}
+
 TEST_F(MatchProgressTest, ModeOneEarnsOnTheTenthPlayOrAtOnceWithTheCountedResult) {
     for (int i = 0; i < 9; ++i) Match(1, 0, 0, 0);
     EXPECT_EQ(StatusTable()->slots[62], 0);

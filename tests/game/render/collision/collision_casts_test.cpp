@@ -24,6 +24,42 @@ protected:
 
 // ---- primitives -----------------------------------------------------------------------------------
 
+// The node-motion test hands slot 2 of the shape's class the translation rows
+// of the node's second matrix and of its world matrix (both the default node
+// matrix without a node) and answers what the slot answers.
+TEST_F(CastTest, TheNodeMotionTestHandsSlotTwoTheNodesTwoPositions) {
+    std::vector<std::pair<Vec4, Vec4>> seen;
+    guest::testing::FakeRoutine<uint32_t(GuestAddress, uint32_t, GuestAddress, GuestAddress)> slot(0x82300400);
+    slot.Invokes([&](GuestAddress, uint32_t word, GuestAddress first, GuestAddress second) {
+        seen.push_back({Read(GuestPtr<Float4>(first)), Read(GuestPtr<Float4>(second))});
+        return word + 1;
+    });
+    GuestPtr<CollisionShape> shape = Sphere(1.0f);
+    std::vector<GuestAddress> table(8);
+    for (uint32_t i = 0; i < 8; ++i) table[i] = Load32(shape->classWord + 4 * i);
+    table[kShapeSlotNodeMotion] = 0x82300400;
+    const GuestAddress own = Alloc(32);
+    for (uint32_t i = 0; i < 8; ++i) Store32(own + 4 * i, table[i]);
+    shape->classWord = own;
+    GuestPtr<SceneNode> node = Node(Translation(4, 5, 6));
+    framework::native::Store(node->drawWorldMatrix, Translation(1, 2, 3));
+    shape->node = node;
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(TestNodeMotion), shape, 41u), 42u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first.x, 1.0f);
+    EXPECT_EQ(seen[0].first.z, 3.0f);
+    EXPECT_EQ(seen[0].second.x, 4.0f);
+    EXPECT_EQ(seen[0].second.z, 6.0f);
+    EXPECT_EQ(seen[0].second.w, 1.0f);
+    // Without a node: the default node matrix for both.
+    std::memcpy(g_collisionImageData.defaultNodeMatrix, Translation(7, 8, 9).m, sizeof(float) * 16);
+    shape->node = nullptr;
+    EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(TestNodeMotion), shape, 0u), 1u);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].first.y, 8.0f);
+    EXPECT_EQ(seen[1].second.y, 8.0f);
+}
+
 TEST_F(CastTest, SegmentEndsAndParallelSegments) {
     GuestPtr<Float4> out = Vector({});
     ClosestPointOnSegment(out, Vector({-5, 1, 0, 1}), Vector({0, 0, 0, 7}), Vector({2, 0, 0, 8}));

@@ -42,6 +42,34 @@ TEST_F(PairTest, SpheresPushFromAToBByTheOverlapAndNameEachOther) {
     }
 }
 
+// The sphere push reached by address: the offset scaled by the penetration over
+// the distance; no contact at or beyond the radius sum or shallower than K1; a
+// distance below K1 divides by 1.0. Only x, y and z of the output are written.
+TEST_F(PairTest, TheSpherePushScalesTheOffsetByThePenetration) {
+    struct Case {
+        Vec4 d;
+        float r;
+        uint32_t hit;
+        Vec4 out;
+    } cases[] = {
+        {{1.5f, 0, 0, 0}, 2.0f, 1, {-0.5f, 0, 0, 7}},   {{3, 4, 0, 0}, 10.0f, 1, {-3, -4, 0, 7}},
+        {{2, 0, 0, 0}, 2.0f, 0, {9, 9, 9, 7}},           // touching: no push
+        {{3, 4, 0, 0}, 5.00001f, 0, {9, 9, 9, 7}},       // shallower than K1
+        {{0, 0, 0, 0}, 2.0f, 1, {0, 0, 0, 7}},           // no distance: divided by 1.0
+        {{2e-5f, 0, 0, 0}, 1.0f, 1, {-2e-5f, 0, 0, 7}},  // a distance below K1 too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.d.x << "," << c.d.y << " " << c.r);
+        GuestPtr<Float4> d = Vector(c.d), out = Vector({9, 9, 9, 7});
+        EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(SpherePushVector), 0x20F00000u, d, out, c.r), c.hit);
+        const Vec4 got = Read(out);
+        EXPECT_NEAR(got.x, c.out.x, 1e-6f);
+        EXPECT_NEAR(got.y, c.out.y, 1e-6f);
+        EXPECT_NEAR(got.z, c.out.z, 1e-6f);
+        EXPECT_EQ(got.w, 7.0f);
+    }
+}
+
 TEST_F(PairTest, ParallelCapsulesPointNineApartTouchWithAPushOfOneTenth) {
     auto a = Capsule(0.5f, 2.0f), b = Capsule(0.5f, 2.0f);
     Vec4 push;

@@ -13,6 +13,7 @@
 #include "game/render/materials/texture_entry.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::device_testing {
 namespace {
@@ -57,6 +58,16 @@ protected:
 
     GuestAddress memory_ = 0;
 };
+
+// Two routines of the primitive stretch that only the image's class tables
+// name: each returns at once and writes nothing.
+TEST_F(PrimitiveTest, TheTwoEmptyRoutinesChangeNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(EmptyPrimitiveRoutine0), GUEST_ADDRESS_OF(EmptyPrimitiveRoutine1)}) {
+        CallGuest<void>(routine);
+        EXPECT_EQ(before.Changes(), "") << routine;
+    }
+}
 
 TEST_F(PrimitiveTest, LockGivesTheMemoryOfEitherMode) {
     for (bool vertexBuffer : {false, true}) {

@@ -9,6 +9,10 @@
 #include "standins/graphics/xmem_alloc.h"
 #include "texture_fixture.h"
 #include "game/records/image_constants.h"
+#include "game/platform/memory.h"
+#include "game/render/model/model_resource.h"
+#include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render {
 namespace {
@@ -312,6 +316,48 @@ TEST_F(TextureTest, AFullPoolMakesRoomFromHeadersTheDeviceLetGo) {
     EXPECT_EQ(PendingCount(), 1u);
     EXPECT_EQ(Load32(mgr()->pendingHead), next);
     EXPECT_EQ(FreeCount(), kHeaderReleaseNodeCount - 1);
+}
+
+// The texture class's two operations that do nothing observable, reached by
+// address: the touch (with or without a resource) and the empty hook.
+TEST_F(TextureTest, TheTouchAndTheEmptyHookChangeNothing) {
+    const GuestAddress object = Alloc(0x100);
+    for (uint32_t i = 4; i < 0x100; ++i) Store8(object + i, static_cast<uint8_t>(i * 3));
+    d3d::ClearLog();
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(TouchTexture), GUEST_ADDRESS_OF(EmptyTextureHook)}) {
+        CallGuest<void>(routine, object);
+        EXPECT_EQ(before.Changes(), "") << routine;
+    }
+    EXPECT_TRUE(d3d::Log().empty());
+}
+
+// The list node's slot 0: unlinked from the list that holds it, freed only
+// when bit 0 of the flags asks for it; a node in no list is only freed.
+TEST_F(TextureTest, TheListNodesDeletingDestructor) {
+    guest::testing::FakeRoutine<void(GuestAddress)> free(0x82300100);
+    Store32(platform::kFreeHook, 0x82300100);
+    for (uint32_t flags : {0u, 1u}) {
+        SCOPED_TRACE(flags);
+        GuestPtr<NodeList> list(Alloc(sizeof(NodeList)));
+        GuestPtr<ListMember> a(Alloc(sizeof(ListMember))), b(Alloc(sizeof(ListMember))), c(Alloc(sizeof(ListMember)));
+        for (GuestPtr<ListMember> n : {a, b, c}) ListAppendNode(list, n);
+        ASSERT_EQ(list->count, 3u);
+        const size_t freed = free.callCount();
+        EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(ListNodeDelete), b, flags), b.Address());
+        EXPECT_EQ(list->count, 2u);
+        EXPECT_EQ(list->first, a.Address());
+        EXPECT_EQ(list->last, c.Address());
+        EXPECT_EQ(a->next, c.Address());
+        EXPECT_EQ(c->previous, a.Address());
+        EXPECT_EQ(b->owningList, 0u);
+        ASSERT_EQ(free.callCount() - freed, flags);
+        if (flags) EXPECT_EQ(std::get<0>(free.calls().back()), b.Address());
+    }
+    GuestPtr<ListMember> loose(Alloc(sizeof(ListMember)));
+    const size_t freed = free.callCount();
+    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(ListNodeDelete), loose, 1u), loose.Address());
+    EXPECT_EQ(free.callCount(), freed + 1);
 }
 
 TEST_F(TextureTest, FormatWordsMapToCodes) {

@@ -8,6 +8,7 @@
 #include "game/render/draw/strip_recorders.h"
 #include "game/render/draw/text_layout.h"
 #include "../render_fixture.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::testing {
 namespace {
@@ -263,6 +264,21 @@ TEST_F(ImmediateDrawTest, SmallRoutines) {
     EXPECT_EQ(GetSetEntry(set, -1), 0u);
     Store32(set + 4, 0);
     EXPECT_EQ(GetSetEntry(set, 0), 0u);
+}
+
+// The two discarding debug-print entry points and the routine reached only by
+// address: nothing recorded, nothing changed, whatever they are handed.
+TEST_F(ImmediateDrawTest, TheDiscardingPrintsAndTheEmptyRoutineChangeNothing) {
+    const GuestAddress format = PlaceString("%d #X%s");
+    const GuestAddress text = PlaceString("text");
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    CallGuest<void>(GUEST_ADDRESS_OF(FormatDebugTextAtDiscard), 10.0f, 20.0f, 3u, 4u, format, 7, text);
+    EXPECT_EQ(before.Changes(), "");
+    CallGuest<void>(GUEST_ADDRESS_OF(FormatDebugTextDiscard), 1u, format, 7, text);
+    EXPECT_EQ(before.Changes(), "");
+    CallGuest<void>(GUEST_ADDRESS_OF(EmptyDrawRoutine));
+    EXPECT_EQ(before.Changes(), "");
+    EXPECT_TRUE(Committed().empty());
 }
 
 class PanelTest : public ImmediateDrawTest {};

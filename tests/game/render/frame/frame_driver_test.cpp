@@ -7,6 +7,9 @@
 #include "game/records/image_constants.h"
 #include "game/platform/timer.h"
 #include "game/render/draw/command_handlers.h"
+#include "game/render/draw/immediate_draw.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_angle.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/frame/frame_driver.h"
@@ -20,6 +23,7 @@
 #include "game/render/frame/view_setup.h"
 #include "../materials/material_pass_recorder.h"
 #include "../render_fixture.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::testing {
 namespace {
@@ -324,6 +328,34 @@ TEST_F(FrameDriverTest, TheVisibilityTestAlternatesItsQueriesAndReadsOneBehind) 
     EXPECT_FLOAT_EQ(V(0, 0, 0, 7), 0.0f);
 }
 
+// The renderer's flag switches: each of six flag bits gives its float 1.0 when
+// set and 0.0 when clear; nothing else of the record changes.
+TEST_F(FrameDriverTest, FlagSwitchesTurnBitsIntoOnesAndZeros) {
+    const struct {
+        uint32_t bit, offset;
+    } pairs[] = {{0x400, 48}, {0x800, 52}, {0x2000, 56}, {0x1000, 60}, {0x2, 80}, {0x10, 88}};
+    for (uint32_t flags : {0u, 0x3C12u, 0x0402u, 0x2810u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(flags);
+        const GuestAddress record = Alloc(96, 16);
+        for (uint32_t i = 4; i < 96; i += 4) StoreFloat(record + i, 7.0f);
+        Store32(record, flags);
+        CallGuest<void>(GUEST_ADDRESS_OF(ApplyFlagSwitches), record);
+        EXPECT_EQ(Load32(record), flags);
+        for (uint32_t i = 4; i < 96; i += 4) {
+            float want = 7.0f;
+            for (const auto& p : pairs)
+                if (p.offset == i) want = (flags & p.bit) != 0 ? 1.0f : 0.0f;
+            EXPECT_EQ(LoadFloat(record + i), want) << i;
+        }
+    }
+}
+
+TEST_F(FrameDriverTest, TheRenderPassNoOpChangesNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    CallGuest<void>(GUEST_ADDRESS_OF(RenderPassNoOp));
+    EXPECT_EQ(before.Changes(), "");
+}
+
 TEST_F(FrameDriverTest, TheScissorOfTheFullScreenIsSwitchedOff) {
     GuestAddress wrapper = Alloc(sizeof(RenderDeviceWrapper), 16);
     GuestAddress word = Alloc(4);
@@ -473,6 +505,202 @@ TEST_F(HandlerTest, DiscsFanOutFromTheirCentre) {
     Store32(payload + 20, 0);  // two vertices: dropped
     DrawDiscCommand(payload);
     EXPECT_TRUE(drawn_.empty());
+}
+
+// A world line: two colour vertices (w 1.0, the colour bytes times the byte
+// scale) drawn as a line list with the command's blend word.
+TEST_F(HandlerTest, AWorldLineIsTwoColourVerticesInALineList) {
+    GuestPtr<WorldLineCommand> c(Alloc(sizeof(WorldLineCommand), 16));
+    c->b[0] = 1.0f;
+    c->b[2] = -2.0f;
+    c->colourA = 0xFF0000FFu;  // red
+    c->colourB = 0x0000FF80u;  // blue, half alpha
+    c->mode = 2;
+    CallGuest<void>(GUEST_ADDRESS_OF(DrawWorldLineCommand), c.Address());
+    ASSERT_EQ(drawn_.size(), 1u);
+    EXPECT_EQ(drawn_[0].type, 2u);
+    EXPECT_EQ(drawn_[0].count, 2u);
+    EXPECT_EQ(drawn_[0].blend, 2u);
+    const float want[2][8] = {{0, 0, 0, 1, 1, 0, 0, 1}, {1, 0, -2, 1, 0, 0, 1, 128.0f / 255.0f}};
+    for (uint32_t i = 0; i < 2; ++i)
+        for (uint32_t f = 0; f < 8; ++f) EXPECT_FLOAT_EQ(V(0, 0, i, f), want[i][f]) << i << " " << f;
+}
+
+// A sphere: ten triangle strips of eighteen colour vertices from the top pole
+// to the bottom pole, each with the command's matrix, colour and blend word.
+TEST_F(HandlerTest, ASphereIsTenStripsOfEighteenVertices) {
+    g_commandHandlerImageData.sphereLatitudeStep = 1.0f / 18.0f;
+    g_commandHandlerImageData.sphereBottomY = -1.0f;
+    GuestPtr<SphereCommand> c(Alloc(sizeof(SphereCommand), 16));
+    framework::Mat44Identity(GuestPtr<framework::Matrix44>(c.Address()));
+    c->colour = 0x336699FFu;
+    c->mode = 1;
+    CallGuest<void>(GUEST_ADDRESS_OF(DrawSphereCommand), c.Address());
+    ASSERT_EQ(drawn_.size(), 10u);
+    auto sinCos = [this](float angle) {
+        GuestAddress out = Alloc(8);
+        framework::AngleSinCos(angle, framework::FloatPtr(out), framework::FloatPtr(out + 4));
+        return std::pair<float, float>{LoadFloat(out), LoadFloat(out + 4)};
+    };
+    for (uint32_t j = 0; j < 10; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(drawn_[j].type, kPrimitiveTriangleStrip);
+        EXPECT_EQ(drawn_[j].count, 18u);
+        EXPECT_EQ(drawn_[j].blend, 1u);
+        EXPECT_FLOAT_EQ(V(j, 0, 0, 1), 1.0f);  // the top pole
+        EXPECT_FLOAT_EQ(V(j, 0, 17, 1), -1.0f);
+        EXPECT_FLOAT_EQ(V(j, 0, 17, 0), 0.0f);
+        for (uint32_t k : {1u, 5u, 8u}) {
+            auto [latSin, latCos] = sinCos(static_cast<float>(k) / 18.0f);
+            for (uint32_t side = 0; side < 2; ++side) {
+                auto [lonSin, lonCos] = sinCos(static_cast<float>(j + side) * 0.1f);
+                const uint32_t v = 2 * k - 1 + side;
+                EXPECT_NEAR(V(j, 0, v, 0), latSin * lonCos, 1e-6f) << k << " " << side;
+                EXPECT_NEAR(V(j, 0, v, 1), latCos, 1e-6f) << k;
+                EXPECT_NEAR(V(j, 0, v, 2), latSin * lonSin, 1e-6f) << k << " " << side;
+                EXPECT_FLOAT_EQ(V(j, 0, v, 3), 1.0f);
+                EXPECT_FLOAT_EQ(V(j, 0, v, 5), 0x66 / 255.0f);
+            }
+        }
+    }
+    g_commandHandlerImageData = {};
+}
+
+// A rotated sprite: its four corners turned by the angle about its centre,
+// squeezed like the flat sprites while the fade is on; sprite flag 0x40 drops
+// the depth test.
+TEST_F(HandlerTest, ARotatedSpriteTurnsItsCornersAboutItsCentre) {
+    std::vector<uint8_t> depthTests;
+    recorder_.onDraw = [&](GuestPtr<PrimitiveObject> p) {
+        drawn_.push_back({p->firstVertex, p->vertexCount, p->primitiveType, p->word034});
+        depthTests.push_back(p->byte065);
+    };
+    auto [s, cs] = [this] {
+        GuestAddress out = Alloc(8);
+        framework::AngleSinCos(0.1f, framework::FloatPtr(out), framework::FloatPtr(out + 4));
+        return std::pair<float, float>{LoadFloat(out), LoadFloat(out + 4)};
+    }();
+    struct Case {
+        float angle;
+        uint8_t squeeze, fade;
+        uint16_t listFlags;
+    } cases[] = {{0.0f, 0, 0, 0}, {0.1f, 0, 0, 0x40}, {0.1f, 0x40, 1, 0}, {0.1f, 0xC0, 1, 0}, {0.1f, 0xC0, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.angle << " " << int(k.squeeze) << " " << int(k.fade));
+        drawn_.clear();
+        depthTests.clear();
+        Store8(effect_ + 76, k.fade);
+        GuestPtr<FlatSpriteCommand> c(Alloc(sizeof(FlatSpriteCommand), 16));
+        c->x = 100.0f, c->y = 50.0f, c->depth = 0.25f;
+        c->width = 10.0f, c->height = 4.0f;
+        c->angle = k.angle;
+        c->colour = 0xFF000080u;
+        c->modeBitsC0 = k.squeeze;
+        c->listFlags = k.listFlags;
+        for (uint32_t i = 0; i < 8; ++i) c->uv[i] = 0.125f * float(i);
+        CallGuest<void>(GUEST_ADDRESS_OF(DrawRotatedSpriteCommand), c.Address());
+        ASSERT_EQ(drawn_.size(), 1u);
+        EXPECT_EQ(drawn_[0].type, kPrimitiveQuadList);
+        EXPECT_EQ(depthTests[0], k.listFlags & 0x40 ? 0u : 1u);
+        const float sn = k.angle == 0.0f ? 0.0f : s, c0 = k.angle == 0.0f ? 1.0f : cs;
+        const bool squeezed = k.squeeze != 0 && k.fade != 0;
+        const float ks = squeezed ? 0.5f : 1.0f;
+        float xa = 10.0f * c0 * ks, ya = 10.0f * sn, xb = 4.0f * sn * ks, yb = 4.0f * c0;
+        const float x = squeezed && (k.squeeze & 0x80) ? (100.0f - 640.0f) * 0.5f + 640.0f : 100.0f;
+        const float xs[4] = {x - xa - xb, x + xa - xb, x + xa + xb, x - xa + xb};
+        const float ys[4] = {50 + ya - yb, 50 - ya - yb, 50 - ya + yb, 50 + ya + yb};
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(V(0, 1, i, 0), xs[i], 1e-4f) << i;
+            EXPECT_NEAR(V(0, 1, i, 1), ys[i], 1e-4f) << i;
+            EXPECT_FLOAT_EQ(V(0, 1, i, 2), 0.25f);
+            EXPECT_FLOAT_EQ(V(0, 1, i, 3), 1.0f);
+            EXPECT_FLOAT_EQ(V(0, 1, i, 8), 0.25f * float(i));
+            EXPECT_FLOAT_EQ(V(0, 1, i, 9), 0.25f * float(i) + 0.125f);
+        }
+    }
+}
+
+// The strip commands: one triangle strip per strip with the blend word; the
+// textured kind in the textured format with its colours shifted two vertices
+// back unless the colour byte says otherwise, the coloured kind without; the
+// range state on for the first strip only.
+TEST_F(HandlerTest, StripCommandsDrawEachStripAndTheRangeStateOnlyOnTheFirst) {
+    g_frameDriverImageData.rangeConstant = 0.5f;
+    GuestPtr<RenderDeviceWrapper> wrapper(Alloc(sizeof(RenderDeviceWrapper), 16));
+    RenderGlobalsBlock()->device = wrapper.Address();
+    std::vector<uint8_t> rangeOn;
+    recorder_.onDraw = [&](GuestPtr<PrimitiveObject> p) {
+        drawn_.push_back({p->firstVertex, p->vertexCount, p->primitiveType, p->word034});
+        rangeOn.push_back(wrapper->byteStates[kStateDepthBias]);
+    };
+    struct Case {
+        const char* name;
+        GuestAddress handler;
+        uint32_t object;
+        uint8_t colourMode, rangeFlag;
+        bool shifted;
+    } cases[] = {
+        {"textured, shifted", GUEST_ADDRESS_OF(DrawTexturedStripCommand), 1, 0, 1, true},
+        {"textured, own colours", GUEST_ADDRESS_OF(DrawTexturedStripCommand), 1, 1, 0, false},
+        {"coloured", GUEST_ADDRESS_OF(DrawColouredStripCommand), 0, 0, 1, false},
+    };
+    const uint32_t counts[2] = {3, 5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawn_.clear();
+        rangeOn.clear();
+        for (uint32_t i = 0; i < 2; ++i) Object(i)->firstVertex = 0u;
+        wrapper->depthBias = 0.0f;
+        const GuestAddress payload = Alloc(sizeof(StripCommand) + sizeof(StripVertex) * 8, 16);
+        GuestPtr<StripCommand> cmd(payload);
+        cmd->stripCount = 2;
+        cmd->blendWord = 3;
+        cmd->rangeFlag = c.rangeFlag;
+        cmd->rangeValue = 6.0f;
+        cmd->colourMode = c.colourMode;
+        GuestPtr<StripVertex> v(payload + sizeof(StripCommand));
+        for (uint32_t i = 0; i < 8; ++i) {
+            v[i].x = float(i);
+            v[i].colour = (i * 16u) << 24 | 0xFFu;  // red 16 i
+            v[i].u = 0.5f * float(i);
+            v[i].stripCount = i == 0 ? counts[0] : i == counts[0] ? counts[1] : 0u;
+        }
+        CallGuest<void>(c.handler, payload);
+        ASSERT_EQ(drawn_.size(), 2u);
+        for (uint32_t d = 0; d < 2; ++d) {
+            EXPECT_EQ(drawn_[d].type, kPrimitiveTriangleStrip);
+            EXPECT_EQ(drawn_[d].count, counts[d]);
+            EXPECT_EQ(drawn_[d].blend, 3u);
+            const uint32_t base = d == 0 ? 0 : counts[0];
+            for (uint32_t i = 0; i < counts[d]; ++i) {
+                EXPECT_FLOAT_EQ(V(d, c.object, i, 0), float(base + i)) << d << " " << i;
+                const uint32_t from = c.shifted && i + 2 < counts[d] ? base + i + 2 : base + i;
+                EXPECT_FLOAT_EQ(V(d, c.object, i, 4), float(16 * from) / 255.0f) << d << " " << i;
+                if (c.object == 1) EXPECT_FLOAT_EQ(V(d, 1, i, 8), 0.5f * float(base + i));
+            }
+        }
+        EXPECT_EQ(rangeOn, (std::vector<uint8_t>{c.rangeFlag, 0}));
+        EXPECT_FLOAT_EQ(wrapper->depthBias, c.rangeFlag ? 3.0f : 0.0f) << "the range constant times the value";
+    }
+    RenderGlobalsBlock()->device = 0u;
+    g_frameDriverImageData = {};
+}
+
+// The range state alone: on sets the depth bias from the value; off only
+// switches the state and leaves the bias.
+TEST_F(HandlerTest, TheRangeStateSetsTheDepthBiasOnlyWhenOn) {
+    g_frameDriverImageData.rangeConstant = 0.25f;
+    GuestPtr<RenderDeviceWrapper> wrapper(Alloc(sizeof(RenderDeviceWrapper), 16));
+    RenderGlobalsBlock()->device = wrapper.Address();
+    CallGuest<void>(GUEST_ADDRESS_OF(SetFrameRangeState), RenderGlobalsBlock(), uint32_t{1}, 8.0f);
+    EXPECT_EQ(wrapper->byteStates[kStateDepthBias], 1u);
+    EXPECT_FLOAT_EQ(wrapper->depthBias, 2.0f);
+    EXPECT_FLOAT_EQ(wrapper->slopeScaleBias, 0.0f);
+    CallGuest<void>(GUEST_ADDRESS_OF(SetFrameRangeState), RenderGlobalsBlock(), uint32_t{0}, 100.0f);
+    EXPECT_EQ(wrapper->byteStates[kStateDepthBias], 0u);
+    EXPECT_FLOAT_EQ(wrapper->depthBias, 2.0f);
+    RenderGlobalsBlock()->device = 0u;
+    g_frameDriverImageData = {};
 }
 
 TEST_F(HandlerTest, TheHandlerTableIsFilledWhereItIsEmpty) {

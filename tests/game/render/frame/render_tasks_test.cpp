@@ -1,6 +1,8 @@
 // The render side task: started once under its parent, ended by its end routine.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
@@ -27,6 +29,20 @@ protected:
 
     GuestPtr<TaskNode> root_;
 };
+
+// The view task's end routine clears the word that names the view pass task,
+// and nothing else.
+TEST_F(RenderSideTaskTest, TheViewTasksEndClearsItsWord) {
+    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
+    for (uint32_t i = 0; i < sizeof(TaskNode); ++i) Store8(node.Address() + i, static_cast<uint8_t>(i + 1));
+    Store32(kViewPassTaskWordAddress, node.Address());
+    Store32(kViewPassTaskWordAddress + 4, 0x5A5A5A5A);
+    std::vector<uint8_t> before(HostPtr(node.Address()), HostPtr(node.Address()) + sizeof(TaskNode));
+    CallGuest<void>(GUEST_ADDRESS_OF(EndViewPassTask), node);
+    EXPECT_EQ(Load32(kViewPassTaskWordAddress), 0u);
+    EXPECT_EQ(Load32(kViewPassTaskWordAddress + 4), 0x5A5A5A5Au);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(node.Address()), HostPtr(node.Address()) + sizeof(TaskNode)), before);
+}
 
 TEST_F(RenderSideTaskTest, StartsOnceUnderItsParentAndItsEndMarksItDone) {
     input::PadTime()->frameFlags[2] = 1;

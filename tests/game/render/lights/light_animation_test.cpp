@@ -1,12 +1,15 @@
 // Light animation tasks.
 #include <cmath>
+#include <vector>
 
 #include "game/framework/task_runner.h"
 #include "game/records/named_arenas.h"
 #include "game/render/lights/light_animation.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_step.h"
+#include "game/records/pad_time.h"
 #include "light_fixture.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::light_testing {
 namespace {
@@ -141,6 +144,62 @@ TEST_F(LightAnimationTest, PhasesComeFromTheNamedGenerators) {
                                framework::RandomFloatTaus()};
     for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(LoadFloat(l->animationTask.Address() + 144 + 4 * p), expected[p]) << p;
     EXPECT_EQ(Load32(l->animationTask.Address() + 80), GUEST_ADDRESS_OF(AnimatePointLight));
+}
+
+// Type 6 through its task: the start picks the camera-relative routine with
+// its phases and copies; each frame the wobble (none at amplitude 0) is added
+// to the base angles, turned relative to the camera (no follow flags: as they
+// are) with the hold byte set, and the base angles are put back; a suppressed
+// frame changes nothing.
+TEST_F(LightAnimationTest, TheCameraRelativeLightWobblesAroundItsBaseAngles) {
+    GuestPtr<LightRecord> l = Animated(6, 2);
+    l->pitch = 1.25f;
+    l->yaw = -0.5f;
+    l->baseColour = framework::Float4{7.5f, 0.5f, 0.8f, 0.9f};
+    l->param0 = 0.0f;  // neither follow flag
+    StepLightEnvironment(env_);
+    GuestPtr<framework::TaskNode> t = l->animationTask;
+    ASSERT_TRUE(t);
+    framework::ResetRandomState();
+    framework::SeedRandomGenerators(99);
+    Run();  // start
+    framework::ResetRandomState();
+    framework::SeedRandomGenerators(99);
+    const float phases[4] = {framework::RandomFloatLehmer(), framework::RandomFloatA(), framework::RandomFloatTaus(),
+                             framework::RandomFloatC()};
+    EXPECT_EQ(Load32(t.Address() + 80), GUEST_ADDRESS_OF(AnimateCameraRelativeLight));
+    for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(LoadFloat(t.Address() + 144 + 4 * p), phases[p]) << p;
+    EXPECT_EQ(LoadFloat(t.Address() + 88), 7.5f) << "the base colour, copied";
+    EXPECT_EQ(LoadFloat(t.Address() + 100), 0.9f);
+    EXPECT_EQ(LoadFloat(t.Address() + 124), 1.25f) << "the parameter words, copied";
+    l->hold = 0;
+    Run();  // update
+    EXPECT_EQ(l->hold, 1);
+    EXPECT_EQ(F(l->currentPitch), 0.25f);
+    EXPECT_EQ(F(l->currentYaw), -0.5f);
+    EXPECT_EQ(F(l->pitch), 0.25f) << "put back as its fractional part";
+    EXPECT_EQ(F(l->yaw), -0.5f);
+    EXPECT_EQ(F(l->colour.x), 1.5f);
+    EXPECT_EQ(F(l->colour.y), 0.5f * 0.875f);
+    EXPECT_EQ(F(l->colour.z), 0.8f);
+    // A suppressed frame leaves the light and the task as they are.
+    input::PadTime()->drawSuppressFlag = 1;
+    const std::vector<uint8_t> light(HostPtr(l.Address()), HostPtr(l.Address()) + sizeof(LightRecord));
+    const std::vector<uint8_t> task(HostPtr(t.Address()), HostPtr(t.Address()) + 164);
+    CallGuest<void>(GUEST_ADDRESS_OF(AnimateCameraRelativeLight), t);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(l.Address()), HostPtr(l.Address()) + sizeof(LightRecord)), light);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(t.Address()), HostPtr(t.Address()) + 164), task);
+    input::PadTime()->drawSuppressFlag = 0;
+}
+
+TEST_F(LightAnimationTest, TheTwoIdleRoutinesChangeNothing) {
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    StepLightEnvironment(env_);
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(LightAnimationIdleA), GUEST_ADDRESS_OF(LightAnimationIdleB)}) {
+        CallGuest<void>(routine, l->animationTask);
+        EXPECT_EQ(before.Changes(), "") << routine;
+    }
 }
 
 TEST_F(LightAnimationTest, PointLightWithAmplitudeZeroStaysAtItsBase) {

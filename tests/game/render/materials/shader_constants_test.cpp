@@ -268,6 +268,116 @@ TEST_F(ShaderParamTest, ArraysAndMatricesAlwaysStore) {
     EXPECT_EQ(PixelMask(), 0u);
 }
 
+// The pixel class's single-value setters, by address: each compares its n
+// floats with the cache, uploads all four cached floats into the pixel file
+// when one changed or an upload is pending, and clears the pending byte.
+TEST_F(ShaderParamTest, ThePixelSingleValueSettersUploadIntoThePixelFile) {
+    struct Setter {
+        const char* name;
+        GuestAddress routine;
+        uint32_t n;
+    } setters[] = {
+        {"float", GUEST_ADDRESS_OF(PixelParamSetFloat), 1},
+        {"vec2", GUEST_ADDRESS_OF(PixelParamSetVec2), 2},
+        {"vec3", GUEST_ADDRESS_OF(PixelParamSetVec3), 3},
+        {"vec4", GUEST_ADDRESS_OF(PixelParamSetVec4), 4},
+    };
+    const auto pixelReg = [&](uint32_t r, uint32_t k) {
+        return LoadFloat(Device() + d3d::kPixelConstantsOffset + 16 * r + 4 * k);
+    };
+    for (const Setter& c : setters) {
+        SCOPED_TRACE(c.name);
+        GuestPtr<ShaderConstantParam> p(Alloc(sizeof(ShaderConstantParam)));
+        PixelConstantParamConstruct(p);
+        InitShaderConstantParam(p, GuestPtr<ShaderConstantTable>(nullptr), 9, PlaceString("Tint"));
+        for (uint32_t k = 0; k < 4; ++k) p->cache[k] = 10.0f + float(k);  // the lanes a narrow setter keeps
+        ClearMasks();
+        auto set = [&](std::vector<float> values) {
+            const size_t before = Stores();
+            if (c.n == 1) CallGuest<void>(c.routine, p, values[0]);
+            else CallGuest<void>(c.routine, p, Floats(values));
+            return Stores() - before;
+        };
+        // Unchanged but pending: uploads.
+        EXPECT_EQ(set({10, 11, 12, 13}), 1u);
+        EXPECT_EQ(p->uploadPending, 0);
+        EXPECT_EQ(PixelMask(), uint64_t{1} << (63 - 9 / 4));
+        EXPECT_EQ(VertexMask(), 0u);
+        EXPECT_EQ(set({10, 11, 12, 13}), 0u) << "unchanged, nothing pending";
+        EXPECT_EQ(set({1, 2, 3, 4}), 1u);
+        for (uint32_t k = 0; k < 4; ++k) {
+            const float want = k < c.n ? 1.0f + float(k) : 10.0f + float(k);
+            EXPECT_EQ(float(p->cache[k]), want) << k;
+            EXPECT_EQ(pixelReg(9, k), want) << k;
+        }
+    }
+}
+
+// The register-array setters and the pixel matrix, by address: a count of 0
+// does nothing; otherwise the cache takes the routine's first floats and every
+// register of the run is stored, into the routine's file, whatever changed.
+TEST_F(ShaderParamTest, TheArraySettersStoreEveryRegisterOfTheirRun) {
+    struct Setter {
+        const char* name;
+        GuestAddress routine;
+        bool pixel, matrix;
+        uint32_t cached;
+    } setters[] = {
+        {"vertex floats", GUEST_ADDRESS_OF(VertexParamSetFloatArray), false, false, 1},
+        {"vertex vec2s", GUEST_ADDRESS_OF(VertexParamSetVec2Array), false, false, 2},
+        {"pixel vec4s", GUEST_ADDRESS_OF(PixelParamSetVec4Array), true, false, 4},
+        {"pixel matrix", GUEST_ADDRESS_OF(PixelParamSetMatrix), true, true, 4},
+    };
+    for (const Setter& c : setters) {
+        SCOPED_TRACE(c.name);
+        GuestPtr<ShaderConstantParam> p(Alloc(sizeof(ShaderConstantParam)));
+        if (c.pixel) PixelConstantParamConstruct(p);
+        else VertexConstantParamConstruct(p);
+        InitShaderConstantParam(p, GuestPtr<ShaderConstantTable>(nullptr), 16, PlaceString("Bones"));
+        const uint32_t file = c.pixel ? d3d::kPixelConstantsOffset : d3d::kVertexConstantsOffset;
+        const GuestAddress source = Source(4);
+        ClearMasks();
+        if (!c.matrix) {
+            const size_t before = Stores();
+            CallGuest<void>(c.routine, p, source, 0u);
+            EXPECT_EQ(Stores(), before) << "count 0: nothing";
+            EXPECT_EQ(float(p->cache[0]), 0.0f) << "not even the cache";
+        }
+        const uint32_t count = c.matrix ? 4 : 3;
+        for (int round = 0; round < 2; ++round) {
+            const size_t before = Stores();
+            if (c.matrix) CallGuest<void>(c.routine, p, source);
+            else CallGuest<void>(c.routine, p, source, count);
+            EXPECT_EQ(Stores(), before + 1) << "stored again though unchanged";
+        }
+        for (uint32_t i = 0; i < 4 * count; ++i)
+            EXPECT_EQ(LoadFloat(Device() + file + 16 * 16 + 4 * i), 1.0f + float(i)) << i;
+        EXPECT_EQ(LoadFloat(Device() + file + 16 * (16 + count)), 0.0f) << "no register past the run";
+        for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(float(p->cache[k]), k < c.cached ? 1.0f + float(k) : 0.0f) << k;
+        EXPECT_EQ(p->uploadPending, 1) << "the pending byte is not looked at";
+        EXPECT_EQ(c.pixel ? PixelMask() : VertexMask(), uint64_t{1} << (63 - 16 / 4));
+        EXPECT_EQ(c.pixel ? VertexMask() : PixelMask(), 0u);
+    }
+}
+
+// The default vector of the game data goes into the parameter's pixel register;
+// the cache and the pending byte stay as they were.
+TEST_F(ShaderParamTest, TheDefaultPixelVectorLeavesTheCache) {
+    for (uint32_t k = 0; k < 4; ++k) StoreFloat(image::kPixelDefaultVec4 + 4 * k, 0.5f + float(k));
+    GuestPtr<ShaderConstantParam> p(Alloc(sizeof(ShaderConstantParam)));
+    PixelConstantParamConstruct(p);
+    InitShaderConstantParam(p, GuestPtr<ShaderConstantTable>(nullptr), 30, PlaceString("Fog"));
+    ClearMasks();
+    CallGuest<void>(GUEST_ADDRESS_OF(PixelParamSetDefaultVec4), p);
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(LoadFloat(Device() + d3d::kPixelConstantsOffset + 16 * 30 + 4 * k), 0.5f + float(k)) << k;
+        EXPECT_EQ(float(p->cache[k]), 0.0f) << k;
+    }
+    EXPECT_EQ(PixelMask(), uint64_t{1} << (63 - 30 / 4));
+    EXPECT_EQ(VertexMask(), 0u);
+    EXPECT_EQ(p->uploadPending, 1);
+}
+
 TEST_F(ShaderParamTest, ApplyingGoesThroughTheDelegate) {
     GuestPtr<ShaderConstantParam> p = Vertex(4);
     StoreFloat(p.Address() + 36, 9.0f);

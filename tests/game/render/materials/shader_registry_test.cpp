@@ -15,6 +15,7 @@
 #include "game/render/shadow/shadow_setup.h"
 #include "shader_fakes.h"
 #include "standins/crt/heap.h"
+#include "game/render/materials/param_block_shaders.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -190,6 +191,32 @@ TEST_F(ShaderRegistryTest, LoadBuildsIdTablesAndNodesHonouringTheExcludeMasks) {
     EXPECT_EQ(FindShaderByKey(sp(), key), FindShaderByName(sp(), PlaceString("vsFlat")));
     EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->vertexIds[1].key)), 0u);
     EXPECT_EQ(FindShaderByKey(sp(), GuestAddressOf(sp()->missingEntry.key)), 0u);
+}
+
+// The parameter block's two lookups, reached through class tables by address:
+// the shader object already made for a key's record in table A or table B, or
+// 0; neither creates anything.
+TEST_F(ShaderRegistryTest, TheBlocksKeyLookupsFindOnlyWhatExists) {
+    ASSERT_EQ(
+        Load({{"vsSkin", 0x11}, {"vsDebug", 0x80}, {"vsFlat", 0x12}}, {{"psLit", 0x21}, {"psTool", 0x40}}, 0x80, 0x40),
+        1u);
+    const size_t nodes = Nodes().size();
+    const GuestAddress findA = GUEST_ADDRESS_OF(FindShaderAForKey), findB = GUEST_ADDRESS_OF(FindShaderBForKey);
+    struct Case {
+        GuestAddress routine;
+        uint32_t key;
+        const char* found;  // nullptr: none
+    } cases[] = {
+        {findA, 0x11, "vsSkin"}, {findA, 0x12, "vsFlat"}, {findA, 0x80, nullptr}, {findA, 0x21, nullptr},
+        {findB, 0x21, "psLit"},  {findB, 0x40, nullptr},  {findB, 0x11, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.routine == findA ? "A " : "B ") << c.key);
+        const GuestAddress want = c.found ? FindShaderByName(sp(), PlaceString(c.found)) : 0u;
+        if (c.found) ASSERT_NE(want, 0u);
+        EXPECT_EQ(CallGuest<GuestAddress>(c.routine, 0x20F00000u, c.key), want);
+    }
+    EXPECT_EQ(Nodes().size(), nodes) << "nothing is created";
 }
 
 TEST_F(ShaderRegistryTest, MicrocodeIsReadOnlyWithinItsSetFile) {

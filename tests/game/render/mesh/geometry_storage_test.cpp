@@ -8,6 +8,7 @@
 #include "game/records/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "standins/graphics/xgraphics.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::testing {
 namespace {
@@ -59,6 +60,13 @@ protected:
 
     GuestPtr<GeometryStorage> storage_;
 };
+
+// The storage's empty routine, reachable only through the function table.
+TEST_F(GeometryStorageTest, TheEmptyRoutineChangesNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    CallGuest<void>(GUEST_ADDRESS_OF(NoOpGeometryRoutine));
+    EXPECT_EQ(before.Changes(), "");
+}
 
 TEST_F(GeometryStorageTest, ConstructionNormalisesFlagsAndLaysOutTheComponents) {
     struct Case {

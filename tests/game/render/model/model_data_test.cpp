@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -418,6 +420,121 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"v3_1_0_blend", {3, 1, 0}, {2, 1, 0}, {3, 1, 5}, {2, 0, 8}, {3, 0, 2}, {0, 0, 2}, {0, 0, 0}},
         VersionCase{"v3_3_0_all", {3, 3, 0}, {2, 1, 0}, {3, 1, 9}, {2, 0, 9}, {3, 1, 0}, {0, 0, 2}, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The record conversions reached by address, each against its section's
+// version: exactly the listed fields are reversed, every other byte stays.
+namespace {
+struct Field {
+    uint32_t offset, width;
+};
+std::vector<Field> WordsAt(std::initializer_list<uint32_t> offsets) {
+    std::vector<Field> f;
+    for (uint32_t o : offsets) f.push_back({o, 4});
+    return f;
+}
+void AddWords(std::vector<Field>& f, uint32_t from, uint32_t count, uint32_t width = 4) {
+    for (uint32_t i = 0; i < count; ++i) f.push_back({from + width * i, width});
+}
+}  // namespace
+
+TEST_F(ModelDataTest, TheRecordConversionsReverseTheirListedFieldsByVersion) {
+    auto ptr = [](uint8_t z) {
+        std::vector<Field> f = WordsAt({0, 4, 8, 44, 48, 52, 56});
+        AddWords(f, 60, 36);
+        AddWords(f, 204, 16);
+        for (uint32_t o : {268u, 272u}) f.push_back({o, 4});
+        if (z >= 2) f.push_back({276, 4});
+        if (z >= 3) f.push_back({280, 4});
+        return f;
+    };
+    auto pmeHead = [](int y, int z) {
+        std::vector<Field> f = WordsAt({0, 4, 8});
+        AddWords(f, 44, 25);
+        AddWords(f, 160, 4);
+        AddWords(f, 144, 4);
+        AddWords(f, 176, 3);
+        const int v = 10 * y + z;  // 3.y.z with y 0 or 1
+        if (v >= 1) f.push_back({188, 4});
+        if (v >= 4) f.push_back({192, 4});
+        if (v >= 5) f.push_back({196, 4});
+        if (v >= 6) f.push_back({200, 4});
+        if (v >= 10) AddWords(f, 204, 2);
+        if (v >= 11) f.push_back({212, 4});
+        if (v >= 12) f.push_back({216, 4}), AddWords(f, 220, 6);
+        if (v >= 13) AddWords(f, 244, 2);
+        if (v >= 17) f.push_back({252, 4});
+        if (v >= 18) AddWords(f, 256, 4);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        GuestAddress routine;
+        const char* tag;
+        int8_t version[3];
+        std::vector<Field> fields;
+    } cases[] = {
+        {"PTR 2.0.1", GUEST_ADDRESS_OF(ConvertPtrRecord), "PTR", {2, 0, 1}, ptr(1)},
+        {"PTR 2.0.2", GUEST_ADDRESS_OF(ConvertPtrRecord), "PTR", {2, 0, 2}, ptr(2)},
+        {"PTR 2.1.0", GUEST_ADDRESS_OF(ConvertPtrRecord), "PTR", {2, 1, 0}, ptr(3)},
+        {"PME 3.0.0", GUEST_ADDRESS_OF(ConvertPmeRecordHead), "PME", {3, 0, 0}, pmeHead(0, 0)},
+        {"PME 3.0.5", GUEST_ADDRESS_OF(ConvertPmeRecordHead), "PME", {3, 0, 5}, pmeHead(0, 5)},
+        {"PME 3.1.2", GUEST_ADDRESS_OF(ConvertPmeRecordHead), "PME", {3, 1, 2}, pmeHead(1, 2)},
+        {"PME 3.1.9", GUEST_ADDRESS_OF(ConvertPmeRecordHead), "PME", {3, 1, 9}, pmeHead(1, 8)},
+    };
+    constexpr uint32_t kRecordBytes = 320;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuestAddress section = Alloc(32);
+        std::memcpy(HostPtr(section), c.tag, 3);
+        for (int i = 0; i < 3; ++i) Store8(section + 4 + i, static_cast<uint8_t>(c.version[i]));
+        std::vector<uint8_t> bytes(kRecordBytes);
+        for (uint32_t i = 0; i < kRecordBytes; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+        const GuestAddress record = PlaceBytes(bytes.data(), kRecordBytes);
+        std::vector<uint8_t> want = bytes;
+        for (const Field& f : c.fields) std::reverse(want.begin() + f.offset, want.begin() + f.offset + f.width);
+        CallGuest<void>(c.routine, section, record);
+        EXPECT_EQ(Read(record, kRecordBytes), want);
+    }
+}
+
+// The mesh data of a record whose head is already in the host's order: the
+// vertices by their components, the indices, the draw groups, the bone and
+// binding lists; nothing else of the data area.
+TEST_F(ModelDataTest, TheMeshDataConversionReversesItsArrays) {
+    const GuestAddress section = Alloc(32);
+    std::memcpy(HostPtr(section), "PME", 3);
+    Store8(section + 4, 3);  // 3.0.0: halfword indices, codes 1, 8, 9 words
+    constexpr uint32_t kBase = 512, kData = 160;
+    const GuestAddress record = Alloc(kBase + kData, 16);
+    Store32(record + 4, kBase);
+    Store32(record + 64, 0x1);  // component 0 only: four words a vertex
+    Store32(record + 68, 2);
+    Store32(record + 72, 0);
+    Store32(record + 80, 3);
+    Store32(record + 84, 64);
+    Store32(record + 92, 1);
+    Store32(record + 96, 96);
+    Store32(record + 100, 16);
+    Store32(record + 104, 2);
+    Store32(record + 108, 128);
+    Store32(record + 176, 1);
+    Store32(record + 180, 144);
+    const std::vector<uint8_t> head = Read(record, kBase);
+    std::vector<uint8_t> data(kData);
+    for (uint32_t i = 0; i < kData; ++i) data[i] = static_cast<uint8_t>(i * 5 + 1);
+    std::memcpy(HostPtr(record + kBase), data.data(), kData);
+    std::vector<Field> fields;
+    AddWords(fields, 0, 8);      // two vertices of four words
+    AddWords(fields, 64, 3, 2);  // three halfword indices
+    AddWords(fields, 96, 4);     // the group's first four words
+    AddWords(fields, 128, 2);    // the bone list
+    AddWords(fields, 144, 1);    // the binding list
+    std::vector<uint8_t> want = data;
+    for (const Field& f : fields) std::reverse(want.begin() + f.offset, want.begin() + f.offset + f.width);
+    CallGuest<void>(GUEST_ADDRESS_OF(ConvertPmeRecordData), section, record);
+    EXPECT_EQ(Read(record + kBase, kData), want);
+    EXPECT_EQ(Read(record, kBase), head) << "the record's own fields are not touched";
+}
 
 TEST_F(ModelDataTest, ListedBlendSectionIsMarkedAfterItsCheck) {
     PmdFile file(3, 0, 5);

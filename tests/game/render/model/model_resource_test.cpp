@@ -17,6 +17,7 @@
 #include "game/render/model/scene_node.h"
 #include "game/render/materials/texture_entry.h"
 #include "support/fake_routine.h"
+#include "support/guest_snapshot.h"
 
 namespace game::render::testing {
 namespace {
@@ -48,6 +49,13 @@ protected:
     }
     GuestPtr<ModelResource> resource_;
 };
+
+// The empty slot routine the class tables name: it returns at once and writes nothing.
+TEST_F(ModelResourceTest, TheEmptySlotRoutineChangesNothing) {
+    const guest::testing::GuestSnapshot before(Alloc(4));
+    CallGuest<void>(GUEST_ADDRESS_OF(EmptyModelResourceSlot));
+    EXPECT_EQ(before.Changes(), "");
+}
 
 TEST_F(ModelResourceTest, ConstructionLeavesOneRootAndEmptyLists) {
     EXPECT_EQ(r()->classWord, image::kModelResourceClass);

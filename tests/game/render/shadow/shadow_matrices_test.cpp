@@ -243,6 +243,140 @@ TEST_F(ShadowMatricesTest, ClippingAndExtension) {
     EXPECT_FLOAT_EQ(pts[2].y, 1.0f);
 }
 
+// The light volume's two geometry routines and the two helpers of the
+// projections, each reached by address on lists of the record's own kind.
+class ShadowGeometryTest : public ShadowMatricesTest {
+protected:
+    GuestPtr<ShadowPointList> List(std::initializer_list<Vec4> points) {
+        GuestPtr<ShadowPointList> list(Alloc(sizeof(ShadowPointList)));
+        lists_.push_back(list);
+        ShadowPointListReserve(list, 10);
+        GuestPtr<ShadowPoint> p(Alloc(sizeof(ShadowPoint)));
+        for (const Vec4& v : points) {
+            p->x = v.x, p->y = v.y, p->z = v.z;
+            ShadowPointListAppend(list, p);
+        }
+        return list;
+    }
+    std::vector<Vec4> Points(GuestPtr<ShadowPointList> list) {
+        std::vector<Vec4> out;
+        for (uint32_t i = 0; i < ShadowPointCount(list); ++i) {
+            GuestPtr<ShadowPoint> p = list->first + i;
+            out.push_back({p->x, p->y, p->z, 0});
+        }
+        return out;
+    }
+    // The box [-1, 1]^3: a point is inside a plane (nx, ny, nz, d) when n.p - d <= 0.
+    GuestAddress UnitBoxPlanes() {
+        const float planes[6][4] = {{1, 0, 0, 1},  {-1, 0, 0, 1}, {0, 1, 0, 1},
+                                    {0, -1, 0, 1}, {0, 0, 1, 1},  {0, 0, -1, 1}};
+        const GuestAddress at = Alloc(96, 16);
+        for (uint32_t i = 0; i < 24; ++i) StoreFloat(at + 4 * i, planes[i / 4][i % 4]);
+        return at;
+    }
+    static void ExpectPoints(const std::vector<Vec4>& got, const std::vector<Vec4>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i].x, want[i].x, 1e-6f) << i;
+            EXPECT_NEAR(got[i].y, want[i].y, 1e-6f) << i;
+            EXPECT_NEAR(got[i].z, want[i].z, 1e-6f) << i;
+        }
+    }
+    ~ShadowGeometryTest() override {
+        for (GuestPtr<ShadowPointList> l : lists_) ShadowPointListRelease(l);
+    }
+    std::vector<GuestPtr<ShadowPointList>> lists_;
+};
+
+TEST_F(ShadowGeometryTest, PolygonsAreClippedToTheSixPlanesInPlace) {
+    const GuestAddress planes = UnitBoxPlanes();
+    struct Case {
+        const char* name;
+        std::vector<Vec4> in, out;
+    } cases[] = {
+        {"inside",
+         {{0, 0, 0, 0}, {0.5f, 0, 0, 0}, {0.5f, 0.5f, 0, 0}},
+         {{0, 0, 0, 0}, {0.5f, 0, 0, 0}, {0.5f, 0.5f, 0, 0}}},
+        {"past x = 1",
+         {{0, 0, 0, 0}, {2, 0, 0, 0}, {2, 0.5f, 0, 0}, {0, 0.5f, 0, 0}},
+         {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0.5f, 0, 0}, {0, 0.5f, 0, 0}}},
+        {"wholly outside", {{3, 0, 0, 0}, {4, 0, 0, 0}, {4, 1, 0, 0}}, {}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuestPtr<ShadowPointList> polygon = List({});
+        GuestPtr<ShadowPoint> p(Alloc(sizeof(ShadowPoint)));
+        for (const Vec4& v : c.in) p->x = v.x, p->y = v.y, p->z = v.z, ShadowPointListAppend(polygon, p);
+        CallGuest<void>(GUEST_ADDRESS_OF(ClipPolygonByPlanes), setup_, polygon, planes);
+        ExpectPoints(Points(polygon), c.out);
+    }
+}
+
+TEST_F(ShadowGeometryTest, PointsGainWhereTheirRayLeavesTheBox) {
+    const GuestAddress planes = UnitBoxPlanes();
+    GuestPtr<Float4> direction(Alloc(16));
+    struct Case {
+        const char* name;
+        std::vector<Vec4> points;
+        Vec4 direction;
+        std::vector<Vec4> after;
+    } cases[] = {
+        {"straight up", {{0, 0, 0, 0}}, {0, 1, 0, 0}, {{0, 0, 0, 0}, {0, 1, 0, 0}}},
+        {"the nearer face", {{0, 0, 0, 0}}, {0.6f, 0.8f, 0, 0}, {{0, 0, 0, 0}, {0.75f, 1, 0, 0}}},
+        {"a point on the face it would leave by",
+         {{0, 1, 0, 0}, {0, 0, 0.5f, 0}},
+         {0, 1, 0, 0},
+         {{0, 1, 0, 0}, {0, 0, 0.5f, 0}, {0, 1, 0.5f, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuestPtr<ShadowPointList> points = List({});
+        GuestPtr<ShadowPoint> p(Alloc(sizeof(ShadowPoint)));
+        for (const Vec4& v : c.points) p->x = v.x, p->y = v.y, p->z = v.z, ShadowPointListAppend(points, p);
+        StoreFloat(direction.Address(), c.direction.x);
+        StoreFloat(direction.Address() + 4, c.direction.y);
+        StoreFloat(direction.Address() + 8, c.direction.z);
+        CallGuest<void>(GUEST_ADDRESS_OF(ExtendPointsTowardLight), setup_, points, planes, direction);
+        ExpectPoints(Points(points), c.after);
+    }
+}
+
+TEST_F(ShadowGeometryTest, TheAverageDirectionFromTheEyeIsNormalised) {
+    setup_->cameraEye[0] = 1.0f, setup_->cameraEye[1] = 2.0f, setup_->cameraEye[2] = 3.0f;
+    GuestAddress out = Alloc(16);
+    GuestPtr<ShadowPointList> points = List({{4, 2, 3, 0}, {1, 6, 3, 0}});  // (3, 0, 0) + (0, 4, 0)
+    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(AverageDirectionToPoints), out, setup_, points), out);
+    EXPECT_NEAR(LoadFloat(out), 0.6f, 1e-6f);
+    EXPECT_NEAR(LoadFloat(out + 4), 0.8f, 1e-6f);
+    EXPECT_NEAR(LoadFloat(out + 8), 0.0f, 1e-6f);
+    // No points: the zero vector.
+    CallGuest<GuestAddress>(GUEST_ADDRESS_OF(AverageDirectionToPoints), out, setup_, List({}));
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(LoadFloat(out + 4 * k), 0.0f) << k;
+}
+
+// The view direction carried into light space: (p + U) x M - p x M with y 0.0,
+// whatever the matrix does to y, and w left as it was.
+TEST_F(ShadowGeometryTest, TheViewDirectionInTheLightPlaneDropsItsHeight) {
+    setup_->cameraDirection[0] = 1.0f, setup_->cameraDirection[1] = 2.0f, setup_->cameraDirection[2] = 3.0f;
+    GuestPtr<ShadowPointList> saved(GuestAddressOf(&setup_->savedPoints));
+    ShadowPointListClear(saved);
+    GuestPtr<ShadowPoint> p(Alloc(sizeof(ShadowPoint)));
+    p->x = 2, p->y = -1, p->z = 5;
+    ShadowPointListAppend(saved, p);
+    // (x, y, z) -> (z + 5, y + 6, 7 - x).
+    const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 6, 7, 1};
+    GuestPtr<Matrix44> matrix(Alloc(64, 16));
+    for (uint32_t i = 0; i < 16; ++i) StoreFloat(matrix.Address() + 4 * i, m[i]);
+    const GuestAddress out = Alloc(16);
+    StoreFloat(out + 12, 9.0f);
+    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(ViewDirectionInLightPlane), out, setup_, matrix), out);
+    EXPECT_NEAR(LoadFloat(out), 3.0f, 1e-5f);
+    EXPECT_EQ(LoadFloat(out + 4), 0.0f);
+    EXPECT_NEAR(LoadFloat(out + 8), -1.0f, 1e-5f);
+    EXPECT_EQ(LoadFloat(out + 12), 9.0f);
+}
+
 TEST_F(ShadowMatricesTest, PerspectiveFallsBackToUniformOutsideTheCosineLimits) {
     setup_->shadowMode = 1;
     BuildLightVolumePoints(setup_);

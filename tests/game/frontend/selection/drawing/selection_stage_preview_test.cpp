@@ -1,5 +1,6 @@
 // The stage preview, its arrows and the stage items' drawing.
 #include <cstring>
+#include <vector>
 
 #include "game/frontend/selection/drawing/selection_labels.h"
 #include "game/frontend/selection/drawing/selection_stage_preview.h"
@@ -158,6 +159,47 @@ TEST_F(StagePreviewTest, AnArrowFadesInDriftsAndEnds) {
     UpdateStageArrow(arrow);
     EXPECT_EQ(GuestPtr<TaskNode>(arrow.Address())->command, framework::kTaskCommandEnd);
     EXPECT_FLOAT_EQ(arrow->position.x, 3.0f);  // no move in the frame it ends
+}
+
+// The arrow's draw routine labels it where it stood before this frame's move,
+// printing its image word through the game-data format (none: no label).
+TEST_F(StagePreviewTest, AnArrowsLabelIsPrintedWhereTheArrowWas) {
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print{&framework::DebugPrintAtCounted};
+    GuestPtr<StageArrow> arrow(Alloc(sizeof(TaskNode)));
+    arrow->position.x = 10.0f;
+    arrow->position.y = 20.0f;
+    arrow->vx = 2.0f;
+    arrow->vy = -3.0f;
+    arrow->image = 7;
+    g_selectionImageData.arrowLabelFormat = 0;
+    CallGuest<void>(GUEST_ADDRESS_OF(DrawStageArrowLabel), arrow);
+    EXPECT_EQ(print.callCount(), 0u);
+    const GuestAddress format = PlaceString("$I%d");
+    g_selectionImageData.arrowLabelFormat = format;
+    print.Invokes([](float, float, GuestAddress, GuestAddress args, uint32_t) {
+        EXPECT_EQ(Load64(args), 7u) << "the image word, in the first argument slot";
+    });
+    CallGuest<void>(GUEST_ADDRESS_OF(DrawStageArrowLabel), arrow);
+    ASSERT_EQ(print.callCount(), 1u);
+    const auto [x, y, f, args, slots] = print.calls()[0];
+    EXPECT_FLOAT_EQ(x, 8.0f);
+    EXPECT_FLOAT_EQ(y, 23.0f);
+    EXPECT_EQ(f, format);
+    EXPECT_EQ(slots, 1u);
+    EXPECT_FLOAT_EQ(arrow->position.x, 10.0f);
+    g_selectionImageData.arrowLabelFormat = 0;
+}
+
+// A start routine that only switches on its task's draw routine (+61).
+TEST_F(StagePreviewTest, EnableTaskDrawSetsOnlyTheDrawFlag) {
+    GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
+    for (uint32_t i = 0; i < sizeof(TaskNode); ++i) Store8(node.Address() + i, static_cast<uint8_t>(i ^ 0x5A));
+    Store8(node.Address() + 61, 0);
+    std::vector<uint8_t> want(HostPtr(node.Address()), HostPtr(node.Address()) + sizeof(TaskNode));
+    want[61] = 1;
+    CallGuest<void>(GUEST_ADDRESS_OF(EnableTaskDraw), node);
+    EXPECT_EQ(node->hookEnabled, 1u);
+    EXPECT_EQ(std::vector<uint8_t>(HostPtr(node.Address()), HostPtr(node.Address()) + sizeof(TaskNode)), want);
 }
 
 TEST_F(StagePreviewTest, EndReleasesOnlyItsTextures) {

@@ -1,8 +1,8 @@
 // The practice and watching roads on the fixture game, from the image's entry
 // point: practice with its pause menu, its move list and its hit markers, left
 // for the title; the character viewer with its pages and its free look, left
-// for the selection; a watched bout to its outcome; and sparring up to its
-// stage list. Each road runs twice at once, one run per heap and stack fill,
+// for the selection; a watched bout to its outcome; sparring up to its stage
+// list; and the showcase up to its own scene state. Each road runs twice at once, one run per heap and stack fill,
 // each in a process of its own, shared by its suite's checks.
 #include <gtest/gtest.h>
 
@@ -269,6 +269,22 @@ TEST(PracticeRoadData, TheViewersMenuHandlerAndValuesAreTheViewers) {
     EXPECT_EQ(rate, fixture::kFreeLookYawRate);
 }
 
+// The showcase offers every fixture character (availability column 3, in
+// both tables), and its scene state has the character scene handler of the
+// fighter skeleton's services.
+TEST(PracticeRoadData, TheShowcaseOffersTheFixtureCharactersAndHasItsSceneHandler) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    for (int id : {3, 4, 6, 10, 5, 7, 8, 9, 19, 23})
+        for (GuestAddress table :
+             {game::fight::kAvailabilityTableAddress, game::fight::kAlternateAvailabilityTableAddress})
+            EXPECT_EQ(image.Byte(table + static_cast<uint32_t>(game::fight::kAvailabilityColumns * id +
+                                                               fixture::kShowcaseColumn)),
+                      1u)
+                << id;
+    EXPECT_EQ(image.Word(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(flow::kSceneStateShowcase)),
+              fixture::kShowcaseSceneHandler);
+}
+
 // The stand-in character (the one a side gets whose character is not
 // available) is a fixture fighter, and the computer may draw every fixture
 // character for itself (availability column 1).
@@ -458,5 +474,39 @@ TEST_F(WatchRoads, TwoFillsHashAlikeEveryFrame) {
     ExpectTheFillsAgree((*watch_)[0], (*watch_)[1]);
     ExpectTheFillsAgree((*sparring_)[0], (*sparring_)[1]);
 }
+
+// ---- the showcase ---------------------------------------------------------------------------
+
+class ShowcaseRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("showcase")); }
+    static void TearDownTestSuite() {
+        delete runs_;
+        runs_ = nullptr;
+    }
+    static std::vector<RoadSeen>* runs_;
+};
+std::vector<RoadSeen>* ShowcaseRoad::runs_ = nullptr;
+
+// The hub's showcase entry: side 1 alone on the selection (the characters
+// the showcase offers are open to it; no stage list), and the match opening
+// on the showcase's own scene state, where it stays while its handler is not
+// built.
+TEST_F(ShowcaseRoad, TheHubsShowcaseEntryLeadsIntoTheShowcasesSceneState) {
+    const RoadSeen& a = (*runs_)[0];
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(Modes(a), kToTheMatch);
+    EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 8}));
+    EXPECT_EQ(SceneStates(a), (std::vector<int32_t>{flow::kSceneStateIdle, flow::kSceneStateShowcase}));
+    EXPECT_EQ(a.gameMode, flow::kGameModeShowcase);
+    ASSERT_EQ(a.boutCount, 1u);
+    EXPECT_EQ(a.bouts[0].gameMode, flow::kGameModeShowcase);
+    EXPECT_FALSE(a.bouts[0].computer[0]);
+    const std::string held = NoteOf(a, "showcase: scene state 22 holds for ");
+    EXPECT_EQ(NumberAfter(held, "character "), 3.0) << held;
+}
+
+TEST_F(ShowcaseRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }
 
 }  // namespace practice_road_testing

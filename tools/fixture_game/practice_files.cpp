@@ -180,6 +180,26 @@ void AddComputerDraws(FixtureGame& game) {
     game.Note("image: the characters the computer draws for its own side (availability column 1): " + ids);
 }
 
+// The showcase (game mode 9): the characters it offers (availability column
+// 3, which the showcase's grid and its character scene read), and the
+// handler of its first scene state (22): the character scene handler of the
+// fighter skeleton's services, which starts a fighter's scene and gives the
+// fighters back to the selection.
+void AddShowcase(FixtureGame& game) {
+    using namespace ::game::fight;
+    std::string ids;
+    for (const FixtureCharacter& c : FixtureCharacters()) {
+        for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
+            game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id + kShowcaseColumn), 1);
+        ids += (ids.empty() ? "" : ", ") + std::to_string(c.id);
+    }
+    game.Note("image: the characters the showcase offers (availability column 3): " + ids);
+    game.Put32(
+        ::game::flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(::game::flow::kSceneStateShowcase),
+        kShowcaseSceneHandler);
+    game.Note("image: the scene states' handler table: 22 the showcase's character scene");
+}
+
 }  // namespace
 
 const std::vector<NamedText>& PracticeTexts() {
@@ -199,6 +219,7 @@ void AddPracticeFiles(FixtureGame& game) {
     AddViewerMenu(game);
     AddViewerHandler(game);
     AddComputerDraws(game);
+    AddShowcase(game);
     std::string labels;
     for (const NamedText& t : PracticeTexts()) labels += std::string(labels.empty() ? "" : ", ") + "\"" + t.text + "\"";
     game.Note("main text file: the practice and viewer menus' labels (kind 1): " + labels);

@@ -36,6 +36,11 @@ inline constexpr int32_t kViewerLeaveItem = 5;
 // first table (kind 1) past the hub's labels.
 inline constexpr uint32_t kPracticeLabelBase = 0x01000060;
 
+// The availability column the showcase reads, and the handler its scene
+// state 22 has (by its console address).
+inline constexpr int32_t kShowcaseColumn = 3;
+inline constexpr uint32_t kShowcaseSceneHandler = 0x82167A78;
+
 void AddPracticeFiles(FixtureGame& game);
 
 }  // namespace fixture

@@ -561,11 +561,65 @@ RoadPlan SparringRoad() {
     return plan;
 }
 
+// ---- the showcase -------------------------------------------------------------------------
+
+// The showcase: side 1 chooses a character the showcase offers and its look;
+// the match opens on the showcase's own scene state (22), whose handler (the
+// fighter skeleton's character scene handler, which would start the
+// character's scene and hand the fighters back to the selection) is not
+// built yet, so the state stays where it began. The road notes what the
+// state holds a while after it began and ends there.
+constexpr int32_t kShowcaseLookFrames = 120;
+
+void WatchShowcase(RoadWatch& w) {
+    const RoadFrame& now = w.now;
+    if (now.mode != flow::kFlowModeMatch || now.sceneState != flow::kSceneStateShowcase) return;
+    if (w.memory[kPhase] == 0) {
+        Enter(w, 1);
+        return;
+    }
+    if (w.memory[kSeen1] != 0 || InPhase(w) < kShowcaseLookFrames) return;
+    w.memory[kSeen1] = 1;
+    const flow::GameState& game = *flow::GetGameState();
+    const GuestAddress player = game.controllingPlayer;
+    const int32_t character = player ? int32_t{GuestPtr<FighterRecord>(player)->characterId} : -1;
+    w.Note(
+        fmt::format("showcase: scene state 22 holds for {} frames (its handler not built yet), character {} "
+                    "on stage {}, the scene's length {}",
+                    InPhase(w), character, static_cast<int32_t>(flow::CurrentStage()->stageId),
+                    static_cast<int32_t>(game.sceneLength)));
+}
+
+RoadPlan ShowcaseRoad() {
+    RoadPlan plan = FamilyRoad("showcase",
+                               "one player's character in the showcase: the selection of the characters it offers, "
+                               "then its own scene state, whose handler is not built yet",
+                               flow::kGameModeShowcase);
+    // Side 1 confirms its cell and its look; the showcase has no other side
+    // and no stage list.
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+    };
+    plan.watch = WatchShowcase;
+    plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "showcase: scene state 22"); };
+    plan.stopLine = "the showcase's scene state holds";
+    plan.stopGoal = "the showcase's scene state";
+    plan.frameBound = 3'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    plan.expect.sceneStates = {flow::kSceneStateShowcase};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"showcase: scene state 22 holds"};
+    return plan;
+}
+
 void AddRoads_practice_and_viewer(RoadList& roads) {
     roads.Add(PracticeRoad());
     roads.Add(ViewerRoad());
     roads.Add(WatchRoad());
     roads.Add(SparringRoad());
+    roads.Add(ShowcaseRoad());
 }
 
 }  // namespace matchrun

@@ -42,7 +42,9 @@ uint32_t TextIdTable(FixtureGame& game, uint32_t base, uint32_t count) {
 // height apart; the voice list's window below it with the voice's name and
 // the counter; the stage page's camera circling the stage's middle.
 ViewerPagesImageData Pages(FixtureGame& game) {
-    ViewerPagesImageData p;
+    // Value-initialised: its padding zeroed, so the image's bytes are the
+    // same in every build and run.
+    auto p = ViewerPagesImageData();
     p.characterTexts = TextIdTable(game, kViewerProfileTextBase, kViewerProfileTexts);
     p.characterTextCount = kViewerProfileTexts;
     p.stageTexts = TextIdTable(game, kViewerStageTextBase, kViewerStageTexts);
@@ -90,7 +92,7 @@ ViewerPagesImageData Pages(FixtureGame& game) {
 // push), the shoulders narrow and widen the view, the legend at the screen's
 // right with its four rows.
 ViewerFreeLookImageData FreeLook(FixtureGame& game) {
-    ViewerFreeLookImageData k;
+    auto k = ViewerFreeLookImageData();
     k.deadZone = 0.25f;
     k.negativeDirection = -0.5f;
     k.pitchRate = kFreeLookPitchRate;

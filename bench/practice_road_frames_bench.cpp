@@ -19,8 +19,8 @@
 
 #include "bench/frame_steps.h"
 #include "bench/ratio.h"
-#include "game/fight/practice/practice_mode.h"
-#include "game/fight/viewer/character_viewer.h"
+#include "game/flow/practice/practice_mode.h"
+#include "game/flow/viewer/character_viewer.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/files/file_read.h"
@@ -71,11 +71,11 @@ int32_t StretchNow(const char* road) {
     const GuestAddress player = game.controllingPlayer;
     if (page != 0 || !player) return -1;
     const int32_t arena = 1 + ((GuestPtr<fight::FighterRecord>(player)->fighterIndex ^ 1) & 1);
-    const GuestPtr<fight::ViewerWork> work(flow::GetNamedArena(arena)->base);
+    const GuestPtr<flow::ViewerWork> work(flow::GetNamedArena(arena)->base);
     if (!work || game.stateFrames < 1) return -1;
     const int32_t state = work->state;
-    return state >= fight::kViewerCharacterPage && state <= fight::kViewerFreeLook &&
-                   work->windowStatus == fight::kWindowOpen
+    return state >= flow::kViewerCharacterPage && state <= flow::kViewerFreeLook &&
+                   work->windowStatus == flow::kWindowOpen
                ? kViewerPage
                : -1;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/modes/load_screens.h"
 #include "game/flow/modes/picture_modes.h"
@@ -22,7 +22,7 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/series_scenes.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/unlocks/unlock_scene.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -172,11 +172,11 @@ const fixture_image::ImageFile& FixtureImage() {
 // service's entries (12, 18..22), which would open the online dialog over it.
 TEST(CourseRoadData, TheHubsGameModesListStartsEveryGameModeThroughItsOwnRecord) {
     const fixture_image::ImageFile& image = FixtureImage();
-    using game::progress::MenuHubAction;
-    using game::progress::MenuHubEntry;
+    using game::frontend::MenuHubAction;
+    using game::frontend::MenuHubEntry;
     const GuestAddress list =
-        image.Word(game::progress::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(fixture::kGameModesList));
-    const GuestAddress actions = image.Word(game::progress::kMenuHubActionTableWord);
+        image.Word(game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(fixture::kGameModesList));
+    const GuestAddress actions = image.Word(game::frontend::kMenuHubActionTableWord);
     ASSERT_NE(list, 0u);
     ASSERT_NE(actions, 0u);
     std::vector<int32_t> modes;
@@ -258,13 +258,12 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
 TEST(CourseRoadData, TheCourseTablesNameTheCoursesOpponentsAndStages) {
     const fixture_image::ImageFile& image = FixtureImage();
     using game::fight::CharacterInfoRecord;
-    for (GuestAddress rows :
-         {game::fight::kCourseCandidateRowsAddress, game::fight::kCourseCandidateRowsExtendedAddress})
+    for (GuestAddress rows : {game::flow::kCourseCandidateRowsAddress, game::flow::kCourseCandidateRowsExtendedAddress})
         for (int step = 0; step < fixture::kArcadeDrawnSteps; ++step) {
-            const GuestAddress row = rows + static_cast<uint32_t>(game::fight::kCourseCandidateRowLength * step);
+            const GuestAddress row = rows + static_cast<uint32_t>(game::flow::kCourseCandidateRowLength * step);
             EXPECT_EQ(image.Byte(row), fixture::kArcadeOpponents[step]) << "step " << step + 1;
-            for (int i = 1; i < game::fight::kCourseCandidateRowLength; ++i)
-                EXPECT_GE(image.Byte(row + static_cast<uint32_t>(i)), game::fight::kSelectableCharacters);
+            for (int i = 1; i < game::flow::kCourseCandidateRowLength; ++i)
+                EXPECT_GE(image.Byte(row + static_cast<uint32_t>(i)), game::flow::kSelectableCharacters);
         }
     for (int16_t id : fixture::kArcadeOpponents) {
         const GuestAddress info =

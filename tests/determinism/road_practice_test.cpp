@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/move_list/move_list_screen.h"
-#include "game/fight/practice/practice_mode.h"
-#include "game/fight/viewer/character_viewer.h"
+#include "game/flow/move_list/move_list_screen.h"
+#include "game/flow/practice/practice_mode.h"
+#include "game/flow/viewer/character_viewer.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/frontend/in_match/mode_choice.h"
@@ -225,9 +225,9 @@ TEST(PracticeRoadData, ThePracticeMenuNamesTheMoveListScreenTheHitCounterAndTheE
     const RowSeen& list = rows[fixture::kPracticeMoveListRow];
     EXPECT_EQ(list.kind, fe::kRowTask);
     EXPECT_EQ(image.Word(list.item + offsetof(fe::MenuTaskItem, start)),
-              GUEST_ADDRESS_OF(game::fight::ResetMoveListStates));
+              GUEST_ADDRESS_OF(game::flow::ResetMoveListStates));
     EXPECT_EQ(image.Word(list.item + offsetof(fe::MenuTaskItem, update)),
-              GUEST_ADDRESS_OF(game::fight::RunMoveListTask));
+              GUEST_ADDRESS_OF(game::flow::RunMoveListTask));
     EXPECT_EQ(image.Word(list.item + offsetof(fe::MenuTaskItem, action)), 7u) << "the menu suspended under it";
     const RowSeen& count = rows[fixture::kPracticeHitCountRow];
     EXPECT_EQ(count.kind, fe::kRowCall);
@@ -246,9 +246,9 @@ TEST(PracticeRoadData, TheViewersMenuHandlerAndValuesAreTheViewers) {
     const std::vector<RowSeen> rows = RowsOf(fe::kPage9Screen);
     ASSERT_EQ(rows.size(), static_cast<size_t>(fixture::kViewerMenuRows));
     const GuestAddress items[] = {
-        GUEST_ADDRESS_OF(game::fight::ChooseViewerItem1), GUEST_ADDRESS_OF(game::fight::ChooseViewerItem2),
-        GUEST_ADDRESS_OF(game::fight::ChooseViewerItem3), GUEST_ADDRESS_OF(game::fight::ChooseViewerItem4),
-        GUEST_ADDRESS_OF(game::fight::ChooseViewerItem5)};
+        GUEST_ADDRESS_OF(game::flow::ChooseViewerItem1), GUEST_ADDRESS_OF(game::flow::ChooseViewerItem2),
+        GUEST_ADDRESS_OF(game::flow::ChooseViewerItem3), GUEST_ADDRESS_OF(game::flow::ChooseViewerItem4),
+        GUEST_ADDRESS_OF(game::flow::ChooseViewerItem5)};
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
         EXPECT_EQ(rows[i].kind, fe::kRowCall);
@@ -257,13 +257,13 @@ TEST(PracticeRoadData, TheViewersMenuHandlerAndValuesAreTheViewers) {
     }
     EXPECT_EQ(
         image.Word(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(flow::kSceneStateCharacterViewer)),
-        GUEST_ADDRESS_OF(game::fight::RunCharacterViewer));
+        GUEST_ADDRESS_OF(game::flow::RunCharacterViewer));
     EXPECT_EQ(image.Word(fixture::kViewerValuesAddress), fixture::kViewerValuesMagic);
-    EXPECT_EQ(image.Word(fixture::kViewerValuesAddress + 4), sizeof(game::fight::ViewerPagesImageData));
-    EXPECT_EQ(image.Word(fixture::kViewerValuesAddress + 8), sizeof(game::fight::ViewerFreeLookImageData));
+    EXPECT_EQ(image.Word(fixture::kViewerValuesAddress + 4), sizeof(game::flow::ViewerPagesImageData));
+    EXPECT_EQ(image.Word(fixture::kViewerValuesAddress + 8), sizeof(game::flow::ViewerFreeLookImageData));
     const GuestAddress look =
-        fixture::kViewerValuesAddress + fixture::kViewerValuesHeader + sizeof(game::fight::ViewerPagesImageData);
-    const uint32_t yaw = image.Word(look + offsetof(game::fight::ViewerFreeLookImageData, yawRate));
+        fixture::kViewerValuesAddress + fixture::kViewerValuesHeader + sizeof(game::flow::ViewerPagesImageData);
+    const uint32_t yaw = image.Word(look + offsetof(game::flow::ViewerFreeLookImageData, yawRate));
     float rate;
     std::memcpy(&rate, &yaw, 4);
     EXPECT_EQ(rate, fixture::kFreeLookYawRate);

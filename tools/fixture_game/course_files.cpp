@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fight/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/hud/fight_hud.h"
@@ -58,7 +58,7 @@ constexpr uint8_t kNoCandidate = 0xFF;  // not a character id: passed over
 // The candidate rows of the arcade course (basic and extended sets alike):
 // row k - 1 for step k, one opponent each, its first entry, the others none.
 void AddCourseRows(FixtureGame& game) {
-    using namespace ::game::fight;
+    using namespace ::game::flow;
     for (uint32_t table : {kCourseCandidateRowsAddress, kCourseCandidateRowsExtendedAddress}) {
         for (int step = 0; step < kArcadeDrawnSteps; ++step) {
             const uint32_t row = table + static_cast<uint32_t>(kCourseCandidateRowLength * step);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fight/match_rules/team_rules.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/flow/match_rules/team_rules.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/menu_files.h"
@@ -19,8 +19,8 @@ namespace fixture {
 
 namespace {
 
-using ::game::progress::MenuHubAction;
-using ::game::progress::MenuHubEntry;
+using ::game::frontend::MenuHubAction;
+using ::game::frontend::MenuHubEntry;
 
 // The game modes' list: an entry for each game mode, then the entry whose
 // label word 0 ends the table.
@@ -57,8 +57,8 @@ Bytes ActionTable() {
 // game mode clears their records' used words up to each table's end record,
 // so each holds its end record alone (no team of the fixture's own).
 void AddTeamTables(FixtureGame& game) {
-    for (uint32_t table : {::game::fight::kTeamTableAddress, ::game::fight::kTeamTableExtendedAddress})
-        game.Put16(table + offsetof(::game::fight::TeamRecord, members), 0xFFFF);
+    for (uint32_t table : {::game::flow::kTeamTableAddress, ::game::flow::kTeamTableExtendedAddress})
+        game.Put16(table + offsetof(::game::flow::TeamRecord, members), 0xFFFF);
     game.Note("image: the two team tables the start of a game mode resets: each its end record alone");
 }
 
@@ -76,9 +76,9 @@ const std::vector<NamedText>& MenuTexts() {
 void AddGameModeMenus(FixtureGame& game) {
     AddTeamTables(game);
     const uint32_t list = game.Place(GameModesList());
-    game.Put32(::game::progress::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
+    game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
     const uint32_t actions = game.Place(ActionTable());
-    game.Put32(::game::progress::kMenuHubActionTableWord, actions);
+    game.Put32(::game::frontend::kMenuHubActionTableWord, actions);
     std::string entries;
     for (int i = 0; i < kGameModeEntryCount; ++i)
         entries += (i == 0 ? "" : ", ") + std::string(kGameModeEntries[i].label);

@@ -162,7 +162,7 @@ void AddViewerMenu(FixtureGame& game) {
 void AddViewerHandler(FixtureGame& game) {
     game.Put32(::game::flow::kSceneStateHandlerTableAddress +
                    4 * static_cast<uint32_t>(::game::flow::kSceneStateCharacterViewer),
-               PlaceholderAddress("game::fight::RunCharacterViewer"));
+               PlaceholderAddress("game::flow::RunCharacterViewer"));
     game.Note("image: the scene states' handler table: 23 the character viewer");
 }
 

@@ -14,8 +14,8 @@ namespace fixture {
 
 namespace {
 
-using game::fight::ViewerFreeLookImageData;
-using game::fight::ViewerPagesImageData;
+using game::flow::ViewerFreeLookImageData;
+using game::flow::ViewerPagesImageData;
 
 template <class Record>
 void PutRecord(FixtureGame& game, uint32_t at, const Record& record) {

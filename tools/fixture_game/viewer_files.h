@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/viewer/character_viewer.h"
+#include "game/flow/viewer/character_viewer.h"
 #include "guest/kit.h"
 
 namespace fixture {
@@ -22,10 +22,10 @@ class FixtureGame;
 inline constexpr uint32_t kViewerValuesAddress = 0x82666000;
 inline constexpr uint32_t kViewerValuesMagic = 0x56494557;  // "VIEW"
 inline constexpr uint32_t kViewerValuesHeader = 16;
-static_assert(sizeof(game::fight::ViewerPagesImageData) % 4 == 0);
-static_assert(sizeof(game::fight::ViewerFreeLookImageData) % 4 == 0);
-static_assert(kViewerValuesAddress + kViewerValuesHeader + sizeof(game::fight::ViewerPagesImageData) +
-                  sizeof(game::fight::ViewerFreeLookImageData) <=
+static_assert(sizeof(game::flow::ViewerPagesImageData) % 4 == 0);
+static_assert(sizeof(game::flow::ViewerFreeLookImageData) % 4 == 0);
+static_assert(kViewerValuesAddress + kViewerValuesHeader + sizeof(game::flow::ViewerPagesImageData) +
+                  sizeof(game::flow::ViewerFreeLookImageData) <=
               kViewerValuesAddress + 0x1000);
 
 // The viewer's text pages' ids: the viewer's own text table (kind 10), which
@@ -49,8 +49,8 @@ inline constexpr float kFreeLookPitchBound = 0.2f;
 // word big-endian there). False (nothing set) when the image holds none or a
 // block of other sizes.
 inline bool ApplyViewerValues() {
-    using game::fight::ViewerFreeLookImageData;
-    using game::fight::ViewerPagesImageData;
+    using game::flow::ViewerFreeLookImageData;
+    using game::flow::ViewerPagesImageData;
     if (guest::Load32(kViewerValuesAddress) != kViewerValuesMagic) return false;
     if (guest::Load32(kViewerValuesAddress + 4) != sizeof(ViewerPagesImageData) ||
         guest::Load32(kViewerValuesAddress + 8) != sizeof(ViewerFreeLookImageData))
@@ -63,8 +63,8 @@ inline bool ApplyViewerValues() {
         }
     };
     const uint32_t pages = kViewerValuesAddress + kViewerValuesHeader;
-    copy(game::fight::g_viewerPagesImageData, pages);
-    copy(game::fight::g_viewerFreeLookImageData, pages + sizeof(ViewerPagesImageData));
+    copy(game::flow::g_viewerPagesImageData, pages);
+    copy(game::flow::g_viewerFreeLookImageData, pages + sizeof(ViewerPagesImageData));
     return true;
 }
 

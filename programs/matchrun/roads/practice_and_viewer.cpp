@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/practice/practice_mode.h"
-#include "game/fight/viewer/character_viewer.h"
+#include "game/flow/practice/practice_mode.h"
+#include "game/flow/viewer/character_viewer.h"
 #include "game/flow/match_records.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
@@ -150,7 +150,7 @@ std::string PracticeMenuRowName(int32_t row) {
 // menu, the dummy's hit counter, the move list's pages and rows, and the
 // exit.
 void WatchPractice(RoadWatch& w) {
-    GuestPtr<game::fight::PracticeModeState> practice = game::fight::GetPracticeModeState();
+    GuestPtr<game::flow::PracticeModeState> practice = game::flow::GetPracticeModeState();
     const RoadFrame& now = w.now;
     if (now.mode != flow::kFlowModeMatch && w.memory[kPhase] < kPracticeLeaving) return;
     // The hits and their markers, as the record keeps them.
@@ -167,7 +167,7 @@ void WatchPractice(RoadWatch& w) {
     // The combos landed on the dummy: each ends with its damage readout
     // shown for its frames (the damage summed, kept as hundredths).
     // (the frame count set anew and already stepped once).
-    if (practice->comboShowFrames == game::fight::kPracticeComboShowFrames - 1) {
+    if (practice->comboShowFrames == game::flow::kPracticeComboShowFrames - 1) {
         ++w.memory[kSeen6];
         w.memory[kSeen5] += static_cast<int32_t>(float(practice->lastCombo) * 100.0f);
     }
@@ -183,7 +183,7 @@ void WatchPractice(RoadWatch& w) {
         w.memory[kOpenScreens] = open;
     }
     const bool menuUp = page == fe::kPage6Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
-    GuestPtr<game::fight::MoveListRecord> list = game::fight::MoveListRecordOf(0);
+    GuestPtr<game::flow::MoveListRecord> list = game::flow::MoveListRecordOf(0);
     switch (w.memory[kPhase]) {
         case kPracticeFighting:
             // The fight a while (the markers shown), then the pause.
@@ -312,23 +312,23 @@ RoadPlan PracticeRoad() {
 
 // The viewer's work record of the player's fighter (at the base of arena 2
 // for fighter 0, arena 1 for fighter 1), or none.
-GuestPtr<game::fight::ViewerWork> ViewerWorkOf(GuestAddress fighter) {
-    if (!fighter) return GuestPtr<game::fight::ViewerWork>();
+GuestPtr<game::flow::ViewerWork> ViewerWorkOf(GuestAddress fighter) {
+    if (!fighter) return GuestPtr<game::flow::ViewerWork>();
     const int32_t arena = 1 + ((GuestPtr<FighterRecord>(fighter)->fighterIndex ^ 1) & 1);
-    return GuestPtr<game::fight::ViewerWork>(flow::GetNamedArena(arena)->base);
+    return GuestPtr<game::flow::ViewerWork>(flow::GetNamedArena(arena)->base);
 }
 
 const char* ViewerPageName(int32_t state) {
     switch (state) {
-        case game::fight::kViewerCharacterPage:
+        case game::flow::kViewerCharacterPage:
             return "the character's text";
-        case game::fight::kViewerStagePage:
+        case game::flow::kViewerStagePage:
             return "the stage's text";
-        case game::fight::kViewerVoiceList:
+        case game::flow::kViewerVoiceList:
             return "the voice list";
-        case game::fight::kViewerFreeLook:
+        case game::flow::kViewerFreeLook:
             return "the free look";
-        case game::fight::kViewerReturning:
+        case game::flow::kViewerReturning:
             return "the way back to the menu";
         default:
             return "the menu";
@@ -355,13 +355,13 @@ void WatchViewer(RoadWatch& w) {
     // The work record is the viewer's from its first frame on (it clears it
     // there).
     const GuestAddress fighter = flow::GetGameState()->controllingPlayer;
-    GuestPtr<game::fight::ViewerWork> work = ViewerWorkOf(fighter);
+    GuestPtr<game::flow::ViewerWork> work = ViewerWorkOf(fighter);
     if (!work || now.stateFrames < 1) return;
     const int32_t state = work->state;
     const GuestAddress page = TopPage();
     const bool menuUp = page == fe::kPage9Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
     if (state != w.memory[kSeen1]) {
-        if (state != game::fight::kViewerMenu && state != game::fight::kViewerReturning)
+        if (state != game::flow::kViewerMenu && state != game::flow::kViewerReturning)
             w.Note(fmt::format("viewer: state {}, {}", state, ViewerPageName(state)));
         w.memory[kSeen1] = state;
     }
@@ -391,7 +391,7 @@ void WatchViewer(RoadWatch& w) {
             }
             break;
         case kViewerOnPage: {
-            const bool ready = work->windowStatus == game::fight::kWindowOpen && state == item;
+            const bool ready = work->windowStatus == game::flow::kWindowOpen && state == item;
             if (!ready) {
                 // Back in the menu: the next item.
                 if (w.memory[kSeen3] >= 3 && menuUp) {
@@ -402,13 +402,13 @@ void WatchViewer(RoadWatch& w) {
                 break;
             }
             game::camera::NodePtr camera =
-                game::camera::CameraGetChild(game::camera::MainCameraController(), game::fight::kViewerCameraChild);
+                game::camera::CameraGetChild(game::camera::MainCameraController(), game::flow::kViewerCameraChild);
             const int32_t step = w.memory[kSeen3];
             if (step == 0 && InPhase(w) >= 20) {
                 std::string what = fmt::format("viewer: {} is open: its window open", ViewerPageName(state));
-                if (state == game::fight::kViewerCharacterPage || state == game::fight::kViewerStagePage)
+                if (state == game::flow::kViewerCharacterPage || state == game::flow::kViewerStagePage)
                     what += fmt::format(", {} lines", static_cast<int32_t>(work->lineCount));
-                if (state == game::fight::kViewerVoiceList)
+                if (state == game::flow::kViewerVoiceList)
                     what += fmt::format(", {} voices", static_cast<uint32_t>(work->itemCount));
                 if (camera)
                     what += fmt::format(", the camera's pitch {:.3f} and yaw {:.3f}",
@@ -418,7 +418,7 @@ void WatchViewer(RoadWatch& w) {
                 w.memory[kSeen3] = 1;
             } else if (step == 1) {
                 // The free look: the stick pushed right a while, then up.
-                if (state == game::fight::kViewerFreeLook && InPhase(w) < 80) {
+                if (state == game::flow::kViewerFreeLook && InPhase(w) < 80) {
                     w.pads[0] = Gamepad{};
                     w.pads[0].thumbLX = 32767;
                     if (InPhase(w) >= 50) w.pads[0].thumbLY = 32767;
@@ -428,7 +428,7 @@ void WatchViewer(RoadWatch& w) {
                     Still(w);
                     break;
                 }
-                if (camera && state == game::fight::kViewerFreeLook)
+                if (camera && state == game::flow::kViewerFreeLook)
                     w.Note(fmt::format("viewer: the free look turned the camera to pitch {:.3f} and yaw {:.3f}",
                                        game::camera::CameraGetTargetPitch(camera),
                                        game::camera::CameraGetTargetYaw(camera)));

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "game/flow/match_rules/opponent_rules.h"
+#include "game/opponent/cpu_records.h"
+#include "game/records/game_state.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/modes/load_screens.h"
 #include "game/flow/modes/picture_modes.h"
@@ -77,6 +79,10 @@ struct RoadSeen {
     int32_t gameMode = -1;
     uint32_t joinCount = 0, joinFrame = 0, restartCount = 0, restartFrame = 0;
     int32_t joinSide = -1;
+    // Side 2's computer opponent in the fights (scene state 2): the frames
+    // its data was bound, the actions it started, the frames it walked in.
+    uint32_t computerFrames = 0, computerActions = 0, computerWalkingIn = 0;
+    bool computerValuesWritten = false;
 };
 
 RoadSeen RunCourseRoad(const char* name, int fill) {
@@ -89,7 +95,21 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
     run.frames = kMaxFrames;
     run.world.fillByte = fill;
     run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    bool sequenceRunning = false;
+    run.afterFrame = [&s, &sequenceRunning](uint32_t) {
+        constexpr int32_t kTowardOpponent = 4;
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(1);
+        const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(1);
+        if (flow::GetGameState()->sceneState != flow::kSceneStateFight || f.cpuDataLoaded == 0u) return;
+        ++s.computerFrames;
+        const bool running = r.sequencePhase != 0;
+        if (running && !sequenceRunning) ++s.computerActions;
+        sequenceRunning = running;
+        if (r.moveDirection == kTowardOpponent) ++s.computerWalkingIn;
+    };
     const matchrun::RoadResult road = matchrun::RunRoad(run);
+    for (const std::string& w : road.written)
+        if (w.find("the computer opponent's values") != std::string::npos) s.computerValuesWritten = true;
     s.ran = road.ran;
     s.reachedEnd = road.reachedEnd;
     road.failure.copy(s.failure, sizeof s.failure - 1);
@@ -355,6 +375,18 @@ TEST_F(ArcadeRoad, TheCourseMeetsItsOpponentsOnTheirStagesAndSideOneWinsEachBout
     }
     EXPECT_NE(a.bouts[0].characters[0], -1);
     for (uint32_t i = 1; i < a.boutCount; ++i) EXPECT_EQ(a.bouts[i].characters[0], a.bouts[0].characters[0]);
+}
+
+// The computer plays side 2 in the course's fights: the road writes the
+// opponent's values (the fixture's, where the image's places are not known),
+// and with them the computer walks in and starts actions of its own (with
+// its values all 0 it stands still and starts none).
+TEST_F(ArcadeRoad, TheComputerPlaysSideTwoInTheFights) {
+    const RoadSeen& a = A();
+    EXPECT_TRUE(a.computerValuesWritten);
+    EXPECT_GT(a.computerFrames, 0u);
+    EXPECT_GT(a.computerActions, 0u);
+    EXPECT_GT(a.computerWalkingIn, 0u);
 }
 
 TEST_F(ArcadeRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }

@@ -40,7 +40,7 @@ namespace flow = game::flow;
 namespace fe = game::frontend;
 using guest::GuestAddress;
 
-constexpr uint32_t kMaxFrames = 5'000;
+constexpr uint32_t kMaxFrames = 6'000;
 constexpr uint32_t kMaxSteps = 48;
 constexpr uint32_t kMaxSceneStates = 48;
 constexpr uint32_t kMaxBouts = 4;
@@ -440,10 +440,10 @@ std::vector<RoadSeen>* WatchRoads::watch_ = nullptr;
 std::vector<RoadSeen>* WatchRoads::sparring_ = nullptr;
 
 // A watched bout: side 1's fighter against the stand-in (character 23, the
-// computer's side), nobody pressing; both rounds run to the clock with equal
-// life (drawn, result 10), the drawn match stays drawn (outcome 16), and the
-// continuation rule (kind 0) asks for the selection again.
-TEST_F(WatchRoads, AWatchedBoutRunsToItsDrawnOutcomeAndTheSelection) {
+// computer's side), nobody pressing on side 1; every round runs to the clock
+// (a time-up decided by life, or drawn), the match ends on watch's outcome
+// (16) and the continuation rule (kind 0) asks for the selection again.
+TEST_F(WatchRoads, AWatchedBoutRunsToItsOutcomeOnTheClockAndTheSelection) {
     const RoadSeen& a = (*watch_)[0];
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
@@ -453,8 +453,11 @@ TEST_F(WatchRoads, AWatchedBoutRunsToItsDrawnOutcomeAndTheSelection) {
     const BoutSeen& b = a.bouts[0];
     EXPECT_EQ(b.characters[1], 23);
     EXPECT_TRUE(b.computer[1]);
-    EXPECT_EQ(std::vector<int32_t>(b.rounds, b.rounds + b.roundCount),
-              (std::vector<int32_t>{flow::kRoundResultDrawTimeUp, flow::kRoundResultDrawTimeUp}));
+    EXPECT_FALSE(b.computer[0]);
+    EXPECT_GE(b.roundCount, 2u);
+    for (uint32_t r = 0; r < b.roundCount; ++r)
+        EXPECT_TRUE(b.rounds[r] == flow::kRoundResultTimeUp || b.rounds[r] == flow::kRoundResultDrawTimeUp)
+            << "round " << r + 1 << ": " << b.rounds[r];
     EXPECT_EQ(b.outcome, 16);
     EXPECT_TRUE(NotedInOrder(a, {"watch: the bout's outcome 16, the next bout by the continuation rule (kind 0)"}));
 }

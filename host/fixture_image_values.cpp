@@ -17,6 +17,7 @@
 #include "tools/fixture_game/select_files.h"
 #include "tools/fixture_game/spawned_data.h"
 #include "tools/fixture_game/stage_data.h"
+#include "tools/fixture_game/viewer_files.h"
 #include "zuk/log.h"
 #include "game/camera/stage_files.h"
 
@@ -32,6 +33,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The result screens' values are not in place: the image holds no result block");
     if (!fixture::ApplyModeResultValues())
         ZUK_LOG_WARN("io", "The course and team modes' result screens' values are not in place: the image holds none");
+    if (!fixture::ApplyViewerValues())
+        ZUK_LOG_WARN("io", "The character viewer's values are not in place: the image holds no viewer block");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

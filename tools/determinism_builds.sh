@@ -106,7 +106,8 @@ both_builds_road() {  # both_builds_road LABEL ROAD-ARGUMENT...: fails as a buil
     return 1
   fi
   echo "$label: $(grep -c '^frame ' "$tmp/$label.optimised") frames to the road's end, the same in both builds"
-  grep -E '^    bout|^      its result|^  result screen' "$tmp/$label.optimised" | sed "s/^ */$label: /"
+  # (A road that stops before its first bout lists none.)
+  grep -E '^    bout|^      its result|^  result screen' "$tmp/$label.optimised" | sed "s/^ */$label: /" || true
 }
 both_builds_road road --road || road_status=1
 for name in $("$opt/matchrun" --list-roads); do

@@ -61,6 +61,21 @@ void PressOnInTheFight(const RoadFrame& now, zuk::input::Gamepad pads[2]) {
     else if (now.stateFrames % kJabCycle < kJabHeld) pads[0].buttons = zuk::input::kButtonX;
 }
 
+bool Noted(const RoadResult& road, std::string_view text) {
+    for (const auto& [frame, line] : road.notes)
+        if (std::string_view(line).substr(0, text.size()) == text) return true;
+    return false;
+}
+
+std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterNote(int32_t mode, std::string note) {
+    return [mode, note](const RoadResult& road, const RoadFrame& now) {
+        if (road.modes.empty() || road.modes.back().value != mode || road.modes.back().frame != now.frame) return false;
+        for (const auto& [frame, line] : road.notes)
+            if (frame < now.frame && std::string_view(line).substr(0, note.size()) == note) return true;
+        return false;
+    };
+}
+
 uint32_t TimesEntered(const RoadResult& road, int32_t state) {
     uint32_t n = 0;
     for (const RoadStep& s : road.sceneStates) n += s.value == state ? 1 : 0;

@@ -13,6 +13,7 @@
 // family's file) and nothing else changes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,6 +75,30 @@ struct RoadExpectations {
     std::vector<int32_t> sceneStates;
     uint32_t bouts = 0;
     uint32_t resultScreens = 0;
+    // Lines the plan's own watch must have noted, each the beginning of one.
+    std::vector<std::string> notes;
+};
+
+// What a plan's own watch gets after each frame: what the road passed so far
+// and sees now, the pads for the next frame (which it may change, after the
+// script and the plan's own presses), a memory of its own kept from frame to
+// frame of the run (zero at the road's start), and the road's notes, to
+// which it adds a line for each thing of its mode it sees (printed as the
+// road's other lines are, "road: LINE (frame N)", and kept for the summary).
+class RoadWatch {
+public:
+    RoadWatch(const RoadResult& road, const RoadFrame& now, zuk::input::Gamepad* pads, std::array<int32_t, 16>& memory,
+              std::function<void(std::string)> note)
+        : road(road), now(now), pads(pads), memory(memory), note_(std::move(note)) {}
+    void Note(std::string line) { note_(std::move(line)); }
+
+    const RoadResult& road;
+    const RoadFrame& now;
+    zuk::input::Gamepad* pads;  // two: side 1's and side 2's
+    std::array<int32_t, 16>& memory;
+
+private:
+    std::function<void(std::string)> note_;
 };
 
 struct RoadPlan {
@@ -92,6 +117,9 @@ struct RoadPlan {
     // with what the road passed so far, what it sees now and the pads the
     // script chose for the next frame, which it may change.
     std::function<void(const RoadResult&, const RoadFrame&, zuk::input::Gamepad pads[2])> ownPresses;
+    // The plan's own watch of what its mode shows (the screens and records
+    // the road does not follow itself), and its presses on them.
+    std::function<void(RoadWatch&)> watch;
     // Where the road ends: called after each frame; true ends it there.
     // `stopLine` says where, in the road's line as it ends ("the second
     // bout's fight starts") and its failure when it does not get there ("its
@@ -133,5 +161,10 @@ std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfte
 void PressOnInTheFight(const RoadFrame& now, zuk::input::Gamepad pads[2]);
 // How many times the road has entered scene state `state` so far.
 uint32_t TimesEntered(const RoadResult& road, int32_t state);
+// Mode `mode` has started after the plan's watch noted a line beginning
+// with `note`: the road came back there.
+std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterNote(int32_t mode, std::string note);
+// Whether the road's notes hold a line beginning with `text`.
+bool Noted(const RoadResult& road, std::string_view text);
 
 }  // namespace matchrun

@@ -1,5 +1,6 @@
 #include "programs/matchrun/road_run.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -317,6 +318,13 @@ private:
         zuk::input::Gamepad pads[2];
         script_.Next(currentMode_, now.inMode, now.rounds, pads);
         if (plan_.ownPresses) plan_.ownPresses(result_, now, pads);
+        if (plan_.watch) {
+            RoadWatch watch(result_, now, pads, memory_, [this](std::string line) {
+                Step(fmt::format("road: {} (frame {})", line, frames_));
+                result_.notes.emplace_back(frames_, std::move(line));
+            });
+            plan_.watch(watch);
+        }
         for (int i = 0; i < 2; ++i) pads_->SetGamepad(i, pads[i]);
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
@@ -396,6 +404,8 @@ private:
         if (result_.resultScreens.size() < plan_.expect.resultScreens)
             missed.push_back(fmt::format("{} result screens (it showed {})", plan_.expect.resultScreens,
                                          result_.resultScreens.size()));
+        for (const std::string& note : plan_.expect.notes)
+            if (!Noted(result_, note)) missed.push_back("\"" + note + "\"");
         std::string text;
         for (size_t i = 0; i < missed.size(); ++i)
             text += (i == 0 ? "" : i + 1 == missed.size() ? " and " : ", ") + missed[i];
@@ -420,8 +430,8 @@ private:
             modeTask_ = task;
             currentMode_ = mode.currentMode;
             modeFrame_ = frames_;
-            boutInMode_ = false;
             result_.modes.push_back({frames_, currentMode_});
+            if (currentMode_ == flow::kFlowModeMatch) boutSinceMatchStart_ = false;
             Step(fmt::format("road: mode {} starts (frame {})", currentMode_, frames_));
             if (currentMode_ == flow::kFlowModePictures) {
                 const flow::GameState& game = *flow::GetGameState();
@@ -469,12 +479,14 @@ private:
         if (result_.sceneStates.empty() || scene != result_.sceneStates.back().value) {
             result_.sceneStates.push_back({frames_, scene});
             Step(fmt::format("road: scene state {} (frame {})", scene, frames_));
-            // A bout opens with its opening; a match that begins at its round
-            // start (the attract demo) opens one there.
-            const bool demoStart = scene == flow::kSceneStateRoundStart && currentMode_ == flow::kFlowModeMatch &&
-                                   !boutInMode_ && game.attractFlag != 0;
-            if (scene == flow::kSceneStateBoutOpening || demoStart) {
-                boutInMode_ = true;
+            // A bout opens with its opening state, or, in a game mode whose
+            // match begins elsewhere (practice at the round start, the
+            // viewer and the showcase at their own states), with the match's
+            // first state.
+            const bool firstOfMatch =
+                currentMode_ == flow::kFlowModeMatch && !boutSinceMatchStart_ && scene != flow::kSceneStateIdle;
+            if (scene == flow::kSceneStateBoutOpening || firstOfMatch) {
+                boutSinceMatchStart_ = true;
                 RoadBout bout;
                 bout.frame = frames_;
                 bout.outcomeAtOpen = game.outcomeCode;
@@ -664,7 +676,6 @@ private:
     uint32_t modeFrame_ = 0;  // the frame the current mode started in
     int32_t lastRoundResult_ = 0;
     bool scriptsPlaced_ = false;
-    bool boutInMode_ = false;  // a bout opened since the current mode started
     bool opponentPlaced_ = false;
     bool computerSide_[2] = {false, false};
     bool restarting_ = false;
@@ -674,6 +685,9 @@ private:
     bool watchingModeScreen_ = false;
     int32_t lastCharacter_[2] = {-1, -1};
     int16_t beatenCounts_[flow::kDefeatCountEntries] = {};
+    // Whether a bout opened since the match mode last started.
+    bool boutSinceMatchStart_ = false;
+    std::array<int32_t, 16> memory_{};
     RoadScript script_{run_.seed, plan_};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
@@ -740,6 +754,7 @@ std::string FormatRoadSummary(const RoadResult& road) {
     }
     for (const RoadResult::RoadChange& c : road.fighterChanges)
         text += fmt::format("  side {} took character {} on frame {}\n", c.side + 1, c.character, c.frame);
+    for (const auto& [frame, line] : road.notes) text += fmt::format("  seen: {} (frame {})\n", line, frame);
     for (const std::string& w : road.written) text += "  written by the road: " + w + "\n";
     text += fmt::format("  game mode: {}\n", road.gameMode);
     text += fmt::format("  frames: {}\n", road.hashes.size());

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "programs/matchrun/bout_run.h"
@@ -96,6 +97,8 @@ struct RoadResult {
     std::vector<RoadStep> joins;
     std::vector<RoadStep> restarts;
     std::vector<RoadPictures> pictures;
+    // What the plan's own watch noted, in order (the frame, the line).
+    std::vector<std::pair<uint32_t, std::string>> notes;
     // The game mode at the end (GameState::gameMode).
     int32_t gameMode = 0;
     // With a start mode: the frame whose end asked for it, and the mode.

@@ -111,6 +111,7 @@ void AddMainTextFile(FixtureGame& game) {
     std::vector<NamedText> named = ResultTexts();
     named.insert(named.end(), MenuTexts().begin(), MenuTexts().end());
     named.insert(named.end(), ModeResultTexts().begin(), ModeResultTexts().end());
+    named.insert(named.end(), PracticeTexts().begin(), PracticeTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -171,6 +171,10 @@ const std::vector<FixtureCharacter>& FixtureCharacters() {
         {8, 224, "a dancer"},
         {9, 256, "a monk, the course's seventh opponent"},
         {19, 288, "the course's last opponent"},
+        // The stand-in the game gives a side whose character is not
+        // available: the computer's side of watch and sparring, whose
+        // character the player does not choose.
+        {23, 320, "the stand-in, the computer's side of watch and sparring"},
     };
     return characters;
 }

@@ -99,6 +99,8 @@ void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls
 void AddGameModeMenus(FixtureGame& game);
 void AddResultFiles(FixtureGame& game);  // result_files.cpp
 void AddCourseFiles(FixtureGame& game);  // course_files.cpp
+// The practice and viewer menus (practice_files.cpp).
+void AddPracticeFiles(FixtureGame& game);
 
 // The time attack course, survival's steps, the team battle's computer teams
 // and the winner's pose (team_files.cpp).
@@ -113,8 +115,9 @@ struct NamedText {
     uint32_t id;
     const char* text;
 };
-const std::vector<NamedText>& ResultTexts();  // result_files.cpp
-const std::vector<NamedText>& MenuTexts();    // menu_files.cpp
+const std::vector<NamedText>& ResultTexts();    // result_files.cpp
+const std::vector<NamedText>& MenuTexts();      // menu_files.cpp
+const std::vector<NamedText>& PracticeTexts();  // practice_files.cpp
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
 
@@ -27,6 +28,8 @@ void AddEverything(FixtureGame& game) {
     AddAttractFiles(game);
     AddTeamAndTimeFiles(game);
     AddModeResultFiles(game);
+    AddPracticeFiles(game);
+    AddViewerFiles(game);
     game.LayOutArchives();
 }
 

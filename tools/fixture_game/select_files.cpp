@@ -174,7 +174,9 @@ void AddButtonMapping(FixtureGame& game) {
 }
 
 SelectionImageData ScreenValues(FixtureGame& game) {
-    SelectionImageData d;
+    // Value-initialised: its padding zeroed, so the image's bytes are the
+    // same in every build and run (the block is copied byte for byte).
+    auto d = SelectionImageData();
     d.idListTable = game.Place(IdList());
     d.stageEntryTable = game.Place(StageList());
     d.residentFileNumber = kSelectResidentMember;
@@ -250,7 +252,7 @@ game::frontend::PickerImageData PickerValues(FixtureGame& game) {
         for (uint32_t v : slots) w.U32(v);
         return game.Place(w.Take());
     };
-    PickerImageData p;
+    auto p = PickerImageData();
     p.pickerSlotClass = place(panel);
     p.indexedPickerClass = place(list);
     return p;
@@ -298,7 +300,7 @@ void AddSelectionFiles(FixtureGame& game) {
     const uint32_t at = kSelectValuesAddress + kSelectValuesHeader;
     PutRecord(game, at, screen);
     PutRecord(game, at + sizeof(SelectionImageData), pickers);
-    game::framework::FadeImageData fade;
+    auto fade = game::framework::FadeImageData();
     fade.dimFloor = kDimFloor;
     PutRecord(game, at + sizeof(SelectionImageData) + sizeof(game::frontend::PickerImageData), fade);
     game.Note(

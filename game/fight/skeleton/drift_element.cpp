@@ -121,4 +121,6 @@ void UpdateDriftTask(GuestPtr<framework::TaskNode> node) {
 }
 GUEST_ROUTINE(UpdateDriftTask);
 
+GUEST_PENDING_AT(0x82167A78, SceneStateCharacterSceneAlt, ());
+
 }  // namespace game::fight

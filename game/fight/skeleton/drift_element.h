@@ -104,4 +104,12 @@ GuestAddress SpawnDriftTask(GuestAddress owner, int32_t tag, GuestAddress vector
 // The element's frame: its message, its fade, its move.
 void UpdateDriftTask(GuestPtr<framework::TaskNode> node);
 
+// ---- a scene state handler of this room's (not built yet) ----
+
+// The handler of the showcase's scene state (22) in the scene states'
+// handler table: it starts a fighter's character scene and gives the
+// fighters back to the selection; what it does beyond those two calls is
+// not known.
+int32_t SceneStateCharacterSceneAlt();  // guest 0x82167A78
+
 }  // namespace game::fight

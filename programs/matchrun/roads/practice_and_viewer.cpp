@@ -1,0 +1,625 @@
+// The practice and watching roads: practice with its pause menu, its move
+// list and its hit markers, left for the title; the computer against the
+// computer (watch, and sparring, whose stage the pad chooses); and the
+// character viewer with its pages and its free look, left for the selection.
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/camera/camera_controller.h"
+#include "game/flow/practice/practice_mode.h"
+#include "game/flow/viewer/character_viewer.h"
+#include "game/flow/match_records.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "programs/matchrun/road_plan.h"
+#include "host/game_steps.h"
+#include "game/frontend/selection/selection_records.h"
+#include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/practice_files.h"
+
+namespace matchrun {
+
+namespace {
+
+namespace flow = game::flow;
+namespace fe = game::frontend;
+using game::fight::FighterRecord;
+using guest::GuestAddress;
+using guest::GuestPtr;
+using namespace zuk::input;
+
+// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
+// entry opens the game modes' list, a press down for each entry above the
+// mode's, and a confirm starts it.
+std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
+    std::vector<uint16_t> presses = {kButtonA};
+    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
+    presses.push_back(kButtonA);
+    return presses;
+}
+
+// What the roads of this family share: the title's press and the hub's way to
+// the mode's entry.
+RoadPlan FamilyRoad(std::string name, std::string about, flow::GameMode mode) {
+    RoadPlan plan;
+    plan.name = std::move(name);
+    plan.about = std::move(about);
+    plan.gameMode = mode;
+    plan.screens = {
+        {flow::kFlowModeTitle, {kBack}},
+        {flow::kFlowModeFrontEndEntry, HubPressesTo(mode)},
+    };
+    plan.match = MatchPads::kPeoplesSides;
+    return plan;
+}
+
+// ---- a player's hands on a menu ---------------------------------------------------------
+
+// The watch's memory slots the menu hands share.
+enum Slot : size_t {
+    kPhase = 0,    // where the plan's story is
+    kPhaseFrame,   // the road's frame its phase began in
+    kPressFrame,   // the frame of the hand's last press
+    kOpenScreens,  // the screens open at the last look
+    kPressed,      // what it pressed then (the buttons, the stick's x above them)
+    kSeen1,        // the plan's own
+    kSeen2,
+    kSeen3,
+    kSeen4,
+    kSeen5,
+    kSeen6,
+};
+
+void Enter(RoadWatch& w, int32_t phase) {
+    w.memory[kPhase] = phase;
+    w.memory[kPhaseFrame] = static_cast<int32_t>(w.now.frame);
+}
+int32_t InPhase(const RoadWatch& w) { return static_cast<int32_t>(w.now.frame) - w.memory[kPhaseFrame]; }
+
+// Side 1's press of `buttons` (and the stick's x) for two frames, at least 12
+// frames after its last one; answers whether it pressed. The menus take a
+// press on the frame it comes.
+bool Press(RoadWatch& w, uint16_t buttons, int16_t stickX = 0) {
+    const int32_t since = static_cast<int32_t>(w.now.frame) - w.memory[kPressFrame];
+    if (w.memory[kPressFrame] != 0 && since < 12) {
+        w.pads[0] = Gamepad{};
+        if (since < 2) {
+            w.pads[0].buttons = static_cast<uint16_t>(w.memory[kPressed]);
+            w.pads[0].thumbLX = static_cast<int16_t>(w.memory[kPressed] >> 16);
+        }
+        return false;
+    }
+    w.pads[0] = Gamepad{};
+    w.pads[0].buttons = buttons;
+    w.pads[0].thumbLX = stickX;
+    w.memory[kPressFrame] = static_cast<int32_t>(w.now.frame);
+    w.memory[kPressed] = static_cast<int32_t>(buttons) | (static_cast<int32_t>(stickX) << 16);
+    return true;
+}
+// Holds side 1's hands still (the script's presses taken back) while a press
+// is not yet over.
+void Still(RoadWatch& w) { Press(w, 0); }
+
+// The menu on top of the screen stack, and its cursor row.
+GuestAddress TopPage() {
+    GuestPtr<fe::ScreenManagerBlock> stack = fe::Screens();
+    if (stack->openCount <= 0 || stack->top.Address() == stack->end.Address() || !stack->top) return 0;
+    return fe::WorkOf(stack->top.Address())->descriptor.Address();
+}
+int32_t CursorRow() { return fe::Screens()->cursorRow; }
+
+// Moves the cursor of the menu on top to `row` and confirms it; answers
+// whether it confirmed this frame.
+bool ChooseRow(RoadWatch& w, int32_t row) {
+    if (CursorRow() == row) return Press(w, kButtonA);
+    Press(w, CursorRow() < row ? kDpadDown : kDpadUp);
+    return false;
+}
+
+// ---- practice ------------------------------------------------------------------------------
+
+enum PracticePhase : int32_t {
+    kPracticeFighting = 0,  // the first fight, hits on the dummy and their markers
+    kPracticeHitCountMenu,  // the menu open: the hit counter's row
+    kPracticeCounting,      // the fight again, its hits counted
+    kPracticeMoveListMenu,  // the menu open: the move list's row
+    kPracticeMoveList,      // the move list: its pages and rows
+    kPracticeExitMenu,      // the menu again: the way out
+    kPracticeLeaving,       // the exit asked for
+};
+
+std::string PracticeMenuRowName(int32_t row) {
+    switch (row) {
+        case fixture::kPracticeMoveListRow:
+            return "MOVE LIST";
+        case fixture::kPracticeHitCountRow:
+            return "HIT COUNT";
+        default:
+            return "EXIT";
+    }
+}
+
+// What practice shows that the road does not follow itself, and side 1's
+// hands on it: the hit markers' holder and the hits on the dummy, the pause
+// menu, the dummy's hit counter, the move list's pages and rows, and the
+// exit.
+void WatchPractice(RoadWatch& w) {
+    GuestPtr<game::flow::PracticeModeState> practice = game::flow::GetPracticeModeState();
+    const RoadFrame& now = w.now;
+    if (now.mode != flow::kFlowModeMatch && w.memory[kPhase] < kPracticeLeaving) return;
+    // The hits and their markers, as the record keeps them.
+    if (float(practice->lastHit) > 0.0f && w.memory[kSeen4] == 0) {
+        w.memory[kSeen4] = 1;
+        w.Note(fmt::format("practice: the first hit on the dummy, its readout {:g} damage", float(practice->lastHit)));
+    }
+    if (practice->markerResources != 0 && w.memory[kSeen1] == 0) {
+        w.memory[kSeen1] = 1;
+        w.Note("practice: the hit markers start (their holder keeps the markers' textures)");
+    }
+    const int32_t count = practice->hitCount;
+    if (count > w.memory[kSeen2]) w.memory[kSeen2] = count;
+    // The combos landed on the dummy: each ends with its damage readout
+    // shown for its frames (the damage summed, kept as hundredths).
+    // (the frame count set anew and already stepped once).
+    if (practice->comboShowFrames == game::flow::kPracticeComboShowFrames - 1) {
+        ++w.memory[kSeen6];
+        w.memory[kSeen5] += static_cast<int32_t>(float(practice->lastCombo) * 100.0f);
+    }
+    // The screen stack: the menu opening and closing.
+    const int32_t open = fe::Screens()->openCount;
+    const GuestAddress page = TopPage();
+    if (open != w.memory[kOpenScreens]) {
+        if (open > w.memory[kOpenScreens] && page == fe::kPage6Screen)
+            w.Note(fmt::format("practice: the pause menu opens (screen set {}, {} rows), cursor on row {}",
+                               static_cast<int32_t>(fe::Screens()->screenSetId), fixture::kPracticeMenuRows,
+                               CursorRow()));
+        else if (open == 0) w.Note("practice: the pause menu closes");
+        w.memory[kOpenScreens] = open;
+    }
+    const bool menuUp = page == fe::kPage6Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
+    GuestPtr<game::flow::MoveListRecord> list = game::flow::MoveListRecordOf(0);
+    switch (w.memory[kPhase]) {
+        case kPracticeFighting:
+            // The fight a while (the markers shown), then the pause.
+            if (now.sceneState == flow::kSceneStateFight && now.stateFrames >= 360 && practice->markerResources != 0 &&
+                Press(w, kStart)) {
+                w.Note(fmt::format("practice: {} combos on the dummy so far, {:g} damage in all, the last hit {:g}",
+                                   w.memory[kSeen6], w.memory[kSeen5] / 100.0, float(practice->lastHit)));
+                Enter(w, kPracticeHitCountMenu);
+            }
+            break;
+        case kPracticeHitCountMenu:
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (ChooseRow(w, fixture::kPracticeHitCountRow)) {
+                w.Note(fmt::format("practice: the menu's row {} ({}) is chosen", fixture::kPracticeHitCountRow,
+                                   PracticeMenuRowName(fixture::kPracticeHitCountRow)));
+                Enter(w, kPracticeCounting);
+            }
+            break;
+        case kPracticeCounting:
+            if (open != 0 || InPhase(w) < 30) {
+                Still(w);
+                break;
+            }
+            if (w.memory[kSeen3] == 0) {
+                w.memory[kSeen3] = 1;
+                w.Note(fmt::format("practice: the dummy's action option {}, its hits counted",
+                                   static_cast<int32_t>(practice->dummyAction)));
+            }
+            // Fight a while with the hits counted, then the pause again.
+            if (InPhase(w) >= 600 && now.sceneState == flow::kSceneStateFight && Press(w, kStart)) {
+                w.Note(fmt::format("practice: the dummy's hit counter counted {} at most", w.memory[kSeen2]));
+                Enter(w, kPracticeMoveListMenu);
+            }
+            break;
+        case kPracticeMoveListMenu:
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (ChooseRow(w, fixture::kPracticeMoveListRow)) {
+                w.Note(fmt::format("practice: the menu's row {} ({}) is chosen", fixture::kPracticeMoveListRow,
+                                   PracticeMenuRowName(fixture::kPracticeMoveListRow)));
+                w.memory[kSeen3] = -1;
+                Enter(w, kPracticeMoveList);
+            }
+            break;
+        case kPracticeMoveList: {
+            const bool suspended =
+                page == fe::kPage6Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenCovered;
+            if (suspended && w.memory[kSeen3] == -1) {
+                w.memory[kSeen3] = 0;
+                w.Note(
+                    fmt::format("practice: the move list opens over the suspended menu: fighter {}'s moves, page "
+                                "{}, row {}",
+                                static_cast<int32_t>(flow::GetGameState()->opener), static_cast<int32_t>(list->page),
+                                static_cast<int32_t>(list->cursorRow)));
+            }
+            if (w.memory[kSeen3] < 0) {
+                Still(w);
+                break;
+            }
+            // Two pages on, a row down, then back to the menu.
+            const int32_t step = w.memory[kSeen3];
+            const uint16_t hands[4] = {kDpadRight, kDpadRight, kDpadDown, kButtonB};
+            if (step < 4 && Press(w, hands[step])) {
+                w.memory[kSeen3] = step + 1;
+            } else if (step >= 4 && menuUp) {
+                w.Note(
+                    fmt::format("practice: the move list closes on page {}, row {} (extra page {}); the menu "
+                                "resumes",
+                                static_cast<int32_t>(list->page), static_cast<int32_t>(list->cursorRow),
+                                static_cast<int32_t>(list->extraPage)));
+                Enter(w, kPracticeExitMenu);
+            } else {
+                Still(w);
+            }
+            break;
+        }
+        case kPracticeExitMenu:
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (ChooseRow(w, fixture::kPracticeExitRow)) {
+                w.Note(fmt::format("practice: the menu's row {} ({}) is chosen: leaving practice",
+                                   fixture::kPracticeExitRow, PracticeMenuRowName(fixture::kPracticeExitRow)));
+                Enter(w, kPracticeLeaving);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+RoadPlan PracticeRoad() {
+    RoadPlan plan = FamilyRoad("practice",
+                               "one player against the dummy in practice: hits with their markers, the pause menu, "
+                               "the hit counter, the move list's pages, and the exit to the title",
+                               flow::kGameModePractice);
+    // Side 1 confirms its cell and its level, then the dummy's cell and level
+    // (in practice the player chooses for both sides), then the stage.
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},  {100, 1, 0, kButtonA, 0},  {120, 1, 0, kButtonA, 0},
+        {140, 1, 0, kButtonA, 0}, {190, 1, 0, kDpadDown, 0}, {260, 1, 0, kButtonA, 0},
+    };
+    plan.watch = WatchPractice;
+    plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeTitle, "practice: the menu's row 2 (EXIT)");
+    plan.stopLine = "the title starts again after practice";
+    plan.stopGoal = "the title after practice";
+    plan.frameBound = 8'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
+    plan.expect.sceneStates = {flow::kSceneStateRoundStart, flow::kSceneStateFight};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"practice: the first hit on the dummy", "practice: the hit markers start",
+                         "practice: the pause menu opens",       "practice: the dummy's action option 26",
+                         "practice: the move list opens",        "practice: the move list closes",
+                         "practice: the menu's row 2 (EXIT)"};
+    return plan;
+}
+
+// ---- the character viewer ------------------------------------------------------------------
+
+// The viewer's work record of the player's fighter (at the base of arena 2
+// for fighter 0, arena 1 for fighter 1), or none.
+GuestPtr<game::flow::ViewerWork> ViewerWorkOf(GuestAddress fighter) {
+    if (!fighter) return GuestPtr<game::flow::ViewerWork>();
+    const int32_t arena = 1 + ((GuestPtr<FighterRecord>(fighter)->fighterIndex ^ 1) & 1);
+    return GuestPtr<game::flow::ViewerWork>(flow::GetNamedArena(arena)->base);
+}
+
+const char* ViewerPageName(int32_t state) {
+    switch (state) {
+        case game::flow::kViewerCharacterPage:
+            return "the character's text";
+        case game::flow::kViewerStagePage:
+            return "the stage's text";
+        case game::flow::kViewerVoiceList:
+            return "the voice list";
+        case game::flow::kViewerFreeLook:
+            return "the free look";
+        case game::flow::kViewerReturning:
+            return "the way back to the menu";
+        default:
+            return "the menu";
+    }
+}
+
+enum ViewerPhase : int32_t {
+    kViewerWaitMenu = 0,  // the viewer's set-up, its menu opening at its frame 10
+    kViewerChoose,        // the menu up: the next item's row
+    kViewerOnPage,        // a page open: its hands, then back
+    kViewerLeaving,       // the last item chosen: the selection asked for
+};
+
+// Side 1's hands on the viewer: each page in turn (the character's text, the
+// stage's text, the voice list, the free look), each left with back, the
+// menu coming back between them, then the item that leaves; what each page
+// shows, and where the free look turns the camera.
+void WatchViewer(RoadWatch& w) {
+    const RoadFrame& now = w.now;
+    if (now.mode != flow::kFlowModeMatch || now.sceneState != flow::kSceneStateCharacterViewer) {
+        if (w.memory[kPhase] == kViewerChoose || w.memory[kPhase] == kViewerOnPage) Still(w);
+        return;
+    }
+    // The work record is the viewer's from its first frame on (it clears it
+    // there).
+    const GuestAddress fighter = flow::GetGameState()->controllingPlayer;
+    GuestPtr<game::flow::ViewerWork> work = ViewerWorkOf(fighter);
+    if (!work || now.stateFrames < 1) return;
+    const int32_t state = work->state;
+    const GuestAddress page = TopPage();
+    const bool menuUp = page == fe::kPage9Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
+    if (state != w.memory[kSeen1]) {
+        if (state != game::flow::kViewerMenu && state != game::flow::kViewerReturning)
+            w.Note(fmt::format("viewer: state {}, {}", state, ViewerPageName(state)));
+        w.memory[kSeen1] = state;
+    }
+    const int32_t open = fe::Screens()->openCount;
+    if (open != w.memory[kOpenScreens]) {
+        if (open > w.memory[kOpenScreens] && page == fe::kPage9Screen)
+            w.Note(fmt::format("viewer: the menu opens (screen set {}, {} rows), cursor on row {}",
+                               static_cast<int32_t>(fe::Screens()->screenSetId), fixture::kViewerMenuRows,
+                               CursorRow()));
+        w.memory[kOpenScreens] = open;
+    }
+    // The next item to choose: 1..5 in turn (kSeen2 counts the pages seen).
+    const int32_t item = w.memory[kSeen2] + 1;
+    switch (w.memory[kPhase]) {
+        case kViewerWaitMenu:
+            if (menuUp) Enter(w, kViewerChoose);
+            break;
+        case kViewerChoose:
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (ChooseRow(w, item - 1)) {
+                w.Note(fmt::format("viewer: the menu's item {} is chosen", item));
+                Enter(w, item == fixture::kViewerLeaveItem ? kViewerLeaving : kViewerOnPage);
+                w.memory[kSeen3] = 0;
+            }
+            break;
+        case kViewerOnPage: {
+            const bool ready = work->windowStatus == game::flow::kWindowOpen && state == item;
+            if (!ready) {
+                // Back in the menu: the next item.
+                if (w.memory[kSeen3] >= 3 && menuUp) {
+                    w.memory[kSeen2] = item;
+                    Enter(w, kViewerChoose);
+                }
+                Still(w);
+                break;
+            }
+            game::camera::NodePtr camera =
+                game::camera::CameraGetChild(game::camera::MainCameraController(), game::flow::kViewerCameraChild);
+            const int32_t step = w.memory[kSeen3];
+            if (step == 0 && InPhase(w) >= 20) {
+                std::string what = fmt::format("viewer: {} is open: its window open", ViewerPageName(state));
+                if (state == game::flow::kViewerCharacterPage || state == game::flow::kViewerStagePage)
+                    what += fmt::format(", {} lines", static_cast<int32_t>(work->lineCount));
+                if (state == game::flow::kViewerVoiceList)
+                    what += fmt::format(", {} voices", static_cast<uint32_t>(work->itemCount));
+                if (camera)
+                    what += fmt::format(", the camera's pitch {:.3f} and yaw {:.3f}",
+                                        game::camera::CameraGetTargetPitch(camera),
+                                        game::camera::CameraGetTargetYaw(camera));
+                w.Note(what);
+                w.memory[kSeen3] = 1;
+            } else if (step == 1) {
+                // The free look: the stick pushed right a while, then up.
+                if (state == game::flow::kViewerFreeLook && InPhase(w) < 80) {
+                    w.pads[0] = Gamepad{};
+                    w.pads[0].thumbLX = 32767;
+                    if (InPhase(w) >= 50) w.pads[0].thumbLY = 32767;
+                    break;
+                }
+                if (InPhase(w) < 80) {
+                    Still(w);
+                    break;
+                }
+                if (camera && state == game::flow::kViewerFreeLook)
+                    w.Note(fmt::format("viewer: the free look turned the camera to pitch {:.3f} and yaw {:.3f}",
+                                       game::camera::CameraGetTargetPitch(camera),
+                                       game::camera::CameraGetTargetYaw(camera)));
+                w.memory[kSeen3] = 2;
+            } else if (step == 2) {
+                if (Press(w, kButtonB)) {
+                    w.Note(fmt::format("viewer: back from {}", ViewerPageName(state)));
+                    w.memory[kSeen3] = 3;
+                }
+            } else {
+                Still(w);
+            }
+            break;
+        }
+        case kViewerLeaving:
+            Still(w);
+            break;
+        default:
+            break;
+    }
+}
+
+RoadPlan ViewerRoad() {
+    RoadPlan plan = FamilyRoad("viewer",
+                               "one player's fighter alone in the character viewer: its menu, the character's and "
+                               "the stage's text pages, the voice list and the free look, then the item that leaves "
+                               "for the selection",
+                               flow::kGameModeViewer);
+    // Side 1 confirms its cell and its level; the viewer has no other side
+    // and no stage list (its stage is the character's home).
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+    };
+    plan.watch = WatchViewer;
+    plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeSelection, "viewer: the menu's item 5");
+    plan.stopLine = "the selection starts again after the viewer";
+    plan.stopGoal = "the selection after the viewer";
+    plan.frameBound = 6'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    plan.expect.sceneStates = {flow::kSceneStateCharacterViewer};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"viewer: the menu opens",           "viewer: the character's text is open",
+                         "viewer: the stage's text is open", "viewer: the voice list is open",
+                         "viewer: the free look turned",     "viewer: the menu's item 5"};
+    return plan;
+}
+
+}  // namespace
+
+// ---- the computer against the computer --------------------------------------------------
+
+// Watch: side 1 chooses its fighter and the stage; the other side is the
+// stand-in the game gives a side whose character nobody chose. In the match
+// nobody presses: the player watches the bout to its outcome (a drawn match
+// stays drawn in watch), which starts the next bout by the continuation
+// rule, here the selection again.
+void WatchWatch(RoadWatch& w) {
+    const RoadFrame& now = w.now;
+    if (now.mode != flow::kFlowModeMatch) return;
+    w.pads[0] = w.pads[1] = Gamepad{};
+    if (now.outcome != 0 && w.memory[kSeen1] == 0 && now.bouts > 0) {
+        w.memory[kSeen1] = 1;
+        w.Note(fmt::format("watch: the bout's outcome {}, the next bout by the continuation rule (kind {})",
+                           now.outcome, static_cast<int32_t>(flow::GetGameState()->word2E0)));
+    }
+}
+
+RoadPlan WatchRoad() {
+    RoadPlan plan = FamilyRoad("watch",
+                               "a bout watched: side 1 chooses its fighter and the stage, the stand-in takes the "
+                               "other side, nobody presses in the match; its outcome leads to the selection again",
+                               flow::kGameModeWatch);
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+        {190, 1, 0, kDpadDown, 0},
+        {260, 1, 0, kButtonA, 0},
+    };
+    plan.watch = WatchWatch;
+    plan.stop = StopsWhenModeStartsAfterBouts(flow::kFlowModeSelection, 1);
+    plan.stopLine = "the selection starts again after the watched bout";
+    plan.stopGoal = "the selection after the watched bout";
+    plan.frameBound = 8'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateRoundStart,  flow::kSceneStateFight,
+                               flow::kSceneStateRoundResult, flow::kSceneStateRoundDecision,
+                               flow::kSceneStateTransition};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"watch: the bout's outcome 16"};
+    return plan;
+}
+
+// Sparring: side 1 chooses its fighter; the stand-in takes the other side,
+// the computer's. The stage list is the chooser side's, the side the single
+// player does not hold: the computer's, whose pad words the computer opponent
+// gives. The road ends while the list waits for it.
+RoadPlan SparringRoad() {
+    RoadPlan plan = FamilyRoad("sparring",
+                               "side 1 against the computer's stand-in in sparring: the selection up to the stage "
+                               "list, which waits for the computer's side to choose",
+                               flow::kGameModeSparring);
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+    };
+    plan.watch = [](RoadWatch& w) {
+        const RoadResult& road = w.road;
+        if (w.memory[kSeen1] != 0 || road.selectionStates.empty() || road.selectionStates.back().value != 5) return;
+        const uint32_t t = zuk::FindSelectionScreen();
+        if (!t || w.now.frame < road.selectionStates.back().frame + 120) return;
+        w.memory[kSeen1] = 1;
+        const GuestPtr<fe::SelectionScreenTask> task(t);
+        const int32_t chooser = task->stageChooserSide;
+        GuestPtr<FighterRecord> f = game::fight::GetFighterRecord(chooser & 1);
+        w.Note(
+            fmt::format("sparring: the stage list waits for side {}, control kind {} (the computer's) in control "
+                        "mode {}",
+                        chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->controlMode)));
+    };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "sparring: the stage list waits"); };
+    plan.stopLine = "the stage list waits for the computer's side";
+    plan.stopGoal = "the sparring stage list";
+    plan.frameBound = 3'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection};
+    plan.expect.notes = {"sparring: the stage list waits"};
+    return plan;
+}
+
+// ---- the showcase -------------------------------------------------------------------------
+
+// The showcase: side 1 chooses a character the showcase offers and its look;
+// the match opens on the showcase's own scene state (22), whose handler (the
+// fighter skeleton's character scene handler, which would start the
+// character's scene and hand the fighters back to the selection) is not
+// built yet, so the state stays where it began. The road notes what the
+// state holds a while after it began and ends there.
+constexpr int32_t kShowcaseLookFrames = 120;
+
+void WatchShowcase(RoadWatch& w) {
+    const RoadFrame& now = w.now;
+    if (now.mode != flow::kFlowModeMatch || now.sceneState != flow::kSceneStateShowcase) return;
+    if (w.memory[kPhase] == 0) {
+        Enter(w, 1);
+        return;
+    }
+    if (w.memory[kSeen1] != 0 || InPhase(w) < kShowcaseLookFrames) return;
+    w.memory[kSeen1] = 1;
+    const flow::GameState& game = *flow::GetGameState();
+    const GuestAddress player = game.controllingPlayer;
+    const int32_t character = player ? int32_t{GuestPtr<FighterRecord>(player)->characterId} : -1;
+    w.Note(
+        fmt::format("showcase: scene state 22 holds for {} frames (its handler not built yet), character {} "
+                    "on stage {}, the scene's length {}",
+                    InPhase(w), character, static_cast<int32_t>(flow::CurrentStage()->stageId),
+                    static_cast<int32_t>(game.sceneLength)));
+}
+
+RoadPlan ShowcaseRoad() {
+    RoadPlan plan = FamilyRoad("showcase",
+                               "one player's character in the showcase: the selection of the characters it offers, "
+                               "then its own scene state, whose handler is not built yet",
+                               flow::kGameModeShowcase);
+    // Side 1 confirms its cell and its look; the showcase has no other side
+    // and no stage list.
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+    };
+    plan.watch = WatchShowcase;
+    plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "showcase: scene state 22"); };
+    plan.stopLine = "the showcase's scene state holds";
+    plan.stopGoal = "the showcase's scene state";
+    plan.frameBound = 3'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    plan.expect.sceneStates = {flow::kSceneStateShowcase};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"showcase: scene state 22 holds"};
+    return plan;
+}
+
+void AddRoads_practice_and_viewer(RoadList& roads) {
+    roads.Add(PracticeRoad());
+    roads.Add(ViewerRoad());
+    roads.Add(WatchRoad());
+    roads.Add(SparringRoad());
+    roads.Add(ShowcaseRoad());
+}
+
+}  // namespace matchrun

@@ -135,7 +135,8 @@ struct World : fuzz::TextureWorld {
         guest::Store32(render::kCurrentViewAddress, kView);
         guest::Store32(framework::kScreenEffectPointerAddress, kScreenEffect);
         // The cards' task descriptors' ends as the game image holds them (the harness draws the cards itself).
-        GuestPtr<framework::TaskDescriptor>(image::kNamePlateDescriptor)->end = GUEST_ADDRESS_OF(frontend::EndNamePlate);
+        GuestPtr<framework::TaskDescriptor>(image::kNamePlateDescriptor)->end =
+            GUEST_ADDRESS_OF(frontend::EndNamePlate);
         GuestPtr<framework::TaskDescriptor>(image::kPlayerStatsCardDescriptor)->end =
             GUEST_ADDRESS_OF(frontend::EndPlayerStatsCard);
         GuestPtr<framework::TaskDescriptor>(image::kResultCardDescriptor)->end =
@@ -188,9 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t change = static_cast<int32_t>(fuzz::InputWord(data + 2));
     fuzz::ProtectGuestPage(kDataGuard, true);
     fuzz::ProtectGuestPage(kNameGuard, true);
-    const GuestAddress plate =
-        frontend::InitNamePlate(world->Child(), g_data, kPosition, kInfo, flags & 1, fuzz::InputWord(data + 2),
-                                g_dataBytes);
+    const GuestAddress plate = frontend::InitNamePlate(world->Child(), g_data, kPosition, kInfo, flags & 1,
+                                                       fuzz::InputWord(data + 2), g_dataBytes);
     const GuestAddress stats = frontend::InitPlayerStatsCard(world->Child(), g_data, kPosition, kInfo, (flags >> 1) & 1,
                                                              fuzz::InputWord(data + 12), g_dataBytes);
     const GuestAddress result = frontend::InitResultCard(world->Child(), g_data, kPosition, kInfo, (flags >> 2) & 1,

@@ -4,7 +4,7 @@
 // The match's scenes over both fighter records and the game state's words of
 // any value (the mode, the demo and restart words, the timer, the solo
 // fighter, the scene's counters), frame by frame from the scene's first
-// frame: the round start and the match phase step, the closing scenes (the
+// frame: the match start, the round start and the match phase step, the closing scenes (the
 // finale, the player spotlight) and the beaten-opponent series (the wait,
 // the intro and the set-up), then every task the scene spawned ended. Each
 // call ends. The fighters have no motions of their own and there is no intro
@@ -13,7 +13,8 @@
 //
 // Input: byte 0 the scene (0 the round start, 1 the match phase, 2 the
 // finale, 3 the player spotlight, 4..6 the opponent series' wait, intro and
-// set-up, each run after the one before), byte 1 the frames (any), byte 2 the
+// set-up, each run after the one before, 7 the match start, then the round
+// start and the match phase), byte 1 the frames (any), byte 2 the
 // game mode, byte 3 the demo word, bytes 4..7 the restart word, 8..11 the
 // timer, byte 12 the solo fighter, 13..16 the scene length, byte 17 the
 // language.
@@ -29,6 +30,7 @@
 #include "game/camera/viewer_cameras.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/fight_tasks.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/framework/math/math_routines.h"
@@ -63,7 +65,8 @@ struct World : fuzz::FightWorld {
     GuestPtr<framework::TaskNode> root;
     World() {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        for (const char* category : {"frontend", "sound", "camera", "io", "online", "task"}) fuzz::SilenceLogCategory(category);
+        for (const char* category : {"frontend", "sound", "camera", "io", "online", "task"})
+            fuzz::SilenceLogCategory(category);
         for (GuestAddress routine :
              {GUEST_ADDRESS_OF(camera::SetupCameraFromDefaults), GUEST_ADDRESS_OF(camera::SwitchCameraChild),
               GUEST_ADDRESS_OF(camera::RunCameraCommand), GUEST_ADDRESS_OF(camera::StartCameraTask),
@@ -95,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guest::Store32(fight::kLayerMotionBlockWordAddress, kLayerBlock);
     for (int i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
-        f->link7C = GuestPtr<fight::FighterLinkRecord>(kLayerBlock + 0x100 + uint32_t(i) * sizeof(fight::CharacterInfoRecord));
+        f->link7C =
+            GuestPtr<fight::FighterLinkRecord>(kLayerBlock + 0x100 + uint32_t(i) * sizeof(fight::CharacterInfoRecord));
         f->boneMatrices = fight::BoneMatrixBuffer(f, 0);
     }
     framework::Scheduler()->current = nullptr;
@@ -117,10 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.opponentFighter = fight::GetFighterRecord(game.soloFighter ^ 1).Address();
     guest::Store32(kIntroMotionBlockWord, 0);
 
-    const int scene = data[0] % 7;
+    const int scene = data[0] % 8;
+    // The match start first: the match's memory, the HUD and the fighters' bookings.
+    if (scene == 7) {
+        // The fighters' start needs their shared data loaded (its harness's business): not in a demo or on the map.
+        game.attractFlag = 0;
+        if (game.gameMode == flow::kGameModeMap) game.gameMode = flow::kGameModeOnline;
+        flow::StartMatchMode();
+        framework::RunTaskList(framework::Scheduler()->manager);
+    }
     const int frames = data[1];
-    const int first = scene < 4 ? scene : 4;
-    const int last = scene;
+    const int first = scene == 7 ? 0 : scene < 4 ? scene : 4;
+    const int last = scene == 7 ? 1 : scene;
     for (int s = first; s <= last; ++s) {
         game.stateFrames = 0;
         for (int frame = 0; frame < frames; ++frame) {

@@ -25,7 +25,7 @@ using fuzz::Expect;
 using guest::GuestAddress;
 using guest::GuestPtr;
 
-constexpr GuestAddress kData = 0x21200000;   // packets and local data are placed here
+constexpr GuestAddress kData = 0x21200000;    // packets and local data are placed here
 constexpr GuestAddress kAnswer = 0x21300000;  // the frame's words, then guard bytes
 constexpr uint32_t kGuardBytes = 64;
 constexpr uint8_t kGuardByte = 0xA5;

@@ -54,6 +54,9 @@ phase setup tools/setup.sh
 # Every C++ file is kept in the project's format: a file that differs fails the run
 # before anything is built (tools/format.sh formats it).
 phase format tools/format.sh --check
+# Every include keeps to the floors of docs/architecture.md ("Layering"): one that climbs
+# fails the run before anything is built (tools/layering.py --arrows lists those that do).
+phase layering python3 tools/layering.py
 # Both sanitizer builds use clang (tools/setup.sh installs it): it compiles the
 # tests in well under half of GCC's time, with the same checks.
 compilers=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
@@ -81,8 +84,8 @@ tsan_entries=(test_game_platform test_standins test_kit test_game_sound test_hos
   "test_game_render:FrameStepRaceTest.*:FrameStepTest.*:GameStartupTest.*"
   "test_game_camera:TrackLoadTest.*"
   "test_game_fight:FighterLoadTest.*:LoadedFighterAllocationTest.*"
-  "test_game_progress:MenuArchiveFramesTest.*:StageArchiveTest.*"
-  "test_game_frontend:BootTest.*:CategoryMenuTest.*:CategorySwitchTest.*:CharacterGridPageTest.*:CharacterGridSceneTest.*:CharacterGridSetUpTest.*:ClosingTest.*:DialogTest.*:EntryMenuTest.*:FileLoadingArchiveTest.*:FlowTest.*:GridMarksTest.*:GridPageTest.*:GridResultTest.*:GridSpritesTest.*:IntroTest.*:ItemPageFlowTest.*:ItemPageSetUpTest.*:ItemPageTest.*:LoadingTest.*:MatchStartTest.*:OverlayTest.*:PageTextsTest.*:PlayerPanelTest.*:PriceChoiceTest.*:PurchasePageTest.*:RestartTest.*:ResultTaskTest.*:ReturnStateTest.*:RosterTest.*:ShortTextFileTest.*:UnlockRulesTest.*"
+  "test_game_progress:StageArchiveTest.*"
+  "test_game_frontend:BootTest.*:CategoryMenuTest.*:CategorySwitchTest.*:CharacterGridPageTest.*:CharacterGridSceneTest.*:CharacterGridSetUpTest.*:ClosingTest.*:DialogTest.*:EntryMenuTest.*:FileLoadingArchiveTest.*:FlowTest.*:GridMarksTest.*:GridPageTest.*:GridResultTest.*:GridSpritesTest.*:HubArchiveFramesTest.*:IntroTest.*:ItemPageFlowTest.*:ItemPageSetUpTest.*:ItemPageTest.*:LoadingTest.*:MatchStartTest.*:OverlayTest.*:PageTextsTest.*:PlayerPanelTest.*:PriceChoiceTest.*:PurchasePageTest.*:RestartTest.*:ResultTaskTest.*:ReturnStateTest.*:RosterTest.*:ShortTextFileTest.*:UnlockRulesTest.*"
   "test_determinism:DisplayClock.*:FrontEndRunTest.*:MatchWorldStart.*:StateHashTest.*:TaskPoolHashTest.*:-MatchWorldStart.TheFightersLoadTheirFilesThroughTheirLoaders"
   "test_determinism@1:BoutAllocation.*:BoutDeterminism.*:HitFightDeterminism.*:ScenePeersDeterminism.*:SceneTaskDeterminism.*"
   "test_determinism@1:ComputerFighterAllocation.*:MatchWorldStart.TheFightersLoadTheirFilesThroughTheirLoaders")

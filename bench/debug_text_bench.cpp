@@ -7,10 +7,10 @@
 #include <string>
 
 #include "bench/ratio.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_setup.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/records/image_constants.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/text_layout.h"
@@ -67,7 +67,7 @@ struct World {
     }
 
     void SetUpDebugText() {
-        DebugTextImageData& image = g_debugTextImageData;
+        game::render::DebugTextImageData& image = game::render::g_debugTextImageData;
         image.texelScaleX = image.texelScaleY = 1.0f / 256.0f;
         image.iconSize = 16.0f;
         image.iconAdvance = 2.0f;
@@ -86,18 +86,18 @@ struct World {
         for (int c = 33; c < 127; ++c) layout.push_back(static_cast<char>(c));
         const GuestAddress layoutAt = kData + 0x20400;
         std::memcpy(HostPtr(layoutAt), layout.c_str(), layout.size() + 1);
-        for (uint32_t j = 0; j < kDebugFontSlotCount; ++j) {
-            DebugFontSlot& slot = DebugFontSlots()[j];
+        for (uint32_t j = 0; j < game::render::kDebugFontSlotCount; ++j) {
+            game::render::DebugFontSlot& slot = game::render::DebugFontSlots()[j];
             std::memset(&slot, 0, sizeof slot);
             slot.layout = layoutAt;
             slot.cellWidth = 8;
             slot.cellHeight = 16;
             slot.cellsPerRow = 16;
             GuestAddress table = kData + 4096 * (j < 5 ? j : 4);
-            Store32(kDebugGlyphTablesAddress + 4 * j, table);
-            BuildGlyphTable(DebugFontSlots() + j, table, j < 5 ? 1u : 0u);
+            Store32(game::render::kDebugGlyphTablesAddress + 4 * j, table);
+            BuildGlyphTable(game::render::DebugFontSlots() + j, table, j < 5 ? 1u : 0u);
         }
-        DebugTextSettings& d = *DebugSettings().Get();
+        game::render::DebugTextSettings& d = *game::render::DebugSettings().Get();
         std::memset(&d, 0, sizeof d);
         d.enabled = 1;
         d.mode = 1;
@@ -134,7 +134,7 @@ struct World {
         Store16(description + 6, 1024);
         Store32(description + 12, 0x100);
         Store32(description + 16, 0x1300);
-        DebugTextImageData& image = g_debugTextImageData;
+        game::render::DebugTextImageData& image = game::render::g_debugTextImageData;
         image.screenTextDepth = 50.0f;
         image.screenLineHeight = 24.0f;
         image.screenCentringMargin = 4.0f;
@@ -144,7 +144,7 @@ struct World {
         Store8(image.textQuadModeTable, 7);
         Store8(image.textQuadModeTable + 1, 9);
         image.textQuadModeCount = 2;
-        GuestPtr<ScreenTextState> state = ScreenText();
+        GuestPtr<game::render::ScreenTextState> state = game::render::ScreenText();
         game::render::ConstructScreenTextState(GuestPtr<game::render::TextLayoutContext>(state.Address()));
         game::render::BindTextFont(GuestPtr<game::render::TextLayoutContext>(state.Address()), description);
         state->enabled = 1;
@@ -165,14 +165,14 @@ uint64_t Bits(double v) {
 
 void BM_FiftyStyledScreenPrints(benchmark::State& state) {
     World& world = GetWorld();
-    const GuestAddress print = GUEST_ADDRESS_OF(ScreenDebugPrintfStyled);
+    const GuestAddress print = GUEST_ADDRESS_OF(game::render::ScreenDebugPrintfStyled);
     for (auto _ : state) {
         for (uint32_t i = 0; i < kPrints; ++i) {
             if (i % kPrintsPerList == 0) game::render::ResetCommandList(game::render::CommandList());
             CallGuest<void>(print, 20.0f, 10.0f * static_cast<float>(i), 0xFFC080FFu, uint32_t{0x11},
                             world.screenFormat);
         }
-        benchmark::DoNotOptimize(ScreenText()->glyphCounter);
+        benchmark::DoNotOptimize(game::render::ScreenText()->glyphCounter);
     }
     state.SetItemsProcessed(state.iterations() * kPrints);
 }
@@ -180,16 +180,16 @@ BENCHMARK(BM_FiftyStyledScreenPrints);
 
 void BM_FiftyEscapedDebugPrints(benchmark::State& state) {
     World& world = GetWorld();
-    const GuestAddress print = GUEST_ADDRESS_OF(DebugPrint);
+    const GuestAddress print = GUEST_ADDRESS_OF(game::render::DebugPrint);
     for (auto _ : state) {
         for (uint32_t i = 0; i < kPrints; ++i) {
             if (i % kPrintsPerList == 0) game::render::ResetCommandList(game::render::CommandList());
-            DebugSettings()->cursorX = 16.0f;
-            DebugSettings()->cursorY = 8.0f * static_cast<float>(i);
+            game::render::DebugSettings()->cursorX = 16.0f;
+            game::render::DebugSettings()->cursorY = 8.0f * static_cast<float>(i);
             CallGuest<void>(print, world.debugFormat, static_cast<int32_t>(i * 37), Bits(12.5 + i), world.name,
                             static_cast<int32_t>(i % 3 + 1), int32_t{3});
         }
-        benchmark::DoNotOptimize(DebugSettings()->cursorX);
+        benchmark::DoNotOptimize(game::render::DebugSettings()->cursorX);
     }
     state.SetItemsProcessed(state.iterations() * kPrints);
 }

@@ -16,8 +16,8 @@
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
 #include "game/framework/arena.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
@@ -28,7 +28,7 @@
 #include "game/frontend/menu_flow/menu_states.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/results/grid_result_task.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
@@ -87,9 +87,9 @@ void Count(GuestContext& context, uint8_t* base) {
     if (lines) --g_depth;
 }
 const GuestAddress kCountedAddresses[kCounted] = {
-    GUEST_ADDRESS_OF(game::framework::DebugPrint),      GUEST_ADDRESS_OF(game::framework::DebugPrintAt),
-    GUEST_ADDRESS_OF(game::framework::DebugTextExtent), GUEST_ADDRESS_OF(game::text::DrawTextLines),
-    GUEST_ADDRESS_OF(game::text::DrawTextLinesRight),   GUEST_ADDRESS_OF(game::text::DrawTextLinesAt),
+    GUEST_ADDRESS_OF(game::render::DebugPrint),       GUEST_ADDRESS_OF(game::render::DebugPrintAt),
+    GUEST_ADDRESS_OF(game::render::DebugTextExtent),  GUEST_ADDRESS_OF(game::text::DrawTextLines),
+    GUEST_ADDRESS_OF(game::text::DrawTextLinesRight), GUEST_ADDRESS_OF(game::text::DrawTextLinesAt),
 };
 const GuestRoutine kCounters[kCounted] = {Count<kPrints>, Count<kPrintsAt>,   Count<kExtents>,
                                           Count<kLines>,  Count<kLinesRight>, Count<kLinesAt>};
@@ -310,9 +310,9 @@ struct NativeArrow {
     int direction;
 };
 
-const GuestAddress& kPrint = kRegisteredEntry<&game::framework::DebugPrint>.address;
-const GuestAddress& kPrintAt = kRegisteredEntry<&game::framework::DebugPrintAt>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&game::framework::DebugTextExtent>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&game::render::DebugPrint>.address;
+const GuestAddress& kPrintAt = kRegisteredEntry<&game::render::DebugPrintAt>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&game::render::DebugTextExtent>.address;
 const GuestAddress& kLinesLeft = kRegisteredEntry<&game::text::DrawTextLines>.address;
 const GuestAddress& kLinesRightAddress = kRegisteredEntry<&game::text::DrawTextLinesRight>.address;
 const GuestAddress& kLinesAtAddress = kRegisteredEntry<&game::text::DrawTextLinesAt>.address;

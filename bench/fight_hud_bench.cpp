@@ -15,8 +15,8 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
@@ -25,7 +25,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/view_records.h"
@@ -271,13 +271,13 @@ void NativeFrame(NativeHud& h, const NativeConstants& k, GuestAddress formats[3]
         size = k.size3 * scale;
         shift = k.shift3;
     }
-    game::framework::ResetDebugText(0);
+    game::render::ResetDebugText(0);
     float x0 = timer.entry.base[0] + k.offsetX;
     if (n > 99) x0 -= k.left3;
     const float y = timer.entry.base[1] + k.offsetY;
     if (v >= 0.0f && v < k.low) {
         const bool off = AngleSin(timer.blinkPhase) < 0.0f;
-        CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrint), off ? formats[0] : formats[1], off ? 8 : 2);
+        CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), off ? formats[0] : formats[1], off ? 8 : 2);
         timer.blinkPhase = timer.blinkPhase + (k.low - v) * k.blinkSpeed;
     }
     uint64_t bits[3];
@@ -289,8 +289,8 @@ void NativeFrame(NativeHud& h, const NativeConstants& k, GuestAddress formats[3]
     const double s = shift;
     uint64_t shiftBits;
     std::memcpy(&shiftBits, &s, 8);
-    CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrintAt), x0 + shift, y, formats[2], bits[0], bits[1],
-                    bits[2], shiftBits, shown);
+    CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrintAt), x0 + shift, y, formats[2], bits[0], bits[1], bits[2],
+                    shiftBits, shown);
     benchmark::DoNotOptimize(h.historyCount > 7);
 }
 

@@ -16,12 +16,12 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "bench/task_floor.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
@@ -114,8 +114,8 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         for (GuestAddress at :
              {GUEST_ADDRESS_OF(render::DrawPolygonFloatColours), GUEST_ADDRESS_OF(render::DrawScreenRectColour),
-              GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::DebugPrintAt),
-              GUEST_ADDRESS_OF(framework::DebugTextExtent), GUEST_ADDRESS_OF(framework::SetScreenTextDepth),
+              GUEST_ADDRESS_OF(render::DebugPrint), GUEST_ADDRESS_OF(render::DebugPrintAt),
+              GUEST_ADDRESS_OF(render::DebugTextExtent), GUEST_ADDRESS_OF(render::SetScreenTextDepth),
               GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), GUEST_ADDRESS_OF(framework::DimUpdate),
               GUEST_ADDRESS_OF(framework::FadeStart), GUEST_ADDRESS_OF(sound::PlaySoundEffect),
               GUEST_ADDRESS_OF(input::SetInputRepeatTiming), GUEST_ADDRESS_OF(text::ResetPresentationView),
@@ -379,8 +379,7 @@ void NativeGridFrame(NativeGrid& grid, const frontend::PictureGalleryImageData& 
     NativeBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale, vertices, colours);
     const GuestAddress group = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), 0x01000024u, 1);
     const GuestAddress title = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), 0x01000022u, 1);
-    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, Bits(k.titleX), Bits(k.titleY), title,
-                group);
+    CallService(GUEST_ADDRESS_OF(render::DebugPrint), k.titleFormat, -1, Bits(k.titleX), Bits(k.titleY), title, group);
     CallService(GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), 0x0100007Au, 0u, 1u, 0u);
 }
 
@@ -457,33 +456,31 @@ void NativeListFrame(NativeList& l, const frontend::ItemGalleryImageData& k, con
     float vertices[24], colours[24];
     NativeBand(k.bandMiddleX, k.bandRightX, k.bandTopY, k.bandBottomY, k.bandZ, k.bandAlpha, vertices, colours);
     const GuestAddress title = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), 0x0100002Fu, 1);
-    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, Bits(k.titleX), Bits(k.titleY), title);
+    CallService(GUEST_ADDRESS_OF(render::DebugPrint), k.titleFormat, -1, Bits(k.titleX), Bits(k.titleY), title);
     CallService(GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), 0x01000088u, 0u, 1u, 0u);
     const float b = static_cast<float>(l.bounceTable[l.bounce / 2]);
     if (l.top != 0)
-        CallService(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listUpY + b, k.listUpFormat, -1);
+        CallService(GUEST_ADDRESS_OF(render::DebugPrintAt), k.listMarkerX, k.listUpY + b, k.listUpFormat, -1);
     if (l.top < l.count - 6)
-        CallService(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listDownY - b, k.listDownFormat, -1);
+        CallService(GUEST_ADDRESS_OF(render::DebugPrintAt), k.listMarkerX, k.listDownY - b, k.listDownFormat, -1);
     l.bounce = static_cast<int16_t>(l.bounce + 1 >= 32 ? 0 : l.bounce + 1);
     const NativeEntry& e = l.list[l.cursorIndex];
-    CallService(GUEST_ADDRESS_OF(framework::SetScreenTextDepth), k.captionTextSize);
-    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.captionStyleFormat, -1);
+    CallService(GUEST_ADDRESS_OF(render::SetScreenTextDepth), k.captionTextSize);
+    CallService(GUEST_ADDRESS_OF(render::DebugPrint), k.captionStyleFormat, -1);
     const bool open =
         CallGuest<int32_t>(GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), int32_t{e.code}, int32_t{l.item}) != 0;
     if (open) {
         const char* name = NativeTableText(table, e.textBase + l.item);
         benchmark::DoNotOptimize(name);
-        CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.itemFormat, -1, Bits(k.itemX), Bits(k.itemY),
-                    kEmptyText);
+        CallService(GUEST_ADDRESS_OF(render::DebugPrint), k.itemFormat, -1, Bits(k.itemX), Bits(k.itemY), kEmptyText);
     } else {
-        CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.lockedFormat, -1, Bits(k.lockedX), Bits(k.lockedY));
+        CallService(GUEST_ADDRESS_OF(render::DebugPrint), k.lockedFormat, -1, Bits(k.lockedX), Bits(k.lockedY));
     }
     const char* label = NativeTableText(table, 506);
     benchmark::DoNotOptimize(label);
     const GuestAddress name = CallGuest<GuestAddress>(GUEST_ADDRESS_OF(text::LookupText), 0x0500009Cu + e.code, 1);
-    CallService(GUEST_ADDRESS_OF(framework::DebugPrint), k.nameFormat, -1, Bits(k.nameX), Bits(k.nameY), kEmptyText,
-                name);
-    CallService(GUEST_ADDRESS_OF(framework::SetScreenTextDepth), 0.0f);
+    CallService(GUEST_ADDRESS_OF(render::DebugPrint), k.nameFormat, -1, Bits(k.nameX), Bits(k.nameY), kEmptyText, name);
+    CallService(GUEST_ADDRESS_OF(render::SetScreenTextDepth), 0.0f);
     if (l.transition == 0) {
         // No buttons: no step, no move, no scroll.
         l.cursor.position[0] = static_cast<float>(l.item) * 56.0f + k.iconX - k.highlightHalf;

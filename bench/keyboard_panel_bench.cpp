@@ -13,13 +13,13 @@
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
 #include "game/camera/camera_node.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/lobby/message_text.h"
 #include "game/render/draw/command_list.h"
@@ -146,8 +146,8 @@ void BM_NativeKeyboardPanelFrame(benchmark::State& state) {
     World& world = GetWorld();
     const KeyboardPanelImageData& d = g_keyboardPanelImageData;
     GuestPtr<KeyboardPanel> p = world.panel;
-    const GuestAddress print = GUEST_ADDRESS_OF(game::framework::DebugPrint);
-    const GuestAddress printAt = GUEST_ADDRESS_OF(game::framework::DebugPrintAt);
+    const GuestAddress print = GUEST_ADDRESS_OF(game::render::DebugPrint);
+    const GuestAddress printAt = GUEST_ADDRESS_OF(game::render::DebugPrintAt);
     const GuestAddress keys = g_textEntryImageData.keyCharacterTable;
     GuestPtr<ScreenSprite> sprites[kKeyboardSprites];
     for (int i = 0; i < kKeyboardSprites; ++i) sprites[i] = GuestPtr<ScreenSprite>(p->sprites[i]);
@@ -156,7 +156,7 @@ void BM_NativeKeyboardPanelFrame(benchmark::State& state) {
     float timer = 0.0f;
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
-        CallRegistered<&game::framework::ResetDebugText>(0);
+        CallRegistered<&game::render::ResetDebugText>(0);
         CallGuest<void>(print, d.formats[0], uint64_t(1));
         CallGuest<void>(print, d.formats[1], Bits(1.0));
         CallGuest<void>(print, d.formats[2], Bits(1.0));

@@ -10,8 +10,8 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 #include "game/online/session/online_stats.h"
 #include "game/text/text_sprite.h"
@@ -43,7 +43,7 @@ struct World {
         context.fpscr = kDefaultFpControl;
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::text::CreateTextSprite), &Ignore);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrintCounted), &Ignore);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugPrintCounted), &Ignore);
         std::memcpy(HostPtr(0x8200E2C0), "%d", 3);
         const std::pair<GuestAddress, float> floats[] = {
             {0x820007D0, 0.5f}, {0x82009E8C, 40.0f}, {0x82000928, 60.0f}, {0x8200DECC, 300.0f}, {0x820068E8, 0.5f}};

@@ -13,7 +13,7 @@
 #include "bench/ratio.h"
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -110,11 +110,11 @@ struct World {
         prefix = Text("");
 
         // Count the text calls of one frame.
-        g_print = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrint), CountPrint);
-        g_extent = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), CountExtent);
+        g_print = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugPrint), CountPrint);
+        g_extent = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugTextExtent), CountExtent);
         UpdateMenuScreen(screen);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrint), g_print);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), g_extent);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugPrint), g_print);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugTextExtent), g_extent);
         prints = g_prints;
         extents = g_extents;
     }
@@ -239,10 +239,10 @@ void BM_MenuTextCallsDirect(benchmark::State& state) {
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
         for (uint32_t i = 0; i < world.extents; ++i)
-            CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), extent, extent + 4,
+            CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugTextExtent), extent, extent + 4,
                             GuestAddress{0x820067DC}, world.prefix, world.label);
         for (uint32_t i = 0; i < world.prints; ++i)
-            CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrint), GuestAddress{0x82006920}, Bits(110.0),
+            CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), GuestAddress{0x82006920}, Bits(110.0),
                             Bits(56.0 + i), uint32_t{0xF8F8F8FF}, world.label);
         benchmark::DoNotOptimize(LoadFloat(extent));
     }

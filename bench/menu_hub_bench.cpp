@@ -14,8 +14,8 @@
 #include "bench/ratio.h"
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
@@ -23,8 +23,8 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_draw.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/immediate_draw.h"
@@ -35,10 +35,12 @@
 
 namespace menu_hub_bench {
 using namespace guest;
-using namespace game::progress;
+using namespace game::frontend;
+using game::flow::kLanguageWordAddress;
 using game::framework::Float4;
 using game::framework::TaskNode;
 using game::frontend::menu::Bits;
+using game::progress::kActiveUserIndexAddress;
 
 constexpr GuestAddress kTables = 0x20000000;
 constexpr GuestAddress kLayout = 0x20008000;
@@ -191,11 +193,11 @@ void BM_NativeMenuHubFrame(benchmark::State& state) {
         subRows[i] = {game::text::LookupText(0x01000010u + uint32_t(i), 0), int16_t(i == 0 ? 3 : 20)};
     const GuestAddress title = game::text::LookupText(0x010000E6, 0);
     auto measure = [&](GuestAddress text) {
-        CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), extent, extent + 4, kMeasureFormat, text);
+        CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugTextExtent), extent, extent + 4, kMeasureFormat, text);
         return LoadFloat(extent);
     };
     auto print = [](GuestAddress format, float x, float y, uint32_t colour, float scale, GuestAddress text) {
-        CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrint), format, Bits(x), Bits(y), Bits(0.0f), colour,
+        CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), format, Bits(x), Bits(y), Bits(0.0f), colour,
                         Bits(scale), Bits(0.0f), text);
     };
     float pulse = 0.0f;
@@ -208,8 +210,8 @@ void BM_NativeMenuHubFrame(benchmark::State& state) {
         pulse = (1.0f + AngleSin(float(cycle) * 0.05f)) * 0.25f + 0.5f;
         const float titleWidth = measure(title);
         const float titleScale = titleWidth > 300.0f ? 300.0f / titleWidth : 1.0f;
-        CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrintAt), 320.0f, 40.0f, kMeasureFormat,
-                        Bits(titleScale), Bits(1.0f), title);
+        CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrintAt), 320.0f, 40.0f, kMeasureFormat, Bits(titleScale),
+                        Bits(1.0f), title);
         for (int32_t i = 0; i < kRows; ++i) {
             const float y = 120.0f + float(i) * 24.0f;
             const float w = measure(rows[i].label);

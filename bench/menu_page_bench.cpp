@@ -12,8 +12,8 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
@@ -210,8 +210,8 @@ void NativeSpriteFrame(NativeSprite& s, uint32_t frame, float periodLength, floa
 
 // The variadic print and text routines are reached by their addresses, found
 // once, as the game code reaches them; the others are called directly.
-const GuestAddress& kPrint = kRegisteredEntry<&game::framework::DebugPrint>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&game::framework::DebugTextExtent>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&game::render::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&game::render::DebugTextExtent>.address;
 const GuestAddress& kLines = kRegisteredEntry<&game::text::DrawTextLines>.address;
 const GuestAddress& kLinesAt = kRegisteredEntry<&game::text::DrawTextLinesAt>.address;
 const GuestAddress& kLinesRight = kRegisteredEntry<&game::text::DrawTextLinesRight>.address;

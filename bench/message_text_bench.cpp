@@ -11,9 +11,9 @@
 #include "bench/ratio.h"
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/message_text.h"
 #include "game/frontend/menus/menu_panels.h"
@@ -124,30 +124,32 @@ void BM_NativeMessageText(benchmark::State& state) {
         const GuestAddress yes = game::text::LookupText(113, 0), no = game::text::LookupText(114, 0);
         float width = 0.0f, height = 0.0f;
         for (int i = 0; i < kLines - 1; ++i) {
-            DebugTextExtentText(w, h, world.lines[i]);
+            game::render::DebugTextExtentText(w, h, world.lines[i]);
             widths[i] = LoadFloat(w);
             heights[i] = LoadFloat(h) + 4.0f;
             width = widths[i] > width ? widths[i] : width;
             height += heights[i];
         }
-        DebugTextExtentText(pw, h, yes);
-        DebugTextExtentText(pw + 4, h, no);
+        game::render::DebugTextExtentText(pw, h, yes);
+        game::render::DebugTextExtentText(pw + 4, h, no);
         const float promptHeight = LoadFloat(h);
         height += promptHeight + 4.0f;
         const float left = 640.0f - width * 0.5f, top = 360.0f - height * 0.5f;
-        SetDebugItemDepth(1.0f);
-        CallGuest<void>(GUEST_ADDRESS_OF(DebugPrint), kStyleFormat, Bits(1.0));
+        game::render::SetDebugItemDepth(1.0f);
+        CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), kStyleFormat, Bits(1.0));
         float y = top;
         for (int i = 0; i < kLines - 1; ++i) {
-            CallGuest<void>(GUEST_ADDRESS_OF(DebugPrint), kLineFormat, Bits(left), Bits(y), world.lines[i]);
+            CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), kLineFormat, Bits(left), Bits(y),
+                            world.lines[i]);
             y += heights[i];
         }
         game::frontend::DrawPulsingScreenQuad(640.0f - 12.0f - LoadFloat(pw) - 4.0f, y - 2.0f, 1.0f,
                                               LoadFloat(pw) + 8.0f, promptHeight + 4.0f, 2, 0x8251C3D4);
-        CallGuest<void>(GUEST_ADDRESS_OF(DebugPrint), kPromptFormat, Bits(640.0 - 12.0 - LoadFloat(pw)), Bits(y),
-                        0xFFFFFFFFu, yes);
-        CallGuest<void>(GUEST_ADDRESS_OF(DebugPrint), kPromptFormat, Bits(652.0), Bits(y), 0xFFFFFFFFu, no);
-        SetDebugItemDepth(0.0f);
+        CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), kPromptFormat, Bits(640.0 - 12.0 - LoadFloat(pw)),
+                        Bits(y), 0xFFFFFFFFu, yes);
+        CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), kPromptFormat, Bits(652.0), Bits(y), 0xFFFFFFFFu,
+                        no);
+        game::render::SetDebugItemDepth(0.0f);
         benchmark::DoNotOptimize(y);
     }
 }

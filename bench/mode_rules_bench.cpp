@@ -22,12 +22,12 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match/mode_rules.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
-#include "game/progress/chain_matrices.h"
+#include "game/fight/skeleton/chain_matrices.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -70,11 +70,11 @@ struct World {
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
         for (GuestAddress quiet :
-             {GUEST_ADDRESS_OF(game::framework::DebugPrint), GUEST_ADDRESS_OF(game::framework::DebugPrintAt),
+             {GUEST_ADDRESS_OF(game::render::DebugPrint), GUEST_ADDRESS_OF(game::render::DebugPrintAt),
               GUEST_ADDRESS_OF(game::text::LookupText), GUEST_ADDRESS_OF(game::sound::PlaySoundEffect),
               GUEST_ADDRESS_OF(game::sound::PlayPositionalSound), GUEST_ADDRESS_OF(game::sound::PlayCategory3Sound),
               GUEST_ADDRESS_OF(game::camera::StartShake), GUEST_ADDRESS_OF(game::framework::SpawnTask),
-              GUEST_ADDRESS_OF(game::progress::BuildChainMatrices)})
+              GUEST_ADDRESS_OF(game::fight::BuildChainMatrices)})
             zuk::runtime::ReplaceRoutine(quiet, &AnswerZero);
         // Mode 14: the first player has the score, hit and countdown options.
         StoreFloat(0x82000950, kScoreStep);

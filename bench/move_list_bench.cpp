@@ -13,11 +13,11 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
-#include "game/fight/move_list/move_list_draw.h"
-#include "game/fight/move_list/move_list_screen.h"
-#include "game/fight/practice/practice_mode.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/flow/move_list/move_list_draw.h"
+#include "game/flow/move_list/move_list_screen.h"
+#include "game/flow/practice/practice_mode.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/command_list.h"
@@ -54,7 +54,7 @@ struct World {
     zuk::GuestMemory memory;
     GuestContext context{};
     ScopedContextBinding binding{context};
-    GuestPtr<MoveListRecord> record = MoveListRecordOf(0);
+    GuestPtr<game::flow::MoveListRecord> record = game::flow::MoveListRecordOf(0);
 
     World() {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
@@ -105,14 +105,15 @@ struct World {
         }
         Store16(page, kMovesPerPage);
         for (uint32_t i = 0; i < kMovesPerPage; ++i) Store16(page + 6 + 4 * i, uint16_t(i));
-        MoveListRefSizes& sizes = g_moveListRefSizes[0];
+        game::flow::MoveListRefSizes& sizes = game::flow::g_moveListRefSizes[0];
         auto ref = [&](int32_t k, GuestAddress a, uint32_t size) { record->dataRefs[k] = a, sizes.refs[k] = size; };
-        ref(kMoveListCommandPoolRef, pool, at);
-        ref(kMoveListNamePoolRef + 1, names, nameAt);
-        ref(kMoveListCommandOffsetsRef, offsets, 2 * kMovesPerPage);
-        ref(kMoveListNameOffsetsRef + 1, offsets + 0x20, 2 * kMovesPerPage);
-        ref(kMoveListDescriptionRef + 1, offsets + 0x40, 2 * kMovesPerPage);
-        for (int32_t k = 0; k < 3; ++k) ref(kMoveListMarkRef + k, marks + 0x20 * uint32_t(k), 2 * kMovesPerPage);
+        ref(game::flow::kMoveListCommandPoolRef, pool, at);
+        ref(game::flow::kMoveListNamePoolRef + 1, names, nameAt);
+        ref(game::flow::kMoveListCommandOffsetsRef, offsets, 2 * kMovesPerPage);
+        ref(game::flow::kMoveListNameOffsetsRef + 1, offsets + 0x20, 2 * kMovesPerPage);
+        ref(game::flow::kMoveListDescriptionRef + 1, offsets + 0x40, 2 * kMovesPerPage);
+        for (int32_t k = 0; k < 3; ++k)
+            ref(game::flow::kMoveListMarkRef + k, marks + 0x20 * uint32_t(k), 2 * kMovesPerPage);
         for (int32_t p = 0; p < kMovesPerPage; ++p)
             record->pageTables[p] = page, sizes.pages[p] = 4 + 4 * kMovesPerPage;
         record->fighter = GetFighterRecord(0).Address();
@@ -132,7 +133,7 @@ void BM_MoveListPageFrame(benchmark::State& state) {
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
-        DrawMoveListPage(world.record.Address());
+        game::flow::DrawMoveListPage(world.record.Address());
     }
     state.counters["allocations per frame"] = allocations.StopPerIteration(state);
 }
@@ -140,8 +141,8 @@ BENCHMARK(BM_MoveListPageFrame);
 
 // ---- host-native: the moves in host arrays, the same calls ----
 
-const GuestAddress& kPrint = kRegisteredEntry<&game::framework::DebugPrint>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&game::framework::DebugTextExtent>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&game::render::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&game::render::DebugTextExtent>.address;
 
 uint64_t Slot(double v) {
     uint64_t bits;
@@ -196,7 +197,7 @@ void NativeRow(const NativeGlyphs& g, const uint8_t* converted, size_t converted
     const GuestAddress name = Place(kScratch + 0x100, kName, std::strlen(kName));
     const float xn = x + 40.0f, available = left - xn - 4.0f;
     const GuestAddress w = kScratch + 0x7F0, h = kScratch + 0x7F4;
-    CallRegistered<&game::framework::DebugTextExtentText>(w, h, name);
+    CallRegistered<&game::render::DebugTextExtentText>(w, h, name);
     if (available > LoadFloat(w)) CallGuest<void>(kPrint, GuestAddress{0x82006920}, Slot(xn), Slot(y1), -1, name);
     CallGuest<void>(kPrint, GuestAddress{0x82006BE4}, Slot(x), Slot(y), depth, uint32_t{0xFFFFFFFF});
     std::memcpy(HostPtr(kScratch + 0x200), converted, convertedLength + 1);
@@ -214,13 +215,14 @@ void BM_NativeMoveListPageFrame(benchmark::State& state) {
     g.n = std::min<size_t>(std::strlen(kCommand), 20);
     for (size_t i = 0; i < g.n; ++i) {
         g.glyph[i] = NativeGlyph(kCommand[i]);
-        g.colour[i] = GetCommandLetterColour(0, uint8_t(g.glyph[i]));
+        g.colour[i] = game::flow::GetCommandLetterColour(0, uint8_t(g.glyph[i]));
     }
     uint8_t converted[256];
-    const uint32_t length = ConvertMoveDescription(reinterpret_cast<const uint8_t*>(kDescription),
-                                                   uint32_t(std::strlen(kDescription)), converted, 256);
+    const uint32_t length = game::flow::ConvertMoveDescription(reinterpret_cast<const uint8_t*>(kDescription),
+                                                               uint32_t(std::strlen(kDescription)), converted, 256);
     const char marks[2] = {'k', 's'};
-    const uint32_t markColours[2] = {GetCommandLetterColour(0, 'k'), GetCommandLetterColour(0, 's')};
+    const uint32_t markColours[2] = {game::flow::GetCommandLetterColour(0, 'k'),
+                                     game::flow::GetCommandLetterColour(0, 's')};
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
@@ -228,7 +230,7 @@ void BM_NativeMoveListPageFrame(benchmark::State& state) {
         for (size_t i = 0; i < g.n; ++i) g.glyph[i] = NativeGlyph(kCommand[i]);
         for (int i = 0; i < 4; ++i)
             NativeRow(g, converted, length, markColours, marks, 3 + i, 80.0f, 120.0f + 64.0f * i);
-        DrawMoveListFrame(world.record.Address());
+        game::flow::DrawMoveListFrame(world.record.Address());
         GuestPtr<game::render::PanelDescription> panel(kScratch + 0x400);
         panel->x = 0.0f, panel->y = 120.0f, panel->width = 16.0f, panel->height = 256.0f;
         game::render::DrawGradientPanel(panel, 0, 0);

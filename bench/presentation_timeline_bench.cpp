@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/presentations/text_list.h"
 #include "game/text/presentations/timeline.h"
@@ -154,9 +154,9 @@ void SetUpList() {
     static bool done = false;
     if (done) return;
     done = true;
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrintAt), &EmptyPrint);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrint), &EmptyPrint);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), &EmptyPrint);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugPrintAt), &EmptyPrint);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugPrint), &EmptyPrint);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::DebugTextExtent), &EmptyPrint);
     TextListImageData& k = g_textListImageData;
     k.lineHeight = 20.0f;
     k.height13 = 6.0f;

@@ -13,8 +13,8 @@
 #include "bench/ratio.h"
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
@@ -35,8 +35,8 @@
 namespace purchase_page_bench {
 using namespace guest;
 using namespace game::frontend;
+using game::flow::kLanguageWordAddress;
 using game::frontend::menu::Bits;
-using game::progress::kLanguageWordAddress;
 
 constexpr GuestAddress kTables = 0x20000000;
 constexpr GuestAddress kLayout = 0x20008000;
@@ -174,7 +174,7 @@ struct NativeEntry {
 
 template <class... A>
 void Print(GuestAddress format, A... args) {
-    CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrint), format, args...);
+    CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrint), format, args...);
 }
 
 void BM_NativePurchasePageFrame(benchmark::State& state) {
@@ -239,7 +239,7 @@ void BM_NativePurchasePageFrame(benchmark::State& state) {
             std::memcpy(HostPtr(buffer), text + start, end - start);
             Store8(buffer + uint32_t(end - start), 0);
             Print(::game::image::kMarkupScaleFormat, scale, scale);
-            CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), extent, extent + 4, kMarkupStringFormat,
+            CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugTextExtent), extent, extent + 4, kMarkupStringFormat,
                             buffer);
             Print(::game::image::kMarkupPlacedFormat, Bits(penX), Bits(penY), buffer);
             penX += LoadFloat(extent);

@@ -12,10 +12,10 @@
 #include "bench/ratio.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/flow/match/character_tables.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/records/records_browser.h"
@@ -88,12 +88,12 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         using zuk::runtime::ReplaceRoutine;
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
-              GUEST_ADDRESS_OF(framework::DebugPrintAtText), GUEST_ADDRESS_OF(framework::DebugPrintText),
+             {GUEST_ADDRESS_OF(render::DebugPrintCounted), GUEST_ADDRESS_OF(render::DebugPrintAtCounted),
+              GUEST_ADDRESS_OF(render::DebugPrintAtText), GUEST_ADDRESS_OF(render::DebugPrintText),
               GUEST_ADDRESS_OF(render::DrawScreenRectXY)})
             ReplaceRoutine(a, &PrintSink);
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), GUEST_ADDRESS_OF(framework::DebugTextExtentText)})
+             {GUEST_ADDRESS_OF(render::DebugTextExtentCounted), GUEST_ADDRESS_OF(render::DebugTextExtentText)})
             ReplaceRoutine(a, &MeasureSink);
         for (GuestAddress a : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(flow::GetCharacterInfoWord),
                                GUEST_ADDRESS_OF(text::GetCharacterTableWord)})
@@ -103,7 +103,7 @@ struct World {
                                GUEST_ADDRESS_OF(sound::PlaySoundEffect), GUEST_ADDRESS_OF(progress::GetSlotStatus),
                                GUEST_ADDRESS_OF(progress::GetCharacterUnlockStatus)})
             ReplaceRoutine(a, &ZeroSink);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::ResetDebugText), &Nothing);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::ResetDebugText), &Nothing);
         std::memcpy(HostPtr(kText), "Name", 5);
         for (int i = 0; i < 25; ++i) Store16(flow::kCharacterCodeTableAddress + 2 * i, static_cast<int16_t>(1 + i));
         for (int i = 0; i < 21; ++i) g_recordsImageData.defaultOrder[i] = static_cast<int16_t>(1 + i);

@@ -34,7 +34,7 @@
 #include "game/platform/files/file_read.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/pad_time.h"
@@ -120,7 +120,7 @@ void RunOneRoad(RoadSteps& out) {
             if (mode == flow::kFlowModeTitle && modeTask != 0)
                 screenState = GuestPtr<framework::TaskNode>(modeTask)->word44 > 0 ? 1 : 0;
             if (mode == flow::kFlowModeFrontEndEntry && modeTask != 0)
-                screenState = GuestPtr<progress::MenuHubTask>(modeTask)->state;
+                screenState = GuestPtr<frontend::MenuHubTask>(modeTask)->state;
             bothJoined = false;
             if (mode == flow::kFlowModeSelection)
                 if (const GuestPtr<frontend::SelectionScreenTask> screen{zuk::FindSelectionScreen()}) {

@@ -16,8 +16,8 @@
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_native.h"
@@ -238,7 +238,7 @@ struct World {
             cells[i] = c;
         }
         const GuestAddress panelClass = Take(64);
-        Store32(panelClass + 4 * game::fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(PanelCurrent));
+        Store32(panelClass + 4 * game::frontend::kSidePanelGetCurrent, GUEST_ADDRESS_OF(PanelCurrent));
         for (int k = 0; k < 2; ++k) {
             panels[k] = GuestPtr<GridSidePanel>(Take(sizeof(GridSidePanel)));
             panels[k]->vtable = panelClass;
@@ -384,7 +384,7 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
         game::render::ResetCommandList(game::render::CommandList());
         ++frames;
         // The frame's own counters and its text reset.
-        game::framework::ResetDebugText(0);
+        game::render::ResetDebugText(0);
         // The grid cells.
         const float pulse = 1.0f + d.cellPulseScale * AngleSin(float(frames) * d.cellPulseRate);
         for (NativeCell& c : cells) {
@@ -436,10 +436,10 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
             float x = x0 + (x1 - x0) * t;
             Store64(args, 0);
             StoreDouble(args, d.valueStyleValue);
-            game::framework::DebugPrintCounted(d.valueStyleFormat, args, 1);
+            game::render::DebugPrintCounted(d.valueStyleFormat, args, 1);
             if (k != 0) {
                 crt::sprintf(text, 256, d.valueMeasureFormat, w.name);
-                game::framework::DebugTextExtentStyledText(extent, extent + 4, text);
+                game::render::DebugTextExtentStyledText(extent, extent + 4, text);
                 x -= LoadFloat(extent);
             }
             crt::sprintf(text, 256, d.valueNumberFormat, w.name);
@@ -451,7 +451,7 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
                 StoreDouble(args + 32, double(scale));
                 StoreDouble(args + 40, d.valuePrintValue);
                 Store64(args + 48, 1);
-                game::framework::DebugPrintCounted(text, args, 7);
+                game::render::DebugPrintCounted(text, args, 7);
             }
             const float bx0 = k == 0 ? 0.0f : d.screenWidth,
                         bx1 = k == 0 ? d.valueBackingLeftWidth : d.valueBackingRightInner;
@@ -581,23 +581,23 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
             StoreFloat(entry + 36, level);
             StoreFloat(entry + 40, level);
             if (k % 2 == 0) {
-                game::framework::ResetDebugText(0);
+                game::render::ResetDebugText(0);
                 const uint32_t n = slots({uint64_t(int64_t(-1)), uint64_t(d.memberNumberSize), uint64_t(k + 1)});
-                game::framework::DebugPrintAtCounted(LoadFloat(entry), LoadFloat(entry + 4) + d.memberNumberOffsetY,
-                                                     d.memberNumberFormat, args, n);
+                game::render::DebugPrintAtCounted(LoadFloat(entry), LoadFloat(entry + 4) + d.memberNumberOffsetY,
+                                                  d.memberNumberFormat, args, n);
             }
         }
         // The level panels.
         for (int k = 0; k < 2; ++k) {
             GuestPtr<SideLevelObject> p = w.levels[k];
             const float y = 500.0f + d.panelTextOffsetY;
-            game::framework::DebugTextExtentText(extent, extent + 4, d.levelLabels[2]);
+            game::render::DebugTextExtentText(extent, extent + 4, d.levelLabels[2]);
             const float lx = d.levelLabelRight[k] - LoadFloat(extent);
             uint32_t n = slots({uint64_t(d.levelTextSize), 0xFFFF00FFu, d.levelLabels[2]});
-            game::framework::DebugPrintAtCounted(lx, y, d.levelFormat, args, n);
+            game::render::DebugPrintAtCounted(lx, y, d.levelFormat, args, n);
             if ((uint32_t(frames) & 0x10) != 0) {
                 n = slots({0xFFFFFFu});
-                game::framework::DebugPrintAtCounted(lx, y, d.levelArrowFormats[0], args, n);
+                game::render::DebugPrintAtCounted(lx, y, d.levelArrowFormats[0], args, n);
             }
             GuestPtr<DriftElement> child(p->frameChild);
             child->placed = 1;

@@ -22,12 +22,12 @@
 #include "fuzz/debug_text_world.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_native.h"
@@ -151,7 +151,7 @@ void Print(const NativeScratch& s, float x, float y, GuestAddress format, std::i
     uint32_t n = 0;
     for (double f : floats) StoreDouble(s.args + 8u * n++, f);
     for (uint64_t v : words) Store64(s.args + 8u * n++, v);
-    game::framework::DebugPrintAtCounted(x, y, format, s.args, n);
+    game::render::DebugPrintAtCounted(x, y, format, s.args, n);
 }
 
 void BM_NativeSideSelectionFrame(benchmark::State& state) {
@@ -167,7 +167,7 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
         game::render::ResetCommandList(game::render::CommandList());
         ++counter;
         ++frame;
-        CallRegistered<&game::framework::ResetDebugText>(0);
+        CallRegistered<&game::render::ResetDebugText>(0);
         uint32_t changed = 0;
         for (int32_t k = 0; k < 2; ++k) {
             CallRegistered<&game::flow::ClearModeSlotWord>(k);
@@ -210,9 +210,9 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
             l->value = name;
             l->fade = 0.0f;
             crt::sprintf(w.states->labelText, 64, d.labelFormat, name);
-            CallRegistered<&game::framework::DebugTextExtentText>(l.Address() + offsetof(ValueLabel, width),
-                                                                  l.Address() + offsetof(ValueLabel, height),
-                                                                  w.states->labelText);
+            CallRegistered<&game::render::DebugTextExtentText>(l.Address() + offsetof(ValueLabel, width),
+                                                               l.Address() + offsetof(ValueLabel, height),
+                                                               w.states->labelText);
             const float width = l->width;
             const float sc = width > d.labelMaxWidth && width > 0.0f ? d.labelMaxWidth / width : 1.0f;
             l->scale = sc * d.labelBaseScale;
@@ -245,7 +245,7 @@ void BM_NativeStageSelectionFrame(benchmark::State& state) {
     auto wrap = [](int32_t i) { return ((i % kItems) + kItems) % kItems; };
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
-        CallRegistered<&game::framework::ResetDebugText>(0);
+        CallRegistered<&game::render::ResetDebugText>(0);
         // The carousel's slide and the page turn.
         slide *= d.slideRateA;
         if (std::fabs(slide) < d.slideSnap) slide = 0.0f;
@@ -276,7 +276,7 @@ void BM_NativeStageSelectionFrame(benchmark::State& state) {
         // The shown items with a caption.
         for (auto& item : w.states->items) {
             if (item->shown == 0 || item->group.cellByte != 146) continue;
-            CallRegistered<&game::framework::ResetDebugText>(0);
+            CallRegistered<&game::render::ResetDebugText>(0);
             const GuestAddress caption = CallRegistered<&game::text::LookupText>(0x0700005Du, int32_t{0});
             Print(s, item->x, item->y + d.itemCaptionRaise, d.itemCaptionFormat, {double(float(item->opacity))},
                   {caption});

@@ -11,8 +11,8 @@
 #include "bench/ratio.h"
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debug_text.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/match_clock.h"
@@ -167,10 +167,10 @@ void NativeFrame(HostFrame& h) {
     if (h.phase == 2 && h.frames >= 3 && h.release == 0) --h.frames;
     ++h.frames;
     if (h.messagePhase == 1 && --h.hold <= 0) h.messagePhase = 2;
-    ResetDebugText(0);
+    game::render::ResetDebugText(0);
     Store64(kArgs, 1);
-    DebugPrintCounted(k.messageStyleFormat, kArgs, 1);
-    DebugPrintCounted(k.tableTextStyleFormat, kArgs, 0);
+    game::render::DebugPrintCounted(k.messageStyleFormat, kArgs, 1);
+    game::render::DebugPrintCounted(k.tableTextStyleFormat, kArgs, 0);
     SetTextLineHeight(k.messageLineHeight);
     const GuestAddress line = LookupText(Load32(k.messageTextTable), 0);
     DrawTextLinesAt(k.messageX, k.messageY, line);
@@ -184,7 +184,7 @@ void NativeFrame(HostFrame& h) {
         StoreDouble(kArgs + 8, h.y[i]);
         Store64(kArgs + 16, colour);
         Store64(kArgs + 24, name + kNameBannerNameSize * i);
-        DebugPrintCounted(k.bannerFormat, kArgs, 4);
+        game::render::DebugPrintCounted(k.bannerFormat, kArgs, 4);
         ++h.counter[i];
         h.counter[i] = 1;
     }

@@ -15,8 +15,8 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/result_draw.h"
@@ -110,9 +110,8 @@ struct World {
         for (GuestAddress at :
              {GUEST_ADDRESS_OF(game::render::DrawScreenRectAt),
               GUEST_ADDRESS_OF(game::render::DrawPolygonPackedColours),
-              GUEST_ADDRESS_OF(game::render::DrawLineTwoColours),
-              GUEST_ADDRESS_OF(game::framework::DebugPrintAtCounted), GUEST_ADDRESS_OF(game::framework::ResetDebugText),
-              GUEST_ADDRESS_OF(game::sound::PlaySoundEffect)})
+              GUEST_ADDRESS_OF(game::render::DrawLineTwoColours), GUEST_ADDRESS_OF(game::render::DebugPrintAtCounted),
+              GUEST_ADDRESS_OF(game::render::ResetDebugText), GUEST_ADDRESS_OF(game::sound::PlaySoundEffect)})
             zuk::runtime::ReplaceRoutine(at, &CountCall);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::text::LookupText), &AnswerText);
         // Both lists full, every row linked, on the summary view long after
@@ -164,7 +163,7 @@ template <class... A>
 void PrintAt(float x, float y, GuestAddress format, A... values) {
     const uint64_t slots[] = {crt::detail::ToSlot(values)...};
     for (size_t i = 0; i < sizeof...(A); ++i) Store64(kScratch + 0x400 + 8 * static_cast<uint32_t>(i), slots[i]);
-    CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugPrintAtCounted), x, y, format, kScratch + 0x400,
+    CallGuest<void>(GUEST_ADDRESS_OF(game::render::DebugPrintAtCounted), x, y, format, kScratch + 0x400,
                     static_cast<uint32_t>(sizeof...(A)));
 }
 
@@ -186,7 +185,7 @@ void NativeFrame(int32_t n) {
     const GuestAddress title = Text(0x0700008C);
     rect(0.0f, K(::game::image::kResultBandTop), g_resultDrawImageData.bandDepth, width,
          K(::game::image::kResultBandHeight), kResultBandColour);
-    CallGuest<void>(GUEST_ADDRESS_OF(game::framework::ResetDebugText), 0);
+    CallGuest<void>(GUEST_ADDRESS_OF(game::render::ResetDebugText), 0);
     const double ts = LoadDouble(kResultTitleSizeAddress), hs = LoadDouble(kTwoListHeadingScaleAddress);
     PrintAt(margin, K(::game::image::kResultTitleRow), kResultTitleFormatAddress, kResultTitleColour, ts, ts, title);
     PrintAt(K(kTwoListHeadingAXAddress), K(::game::image::kTwoListHeadingY), ::game::image::kTwoListHeadingFormat, 8,

@@ -34,15 +34,15 @@
 #include "game/frontend/selection/selection_setup.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_setup.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/picture_sequence.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
@@ -179,8 +179,8 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::GetLoadEntrySize), &FakeEntrySize);
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnFileLoadTask), &FakeFileLoad);
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &FakeCountedFileLoad);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::LoadDebugFontTextures), &CheckSection);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::LoadDebugIconTextures), &CheckSection);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadDebugFontTextures), &CheckSection);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadDebugIconTextures), &CheckSection);
         ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadShaderSets), &CheckShaderSets);
         ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &CheckTexture);
         ReplaceRoutine(GUEST_ADDRESS_OF(render::ReleaseTextureSet), &AnswerZero);

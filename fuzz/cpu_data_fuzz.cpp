@@ -14,15 +14,15 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/move_list/move_list_draw.h"
-#include "game/fight/move_list/move_list_record.h"
-#include "game/fight/move_list/move_list_screen.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/move_list/move_list_draw.h"
+#include "game/flow/move_list/move_list_record.h"
+#include "game/flow/move_list/move_list_screen.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/framework/arena.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -57,9 +57,9 @@ struct DataWorld {
         fuzz::SilenceLogCategory("io");
         using namespace game;
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::DebugTextExtent),
-              GUEST_ADDRESS_OF(framework::DebugTextExtentText), GUEST_ADDRESS_OF(framework::SetDebugItemDepth),
-              GUEST_ADDRESS_OF(framework::SetScreenTextDepth), GUEST_ADDRESS_OF(text::LookupText),
+             {GUEST_ADDRESS_OF(render::DebugPrint), GUEST_ADDRESS_OF(render::DebugTextExtent),
+              GUEST_ADDRESS_OF(render::DebugTextExtentText), GUEST_ADDRESS_OF(render::SetDebugItemDepth),
+              GUEST_ADDRESS_OF(render::SetScreenTextDepth), GUEST_ADDRESS_OF(text::LookupText),
               GUEST_ADDRESS_OF(render::DrawScreenRectColour), GUEST_ADDRESS_OF(render::DrawGradientPanel),
               GUEST_ADDRESS_OF(frontend::DrawPulsingScreenQuad)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);
@@ -71,7 +71,7 @@ struct DataWorld {
 void DrawMoveLists(GuestPtr<game::fight::FighterRecord> f, const uint8_t* data, uint32_t bytes) {
     using namespace game::fight;
     auto at = [&](uint32_t i) { return bytes > i ? data[i] : uint8_t{0}; };
-    GuestPtr<MoveListRecord> r = MoveListRecordOf(0);
+    GuestPtr<game::flow::MoveListRecord> r = game::flow::MoveListRecordOf(0);
     ResetMoveListRecord(r, f.Address());
     Store32(0x825A0308, at(4) % 10u);
     for (int32_t frame = 0; frame < 60; ++frame) {
@@ -81,10 +81,10 @@ void DrawMoveLists(GuestPtr<game::fight::FighterRecord> f, const uint8_t* data, 
         r->firstItem[r->page] = int32_t(at(5 + uint32_t(frame) % 8)) - 8;
         r->cursorRow = frame % 4;
         r->extraScroll = int32_t(at(13)) % 50 - 3;
-        if (page < 8) DrawMoveListPage(r.Address());
-        else DrawMoveListExtraPage(r.Address());
+        if (page < 8) game::flow::DrawMoveListPage(r.Address());
+        else game::flow::DrawMoveListExtraPage(r.Address());
         const int32_t move = int16_t(at(14) | at(15 + uint32_t(frame) % 4) << 8);
-        DrawMoveListRow(r.Address(), 0, 0, move, frame, 0.0f, 0.0f);
+        game::flow::DrawMoveListRow(r.Address(), 0, 0, move, frame, 0.0f, 0.0f);
     }
 }
 

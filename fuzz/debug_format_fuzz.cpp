@@ -13,9 +13,9 @@
 
 #include "fuzz/debug_text_world.h"
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_format.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_format.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"
@@ -56,10 +56,12 @@ struct World {
             __builtin_trap();
         fuzz::SetUpDebugTextWorld({kTables, kLayout, kImage, kView, kCommandBuffer});
 
-        kept = {{kDebugTextSettingsAddress - 16, 16},
-                {kDebugFontSlotsAddress, kDebugFontSlotCount * sizeof(DebugFontSlot)},
-                {kDebugGlyphTablesAddress, kDebugShiftedCharsAddress + 256 - kDebugGlyphTablesAddress},
-                {kDebugIncludeBuffersAddress + 2 * kDebugIncludeBufferSize, 0x800},
+        kept = {{game::render::kDebugTextSettingsAddress - 16, 16},
+                {game::render::kDebugFontSlotsAddress,
+                 game::render::kDebugFontSlotCount * sizeof(game::render::DebugFontSlot)},
+                {game::render::kDebugGlyphTablesAddress,
+                 game::render::kDebugShiftedCharsAddress + 256 - game::render::kDebugGlyphTablesAddress},
+                {game::render::kDebugIncludeBuffersAddress + 2 * game::render::kDebugIncludeBufferSize, 0x800},
                 {kTables, 5 * 4096},
                 {kImage, 0x1000},
                 {kDebugIconUvTableAddress - 64, 64}};
@@ -69,7 +71,7 @@ struct World {
     void Check() const {
         for (size_t i = 0; i < kept.size(); ++i)
             if (std::memcmp(guest::HostPtr(kept[i].at), snapshot[i].data(), kept[i].size) != 0) __builtin_trap();
-        if (DebugItems()->count > kDebugItemCapacity) __builtin_trap();
+        if (game::render::DebugItems()->count > game::render::kDebugItemCapacity) __builtin_trap();
     }
 };
 
@@ -100,15 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(guest::HostPtr(format), rest, formatLength);
     guest::Store8(kFormatEnd - 1, 0);
 
-    std::memcpy(guest::HostPtr(kDebugTextSettingsAddress), guest::HostPtr(g_debugTextImageData.defaults),
-                sizeof(DebugTextSettings));
-    DebugItems()->count = 0u;
+    std::memcpy(guest::HostPtr(game::render::kDebugTextSettingsAddress),
+                guest::HostPtr(game::render::g_debugTextImageData.defaults), sizeof(game::render::DebugTextSettings));
+    game::render::DebugItems()->count = 0u;
     game::render::ResetCommandList(game::render::CommandList());
     // The arguments are the kArgSlots slots: an escape past them is consumed
     // and does nothing (a variadic print's caller is held to its format; the
     // memory after the slots is not an argument list).
-    FormatDebugTextWithSlots(mode, format, kArgs, kArgSlots);
-    DebugItemsFlush(kDebugItemListAddress);
+    game::render::FormatDebugTextWithSlots(mode, format, kArgs, kArgSlots);
+    game::render::DebugItemsFlush(kDebugItemListAddress);
     world.Check();
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "game/framework/debugtext/debug_setup.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/image_constants.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"
@@ -30,7 +30,7 @@ inline void SetUpDebugTextWorld(const DebugTextPlaces& places) {
     using guest::GuestAddress;
     const GuestAddress kTables = places.tables, kLayout = places.layout, kImage = places.image, kView = places.view,
                        kCommandBuffer = places.commandBuffer;
-    DebugTextImageData& image = g_debugTextImageData;
+    game::render::DebugTextImageData& image = game::render::g_debugTextImageData;
     image.texelScaleX = image.texelScaleY = 1.0f / 256.0f;
     image.iconSize = 16.0f;
     image.iconAdvance = 2.0f;
@@ -53,8 +53,8 @@ inline void SetUpDebugTextWorld(const DebugTextPlaces& places) {
     std::string layout;
     for (int c = 33; c < 127; ++c) layout.push_back(static_cast<char>(c));
     std::memcpy(guest::HostPtr(kLayout), layout.c_str(), layout.size() + 1);
-    for (uint32_t j = 0; j < kDebugFontSlotCount; ++j) {
-        DebugFontSlot& slot = DebugFontSlots()[j];
+    for (uint32_t j = 0; j < game::render::kDebugFontSlotCount; ++j) {
+        game::render::DebugFontSlot& slot = game::render::DebugFontSlots()[j];
         std::memset(&slot, 0, sizeof slot);
         slot.layout = kLayout;
         slot.cellWidth = 8;
@@ -62,10 +62,10 @@ inline void SetUpDebugTextWorld(const DebugTextPlaces& places) {
         slot.cellsPerRow = 16;
         slot.shift = j == 3 ? 3.0f : 0.0f;
         GuestAddress table = kTables + 4096 * (j < 5 ? j : 4);
-        guest::Store32(kDebugGlyphTablesAddress + 4 * j, table);
-        BuildGlyphTable(DebugFontSlots() + j, table, j < 5 ? 1u : 0u);
+        guest::Store32(game::render::kDebugGlyphTablesAddress + 4 * j, table);
+        BuildGlyphTable(game::render::DebugFontSlots() + j, table, j < 5 ? 1u : 0u);
     }
-    DebugTextSettings& d = *DebugSettings().Get();
+    game::render::DebugTextSettings& d = *game::render::DebugSettings().Get();
     std::memset(&d, 0, sizeof d);
     d.enabled = 1;
     d.mode = 1;

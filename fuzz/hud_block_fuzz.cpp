@@ -25,7 +25,7 @@
 #include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     fuzz::ProtectGuestPage(kGuard, true);
-    const GuestAddress hud = frontend::SpawnTaskWithBaseVtable(world->root, 0, 1, 0, 0, 0, 0).Address();
+    const GuestAddress hud = framework::SpawnTaskWithBaseVtable(world->root, 0, 1, 0, 0, 0, 0).Address();
     if (hud != 0) {
         frontend::BuildHud(hud, flags & 1);
         for (int32_t side = 0; side < 2; ++side) {

@@ -15,7 +15,7 @@
 #include "fuzz/guest_world.h"
 #include "fuzz/page_text_world.h"
 #include "game/fight/records/character_info.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -82,7 +82,7 @@ struct World {
         fuzz::Record(GUEST_ADDRESS_OF(DrawScrolledMarkupText), page);
         fuzz::Record(GUEST_ADDRESS_OF(DrawFrontEndPageText), page);
         // Kind 3 measures numbers, not texts.
-        fuzz::Record(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), [](guest::GuestContext& c, uint8_t*) {
+        fuzz::Record(GUEST_ADDRESS_OF(game::render::DebugTextExtent), [](guest::GuestContext& c, uint8_t*) {
             ++fuzz::PageText().calls;
             Expect(fuzz::PageText().InArea(Arg(c, 0), 4) && fuzz::PageText().InArea(Arg(c, 1), 4));
             guest::StoreFloat(Arg(c, 0), 24.0f);

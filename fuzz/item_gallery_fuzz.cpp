@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
@@ -147,21 +147,21 @@ struct GalleryWorld : fuzz::GuestWorld {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), &FakeItemStatus);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::UpdateBufferSlotOwners), &FakeDisplay);
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(render::ReleaseTextureSet),     GUEST_ADDRESS_OF(platform::OperatorDelete),
-              GUEST_ADDRESS_OF(framework::FadeStart),          GUEST_ADDRESS_OF(framework::DimUpdate),
-              GUEST_ADDRESS_OF(input::SetInputRepeatTiming),   GUEST_ADDRESS_OF(sound::PlaySoundEffect),
-              GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),   GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask),
-              GUEST_ADDRESS_OF(frontend::RequestObjectClose),  GUEST_ADDRESS_OF(render::DrawPolygonFloatColours),
-              GUEST_ADDRESS_OF(render::DrawScreenRectColour),  GUEST_ADDRESS_OF(text::LookupText),
-              GUEST_ADDRESS_OF(framework::DebugPrint),         GUEST_ADDRESS_OF(framework::DebugPrintAt),
-              GUEST_ADDRESS_OF(framework::DebugTextExtent),    GUEST_ADDRESS_OF(framework::DebugPrintAtText),
-              GUEST_ADDRESS_OF(framework::SetScreenTextDepth), GUEST_ADDRESS_OF(text::DrawTextLines),
-              GUEST_ADDRESS_OF(text::DrawTextLinesAt),         GUEST_ADDRESS_OF(fight::LayoutBufferSlots),
-              GUEST_ADDRESS_OF(fight::ReleaseBufferSlot),      GUEST_ADDRESS_OF(fight::SetGlobalFloatPair),
-              GUEST_ADDRESS_OF(fight::SetEntryVec3),           GUEST_ADDRESS_OF(frontend::InitArrowSprite),
-              GUEST_ADDRESS_OF(progress::ShowUnlockMessage),   GUEST_ADDRESS_OF(sound::PlayMusicTrack),
-              GUEST_ADDRESS_OF(sound::SetMusicVolume),         GUEST_ADDRESS_OF(flow::PlayMenuSoundB),
-              GUEST_ADDRESS_OF(flow::PlayMenuSoundC),          GUEST_ADDRESS_OF(flow::SetSceneKind6)})
+             {GUEST_ADDRESS_OF(render::ReleaseTextureSet),    GUEST_ADDRESS_OF(platform::OperatorDelete),
+              GUEST_ADDRESS_OF(framework::FadeStart),         GUEST_ADDRESS_OF(framework::DimUpdate),
+              GUEST_ADDRESS_OF(input::SetInputRepeatTiming),  GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+              GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),  GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask),
+              GUEST_ADDRESS_OF(frontend::RequestObjectClose), GUEST_ADDRESS_OF(render::DrawPolygonFloatColours),
+              GUEST_ADDRESS_OF(render::DrawScreenRectColour), GUEST_ADDRESS_OF(text::LookupText),
+              GUEST_ADDRESS_OF(render::DebugPrint),           GUEST_ADDRESS_OF(render::DebugPrintAt),
+              GUEST_ADDRESS_OF(render::DebugTextExtent),      GUEST_ADDRESS_OF(render::DebugPrintAtText),
+              GUEST_ADDRESS_OF(render::SetScreenTextDepth),   GUEST_ADDRESS_OF(text::DrawTextLines),
+              GUEST_ADDRESS_OF(text::DrawTextLinesAt),        GUEST_ADDRESS_OF(fight::LayoutBufferSlots),
+              GUEST_ADDRESS_OF(fight::ReleaseBufferSlot),     GUEST_ADDRESS_OF(fight::SetGlobalFloatPair),
+              GUEST_ADDRESS_OF(fight::SetEntryVec3),          GUEST_ADDRESS_OF(frontend::InitArrowSprite),
+              GUEST_ADDRESS_OF(progress::ShowUnlockMessage),  GUEST_ADDRESS_OF(sound::PlayMusicTrack),
+              GUEST_ADDRESS_OF(sound::SetMusicVolume),        GUEST_ADDRESS_OF(flow::PlayMenuSoundB),
+              GUEST_ADDRESS_OF(flow::PlayMenuSoundC),         GUEST_ADDRESS_OF(flow::SetSceneKind6)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");

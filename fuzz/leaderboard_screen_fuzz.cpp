@@ -22,8 +22,8 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
@@ -188,12 +188,12 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(text::CreateTextSprite), &CheckCellText);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::SetTextSpritePosition), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::DestroyTextSprite), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugPrintCounted), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugTextExtentText), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::ResetDebugText), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugPrintCounted), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugPrintAtCounted), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugPrintAtStyledText), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugTextExtentCounted), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugTextExtentText), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::ResetDebugText), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::PlaySoundEffect), &Ignore);
         // What the browser asks of the screens around it.
         ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &CheckTextureLoad);

@@ -80,9 +80,9 @@ struct World {
         StartScreenManager(0, kPad);
         game::render::ResetCommandList(game::render::CommandList());
         using namespace game::framework;
-        std::memcpy(HostPtr(kDebugTextSettingsAddress), HostPtr(g_debugTextImageData.defaults),
-                    sizeof(DebugTextSettings));
-        DebugItems()->count = 0u;
+        std::memcpy(HostPtr(game::render::kDebugTextSettingsAddress),
+                    HostPtr(game::render::g_debugTextImageData.defaults), sizeof(game::render::DebugTextSettings));
+        game::render::DebugItems()->count = 0u;
     }
 };
 

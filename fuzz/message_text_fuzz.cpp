@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/lobby/message_text.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
@@ -45,8 +45,8 @@ void Lookup(guest::GuestContext& context, uint8_t*) { context.r3 = kEscapes; }
 struct TextWorld : fuzz::GuestWorld {
     TextWorld() {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugTextExtentText), &Measure);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::ScreenTextExtentText), &Measure);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugTextExtentText), &Measure);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::ScreenTextExtentText), &Measure);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::LookupText), &Lookup);
         fuzz::SilenceLogCategory("cpu");
         const char* formats[] = {"%d", "%+d", "%5d", "%-3d,%d", "%x", "%08d", "%d%%"};

@@ -11,8 +11,8 @@
 #include <initializer_list>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
@@ -88,14 +88,14 @@ inline void Record(guest::GuestAddress address, guest::GuestRoutine answer) {
 // draws (x, y, format, string[, string]).
 inline void RecordPageText() {
     using namespace game;
-    Record(GUEST_ADDRESS_OF(framework::DebugPrint), [](guest::GuestContext&, uint8_t*) { ++PageText().calls; });
-    Record(GUEST_ADDRESS_OF(framework::DebugPrintAt), [](guest::GuestContext&, uint8_t*) { ++PageText().calls; });
-    Record(GUEST_ADDRESS_OF(framework::ResetDebugText), [](guest::GuestContext&, uint8_t*) {});
-    Record(GUEST_ADDRESS_OF(framework::DebugTextExtent), [](guest::GuestContext& c, uint8_t*) {
+    Record(GUEST_ADDRESS_OF(render::DebugPrint), [](guest::GuestContext&, uint8_t*) { ++PageText().calls; });
+    Record(GUEST_ADDRESS_OF(render::DebugPrintAt), [](guest::GuestContext&, uint8_t*) { ++PageText().calls; });
+    Record(GUEST_ADDRESS_OF(render::ResetDebugText), [](guest::GuestContext&, uint8_t*) {});
+    Record(GUEST_ADDRESS_OF(render::DebugTextExtent), [](guest::GuestContext& c, uint8_t*) {
         ++PageText().calls;
         PageText().Measure(Arg(c, 0), Arg(c, 1), Arg(c, 3));
     });
-    Record(GUEST_ADDRESS_OF(framework::DebugTextExtentText), [](guest::GuestContext& c, uint8_t*) {
+    Record(GUEST_ADDRESS_OF(render::DebugTextExtentText), [](guest::GuestContext& c, uint8_t*) {
         ++PageText().calls;
         PageText().Measure(Arg(c, 0), Arg(c, 1), Arg(c, 2));
     });

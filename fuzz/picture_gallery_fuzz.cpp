@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
@@ -107,8 +107,8 @@ struct GalleryWorld : fuzz::GuestWorld {
               GUEST_ADDRESS_OF(text::ResetPresentationView), GUEST_ADDRESS_OF(input::SetInputRepeatTiming),
               GUEST_ADDRESS_OF(sound::PlaySoundEffect), GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),
               GUEST_ADDRESS_OF(render::DrawPolygonFloatColours), GUEST_ADDRESS_OF(render::DrawScreenRectColour),
-              GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(framework::DebugPrint),
-              GUEST_ADDRESS_OF(framework::DebugTextExtent), GUEST_ADDRESS_OF(framework::RequestFileLoadEnd),
+              GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(render::DebugPrint),
+              GUEST_ADDRESS_OF(render::DebugTextExtent), GUEST_ADDRESS_OF(framework::RequestFileLoadEnd),
               GUEST_ADDRESS_OF(text::DrawTextLines)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);
         fuzz::SilenceLogCategory("cpu");

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
@@ -127,8 +127,8 @@ struct InstallWorld : fuzz::GuestWorld {
               GUEST_ADDRESS_OF(sound::PlayMusicTrack), GUEST_ADDRESS_OF(sound::StopMusic),
               GUEST_ADDRESS_OF(framework::FadeStart), GUEST_ADDRESS_OF(framework::DimUpdate),
               GUEST_ADDRESS_OF(text::ResetPresentationView), GUEST_ADDRESS_OF(input::GetPackedDateTime),
-              GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(framework::DebugPrint),
-              GUEST_ADDRESS_OF(framework::DebugTextExtent), GUEST_ADDRESS_OF(text::DrawDebugLabel),
+              GUEST_ADDRESS_OF(render::DebugPrintAt), GUEST_ADDRESS_OF(render::DebugPrint),
+              GUEST_ADDRESS_OF(render::DebugTextExtent), GUEST_ADDRESS_OF(text::DrawDebugLabel),
               GUEST_ADDRESS_OF(text::DrawTextLinesAt), GUEST_ADDRESS_OF(render::DrawScreenRectAt)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);
         fuzz::SilenceLogCategory("cpu");

@@ -20,8 +20,8 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/records/records_panels.h"
 #include "game/frontend/records/records_roll.h"
@@ -61,12 +61,11 @@ void AnswerZero(guest::GuestContext& c, uint8_t*) { c.r3 = 0; }
 
 void StubTheScreen() {
     using zuk::runtime::ReplaceRoutine;
-    for (GuestAddress a :
-         {GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
-          GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), GUEST_ADDRESS_OF(framework::DebugTextExtentText),
-          GUEST_ADDRESS_OF(framework::DebugPrintAtText), GUEST_ADDRESS_OF(framework::DebugPrintText),
-          GUEST_ADDRESS_OF(framework::ResetDebugText), GUEST_ADDRESS_OF(render::DrawScreenRectXY),
-          GUEST_ADDRESS_OF(sound::PlaySoundEffect)})
+    for (GuestAddress a : {GUEST_ADDRESS_OF(render::DebugPrintCounted), GUEST_ADDRESS_OF(render::DebugPrintAtCounted),
+                           GUEST_ADDRESS_OF(render::DebugTextExtentCounted),
+                           GUEST_ADDRESS_OF(render::DebugTextExtentText), GUEST_ADDRESS_OF(render::DebugPrintAtText),
+                           GUEST_ADDRESS_OF(render::DebugPrintText), GUEST_ADDRESS_OF(render::ResetDebugText),
+                           GUEST_ADDRESS_OF(render::DrawScreenRectXY), GUEST_ADDRESS_OF(sound::PlaySoundEffect)})
         ReplaceRoutine(a, &Nothing);
     for (GuestAddress a : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(flow::GetCharacterInfoWord),
                            GUEST_ADDRESS_OF(text::GetCharacterTableWord)})

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/frontend/selection/selection_grid.h"
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StepAvailableEntry(list, steps);
     MoveStageListCursor(list, uint32_t(bits));
     MoveStageListCursor(list, uint32_t(bits) >> 3);
-    fight::SelectNthSelectable(list, steps >> 8);
-    fight::GetCurrentEntryValue(list);
+    frontend::SelectNthSelectable(list, steps >> 8);
+    frontend::GetCurrentEntryValue(list);
     StepScreenPageIndex(info, uint32_t(bits));
     GetIdListEntry(int8_t(data[3]), int8_t(data[4]));
     GetIdListEntry(data[3] % 34, data[4] % 10);

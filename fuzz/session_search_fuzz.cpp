@@ -15,10 +15,10 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/icon_widgets.h"
@@ -187,8 +187,8 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(text::CreateTextSprite), &CheckText);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::SetTextSpritePosition), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::DestroyTextSprite), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugTextExtentCounted), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugPrintAtCounted), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &FakeLoadTextures);
         ReplaceRoutine(GUEST_ADDRESS_OF(render::ReleaseTextureSet), &FakeReleaseTextures);
         std::memcpy(guest::HostPtr(kText), "TEXT", 5);

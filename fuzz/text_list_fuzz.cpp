@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
@@ -72,9 +72,9 @@ void FakeLabel(guest::GuestContext&, uint8_t*) {}
 struct TextListWorld : fuzz::GuestWorld {
     TextListWorld() {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugPrintAt), &FakePrintAt);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugPrint), &FakePrint);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugTextExtent), &FakeExtent);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugPrintAt), &FakePrintAt);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugPrint), &FakePrint);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::DebugTextExtent), &FakeExtent);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::DrawDebugLabel), &FakeLabel);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");

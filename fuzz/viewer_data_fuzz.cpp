@@ -15,13 +15,13 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/viewer/character_viewer.h"
-#include "game/fight/viewer/viewer_pages.h"
+#include "game/flow/viewer/character_viewer.h"
+#include "game/flow/viewer/viewer_pages.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -43,7 +43,7 @@ using guest::GuestAddress;
 
 constexpr GuestAddress kBlock = 0x10000000;  // the block ends at a guarded page
 constexpr GuestAddress kWork = 0x11000000;
-constexpr uint32_t kWorkSpan = (sizeof(game::fight::ViewerWork) + 0xFFF) & ~0xFFFu;
+constexpr uint32_t kWorkSpan = (sizeof(game::flow::ViewerWork) + 0xFFF) & ~0xFFFu;
 constexpr GuestAddress kText = 0x12000000;
 constexpr GuestAddress kCamera = 0x13000000;  // the blend set, then child 5's node
 
@@ -66,8 +66,8 @@ struct ViewerWorld : fuzz::GuestWorld {
               GUEST_ADDRESS_OF(fight::StartMatchTasks), GUEST_ADDRESS_OF(flow::StartCharacterScene),
               GUEST_ADDRESS_OF(sound::LoadCharacterSoundSets), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
               GUEST_ADDRESS_OF(frontend::FindScreenById), GUEST_ADDRESS_OF(frontend::RequestObjectClose),
-              GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
-              GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText), GUEST_ADDRESS_OF(framework::DebugTextExtentCounted),
+              GUEST_ADDRESS_OF(render::DebugPrintCounted), GUEST_ADDRESS_OF(render::DebugPrintAtCounted),
+              GUEST_ADDRESS_OF(render::DebugPrintAtStyledText), GUEST_ADDRESS_OF(render::DebugTextExtentCounted),
               GUEST_ADDRESS_OF(sound::StopPlayerSounds), GUEST_ADDRESS_OF(sound::PlayFighterVoiceLine),
               GUEST_ADDRESS_OF(sound::PlayFighterSound), GUEST_ADDRESS_OF(fight::SetFighterShortVariable)})
             zuk::runtime::ReplaceRoutine(a, &AnswerZero);
@@ -85,6 +85,7 @@ void RunScene(GuestAddress workAt, GuestAddress block, uint32_t blockSize, int32
               int32_t voiceSet, const uint8_t* bits, size_t bitCount) {
     using namespace game;
     using namespace game::fight;
+    using namespace game::flow;
     flow::GameState& game = *flow::GetGameState();
     game.controllingPlayer = kFighterRecord0Address;
     game.word15C = voiceSet;
@@ -139,6 +140,7 @@ void RunScene(GuestAddress workAt, GuestAddress block, uint32_t blockSize, int32
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ViewerWorld world;
     using namespace game::fight;
+    using namespace game::flow;
     if (size < 8) return 0;
     const int32_t key = int8_t(data[0]), character = int8_t(data[1]), voiceSet = data[2] & 1;
     const uint32_t split = std::min<uint32_t>(uint32_t(size - 4), uint32_t(data[3]) << 8);

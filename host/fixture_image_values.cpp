@@ -1,14 +1,23 @@
 #include "host/fixture_image_values.h"
 
+#include "game/effects/spawned/spawned_records.h"
+#include "game/fight/ground/ground.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/pose_fixture.h"
-#include "programs/matchrun/spawned_values.h"
-#include "programs/matchrun/stage_setup.h"
+#include "game/progress/stage_load.h"
+#include "game/render/lights/stage_environment.h"
+#include "guest/kit.h"
 #include "support/ground_data.h"
 #include "support/node_image_data.h"
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/result_files.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/spawned_data.h"
+#include "tools/fixture_game/stage_data.h"
 #include "zuk/log.h"
+#include "game/camera/stage_files.h"
 
 namespace zuk {
 
@@ -23,7 +32,7 @@ void FillFixtureScreenAndFightValues() {
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();
-    if (std::string missing; !matchrun::FillSpawnedObjectValues(&missing))
+    if (std::string missing; !FillSpawnedObjectValues(&missing))
         ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", missing);
 }
 
@@ -35,8 +44,41 @@ bool FillFixtureImageValues(std::string* problem) {
         return false;
     }
     FillFixtureScreenAndFightValues();
-    if (std::string missing; !matchrun::FillStageValues(&missing))
+    if (std::string missing; !FillStageValues(&missing))
         ZUK_LOG_WARN("io", "The stage's values are not in place ({}): no stage loads", missing);
+    return true;
+}
+
+bool FillStageValues(std::string* problem) {
+    fixture::stage::StageHostValues values;
+    const auto refused = fixture::stage::ReadStageValuesBlock(guest::HostPtr(fixture::stage::kStageValuesAddress),
+                                                              fixture::stage::kStageValuesSize, values);
+    if (refused) {
+        if (problem) *problem = "the game image holds no stage values: " + *refused;
+        return false;
+    }
+    game::fight::g_groundImageData = values.ground;
+    game::progress::g_stageImageData = values.stage;
+    game::camera::g_stageFileImageData = values.files;
+    game::render::g_environmentImageData = values.environment;
+    // The sound's host-side values, beside the stage's: the fight's sound
+    // loads read the fixture's sound archive.
+    fixture::ApplyFightSoundValues();
+    return true;
+}
+
+bool FillSpawnedObjectValues(std::string* problem) {
+    namespace spawned = fixture::spawned;
+    spawned::SpawnedHostValues values;
+    const auto refused = spawned::ReadSpawnedValuesBlock(guest::HostPtr(spawned::kSpawnedValuesAddress),
+                                                         spawned::kSpawnedValuesSize, values);
+    if (refused) {
+        if (problem) *problem = "the game image holds no spawned objects' values: " + *refused;
+        return false;
+    }
+    game::effects::g_spawnedImageData = values.objects;
+    game::fight::g_objectImageData = values.control;
+    game::fight::g_objectMathImageData = values.math;
     return true;
 }
 

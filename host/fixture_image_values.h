@@ -20,4 +20,16 @@ bool FillFixtureImageValues(std::string* problem);
 // spawned objects' values.
 void FillFixtureScreenAndFightValues();
 
+// Fills the stage's host-side records (the ground's constants, the stage's
+// file tables and arena name, the environment's limits) and the fight's sound
+// values from the block the data folder's game image carries; false, with the
+// reason, when it holds none (the records are then left as they are).
+bool FillStageValues(std::string* problem);
+
+// Fills `g_spawnedImageData`, `g_objectImageData` and `g_objectMathImageData`
+// from the fixture's block in the loaded image; false, with the reason, when
+// the image holds no such block (the records are then left as they are: every
+// spawn creates nothing and says so once).
+bool FillSpawnedObjectValues(std::string* problem);
+
 }  // namespace zuk

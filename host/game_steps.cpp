@@ -6,7 +6,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_records.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/records/game_modes.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -53,19 +53,19 @@ std::vector<std::string> GameSteps::Look() {
 
     // The hub's lists are told while its menu takes the player's input (its state 2).
     const bool hubMenu = mode == flow::kFlowModeFrontEndEntry && task &&
-                         guest::GuestPtr<game::progress::MenuHubTask>(task.Address())->state == kHubMenuState;
+                         guest::GuestPtr<game::frontend::MenuHubTask>(task.Address())->state == kHubMenuState;
     if (hubMenu) {
-        const game::progress::MenuHubGlobals& hub = *game::progress::Hub();
+        const game::frontend::MenuHubGlobals& hub = *game::frontend::Hub();
         const int32_t depth = hub.depth;
-        const guest::GuestPtr<game::progress::MenuHubList> list(hub.currentList);
+        const guest::GuestPtr<game::frontend::MenuHubList> list(hub.currentList);
         if (list && list->entryTable != 0u) {
             const int32_t cursor = list->cursor;
             if (depth != hubDepth_ || cursor != hubCursor_) {
                 if (cursor < 0) {
                     steps.push_back(fmt::format("Menu hub: list {}, no entry open", depth));
                 } else {
-                    const guest::GuestPtr<game::progress::MenuHubEntry> entry =
-                        guest::GuestPtr<game::progress::MenuHubEntry>(list->entryTable) + cursor;
+                    const guest::GuestPtr<game::frontend::MenuHubEntry> entry =
+                        guest::GuestPtr<game::frontend::MenuHubEntry>(list->entryTable) + cursor;
                     steps.push_back(
                         fmt::format("Menu hub: list {}, entry {} (action {})", depth, cursor, int32_t(entry->action)));
                 }

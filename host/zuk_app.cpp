@@ -10,6 +10,7 @@
 #include "host/host_log.h"
 #include "host/title_flags.h"
 #include "runtime/function_table.h"
+#include "standins/crt/startup.h"
 #include "zuk/cvar.h"
 #include "zuk/filesystem.h"
 #include "zuk/frame_stats.h"
@@ -542,7 +543,8 @@ void ZuKApp::RunLaunch() {
     OnBeforeLaunch();
     // The debug statistics count this launch's frames.
     ResetFrameStats();
-    auto main_thread = runtime_ ? runtime_->PrepareModuleLaunch() : system::object_ref<system::XThread>();
+    auto main_thread =
+        runtime_ ? runtime_->PrepareModuleLaunch(crt::ConsoleStartupRoutine()) : system::object_ref<system::XThread>();
     if (!main_thread) {
         HOST_LOG_ERROR("Failed to launch module");
         app_context().QuitFromUIThread();

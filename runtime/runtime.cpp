@@ -12,7 +12,6 @@
 
 #include "guest/routine.h"
 #include "runtime/function_table.h"
-#include "standins/crt/startup.h"
 #include "runtime/memory.h"
 #include "runtime/vfs.h"
 #include "zuk/filesystem.h"
@@ -193,14 +192,18 @@ ZUK_DECLARE_bool(input_keyboard_player1)
         return system::kStatusSuccess;
     }
 
-    system::object_ref<system::XThread> Runtime::PrepareModuleLaunch() {
+    system::object_ref<system::XThread> Runtime::PrepareModuleLaunch(guest::GuestRoutine startup) {
         if (!image_loaded_ || !kernel_state_) return {};
         if (runtime::ResolveIndirectFunction(entry_point_) == &runtime::UnresolvedRoutine) {
+            if (!startup) {
+                ZUK_LOG_ERROR("core", "No routine is registered at the image's entry point {:08X}", entry_point_);
+                return {};
+            }
             // The console runtime's start-up stands in: static initialisers, then the game's main routine.
             ZUK_LOG_INFO("core",
                          "No routine is registered at the image's entry point {:08X}; the console start-up runs there",
                          entry_point_);
-            runtime::ReplaceRoutine(entry_point_, crt::ConsoleStartupRoutine());
+            runtime::ReplaceRoutine(entry_point_, startup);
         }
         return system::XThread::Create(kernel_state_.get(), entry_point_, 0, 1024 * 1024, "Main XThread");
     }

@@ -22,8 +22,8 @@ another namespace or taken another name keeps its address through a pin
 0x9.......)` lines), so a move changes no address. The build stops on a registration it cannot
 read, on two registrations of one address or one name (a placeholder collision
 included), on a pin that names no placeholder routine or that its hash gives
-anyway, on a pending routine its area's headers do not declare, on an
-alias declaration of a routine (a second name for it), and, with --game-rules,
+anyway, on a pending routine its area's headers (or its door, game/doors/<area>.h) do
+not declare, on an alias declaration of a routine (a second name for it), and, with --game-rules,
 in the game's own sources (a `game/` folder): on a routine registered outside its
 folder's namespace (a file of game/<area>/ registers in `game::<area>`), on a second
 name for a guest data address of the image (two `constexpr GuestAddress kName = 0x...`
@@ -428,21 +428,36 @@ def declared_functions(path):
     return found
 
 
+def area_door(path):
+    """game/doors/<area>.h for a file of game/<area>/: the header that declares the area's
+    routines that lower rooms call (docs/architecture.md, "Layering"), or None."""
+    folders = os.path.normpath(path).split(os.sep)[:-1]
+    if "game" not in folders:
+        return None
+    last = len(folders) - 1 - folders[::-1].index("game")
+    if last + 1 >= len(folders):
+        return None
+    return os.sep.join(folders[:last + 1] + ["doors", folders[last + 1] + ".h"])
+
+
 def find_declaration(routine):
-    """Where a pending routine's area declares it: a header of its folder, or
-    of the folder above (the area's folder, for a routine in a subfolder)."""
+    """Where a routine's area declares it: a header of its folder, or of the folder
+    above (the area's folder, for a routine in a subfolder), or the area's door."""
     folder = os.path.dirname(routine.path)
+    headers = []
     for search in (folder, os.path.dirname(folder)):
         try:
             names = sorted(os.listdir(search or "."))
         except OSError:
             continue
-        for name in names:
-            if name.endswith(HEADER_SUFFIXES):
-                header = os.path.join(search, name)
-                line = declared_functions(header).get((routine.namespace, routine.name))
-                if line:
-                    return header, line
+        headers.extend(os.path.join(search, name) for name in names if name.endswith(HEADER_SUFFIXES))
+    door = area_door(routine.path)
+    if door:
+        headers.append(door)
+    for header in headers:
+        line = declared_functions(header).get((routine.namespace, routine.name))
+        if line:
+            return header, line
     return None
 
 

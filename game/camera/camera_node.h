@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/camera.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
@@ -195,8 +196,8 @@ void CameraSetTargetAngles(NodePtr node, float pitch, float yaw, float roll);
 void CameraAddTargetPitch(NodePtr node, float value);  // 0x82200720 (also called CameraAddFocusX)
 void CameraAddTargetYaw(NodePtr node, float value);    // 0x82200730 (also called CameraAddFocusY)
 void CameraAddTargetRoll(NodePtr node, float value);
-float CameraGetTargetPitch(NodePtr node);  // 0x822009C8 (also called CameraGetFocusX)
-float CameraGetTargetYaw(NodePtr node);    // also called CameraGetFocusY
+// CameraGetTargetPitch, CameraGetTargetYaw: in the camera door (game/doors/camera.h), which lower rooms call them
+// through.
 float CameraGetTargetRoll(NodePtr node);
 void CameraSetTargetLookAtX(NodePtr node, float value);
 void CameraSetTargetLookAtY(NodePtr node, float value);

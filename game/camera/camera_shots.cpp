@@ -14,9 +14,10 @@
 #include "game/framework/offset_table.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"
+#include "game/framework/math/math_scalar.h"
 
 namespace game::camera {
 
@@ -544,7 +545,7 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
             const float dy = pos(fightNode, kSlotGetPositionY) - pos(orbit, kSlotGetPositionY);
             const float dz = pos(fightNode, kSlotGetPositionZ) - pos(orbit, kSlotGetPositionZ);
             const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-            auto turn = [](float a, float b) { return opponent::FracF(opponent::FracF(a) - opponent::FracF(b)); };
+            auto turn = [](float a, float b) { return framework::FracF(framework::FracF(a) - framework::FracF(b)); };
             const float wp = turn(CameraGetTargetPitch(fightNode), CameraGetTargetPitch(orbit));
             const float wy = turn(CameraGetTargetYaw(fightNode), CameraGetTargetYaw(orbit));
             const float wr = turn(CameraGetTargetRoll(fightNode), CameraGetTargetRoll(orbit));

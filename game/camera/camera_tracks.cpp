@@ -10,12 +10,13 @@
 #include "game/framework/task.h"
 #include "game/records/frontend_state.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/camera/stage_files.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/frame/screen_effect.h"
 #include "zuk/log.h"
+#include "game/framework/math/math_scalar.h"
 
 namespace game::camera {
 
@@ -257,7 +258,7 @@ void InterpolateCameraTrackKeys(GuestPtr<TrackCameraWork> work) {
         work->trackBlock + kCameraTrackSegmentHeaderSize + kCameraTrackKeySize * static_cast<uint32_t>(k2);
     const KeyPair k =
         LoadKeyPair(keyA, keyB, offsetof(CameraTrackKey, eye), offsetof(CameraTrackKey, target), s.trackScale);
-    const float t = opponent::FracF(time);
+    const float t = framework::FracF(time);
     const float u = 1.0f - t;
     for (int i = 0; i < 3; ++i) {
         float target = static_cast<float>(std::fma(static_cast<double>(k.target[1][i]), t,
@@ -340,7 +341,7 @@ void PlayCameraTrackSegments(GuestPtr<TrackCameraWork> work) {
         segment + kCameraTrackSegmentHeaderSize + kCameraSegmentKeySize * static_cast<uint32_t>(j);
     const KeyPair k =
         LoadKeyPair(keyI, keyJ, offsetof(CameraSegmentKey, eye), offsetof(CameraSegmentKey, target), 1.0f);
-    const float t = opponent::FracF(time);
+    const float t = framework::FracF(time);
     const float u = 1.0f - t;
     for (int c = 0; c < 3; ++c) {
         (&child->eyeOffset.x)[c] = std::fmaf(k.eye[1][c], t, k.eye[0][c] * u);

@@ -15,7 +15,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/records/frontend_state.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/records/fighter_record.h"
@@ -209,8 +209,8 @@ void InitCameraWorkRecords() {
     s.eventEnable = 1;
     s.eventFlag = 0;
     MainCameraController()->finishRamp = 0;
-    opponent::StoreFighterRootPosition(fight::kFighterRecord0Address);
-    opponent::StoreFighterRootPosition(fight::kFighterRecord1Address);
+    camera::StoreFighterRootPosition(fight::kFighterRecord0Address);
+    camera::StoreFighterRootPosition(fight::kFighterRecord1Address);
     *CameraWorkFlags() = 0;
     GuestPtr<PermanentCameraWork> p = PermanentCameraWorkBody();
     p->orbitRunning = 0;

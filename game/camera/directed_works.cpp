@@ -11,10 +11,11 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
-#include "game/opponent/cpu_session.h"
+#include "game/doors/opponent.h"
+#include "game/framework/math/math_scalar.h"
 
 namespace game::camera {
 
@@ -423,7 +424,7 @@ void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
         if (w.work.stepCounter > w.shotLength) {
             w.pitchGoal = DirectorPitchDraw();
             const float yaw = node ? CameraGetTargetYaw(node) : 0.0f;
-            w.yawGoal = opponent::FracF(yaw + framework::RandomFloatC());
+            w.yawGoal = framework::FracF(yaw + framework::RandomFloatC());
             w.distanceGoal = std::fmaf(framework::RandomFloat15(), k.startDistanceBase, k.freeDistanceBase);
             w.easingRate = std::fmaf(framework::RandomFloat15(), k.rateSpread, k.freeRateBase);
             w.shotLength = 90 + opponent::RandomIntRoundRobin(160);

@@ -5,15 +5,16 @@
 #include <cmath>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/ground/ground.h"
-#include "game/fight/ground/ground_contact.h"
+#include "game/doors/fight.h"
+#include "game/records/ground_contacts.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/framework/math/math_scalar.h"
 
 namespace game::camera {
 
@@ -120,7 +121,7 @@ void AssignFightCameraSides(FightCameraPtr camera) {
             return;
         }
     }
-    if (opponent::IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address) == 1) {
+    if (camera::IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address) == 1) {
         SetSides(camera, Fighter1(), Fighter0());
     } else {
         SetSides(camera, Fighter0(), Fighter1());
@@ -349,10 +350,10 @@ void StepFightCamera(FightCameraPtr camera) {
     }
 
     // 12. Body bounds and special flags.
-    opponent::MeasureFighterBodyBottom(fa.Address());
-    opponent::MeasureFighterBodyTop(fa.Address());
-    opponent::MeasureFighterBodyBottom(fb.Address());
-    opponent::MeasureFighterBodyTop(fb.Address());
+    camera::MeasureFighterBodyBottom(fa.Address());
+    camera::MeasureFighterBodyTop(fa.Address());
+    camera::MeasureFighterBodyBottom(fb.Address());
+    camera::MeasureFighterBodyTop(fb.Address());
     const bool apart = fa->bodyBottom > fb->bodyTop || fb->bodyBottom > fa->bodyTop;
     const float minSeparation = apart ? 1.0f : k.yawMinSeparation;
     camera->fighterFlagA = fa->byteVariables[kSpecialMoveVariable];
@@ -372,10 +373,10 @@ void StepFightCamera(FightCameraPtr camera) {
             float yawTarget =
                 (dx == 0.0f && dz == 0.0f)
                     ? 0.0f
-                    : opponent::FracF(yawLean + (framework::AngleAtan2(dx, dz) - framework::kQuarterTurn));
-            float current = opponent::FracF(CameraGetTargetYaw(node));
+                    : framework::FracF(yawLean + (framework::AngleAtan2(dx, dz) - framework::kQuarterTurn));
+            float current = framework::FracF(CameraGetTargetYaw(node));
             CameraSetTargetYaw(node, current);
-            float e = opponent::FracF(yawTarget) - current;
+            float e = framework::FracF(yawTarget) - current;
             if (e >= 0.5f) {
                 e = e - 1.0f;
             } else if (e <= LoadFloat(framework::kWrapLowerBoundAddress)) {

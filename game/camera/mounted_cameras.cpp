@@ -9,9 +9,10 @@
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_vector.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/framework/math/math_scalar.h"
 
 namespace game::camera {
 
@@ -238,7 +239,7 @@ void StepPadFlyCamera(NodePtr node) {
         if (buttons & 0x2000u) node->targetPitch = node->targetPitch - k.pitchStep;
         if (buttons & 0x1000u) node->targetPitch = node->targetPitch + k.pitchStep;
     }
-    node->targetYaw = opponent::FracF(node->targetYaw);
+    node->targetYaw = framework::FracF(node->targetYaw);
 
     move(0.0f, 0.0f, speed);
     v->x = 0.0f;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/camera/fight_camera.h"
-#include "game/fight/ground/ground.h"
+#include "game/doors/fight.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_routines.h"

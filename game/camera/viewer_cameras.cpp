@@ -13,10 +13,10 @@
 #include "game/camera/mounted_cameras.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
-#include "game/opponent/cpu_session.h"
+#include "game/doors/opponent.h"
 
 namespace game::camera {
 

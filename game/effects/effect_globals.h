@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/effect_words.h"
 #include "guest/kit.h"
 #include "game/records/image_constants.h"
 
@@ -14,12 +15,8 @@ struct TaskNode;
 
 namespace game::effects {
 
-// The last vector handed to EffectEmitterHelperA (all four lanes), and its
-// unit direction, or (0, 0, 0, 1) when it was too short. The skeleton's
-// particles read them as their force vector and direction.
-inline constexpr GuestAddress kEffectDirectionUnitAddress = 0x8257600C;
-inline constexpr GuestAddress kEffectDirectionRawAddress = 0x8257601C;
-// The emitter helper that publishes them is in stage/force_fields.h (EffectEmitterHelperA).
+// The effect direction words (kEffectDirectionUnitAddress, kEffectDirectionRawAddress), which
+// the skeleton's particles read too, are game/records/effect_words.h.
 
 // The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
 // (effect_draw_layers.h); the one at 0x82121F70 (InitEffectGlobalsB) is

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 
 namespace game::effects {
@@ -62,24 +62,24 @@ void UpdateValueLabel(GuestPtr<framework::TaskNode> node) {
     const ValueLabelImageData& d = g_valueLabelImageData;
     GuestPtr<ValueLabel> l = ValueLabelOf(node);
     const float k = d.styleConstant;
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     const int32_t value = l->value;
     if (l->maxWidth <= 0.0f) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), d.styleFormatA, VariadicFloat(l->paramA),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), d.styleFormatA, VariadicFloat(l->paramA),
                         VariadicFloat(l->paramB), VariadicFloat(k), VariadicFloat(l->styleValue));
     } else {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), d.styleFormatA, VariadicFloat(l->paramA),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), d.styleFormatA, VariadicFloat(l->paramA),
                         VariadicFloat(k), VariadicFloat(k), VariadicFloat(l->styleValue));
         GuestStackFrame frame(16);
         auto extent = frame.Alloc<be<float>>(2);
         extent[0] = 0.0f, extent[1] = 0.0f;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent.Address(), extent.Address() + 4u,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent.Address(), extent.Address() + 4u,
                         d.numberFormat, value);
         const float fit = std::fmin(l->maxWidth / static_cast<float>(extent[0]), 1.0f);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), d.styleFormatB, VariadicFloat(fit * l->paramB),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), d.styleFormatB, VariadicFloat(fit * l->paramB),
                         VariadicFloat(k));
     }
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), static_cast<float>(l->labelX),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), static_cast<float>(l->labelX),
                     static_cast<float>(l->labelY), d.numberFormat, value);
     l->paramB = Approach(l->paramB, l->targetB, l->rateB);
     l->paramA = Approach(l->paramA, l->targetA, l->rateA);

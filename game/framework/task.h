@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/doors/framework.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 #include "game/records/image_constants.h"
@@ -36,23 +37,7 @@ inline constexpr uint16_t kTaskLaterPasses = 0x4000;  // also runs in the later 
 inline constexpr uint16_t kTaskRunsWhilePaused = 0x8000;
 inline constexpr uint16_t kTaskFreeFlags = 0xFFFF;  // the whole halfword: a free node
 
-// ---- states and commands ----------------------------------------------------
-
-enum TaskState : uint8_t {
-    kTaskStateFree = 0,
-    kTaskStateEnding = 1,   // end routine every visit
-    kTaskStateNew = 2,      // start routine on the first visit
-    kTaskStateRunning = 3,  // update routine every visit
-    kTaskStateSuspended = 4,
-    kTaskStateEnded = 5,  // end routine every visit; not called again at release
-    kTaskStateUpdate = 6,
-    kTaskStateRestart = 7,  // start routine every visit
-    kTaskStateIdle = 8,
-    kTaskStateUpdateEnd = 9,  // update then end; end not called again at release
-    kTaskStateUpdateStart = 10,
-    kTaskStateStartUpdate = 11,
-    kTaskStateFinish = 12,  // ends the task in this visit
-};
+// ---- commands (the task states, the node and the scheduler: game/records/task_header.h)
 
 enum TaskCommand : uint16_t {
     kTaskCommandNone = 0,
@@ -67,30 +52,10 @@ enum TaskCommand : uint16_t {
 };
 
 inline constexpr int kTaskLevelCount = 9;  // levels 0..8
-inline constexpr uint32_t kTaskWorkSize = 336;
-inline constexpr uint32_t kTaskWorkOffset = 80;
 inline constexpr uint32_t kTaskSerialMask = 0x3FFFFFFF;
 inline constexpr uint32_t kTaskFreedSerial = 0x7FFFFFFF;
 
 // ---- records ----------------------------------------------------------------
-
-// A node: the task header, then the task's work area.
-struct TaskNode : TaskHeader {
-    uint8_t work[kTaskWorkSize];  // +0x050
-};
-static_assert(sizeof(TaskHeader) == kTaskWorkOffset);
-static_assert(sizeof(TaskNode) == 0x1A0);
-
-// Four routine addresses, each called with the node.
-struct TaskDescriptor {
-    be<uint32_t> start;   // +0x00  slot 0
-    be<uint32_t> update;  // +0x04  slot 1
-    be<uint32_t> end;     // +0x08  slot 2
-    be<uint32_t> hook;    // +0x0C  slot 3
-};
-static_assert(offsetof(TaskDescriptor, update) == 4 && offsetof(TaskDescriptor, end) == 8);
-static_assert(offsetof(TaskDescriptor, hook) == 0x0C);
-static_assert(sizeof(TaskDescriptor) == 0x10);
 
 // A message for the children of one task: matched by serial (bit 0 of
 // `match` set: serial = match >> 1) or by a priority range (upper halfword the
@@ -145,30 +110,6 @@ static_assert(offsetof(TaskManager, runStartStamp) == 0x16C);
 static_assert(offsetof(TaskManager, runEndStamp) == 0x170);
 static_assert(sizeof(TaskManager) == 0x1A0);
 
-// The one global block that names the running task.
-struct SchedulerContext {
-    GuestPtr<TaskNode> current;      // +0x00
-    GuestPtr<TaskNode> currentPrev;  // +0x04
-    GuestPtr<TaskNode> currentNext;  // +0x08
-    be<uint32_t> currentWork;        // +0x0C  current + 0x50: its work area
-    GuestPtr<TaskManager> manager;   // +0x10
-    be<uint32_t> word14;             // +0x14
-    uint8_t paused;                  // +0x18
-    uint8_t currentLevel;            // +0x19  0xFF between runs
-    uint8_t inHook;                  // +0x1A
-    uint8_t inView;                  // +0x1B
-    be<uint32_t> word1C;             // +0x1C
-};
-static_assert(offsetof(SchedulerContext, currentPrev) == 4);
-static_assert(offsetof(SchedulerContext, currentNext) == 8);
-static_assert(offsetof(SchedulerContext, currentWork) == 0x0C);
-static_assert(offsetof(SchedulerContext, manager) == 0x10);
-static_assert(offsetof(SchedulerContext, paused) == 0x18);
-static_assert(offsetof(SchedulerContext, currentLevel) == 0x19);
-static_assert(offsetof(SchedulerContext, inHook) == 0x1A);
-static_assert(offsetof(SchedulerContext, inView) == 0x1B);
-static_assert(sizeof(SchedulerContext) == 0x20);
-
 // The parameter block at the start of the work area of the task kinds that
 // commands 6 and 7 serve.
 struct TaskParams {
@@ -193,14 +134,11 @@ static_assert(sizeof(TaskParams) == 0x20);
 
 // ---- globals ------------------------------------------------------------------
 
-inline constexpr GuestAddress kSchedulerContextAddress = 0x825A8120;
 // The descriptor (game-image data) whose four slots forward to the node's
 // routine words.
 inline constexpr GuestAddress kGenericTaskDescriptorAddress = image::kAt82007C14;
 // 32 hook routine addresses of the game image, indexed by the task kind.
 inline constexpr GuestAddress kTaskHookTableAddress = 0x8252EF18;
-
-inline GuestPtr<SchedulerContext> Scheduler() { return GuestPtr<SchedulerContext>(kSchedulerContextAddress); }
 
 // The task-run timing display's four float parameters, data of the game
 // image whose address is not known (host memory: the image loader or a test
@@ -231,8 +169,7 @@ GuestPtr<TaskManager> InitTaskManager(GuestAddress block, GuestAddress header, u
 // Points the generic descriptor's four slots at this build's forwarders.
 void InstallGenericTaskDescriptor();
 
-GuestPtr<TaskNode> SpawnTask(GuestPtr<TaskNode> parent, uint32_t flags, int32_t priority, GuestAddress name,
-                             uint32_t wordA, uint32_t wordB, uint32_t wordC);
+// SpawnTask: in the framework's door (game/doors/framework.h).
 GuestPtr<TaskNode> SpawnTaskUnderCurrent(uint32_t flags, int32_t priority, GuestAddress name, uint32_t wordA,
                                          uint32_t wordB, uint32_t wordC);
 void StartTaskNow(GuestPtr<TaskNode> node);

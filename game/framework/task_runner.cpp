@@ -5,9 +5,8 @@
 
 #include "game/framework/task.h"
 #include "game/framework/task_end.h"
-#include "game/render/view_records.h"
-#include "game/render/device/depth_params.h"
-#include "game/render/frame/timing_markers.h"
+#include "game/doors/render.h"
+#include "game/records/current_view.h"
 #include "game/records/pad_time.h"
 
 namespace game::framework {

@@ -7,7 +7,7 @@
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"
 #include "standins/xapi/kernel.h"
-#include "runtime/input/input.h"
+#include "standins/xapi/input.h"
 
 namespace game::input {
 
@@ -190,7 +190,7 @@ void PollPadDevice(GuestPtr<PadDevice> device) {
     GuestStackFrame frame(sizeof(PadStateRecord));
     GuestPtr<PadStateRecord> state = frame.Alloc<PadStateRecord>();
     uint32_t result =
-        zuk::input::XamInputGetState(static_cast<uint32_t>(static_cast<int32_t>(d.userIndex)), 1, state.Address());
+        xapi::XamInputGetState(static_cast<uint32_t>(static_cast<int32_t>(d.userIndex)), 1, state.Address());
 
     if (result != 0 || d.connected == 0) {
         // A failed read disconnects; the first good read only connects.

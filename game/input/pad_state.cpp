@@ -4,8 +4,8 @@
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/system_state.h"
 #include "game/input/pad_input.h"
-#include "game/render/frame/render_startup.h"
-#include "runtime/input/system_services.h"
+#include "game/doors/render.h"
+#include "standins/xapi/input.h"
 
 namespace game::input {
 
@@ -33,7 +33,7 @@ GUEST_ROUTINE(InitPadTimeState);
 void InitRegionSettings() {
     PadTimeState& s = *PadTime();
     uint8_t language;
-    switch (zuk::input::GetLanguage()) {
+    switch (xapi::XGetLanguage()) {
         case 2:
             language = 0;
             break;
@@ -55,7 +55,7 @@ void InitRegionSettings() {
     }
     s.language = language;
     uint8_t region;
-    switch (zuk::input::GetGameRegion()) {
+    switch (xapi::XGetGameRegion()) {
         case 0x00FF:
             region = 2;
             break;
@@ -75,7 +75,7 @@ void InitRegionSettings() {
 GUEST_ROUTINE(InitRegionSettings);
 
 void GetPackedDateTime(GuestAddress out) {
-    zuk::input::LocalTime t = zuk::input::GetLocalTime();
+    const xapi::SystemTime t = xapi::GetLocalTime();
     Store8(out + 0, static_cast<uint8_t>(t.second));
     Store8(out + 1, static_cast<uint8_t>(t.minute));
     Store8(out + 2, static_cast<uint8_t>(t.hour));

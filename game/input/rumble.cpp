@@ -9,7 +9,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/platform_data.h"
-#include "runtime/input/input.h"
+#include "standins/xapi/input.h"
 
 namespace game::input {
 
@@ -69,15 +69,15 @@ uint16_t MotorSpeed(double a) {
 
 }  // namespace
 
-uint32_t GetInputState(uint32_t pad, GuestAddress state) { return zuk::input::XamInputGetState(pad, 1, state); }
+uint32_t GetInputState(uint32_t pad, GuestAddress state) { return xapi::XamInputGetState(pad, 1, state); }
 GUEST_ROUTINE(GetInputState);
 
 uint32_t SetInputState(uint32_t pad, GuestPtr<PadVibration> vibration) {
     GuestStackFrame frame(20);
     GuestAddress capabilities = frame.Take(20, 4);
-    uint32_t result = zuk::input::XamInputGetCapabilities(pad, 1, capabilities);
+    uint32_t result = xapi::XamInputGetCapabilities(pad, 1, capabilities);
     if (result != 0) return result;
-    return zuk::input::XamInputSetState(pad, 0, vibration.Address());
+    return xapi::XamInputSetState(pad, 0, vibration.Address());
 }
 GUEST_ROUTINE(SetInputState);
 

@@ -2,10 +2,10 @@
 #include "game/main/game_main.h"
 
 #include "game/effects/effect_globals.h"
-#include "game/framework/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_setup.h"
 #include "game/effects/render_sets.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_scalar.h"
@@ -33,6 +33,7 @@
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
 #include "game/sound/sound_manager.h"
+#include "standins/crt/startup.h"
 #include "standins/xapi/online.h"
 #include "game/sound/sound_frontend.h"
 
@@ -91,7 +92,7 @@ uint32_t InitGameSystems() {
     render::StoreShared(wrapper->deviceCallback, GUEST_ADDRESS_OF(render::DisplayEventCallback),
                         std::memory_order_release);
     render::SetUpViewRecords();
-    framework::InitDebugText();
+    render::InitDebugText();
     const GuestAddress pool = framework::AlignedAlloc16(kTaskPoolBlockBytes);
     Store32(framework::kTaskPoolBlockWord, pool);
     render::InitTimingMarkerLog();
@@ -176,7 +177,7 @@ uint32_t RunFrameStep() {
         render::SetupView(view, passes);
         render::CallViewObjectSlot2(view);
         render::ResetDebugTextState();
-        framework::BeginScreenTextPass();
+        render::BeginScreenTextPass();
         manager->laterPass = passes != 0 ? 1 : 0;
         ++passes;
         RunTaskList(manager);
@@ -222,6 +223,7 @@ int32_t GameMain() {
     return 0;
 }
 GUEST_ROUTINE(GameMain);
+CRT_MAIN_ROUTINE(GameMain);
 
 GuestAddress DestroyViewRecord(GuestPtr<render::ViewRecord> view, uint32_t flags) {
     const GameMainImageData& image = g_gameMainImageData;

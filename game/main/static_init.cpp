@@ -9,12 +9,12 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/game_reset.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
-#include "game/progress/hub/menu_hub_lists.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/occlusion_query.h"
@@ -105,11 +105,11 @@ GUEST_ROUTINE(ClearGameStateWords);
 
 void InitDebugFontSlots() {
     // The slots take the table's words 3, 2, 1, 4, 5 and 6.
-    static constexpr uint32_t kLayoutOrder[framework::kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
+    static constexpr uint32_t kLayoutOrder[render::kDebugFontSlotCount] = {2, 1, 0, 3, 4, 5};
     const StaticInitImageData& image = g_staticInitImageData;
-    for (uint32_t j = 0; j < framework::kDebugFontSlotCount; ++j) {
-        framework::DebugFontSlots()[j].word00 = image.fontSlotWord;
-        framework::DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
+    for (uint32_t j = 0; j < render::kDebugFontSlotCount; ++j) {
+        render::DebugFontSlots()[j].word00 = image.fontSlotWord;
+        render::DebugFontSlots()[j].layout = image.fontLayoutTable[kLayoutOrder[j]];
     }
 }
 GUEST_ROUTINE(InitDebugFontSlots);
@@ -153,13 +153,13 @@ void ExitDeviceObjects() {
 GUEST_ROUTINE(ExitDeviceObjects);
 
 void InitScreenTextState() {
-    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(framework::kScreenTextStateAddress));
-    framework::ScreenText()->enabled = 0;
+    render::ConstructScreenTextState(GuestPtr<render::TextLayoutContext>(render::kScreenTextStateAddress));
+    render::ScreenText()->enabled = 0;
     crt::AtExit(GUEST_ADDRESS_OF(ExitScreenTextState));
 }
 GUEST_ROUTINE(InitScreenTextState);
 
-void ExitScreenTextState() { Store32(framework::kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
+void ExitScreenTextState() { Store32(render::kScreenTextStateAddress, g_staticInitImageData.screenTextBaseClass); }
 GUEST_ROUTINE(ExitScreenTextState);
 
 void ClearScreenTextTable() { std::memset(HostPtr(kScreenTextTableAddress), 0, 4 * kScreenTextTableWords); }
@@ -252,7 +252,7 @@ GUEST_ROUTINE(ExitSoundRequestHandle);
 
 namespace {
 
-void BuildHubList(GuestPtr<progress::MenuHubList> list) {
+void BuildHubList(GuestPtr<frontend::MenuHubList> list) {
     list->classWord = image::kMenuHubListClass;
     list->firstIndex = int16_t{0};
     list->lastIndex = int16_t{0};
@@ -263,12 +263,12 @@ void BuildHubList(GuestPtr<progress::MenuHubList> list) {
 }  // namespace
 
 void InitMenuHubLists() {
-    for (uint32_t i = 0; i < progress::kMenuHubListCount; ++i) BuildHubList(progress::MenuHubListAt(i));
+    for (uint32_t i = 0; i < frontend::kMenuHubListCount; ++i) BuildHubList(frontend::MenuHubListAt(i));
 }
 GUEST_ROUTINE(InitMenuHubLists);
 
 void InitStartMenuLists() {
-    for (uint32_t i = 0; i < progress::kStartMenuListCount; ++i) BuildHubList(progress::StartMenuListAt(i));
+    for (uint32_t i = 0; i < frontend::kStartMenuListCount; ++i) BuildHubList(frontend::StartMenuListAt(i));
 }
 GUEST_ROUTINE(InitStartMenuLists);
 

@@ -12,7 +12,7 @@
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/cpu_step.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "game/fight/move_list/move_list_record.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/move_list/move_list_record.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
@@ -165,7 +165,7 @@ void RunCpuDataLoadTask() {
     ClearCpuSequenceState(record);
     for (auto& flag : r->dataReadyFlags) flag = 1;
     f->cpuDataLoaded = 1;
-    fight::ResetPracticeDisplay(fight::kPracticeModeStateAddress);
+    flow::ResetPracticeDisplay(flow::kPracticeModeStateAddress);
 }
 GUEST_ROUTINE_AT(0x820FB850, RunCpuDataLoadTask);
 
@@ -193,8 +193,8 @@ uint32_t NestedEntrySize(GuestAddress fighter, int32_t entry, int32_t k) {
 
 void FillFighterDataRefsPart5(GuestAddress, GuestAddress fighter, int32_t) {
     const int32_t index = Fighter(fighter)->fighterIndex & 1;
-    GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(index);
-    fight::MoveListRefSizes& sizes = fight::g_moveListRefSizes[index];
+    GuestPtr<flow::MoveListRecord> m = flow::MoveListRecordOf(index);
+    flow::MoveListRefSizes& sizes = flow::g_moveListRefSizes[index];
     for (uint32_t& size : sizes.refs) size = 0;
     for (int32_t k = 0; k < kCpuMoveRefCount; ++k) {
         m->dataRefs[kMoveRefSlots[k]] = NestedEntry(fighter, kCpuMoveRefsEntry, k);
@@ -209,8 +209,8 @@ void FillFighterDataRefsPart5(GuestAddress, GuestAddress fighter, int32_t) {
 GUEST_ROUTINE_AT(0x820F9D88, FillFighterDataRefsPart5);
 
 void FillFighterDataRefsPart6(GuestAddress, GuestAddress fighter, int32_t) {
-    GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(Fighter(fighter)->fighterIndex);
-    fight::MoveListRefSizes& sizes = fight::g_moveListRefSizes[Fighter(fighter)->fighterIndex & 1];
+    GuestPtr<flow::MoveListRecord> m = flow::MoveListRecordOf(Fighter(fighter)->fighterIndex);
+    flow::MoveListRefSizes& sizes = flow::g_moveListRefSizes[Fighter(fighter)->fighterIndex & 1];
     for (int32_t k = 0; k < kCpuPageRefCount; ++k) {
         m->pageTables[k] = NestedEntry(fighter, kCpuPageRefsEntry, k);
         sizes.pages[k] = NestedEntrySize(fighter, kCpuPageRefsEntry, k);

@@ -7,7 +7,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/cpu_stage_edge.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 
 namespace game::opponent {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/cpu_places.h"
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
 #include "game/opponent/cpu_session.h"
@@ -36,8 +37,7 @@ static_assert(sizeof(GeneratedInputRecord) == 12);
 
 // ---- the control record ----------------------------------------------------------------
 
-inline constexpr GuestAddress kCpuControlRecordAddress = 0x825595F8;
-inline constexpr uint32_t kCpuControlRecordStride = 9504;
+// Its place and stride, and CpuRecordOf: game/records/cpu_places.h.
 
 struct CpuControlRecord {
     GeneratedInputRecord latch;                        // +0x0000
@@ -176,11 +176,6 @@ static_assert(offsetof(CpuControlRecord, areaAdjust) == 9356 && offsetof(CpuCont
 static_assert(offsetof(CpuControlRecord, workArea2) == 9440);
 static_assert(sizeof(CpuControlRecord) == kCpuControlRecordStride);
 
-inline GuestPtr<CpuControlRecord> CpuRecordOf(int32_t fighterNumber) {
-    return GuestPtr<CpuControlRecord>(kCpuControlRecordAddress +
-                                      kCpuControlRecordStride * static_cast<uint32_t>(fighterNumber & 1));
-}
-
 // The level adjustment a style gives area 1, 2 or 3 (areaAdjust[area - 1]):
 // styles 48..50 raise area 1 by 3, 5 or 8, styles 51..53 area 2 by 3, 7 or 9
 // and styles 54..56 area 3 by 3, 5 or 8; any other style gives 0.
@@ -200,8 +195,7 @@ inline constexpr uint32_t kCpuDataDirectoryWords = 72;
 
 // ---- preset blocks and action objects --------------------------------------------------
 
-inline constexpr GuestAddress kCpuPresetBlockAddress = 0x825619F8;
-inline constexpr uint32_t kCpuPresetBlockStride = 596;
+// The blocks' place and stride, and CpuPresetBlockOf: game/records/cpu_places.h.
 
 struct CpuPresetBlock {
     GeneratedInputRecord latch;                    // +0x00
@@ -214,11 +208,6 @@ struct CpuPresetBlock {
 static_assert(offsetof(CpuPresetBlock, fighter) == 0x0C && offsetof(CpuPresetBlock, previousStyle) == 0x10);
 static_assert(offsetof(CpuPresetBlock, styleChange) == 0x18 && offsetof(CpuPresetBlock, currentAction) == 0x20);
 static_assert(sizeof(CpuPresetBlock) == kCpuPresetBlockStride);
-
-inline GuestPtr<CpuPresetBlock> CpuPresetBlockOf(int32_t fighterNumber) {
-    return GuestPtr<CpuPresetBlock>(kCpuPresetBlockAddress +
-                                    kCpuPresetBlockStride * static_cast<uint32_t>(fighterNumber & 1));
-}
 
 // One per style that has one; slot 0 of its class is Start (object), slot 1
 // Update (object, fighter).
@@ -352,10 +341,7 @@ struct CpuImageData {
     // kCpuActionStyles' order; 0 while not known. Style 25's is known (the
     // random walk) and so are the Start routines: PlaceCpuActionClassTables.
     uint32_t actionUpdateRoutines[kCpuActionObjectCount] = {};
-    // The fighter extent: the margin below the lowest and above the highest
-    // bone, and the floor under the stored root height.
-    float bodyMargin = 0.0f;
-    float rootHeightFloor = 0.0f;
+    // (The fighter extent's margin and root floor: camera::g_viewSidesImageData.)
     // The stage-edge probe: the radius of the ring (also the edge query's
     // margin and the attack roll's close range), the angle between two probe
     // directions (game angle units) and the bar of the at-the-edge test.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/doors/opponent.h"
 #include "guest/kit.h"
 #include "game/opponent/cpu_session.h"
 
@@ -15,8 +16,7 @@ int32_t TestCpuCondition(GuestAddress record, GuestAddress fighter, int32_t n);
 // The band index 0..7 of the fighter's band value.
 int32_t GetFighterBandIndex(GuestAddress record, GuestAddress fighter);
 int32_t GetOwnBandIndex(GuestAddress record);
-// Counts the opponent's current motion by kind. Also called NotifyCpuHitTaken.
-void CountOpponentMotionKinds(GuestAddress record, GuestAddress fighter);  // guest 0x820F9200
+// CountOpponentMotionKinds: in the opponent door (game/doors/opponent.h), which lower rooms call it through.
 
 void ExecuteCpuSequenceWord(GuestAddress record);
 void SampleCpuSequenceConditions(GuestAddress record);

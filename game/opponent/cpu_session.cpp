@@ -11,7 +11,7 @@
 #include "game/framework/random.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_step.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"

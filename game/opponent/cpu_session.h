@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "game/doors/opponent.h"
+#include "game/records/cpu_places.h"
 #include "guest/kit.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 
 namespace game::opponent {
 
@@ -19,16 +21,8 @@ struct CpuControlRecord;
 void PrepareCpuForFighter(GuestAddress fighter);  // guest 0x820F5E38
 void InitCpuModule(GuestAddress parent);          // guest 0x820FF500
 void BindCpuPresetBlock(GuestAddress block, GuestAddress fighter);
-// Stores the style (0 means 3) and, in game mode 14, applies the style's
-// behaviour or area adjustment; then loads the style's presets.
-void InitCpuController(GuestAddress record, int32_t style);  // guest 0x820F3610
-void SetCpuLevel(GuestAddress record, int32_t base);         // guest 0x820F34A8
-void SelectCpuBehaviourSet(GuestAddress record, int32_t n);  // guest 0x820F3560
 void SetCpuBehaviour(GuestAddress record, int32_t n);
 void ChooseCpuLevelForMode(GuestAddress record);
-// The round reset of the record. Also called ResetCpuStateA.
-void ResetCpuControlForRound(GuestAddress record);  // guest 0x820F81F8
-void ResetCpuWorkAreas(GuestAddress record);        // guest 0x820F62D0
 void FillCpuWorkArea1(GuestAddress record, GuestAddress area);
 void FillCpuWorkArea2(GuestAddress record, GuestAddress area);
 int32_t GetCpuEffectiveLevel1(GuestAddress record);
@@ -44,16 +38,12 @@ void ClearCpuProgressWords(GuestAddress record);  // guest 0x820F5DF8
 void CountCpuWin(GuestAddress record);  // guest 0x820F5E10
 // Also called SetCpuRecordWord.
 void SetCpuModeLevelOffset(GuestAddress record, int32_t offset);  // guest 0x820F5E30
-// Also called SetCpuRange.
-void SetCpuProgressCounters(GuestAddress record, int32_t a, int32_t b);  // guest 0x820F3838
 // A float in [0, 1) from the four generators taken in turn.
 float RandomRoundRobin();
 
 // ---- controller reset ------------------------------------------------------------------
 
 void ResetCpuControlRecord(GuestAddress record, GuestAddress fighter);
-// Also called ResetCpuStateB.
-void ClearCpuDecisionWords(GuestAddress record);  // guest 0x820F45B8
 // The decision fields a think step starts from: the distance band, the
 // buttons, both state-flag words, the decision result, the action-button
 // switch and the opponent's motion-change flag, cleared.
@@ -85,10 +75,8 @@ void ClearCpuSequenceInterrupt(GuestAddress record);
 
 // ---- the think path's readers and choices ----------------------------------------------
 
-// The computer-opponent record of side i: 9504 bytes at 0x825595F8 + 9504 x i.
-inline constexpr uint32_t kCpuOpponentRecordSize = 9504;
-
-// An integer 0..n-1 from the opponent's round-robin random source.
-int32_t RandomIntRoundRobin(int32_t n);
+// RandomIntRoundRobin, InitCpuController, ClearCpuDecisionWords, ResetCpuControlForRound, ResetCpuWorkAreas,
+// SelectCpuBehaviourSet, SetCpuLevel, SetCpuProgressCounters: in the opponent door (game/doors/opponent.h), which
+// lower rooms call them through.
 
 }  // namespace game::opponent

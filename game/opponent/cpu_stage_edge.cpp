@@ -15,7 +15,7 @@
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 
 namespace game::opponent {
@@ -87,7 +87,7 @@ int32_t ChooseCpuSidestepSide(GuestAddress record) {
     if (a > b) return 2;
     const GuestAddress first = fight::GetFighterRecord(0).Address();
     const GuestAddress second = fight::GetFighterRecord(1).Address();
-    return IsLeftOfLineFromView(first, second) == 1 ? 1 : 2;
+    return camera::IsLeftOfLineFromView(first, second) == 1 ? 1 : 2;
 }
 GUEST_ROUTINE(ChooseCpuSidestepSide);
 

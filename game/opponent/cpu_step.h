@@ -2,13 +2,12 @@
 // object, the think dispatcher, the generated-button latch and the action objects' binding.
 #pragma once
 
+#include "game/doors/opponent.h"
 #include "guest/kit.h"
 
 namespace game::opponent {
 
-// One step of the computer opponent for the fighter: `block` is its
-// CpuPresetBlock. Also called StepCpuController.
-void RunCpuStep(GuestAddress block, GuestAddress fighter);  // guest 0x820FC750
+// RunCpuStep: in the opponent door (game/doors/opponent.h), which lower rooms call it through.
 void RunCpuThink(GuestAddress fighter);
 int32_t RunCpuThinkDispatcher(GuestAddress record);
 void WriteGeneratedButtons(GuestAddress latch, GuestAddress fighter, uint32_t mask);

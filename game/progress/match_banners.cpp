@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "game/framework/debug_text.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
 #include "game/records/fighter_record.h"
@@ -34,7 +34,7 @@ int32_t BannerSlot(GuestAddress indexByte) {
 
 // The print routine takes its format's arguments as a variadic call; its
 // address is found once, not on every frame.
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
 
 }  // namespace
 
@@ -132,7 +132,7 @@ void TimedMessageUpdate(GuestPtr<framework::TaskNode> node) {
         default:
             break;
     }
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     CallGuest<void>(kPrint, k.messageStyleFormat, int32_t{1});
     DrawTableText(w.index, k.messageX, k.messageY);
     w.frames = w.frames + 1;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/doors/progress.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "guest/kit.h"
 
@@ -11,18 +12,17 @@ namespace game::progress {
 
 // ---- slot maps and queries ------------------------------------------------------
 
-int32_t GetCharacterUnlockStatus(int32_t code);  // guest 0x821DCFB8
 // Also called BookSpecialCharacter (the match start books a player's
 // special character with -1, one step on).
 void SetCharacterUnlockStatus(int32_t code, int32_t value);  // guest 0x821DDFB0
-int32_t GetCharacterEntryStatusA(int32_t id);                // guest 0x821DD198
+// GetCharacterEntryStatusA, GetCharacterUnlockStatus, GetEntryStatusByIndex: in the progress door
+// (game/doors/progress.h), which lower rooms call them through.
 int32_t GetCharacterEntryStatusB(int32_t id);
 // Also called BookModeEntryA (the match start books the
 // player's character in game modes 9 and 15 with -1).
 void SetCharacterEntryStatusA(int32_t id, int32_t value);  // guest 0x821DE080
 void SetCharacterEntryStatusB(int32_t id, int32_t value);  // guest 0x821DE0A0 (also called BookModeEntryB)
 int32_t MapEntryIndexToSlot(int32_t id, int32_t index);
-int32_t GetEntryStatusByIndex(int32_t id, int32_t index);  // guest 0x821DD110
 // Also called BookLook (the match start books a player's look with -1).
 void SetEntryStatusByIndex(int32_t id, int32_t index, int32_t value);  // guest 0x821DE040
 int32_t MapCharacterItemToSlot(int32_t code, int32_t item);

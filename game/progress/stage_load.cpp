@@ -16,7 +16,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/frontend/pages/page_layer.h"
+#include "game/records/layout_records.h"
 #include "game/progress/slot_maps.h"
 #include "game/render/lights/stage_environment.h"
 #include "game/progress/transition.h"
@@ -32,7 +32,7 @@
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 #include "game/sound/music.h"
 
 namespace game::progress {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/progress.h"
 #include "game/camera/stage_files.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/named_arenas.h"
@@ -130,8 +131,6 @@ void StageSetup();
 // Column `column` of stage row `row`; a non-zero entry of columns 1 and 2
 // also needs the row's menu item unlocked unless `raw` is set.
 int32_t GetThreeColumnEntry(int32_t row, int32_t column, int32_t raw);  // guest 0x821E00D8
-// Hands entry `index` of the data block the memory layout's word names to
-// the stage environment (the two floats are passed on and ignored there).
-void LoadOffsetTableFloats(int32_t index, float a, float b);  // guest 0x821E0098
+// LoadOffsetTableFloats: in the progress door (game/doors/progress.h), which lower rooms call it through.
 
 }  // namespace game::progress

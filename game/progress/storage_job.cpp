@@ -1,5 +1,5 @@
 // The storage job and the save content it owns.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/list_records.h"
 #include "game/records/online_match_state.h"
 #include "game/frontend/lobby/online_operation.h"
@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
@@ -36,7 +36,7 @@ constexpr int32_t kShortTransfer = 1392;
 constexpr uint32_t kDamagedSave = 1393;
 constexpr uint32_t RoundToSector(uint32_t n) { return (n + kSectorBytes - 1) & ~(kSectorBytes - 1); }
 
-int32_t Language() { return static_cast<int32_t>(Load32(kLanguageWordAddress)); }
+int32_t Language() { return static_cast<int32_t>(Load32(flow::kLanguageWordAddress)); }
 
 void SetState(GuestPtr<StorageJob> job, int32_t state) {
     job->state = state;
@@ -479,9 +479,9 @@ GUEST_ROUTINE_AT(0x821A8950, StorageJobWrite);
 void StorageJobSavingNotice(GuestPtr<StorageJob> job) {
     int32_t n = job->noticeFrames;
     if (n < 20 || n >= 40) {
-        framework::ResetDebugText(0);
+        render::ResetDebugText(0);
         GuestAddress text = text::LookupText(job->newSave ? 0x1000000Au : 0x100000A9u, Language());
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kSavingNoticeFormatAddress,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kSavingNoticeFormatAddress,
                         Load64(kSavingNoticeValuesAddress), Load64(kSavingNoticeValuesAddress + 8), int32_t{-1}, text);
     }
     if (n >= 60) SetState(job, 20);

@@ -38,7 +38,6 @@ inline constexpr GuestAddress kUserSigninStatesAddress = 0x825A0D58;  // four wo
 inline constexpr GuestAddress kSaveContentDataAddress = 0x825A0D68;
 inline constexpr GuestAddress kOnlineFlagAddress = 0x825A0EF0;
 inline constexpr GuestAddress kSavingDisabledAddress = 0x825A0EF2;
-inline constexpr GuestAddress kLanguageWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 
 // What a storage job owns: the device selector's state and the two buffers.
 struct SaveContent {

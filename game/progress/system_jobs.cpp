@@ -7,11 +7,11 @@
 #include "game/progress/presence.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
-#include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/notify.h"
 #include "zuk/log.h"
+#include "game/records/system_hub.h"
 
 namespace game::progress {
 
@@ -125,7 +125,7 @@ void TakeInvitation(uint32_t parameter) {
     xapi::CallSystemMessage(parameter, kInvitationRecordAddress);
     Store8(kInvitationAcceptedAddress, 1);
     Store8(kInvitationUserAddress, static_cast<uint8_t>(user));
-    if (user != Load32(kActiveUserIndexAddress) && Load8(kStartMenuFinishedAddress) != 0) {
+    if (user != Load32(kActiveUserIndexAddress) && Load8(frontend::kStartMenuFinishedAddress) != 0) {
         flow::SetSystemSubState(kInviteSubState);
         flow::RaiseModeFlowEvent3();
     }

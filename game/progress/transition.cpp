@@ -10,7 +10,7 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/file_load_task.h"
 #include "game/frontend/menus/screens.h"
-#include "game/frontend/pages/page_layer.h"
+#include "game/records/layout_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/records/fighter_record.h"
@@ -21,7 +21,7 @@
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 #include "game/frontend/menus/overlay_tasks.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 
 namespace game::progress {
 

@@ -263,6 +263,8 @@ static_assert(offsetof(GameState, replaySlots) == 0x13C && offsetof(GameState, r
 static_assert(offsetof(GameState, replayPlayed) == 0x228 && offsetof(GameState, replayStreamCovered) == 0x244);
 static_assert(offsetof(GameState, demoCursorA) == 0x2D0 && offsetof(GameState, demoLapB) == 0x2DC);
 static_assert(sizeof(GameState) == 0x2E4);  // the part declared so far
+// The game state's text language word, which the text lookups of every area read.
+inline constexpr GuestAddress kLanguageWordAddress = kGameStateAddress + offsetof(GameState, textLanguage);
 
 // The scene-kind word every caller of the scene-kind routines passes.
 inline constexpr GuestAddress kSceneKindWordAddress = kGameStateAddress + offsetof(GameState, sceneKind);

@@ -1,7 +1,9 @@
-// The task header: the first 0x50 bytes of every task node, the words the
-// task system keeps (links, flags, routines, state, priority, name, level).
-// A task record embeds it as its first member and lays its own fields after
-// it, in the node's work area; game/framework/task.h holds the node itself.
+// The task node every area reads: its header, the first 0x50 bytes, holding
+// the words the task system keeps (links, flags, routines, state, priority,
+// name, level), then the work area; the node's descriptor and states, and the
+// scheduler's context that names the running task. A task record embeds the
+// header as its first member and lays its own fields after it, in the node's
+// work area. The task system itself is game/framework/task.h.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,27 @@
 namespace game::framework {
 
 struct TaskDescriptor;
+struct TaskManager;
 struct TaskNode;
+
+enum TaskState : uint8_t {
+    kTaskStateFree = 0,
+    kTaskStateEnding = 1,   // end routine every visit
+    kTaskStateNew = 2,      // start routine on the first visit
+    kTaskStateRunning = 3,  // update routine every visit
+    kTaskStateSuspended = 4,
+    kTaskStateEnded = 5,  // end routine every visit; not called again at release
+    kTaskStateUpdate = 6,
+    kTaskStateRestart = 7,  // start routine every visit
+    kTaskStateIdle = 8,
+    kTaskStateUpdateEnd = 9,  // update then end; end not called again at release
+    kTaskStateUpdateStart = 10,
+    kTaskStateStartUpdate = 11,
+    kTaskStateFinish = 12,  // ends the task in this visit
+};
+
+inline constexpr uint32_t kTaskWorkSize = 336;
+inline constexpr uint32_t kTaskWorkOffset = 80;
 
 struct TaskHeader {
     GuestPtr<TaskDescriptor> descriptor;  // +0x000  written by the spawner after SpawnTask
@@ -67,5 +89,50 @@ static_assert(offsetof(TaskHeader, slot) == 0x42);
 static_assert(offsetof(TaskHeader, word44) == 0x44);
 static_assert(offsetof(TaskHeader, float48) == 0x48);
 static_assert(sizeof(TaskHeader) == 0x50);
+
+// A node: the task header, then the task's work area.
+struct TaskNode : TaskHeader {
+    uint8_t work[kTaskWorkSize];  // +0x050
+};
+static_assert(sizeof(TaskHeader) == kTaskWorkOffset);
+static_assert(sizeof(TaskNode) == 0x1A0);
+
+// Four routine addresses, each called with the node.
+struct TaskDescriptor {
+    be<uint32_t> start;   // +0x00  slot 0
+    be<uint32_t> update;  // +0x04  slot 1
+    be<uint32_t> end;     // +0x08  slot 2
+    be<uint32_t> hook;    // +0x0C  slot 3
+};
+static_assert(offsetof(TaskDescriptor, update) == 4 && offsetof(TaskDescriptor, end) == 8);
+static_assert(offsetof(TaskDescriptor, hook) == 0x0C);
+static_assert(sizeof(TaskDescriptor) == 0x10);
+
+// The one global block that names the running task.
+struct SchedulerContext {
+    GuestPtr<TaskNode> current;      // +0x00
+    GuestPtr<TaskNode> currentPrev;  // +0x04
+    GuestPtr<TaskNode> currentNext;  // +0x08
+    be<uint32_t> currentWork;        // +0x0C  current + 0x50: its work area
+    GuestPtr<TaskManager> manager;   // +0x10
+    be<uint32_t> word14;             // +0x14
+    uint8_t paused;                  // +0x18
+    uint8_t currentLevel;            // +0x19  0xFF between runs
+    uint8_t inHook;                  // +0x1A
+    uint8_t inView;                  // +0x1B
+    be<uint32_t> word1C;             // +0x1C
+};
+static_assert(offsetof(SchedulerContext, currentPrev) == 4);
+static_assert(offsetof(SchedulerContext, currentNext) == 8);
+static_assert(offsetof(SchedulerContext, currentWork) == 0x0C);
+static_assert(offsetof(SchedulerContext, manager) == 0x10);
+static_assert(offsetof(SchedulerContext, paused) == 0x18);
+static_assert(offsetof(SchedulerContext, currentLevel) == 0x19);
+static_assert(offsetof(SchedulerContext, inHook) == 0x1A);
+static_assert(offsetof(SchedulerContext, inView) == 0x1B);
+static_assert(sizeof(SchedulerContext) == 0x20);
+
+inline constexpr GuestAddress kSchedulerContextAddress = 0x825A8120;
+inline GuestPtr<SchedulerContext> Scheduler() { return GuestPtr<SchedulerContext>(kSchedulerContextAddress); }
 
 }  // namespace game::framework

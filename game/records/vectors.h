@@ -1,6 +1,6 @@
 // The game's vector records: four-float vectors, quaternions and row-major
 // 4 x 4 matrices, as every area keeps them in guest memory. The routines that
-// work on them are the framework's (game/framework/math_routines.h).
+// work on them are the framework's (game/framework/math/math_routines.h).
 #pragma once
 
 #include <cstddef>

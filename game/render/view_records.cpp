@@ -1,7 +1,7 @@
 // The view records.
 #include "game/render/view_records.h"
 
-#include "game/camera/blend_set.h"
+#include "game/doors/camera.h"
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/render/frame_globals.h"

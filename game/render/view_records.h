@@ -9,18 +9,15 @@
 #include <cstdint>
 
 #include "game/framework/math/math_routines.h"
+#include "game/records/current_view.h"
 #include "guest/kit.h"
 
 namespace game::render {
 
-// The word that holds the view record of the pass being run
-// (CurrentViewRecord).
-inline constexpr GuestAddress kCurrentViewAddress = 0x825A1E70;
 // The five records, one after the other.
 inline constexpr GuestAddress kViewRecordsAddress = 0x825A1EB0;
 inline constexpr uint32_t kViewRecordCount = 5;
-// Fields of a view record other areas reach by offset.
-inline constexpr uint32_t kViewNumberOffset = 0x600;          // 32-bit, the view number 1 to 5
+// Fields of a view record other areas reach by offset (the view number: game/records/current_view.h).
 inline constexpr uint32_t kViewCameraBlendSetOffset = 0x6A4;  // the view's camera blend set
 
 // The 13 floats handed to the render object's viewport slot.

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/effects/fighters/event_stream.h"
-#include "game/effects/fighters/fighter_points.h"
-#include "game/effects/particles/particle_effects.h"
-#include "game/effects/particles/particle_pool.h"
-#include "game/fight/motion/motion_commands.h"
-#include "game/fight/objects/object_face.h"
+#include "game/doors/effects.h"
+#include "game/records/deferred_events.h"
+#include "game/doors/fight.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"

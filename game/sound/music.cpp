@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/tasks/fighter_setters.h"
+#include "game/doors/fight.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/screens.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
+#include "game/records/layout_records.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,6 +1,6 @@
 #include "game/sound/sound_frontend.h"
 
-#include "game/fight/ground/stage_contacts.h"
+#include "game/doors/fight.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/fight/records/character_info.h"
+#include "game/doors/fight.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/platform/memory.h"
 #include "game/platform/sound/voice_pool.h"
 
@@ -35,7 +35,7 @@ GuestPtr<framework::TaskNode> RunningParent() {
 GuestPtr<framework::TaskNode> SpawnSoundTask(GuestPtr<framework::TaskNode> parent, uint32_t flags, int32_t priority,
                                              uint32_t start, uint32_t update, uint32_t end) {
     if (!framework::Scheduler()->manager) return nullptr;
-    return frontend::SpawnTaskWithBaseVtable(parent, flags, priority, 0, start, update, end);
+    return framework::SpawnTaskWithBaseVtable(parent, flags, priority, 0, start, update, end);
 }
 
 void ClearVoiceRef(GuestPtr<VoiceRef> ref) {

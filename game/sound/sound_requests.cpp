@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/effects/stage/stage_effects.h"
+#include "game/doors/effects.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
@@ -12,7 +12,7 @@
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 
 namespace game::sound {
 

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/fighters/fighter_points.h"
-#include "game/effects/stage/stage_effects.h"
-#include "game/fight/ground/ground_contact.h"
-#include "game/fight/records/fighter_damage.h"
+#include "game/doors/effects.h"
+#include "game/doors/fight.h"
+#include "game/records/ground_contacts.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
@@ -17,7 +16,7 @@
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
-#include "game/text/hud_popup.h"
+#include "game/doors/text.h"
 
 namespace game::sound {
 

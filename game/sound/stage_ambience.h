@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/doors/sound.h"
 #include "guest/kit.h"
 #include "game/sound/sound_requests.h"
 
@@ -59,11 +60,7 @@ inline StageSoundImageData g_stageSoundImageData;
 // other code sharing its low bits) plays at the special volume, every other code at 1.0.
 int32_t PlayStageTableSound(int32_t code, int32_t unused);
 int32_t PlayModeSetSound(int32_t sound, int32_t unused, int32_t player, int32_t flag);
-// Code 181: pool 0 index 2 sound 30, panned by the screen position of the character-24 fighter on side `playerBit`
-// & 1 (which counts in flow mode 10 or while its effect float is above the image's limit); 0 while muted, a pop-up is
-// open or no fighter counts; -1 for another code. The node animation script's pulse plays it; its result is not
-// used. Also called PlayPlayerSideSound.
-int32_t PlayScreenPannedSound(int32_t code, int32_t unused, int32_t playerBit);
+// PlayScreenPannedSound: in the sound door (game/doors/sound.h), which lower rooms call it through.
 int32_t StartStageAmbience();
 void UpdateStageAmbienceVolumes();
 

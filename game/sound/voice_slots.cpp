@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "game/effects/fighters/fighter_captions.h"
+#include "game/doors/effects.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_packs.h"
-#include "game/text/text_tables.h"
+#include "game/doors/text.h"
 #include "zuk/log.h"
 
 namespace game::sound {

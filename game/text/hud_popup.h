@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "guest/kit.h"
@@ -109,10 +110,8 @@ inline HudObjectImageData g_hudObjectImageData;
 
 // ---- the wipe's protocol ------------------------------------------------------
 
-// 0 when no wipe is active; 1 while it covers; then by its mode: 0 -> 2
-// (covered, waiting), 1 -> 3 (counting the hold), 2 -> 4 (uncovering); any
-// other mode gives 2.
-int32_t GetCurrentHudObjectState();  // guest 0x821159C8
+// GetCurrentHudObjectState: in the text door (game/doors/text.h), which lower rooms call it through.
+
 // Ends an active wipe at once and starts a new one in the colour of `style`
 // (below 21 an index into DebugStyleTable, else an entry's address) watching
 // the caller's int at `watched`. Also called CloseHudObject.

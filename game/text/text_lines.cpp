@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 
@@ -14,7 +14,7 @@ namespace game::text {
 
 namespace {
 
-using framework::DebugSettings;
+using render::DebugSettings;
 
 // A line doubled its '%' characters may take twice its bytes.
 inline constexpr uint32_t kPrintedLineSize = 2 * kTextLineBufferSize;
@@ -54,7 +54,7 @@ struct LineWork {
     }
 
     float Width(GuestAddress line) {
-        framework::DebugTextExtentStyledText(extent, extent + 4, line);
+        render::DebugTextExtentStyledText(extent, extent + 4, line);
         return LoadFloat(extent);
     }
 };
@@ -62,7 +62,7 @@ struct LineWork {
 void PrintLineAt(float x, float y, GuestAddress line) {
     DebugSettings()->cursorX = x;
     DebugSettings()->cursorY = y;
-    framework::DebugPrintStyledText(line);
+    render::DebugPrintStyledText(line);
 }
 
 // Formats once, then hands each line (its '%' doubled) and its y to
@@ -126,27 +126,27 @@ GuestAddress ExtractTextLines(GuestAddress source, int32_t first, int32_t end, G
 GUEST_ROUTINE_AT(0x820E6AF0, ExtractTextLines);
 
 float DrawTextLines(float x, float y, GuestAddress format) {
-    GuestAddress args = framework::SpillArguments(3);
+    GuestAddress args = render::SpillArguments(3);
     return EachLine(format, args, y, [x](LineWork&, GuestAddress line, float at) { PrintLineAt(x, at, line); });
 }
 GUEST_ROUTINE_AT(0x820E6D50, DrawTextLines);
 
 float DrawTextLinesAt(float x, float y, GuestAddress format) {
-    GuestAddress args = framework::SpillArguments(3);
+    GuestAddress args = render::SpillArguments(3);
     return EachLine(format, args, y,
-                    [x](LineWork&, GuestAddress line, float at) { framework::DebugPrintAtStyledText(x, at, line); });
+                    [x](LineWork&, GuestAddress line, float at) { render::DebugPrintAtStyledText(x, at, line); });
 }
 GUEST_ROUTINE_AT(0x820E6E20, DrawTextLinesAt);
 
 float DrawTextLinesRight(float x, float y, GuestAddress format) {
-    GuestAddress args = framework::SpillArguments(3);
+    GuestAddress args = render::SpillArguments(3);
     return EachLine(format, args, y,
                     [x](LineWork& work, GuestAddress line, float at) { PrintLineAt(x - work.Width(line), at, line); });
 }
 GUEST_ROUTINE_AT(0x820E6EE0, DrawTextLinesRight);
 
 void MeasureTextLines(GuestPtr<be<float>> width, GuestPtr<be<float>> height, GuestAddress format) {
-    GuestAddress args = framework::SpillArguments(3);
+    GuestAddress args = render::SpillArguments(3);
     LineWork work(format, args);
     *width = 0.0f;
     *height = 0.0f;
@@ -159,7 +159,7 @@ void MeasureTextLines(GuestPtr<be<float>> width, GuestPtr<be<float>> height, Gue
 GUEST_ROUTINE_AT(0x820E6FC8, MeasureTextLines);
 
 float DrawTextLinesCentred(float x, float y, GuestAddress format) {
-    GuestAddress args = framework::SpillArguments(3);
+    GuestAddress args = render::SpillArguments(3);
     return EachLine(format, args, y, [x](LineWork& work, GuestAddress line, float at) {
         double w = work.Width(line);
         PrintLineAt(static_cast<float>(static_cast<double>(x) - w * g_textImageData.centringFactor), at, line);
@@ -168,7 +168,7 @@ float DrawTextLinesCentred(float x, float y, GuestAddress format) {
 GUEST_ROUTINE_AT(0x820E7090, DrawTextLinesCentred);
 
 float DrawTextLinesClipped(float x, float y, float high, float low, GuestAddress format) {
-    GuestAddress args = framework::SpillArguments(5);
+    GuestAddress args = render::SpillArguments(5);
     return EachLine(format, args, y, [x, high, low](LineWork&, GuestAddress line, float at) {
         if (low < at && at < high) PrintLineAt(x, at, line);
     });

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/text.h"
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
 
@@ -79,8 +80,8 @@ GuestAddress LookupText(uint32_t id, int32_t language);  // guest 0x820E68B8
 // Entry `index` (1-based) of `table` in `language`; the fallback buffer
 // holding the empty text when there is none.
 GuestAddress GetTableText(int32_t index, GuestAddress table, int32_t language);
-// The text of kind 13 plus the fighter's index byte (at `fighterIndex`).
-GuestAddress GetTextKind13(GuestAddress fighterIndex, uint32_t index, int32_t language);  // guest 0x820E6930
+// GetTextKind13: in the text door (game/doors/text.h), which lower rooms call it through.
+
 // Why the `size` bytes at `table` are no TextTable (a text saying what is
 // wrong), or 0 when every offset and every string lies inside them.
 const char* CheckTextTable(GuestAddress table, uint32_t size);

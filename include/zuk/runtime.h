@@ -63,8 +63,10 @@ public:
     // kind it was and `reason`, when given, why, in words ("image is truncated: ...").
     uint32_t LoadXexImage(std::string_view guest_path, std::string* reason = nullptr);
     // The main guest thread, created suspended at the image's entry point; none when no
-    // image is loaded or the entry point has no routine.
-    system::object_ref<system::XThread> PrepareModuleLaunch();
+    // image is loaded. Where no routine is registered at the entry point, `startup` is bound
+    // there (the console runtime library's start-up, crt::ConsoleStartupRoutine(), which the
+    // program hands in); with none, there is no thread either.
+    system::object_ref<system::XThread> PrepareModuleLaunch(guest::GuestRoutine startup);
 
     // Host path of a guest path on a mounted device ("game:\..."): letter case ignored,
     // never outside the device's folder. None when it does not resolve to an existing entry.

@@ -34,6 +34,7 @@
 #include "runtime/memory.h"
 #include "standins/audio/control.h"
 #include "standins/crt/heap.h"
+#include "standins/crt/startup.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/display_clock.h"
 #include "standins/xapi/kernel.h"
@@ -300,7 +301,7 @@ private:
         pads_->Connect(1);
         zuk::input::AddSource(pads_);
         d3d::SetFramePacer([this] { EndFrame(); });
-        main_ = runtime_->PrepareModuleLaunch();
+        main_ = runtime_->PrepareModuleLaunch(crt::ConsoleStartupRoutine());
         if (!main_) return Fail("the main guest thread could not be made");
         main_->Resume();
         return true;

@@ -13,9 +13,8 @@
 #include "game/progress/stage_load.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
-#include "game/render/lights/stage_environment.h"
 #include "guest/kit.h"
-#include "tools/fixture_game/fight_files.h"
+#include "host/fixture_image_values.h"
 #include "tools/fixture_game/stage_data.h"
 #include "zuk/log.h"
 
@@ -35,24 +34,6 @@ constexpr int32_t kFightCameraCommand = 4;
 constexpr int32_t kFightCameraChild = 0;
 
 }  // namespace
-
-bool FillStageValues(std::string* problem) {
-    fixture::stage::StageHostValues values;
-    const auto refused = fixture::stage::ReadStageValuesBlock(guest::HostPtr(fixture::stage::kStageValuesAddress),
-                                                              fixture::stage::kStageValuesSize, values);
-    if (refused) {
-        if (problem) *problem = "the game image holds no stage values: " + *refused;
-        return false;
-    }
-    fight::g_groundImageData = values.ground;
-    progress::g_stageImageData = values.stage;
-    camera::g_stageFileImageData = values.files;
-    render::g_environmentImageData = values.environment;
-    // The sound's host-side values, beside the stage's: the fight's sound
-    // loads read the fixture's sound archive.
-    fixture::ApplyFightSoundValues();
-    return true;
-}
 
 StageSetup LoadStage(int32_t stage, const std::function<void()>& stepFrame) {
     StageSetup out;
@@ -101,7 +82,7 @@ void StartFightOnStage(const std::function<void()>& stepFrame) {
 }
 
 bool PrepareStageValues(std::string* problem) {
-    if (!FillStageValues(problem)) return false;
+    if (!zuk::FillStageValues(problem)) return false;
     // The wall pass walks the stage record's lists of tracked points, which
     // the sound front-end's start-up sets up in the boot; a world whose boot
     // did not run that start-up has empty lists, and its walls would stop

@@ -22,13 +22,7 @@ struct StageSetup {
 // The most frames a stage load may take before the set-up gives up.
 inline constexpr uint32_t kStageLoadFrameLimit = 600;
 
-// Fills the stage's host-side records (the ground's constants, the stage's
-// file tables and arena name, the environment's limits) from the block the
-// data folder's game image carries; false, with the reason, when it holds
-// none (the records are then left as they are).
-bool FillStageValues(std::string* problem);
-
-// The values, then the stage's lists of tracked points where the boot left
+// The stage's values (zuk::FillStageValues), then the stage's lists of tracked points where the boot left
 // none (the wall pass walks them; the sound front-end's start-up sets them up
 // in a full boot): what a stage the game's own modes load needs in place.
 // False, with the reason, when the image holds no stage values.

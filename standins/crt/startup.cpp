@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "game/main/game_main.h"
 #include "zuk/log.h"
 
 namespace crt {
@@ -17,6 +16,9 @@ std::vector<GuestAddress>& List() {
     static std::vector<GuestAddress> list;
     return list;
 }
+
+// Constant-initialised, so a registrar that runs before this file's own initialisers finds it.
+constinit MainRoutine g_mainRoutine = nullptr;
 
 std::vector<GuestAddress>& Exits() {
     static std::vector<GuestAddress> exits;
@@ -73,11 +75,19 @@ void ClearExitListForTesting() {
     Exits().clear();
 }
 
+void SetMainRoutine(MainRoutine main) { g_mainRoutine = main; }
+
+MainRoutine GetMainRoutine() { return g_mainRoutine; }
+
 int32_t RunConsoleStartup() {
     std::vector<GuestAddress> initialisers = StaticInitialisers();
     ZUK_LOG_INFO("cpu", "Console start-up: {} static initialisers, then the game's main routine", initialisers.size());
     for (GuestAddress routine : initialisers) guest::CallGuest<void>(routine);
-    return game::main::GameMain();
+    if (!g_mainRoutine) {
+        ZUK_LOG_ERROR("cpu", "Console start-up: the program names no main routine (CRT_MAIN_ROUTINE)");
+        return 0;
+    }
+    return g_mainRoutine();
 }
 GUEST_ROUTINE(RunConsoleStartup);
 

@@ -33,13 +33,26 @@ std::vector<GuestAddress> ExitList();
 void RunExitList();
 void ClearExitListForTesting();
 
-// Runs the initialisers, then the game's main routine; its result.
+// The program's main routine, which the start-up calls after the initialisers: the
+// game names it once, with
+//   CRT_MAIN_ROUTINE(game::main::GameMain);
+// at namespace scope. Null until then.
+using MainRoutine = int32_t (*)();
+void SetMainRoutine(MainRoutine main);
+MainRoutine GetMainRoutine();
+
+// Runs the initialisers, then the main routine; its result (0 when no main routine was
+// named, which is logged).
 int32_t RunConsoleStartup();
 // The start-up in the translated shape, for binding to the image's entry point.
 guest::GuestRoutine ConsoleStartupRoutine();
 
 struct StaticInitialiserRegistrar {
     explicit StaticInitialiserRegistrar(GuestAddress (*address)()) { AddStaticInitialiser(address()); }
+};
+
+struct MainRoutineRegistrar {
+    explicit MainRoutineRegistrar(MainRoutine main) { SetMainRoutine(main); }
 };
 
 }  // namespace crt
@@ -49,3 +62,4 @@ struct StaticInitialiserRegistrar {
 #define CRT_STATIC_INITIALISER(Name)                                        \
     static ::crt::StaticInitialiserRegistrar CRT_STATIC_INITIALISER_CONCAT( \
         crt_static_initialiser_, __LINE__)([]() -> ::guest::GuestAddress { return GUEST_ADDRESS_OF(Name); })
+#define CRT_MAIN_ROUTINE(Name) static ::crt::MainRoutineRegistrar crt_main_routine_registrar(&Name)

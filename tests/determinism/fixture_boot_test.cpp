@@ -10,7 +10,7 @@
 
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/platform/files/archive.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -46,7 +46,7 @@ BootRun ReadStart() {
     r.mode = game::flow::GetModeControl()->currentMode;
     r.startupBytes = game::platform::GetArchiveMemberSize(game::flow::kBootArchive, game::flow::kStartupResourceMember);
     r.commonBytes = game::platform::GetArchiveMemberSize(fixture::kCommonDataArchive, fixture::kCommonDataMember);
-    r.fontTextures = guest::Load32(game::framework::kDebugFontTextureSetAddress);
+    r.fontTextures = guest::Load32(game::render::kDebugFontTextureSetAddress);
     r.memoryMode = guest::Load32(game::flow::kMemoryModeAddress);
     const game::sound::SoundLoadImageData& loads = game::sound::g_soundLoadImageData;
     r.initialArchive = loads.initialArchive;

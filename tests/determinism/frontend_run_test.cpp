@@ -32,8 +32,8 @@
 #include "game/records/image_constants.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/timer.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/records/fighter_record.h"
@@ -133,8 +133,8 @@ public:
         } rows[] = {
             {kStartMenuMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeC), GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC),
              kStartMenuModeEnd},
-            {kHubMode, GUEST_ADDRESS_OF(progress::MenuHubStartEntry), GUEST_ADDRESS_OF(progress::MenuHubUpdateEntry),
-             GUEST_ADDRESS_OF(progress::MenuHubEndEntry)},
+            {kHubMode, GUEST_ADDRESS_OF(frontend::MenuHubStartEntry), GUEST_ADDRESS_OF(frontend::MenuHubUpdateEntry),
+             GUEST_ADDRESS_OF(frontend::MenuHubEndEntry)},
             {kFrontEndMode, GUEST_ADDRESS_OF(EnterMenuMemoryMode2), GUEST_ADDRESS_OF(RunFrontEndFlow), 0},
             {kMatchMode, kMatchModeStart, GUEST_ADDRESS_OF(EmptyTaskRoutine), 0},
             {-1, 0, 0, 0},
@@ -175,7 +175,7 @@ public:
                     seen_.entries[i][m] = f->teamMembers[m].entry;
                 }
             }
-            seen_.hubCursor = progress::MenuHubListAt(0)->cursor;
+            seen_.hubCursor = frontend::MenuHubListAt(0)->cursor;
             const std::vector<int32_t> fades = Fades();
             seen_.fadeFrames = fades.empty() ? -1 : fades.back();
             seen_.hash = matchrun::StateHash({});
@@ -188,30 +188,30 @@ public:
     // that entry starts: game mode 14 in the front-end mode.
     void PlaceHubTables() {
         available_.Returns(1);
-        cursor_.Invokes([](GuestAddress l) { return int32_t(GuestPtr<progress::MenuHubList>(l)->cursor); });
-        setCursor_.Invokes([](GuestAddress l, int32_t c) { GuestPtr<progress::MenuHubList>(l)->cursor = int16_t(c); });
+        cursor_.Invokes([](GuestAddress l) { return int32_t(GuestPtr<frontend::MenuHubList>(l)->cursor); });
+        setCursor_.Invokes([](GuestAddress l, int32_t c) { GuestPtr<frontend::MenuHubList>(l)->cursor = int16_t(c); });
         for (uint32_t k = 0; k < 5; ++k) Store32(image::kMenuHubListClass + 4 * k, 0);
         Store32(image::kMenuHubListClass + 8, kSetListCursor);
         Store32(image::kMenuHubListClass + 16, kListCursor);
-        for (uint32_t i = 0; i < progress::kMenuHubListCount; ++i)
-            progress::MenuHubListAt(i)->classWord = image::kMenuHubListClass;
+        for (uint32_t i = 0; i < frontend::kMenuHubListCount; ++i)
+            frontend::MenuHubListAt(i)->classWord = image::kMenuHubListClass;
         // Six entries (the list's count), the second the front end's.
-        GuestPtr<progress::MenuHubEntry> entries(image::kMenuHubTopTable);
+        GuestPtr<frontend::MenuHubEntry> entries(image::kMenuHubTopTable);
         for (int32_t i = 0; i <= 6; ++i) {
             entries[i].text = i < 6 ? 0x0A000001u + uint32_t(i) : 0u;
             entries[i].action = i == 1 ? kFrontEndAction : kTitleAction;
             entries[i].available = kAvailable;
             entries[i].needsTwoPads = 0;
         }
-        const GuestAddress actions = Alloc(sizeof(progress::MenuHubAction) * (kTitleAction + 1));
-        GuestPtr<progress::MenuHubAction> a = GuestPtr<progress::MenuHubAction>(actions) + kFrontEndAction;
+        const GuestAddress actions = Alloc(sizeof(frontend::MenuHubAction) * (kTitleAction + 1));
+        GuestPtr<frontend::MenuHubAction> a = GuestPtr<frontend::MenuHubAction>(actions) + kFrontEndAction;
         a->kind = 14;
         a->mode = kFrontEndMode;
         a->unlockSlot = -1;
         a[1].kind = 0;
         a[1].mode = 5;
         a[1].unlockSlot = -1;
-        Store32(progress::kMenuHubActionTableWord, actions);
+        Store32(frontend::kMenuHubActionTableWord, actions);
         Store32(progress::kActiveUserIndexAddress, 0);
     }
 
@@ -224,8 +224,8 @@ public:
         const struct {
             GuestAddress at, update, end;
         } classes[] = {
-            {image::kStartMenuDescriptor, GUEST_ADDRESS_OF(progress::UpdateStartMenuTask),
-             GUEST_ADDRESS_OF(progress::EndStartMenuTask)},
+            {image::kStartMenuDescriptor, GUEST_ADDRESS_OF(frontend::UpdateStartMenuTask),
+             GUEST_ADDRESS_OF(frontend::EndStartMenuTask)},
             {image::kSigninJobDescriptor, GUEST_ADDRESS_OF(progress::UpdateSigninJob),
              GUEST_ADDRESS_OF(progress::EndSigninJob)},
             {image::kRatingCheckDescriptor, GUEST_ADDRESS_OF(progress::UpdateRatingCheckJob),
@@ -239,7 +239,7 @@ public:
             d->hook = 0;
         }
         xapi::SetProfiles({"Player"});
-        GuestPtr<progress::StartMenuEntry> entry(image::kStartMenuEntryTable);
+        GuestPtr<frontend::StartMenuEntry> entry(image::kStartMenuEntryTable);
         entry[0].text = 0x0A000100;
         entry[0].action = 0;
         entry[1].text = 0;

@@ -22,7 +22,7 @@
 #include "game/flow/scene_records.h"
 #include "game/platform/files/par_data.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -37,7 +37,7 @@ namespace road_menus_testing {
 using guest::GuestAddress;
 using guest::GuestPtr;
 namespace flow = game::flow;
-namespace progress = game::progress;
+namespace frontend = game::frontend;
 
 // The hub's mode on the road (the front end the title's press asks for), and
 // its routines (the hub's start, update and end entries).
@@ -105,7 +105,7 @@ bool PlaceHubMode() {
 // List 0 when the image holds none: six entries that each open the game
 // modes' list.
 bool PlaceListZero() {
-    GuestPtr<progress::MenuHubEntry> entries(game::image::kMenuHubTopTable);
+    GuestPtr<frontend::MenuHubEntry> entries(game::image::kMenuHubTopTable);
     if (entries[0].text != 0u) return false;
     for (int32_t i = 0; i < kListZeroEntries; ++i) {
         entries[i].text = fixture::kGameModesLabel;
@@ -127,7 +127,7 @@ bool PlaceIdleLimit() {
 // List 0's second entry, for the run that moves the cursor: a copy of the
 // first, which opens the game modes' list.
 void PlaceSecondEntry() {
-    GuestPtr<progress::MenuHubEntry> entries(game::image::kMenuHubTopTable);
+    GuestPtr<frontend::MenuHubEntry> entries(game::image::kMenuHubTopTable);
     entries[1] = entries[0];
 }
 
@@ -148,9 +148,9 @@ LegRun RunLeg(int fill, bool moveFirst) {
     r.placedListZero = PlaceListZero();
     r.placedIdleLimit = PlaceIdleLimit();
     if (moveFirst) PlaceSecondEntry();
-    r.cursorSlot = guest::Load32(game::image::kMenuHubListClass + 4 * progress::kMenuHubListCursorSlot);
-    r.listZeroFirstAction = GuestPtr<progress::MenuHubEntry>(game::image::kMenuHubTopTable)->action;
-    r.imageSubList = guest::Load32(progress::kMenuHubSubTablesAddress + 4 * uint32_t(fixture::kGameModesList));
+    r.cursorSlot = guest::Load32(game::image::kMenuHubListClass + 4 * frontend::kMenuHubListCursorSlot);
+    r.listZeroFirstAction = GuestPtr<frontend::MenuHubEntry>(game::image::kMenuHubTopTable)->action;
+    r.imageSubList = guest::Load32(frontend::kMenuHubSubTablesAddress + 4 * uint32_t(fixture::kGameModesList));
     // The title ran before the hub (the hub sets up its list 0 when it
     // follows the title), and the default modes before it raised the
     // title-return flag; the player count and the attract flag are the
@@ -170,16 +170,16 @@ LegRun RunLeg(int fill, bool moveFirst) {
         if (mode >= 0 && mode < 64) r.modes |= uint64_t(1) << mode;
         if (mode == flow::kFlowModeTitle && (r.modes & (uint64_t(1) << kHubMode)) != 0) r.titleAfterHub = true;
         if (mode == kHubMode && control.modeTask) {
-            const int32_t state = GuestPtr<progress::MenuHubTask>(control.modeTask.Address())->state;
+            const int32_t state = GuestPtr<frontend::MenuHubTask>(control.modeTask.Address())->state;
             if (state >= 0 && state < 32) r.hubStates |= 1u << state;
             if (state == 2 && shown < 0) {
                 shown = frame;
-                r.listenerShown = progress::Hub()->listener;
+                r.listenerShown = frontend::Hub()->listener;
             }
-            if (shown >= 0 && descended < 0 && progress::Hub()->depth == 1) {
+            if (shown >= 0 && descended < 0 && frontend::Hub()->depth == 1) {
                 descended = frame;
-                r.depthAfterDescent = progress::Hub()->depth;
-                r.subListTable = progress::MenuHubListAt(1)->entryTable;
+                r.depthAfterDescent = frontend::Hub()->depth;
+                r.subListTable = frontend::MenuHubListAt(1)->entryTable;
             }
         }
         if (mode == flow::kFlowModeSelection && r.switchFrame < 0) {
@@ -207,12 +207,12 @@ LegRun RunLeg(int fill, bool moveFirst) {
         if (press) g.buttons = zuk::input::kButtonA;
         if (moveFirst && shown >= 0 && frame == shown + kMovePress) g.buttons = zuk::input::kDpadDown;
         if (moveFirst && shown >= 0 && frame == shown + firstPress)
-            r.cursorAfterMove = guest::CallGuest<int32_t>(r.cursorSlot, progress::MenuHubListAt(0).Address());
+            r.cursorAfterMove = guest::CallGuest<int32_t>(r.cursorSlot, frontend::MenuHubListAt(0).Address());
         pads->SetGamepad(0, g);
         world.StepFrame();
     }
     r.modeAfter = control.currentMode;
-    r.listenerAfter = progress::Hub()->listener;
+    r.listenerAfter = frontend::Hub()->listener;
     zuk::input::ClearSources();
     return r;
 }
@@ -226,9 +226,9 @@ LegRun RunInChild(int fill, bool moveFirst = false) {
 TEST(RoadMenus, TheAddressesTheImageNamesAreTheRoutinesRegistrations) {
     EXPECT_EQ(fixture::kEntryAlwaysOpen, GUEST_ADDRESS_OF(game::platform::IsBigEndianHost));
     EXPECT_EQ(game::platform::IsBigEndianHost(), 1u) << "an entry it stands for is always open";
-    EXPECT_EQ(kHubStart, GUEST_ADDRESS_OF(progress::MenuHubStartEntry));
-    EXPECT_EQ(kHubUpdate, GUEST_ADDRESS_OF(progress::MenuHubUpdateEntry));
-    EXPECT_EQ(kHubEnd, GUEST_ADDRESS_OF(progress::MenuHubEndEntry));
+    EXPECT_EQ(kHubStart, GUEST_ADDRESS_OF(frontend::MenuHubStartEntry));
+    EXPECT_EQ(kHubUpdate, GUEST_ADDRESS_OF(frontend::MenuHubUpdateEntry));
+    EXPECT_EQ(kHubEnd, GUEST_ADDRESS_OF(frontend::MenuHubEndEntry));
 }
 
 // The lists' class of the image answers a list's cursor: a player who moves
@@ -238,7 +238,7 @@ TEST(RoadMenus, TheAddressesTheImageNamesAreTheRoutinesRegistrations) {
 TEST(RoadMenus, TheHubsCursorMovesAndTheEntryUnderItStarts) {
     const LegRun r = RunInChild(kFills[0], true);
     ASSERT_TRUE(r.started);
-    EXPECT_EQ(r.cursorSlot, GUEST_ADDRESS_OF(progress::GetMenuHubListCursor));
+    EXPECT_EQ(r.cursorSlot, GUEST_ADDRESS_OF(frontend::GetMenuHubListCursor));
     EXPECT_EQ(r.cursorAfterMove, 1);
     EXPECT_EQ(r.depthAfterDescent, 1);
     EXPECT_EQ(r.subListTable, r.imageSubList);

@@ -89,7 +89,7 @@ RoadResultRun RunInChild(int fill) {
             const flow::GameState& g = *flow::GetGameState();
             if (guest::Load32(flow::kDecisionTaskWordAddress) != 0) {
                 if (s.framesHeld++ == 0) {
-                    const int32_t language = static_cast<int32_t>(guest::Load32(progress::kLanguageWordAddress));
+                    const int32_t language = static_cast<int32_t>(guest::Load32(flow::kLanguageWordAddress));
                     for (int t = 0; t < 5; ++t) CopyText(s.texts[t], text::LookupText(kScreenTexts[t], language));
                     for (int i = 0; i < 2; ++i)
                         CopyText(s.names[i], frontend::FindCharacterName(fight::GetFighterRecord(i)->characterId,

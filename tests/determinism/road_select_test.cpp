@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/flow/match/match_start.h"
 #include "game/flow/modes/mode_control.h"
@@ -217,11 +217,11 @@ TEST(RoadSelectData, TheFixtureNamesEachRoutineWhereTheTableRegistersIt) {
         {"game::frontend::MoveGridCursor", GUEST_ADDRESS_OF(frontend::MoveGridCursor)},
         {"game::frontend::MoveCursorMark", GUEST_ADDRESS_OF(frontend::MoveCursorMark)},
         {"game::frontend::MoveStageListCursor", GUEST_ADDRESS_OF(frontend::MoveStageListCursor)},
-        {"game::fight::SetPickerSecond", GUEST_ADDRESS_OF(fight::SetPickerSecond)},
-        {"game::fight::SetPickerCurrent", GUEST_ADDRESS_OF(fight::SetPickerCurrent)},
-        {"game::fight::GetPickerCurrent", GUEST_ADDRESS_OF(fight::GetPickerCurrent)},
-        {"game::fight::SelectNthSelectable", GUEST_ADDRESS_OF(fight::SelectNthSelectable)},
-        {"game::fight::GetCurrentEntryValue", GUEST_ADDRESS_OF(fight::GetCurrentEntryValue)},
+        {"game::frontend::SetPickerSecond", GUEST_ADDRESS_OF(frontend::SetPickerSecond)},
+        {"game::frontend::SetPickerCurrent", GUEST_ADDRESS_OF(frontend::SetPickerCurrent)},
+        {"game::frontend::GetPickerCurrent", GUEST_ADDRESS_OF(frontend::GetPickerCurrent)},
+        {"game::frontend::SelectNthSelectable", GUEST_ADDRESS_OF(frontend::SelectNthSelectable)},
+        {"game::frontend::GetCurrentEntryValue", GUEST_ADDRESS_OF(frontend::GetCurrentEntryValue)},
     };
     for (const auto& r : kRoutines) EXPECT_EQ(fixture::PlaceholderAddress(r.name), r.registered) << r.name;
 }

@@ -22,8 +22,8 @@
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_lists.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "game/progress/session.h"
 #include "game/records/game_modes.h"
 #include "game/records/fighter_record.h"
@@ -37,6 +37,7 @@ namespace road_start_testing {
 
 using guest::GuestAddress;
 namespace flow = game::flow;
+namespace frontend = game::frontend;
 namespace progress = game::progress;
 
 // The image's bytes at a guest address, read from the data folder's image file.
@@ -77,8 +78,8 @@ TEST(RoadStart, TheModeTableNamesTheRegisteredRoutinesOfEachModeOnTheLeg) {
          GUEST_ADDRESS_OF(flow::EndMovieMode)},
         {flow::kFlowModeTitle, GUEST_ADDRESS_OF(flow::StartTitle), GUEST_ADDRESS_OF(flow::UpdateTitle),
          GUEST_ADDRESS_OF(flow::EndTitle)},
-        {flow::kFlowModeFrontEndEntry, GUEST_ADDRESS_OF(progress::MenuHubStartEntry),
-         GUEST_ADDRESS_OF(progress::MenuHubUpdateEntry), GUEST_ADDRESS_OF(progress::MenuHubEndEntry)},
+        {flow::kFlowModeFrontEndEntry, GUEST_ADDRESS_OF(frontend::MenuHubStartEntry),
+         GUEST_ADDRESS_OF(frontend::MenuHubUpdateEntry), GUEST_ADDRESS_OF(frontend::MenuHubEndEntry)},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.mode);
@@ -134,7 +135,7 @@ RoadEnd RunRoadTo(uint32_t frames, std::optional<int32_t> from) {
             if (mode.currentMode == flow::kFlowModeFrontEndEntry && mode.modeTask) {
                 const int32_t state = static_cast<int32_t>(guest::Load32(mode.modeTask.Address() + 80));
                 if (state == 2) r.hubRanLists = true;
-                r.deepestHub = std::max<int32_t>(r.deepestHub, progress::Hub()->depth);
+                r.deepestHub = std::max<int32_t>(r.deepestHub, frontend::Hub()->depth);
             }
             if (mode.currentMode == flow::kFlowModeSelection) inSelection = true;
             if (!inSelection) {
@@ -145,14 +146,14 @@ RoadEnd RunRoadTo(uint32_t frames, std::optional<int32_t> from) {
             r.progressReady = guest::Load32(progress::kProgressReadyAddress);
             if (mode.currentMode == flow::kFlowModeFrontEndEntry && mode.modeTask)
                 r.hubState = static_cast<int32_t>(guest::Load32(mode.modeTask.Address() + 80));
-            r.hubDepth = progress::Hub()->depth;
-            const auto list0 = progress::MenuHubListAt(0);
+            r.hubDepth = frontend::Hub()->depth;
+            const auto list0 = frontend::MenuHubListAt(0);
             r.list0Table = list0->entryTable;
             r.list0Cursor = list0->cursor;
             if (r.list0Table != 0 && r.list0Cursor >= 0)
                 r.cursorAction = static_cast<int16_t>(
-                    guest::Load16(r.list0Table + sizeof(progress::MenuHubEntry) * uint32_t(r.list0Cursor) +
-                                  offsetof(progress::MenuHubEntry, action)));
+                    guest::Load16(r.list0Table + sizeof(frontend::MenuHubEntry) * uint32_t(r.list0Cursor) +
+                                  offsetof(frontend::MenuHubEntry, action)));
         };
         const matchrun::RoadResult road = matchrun::RunRoad(run);
         r.ran = road.ran;

@@ -7,7 +7,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_records.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "game/records/fighter_record.h"
@@ -23,7 +23,7 @@ using guest::GuestPtr;
 using Lines = std::vector<std::string>;
 namespace flow = game::flow;
 namespace framework = game::framework;
-namespace progress = game::progress;
+namespace frontend = game::frontend;
 
 class GameStepsTest : public guest::testing::GuestTest {
 protected:
@@ -61,19 +61,19 @@ TEST_F(GameStepsTest, AModeSwitchedInByTheRunningModesTaskIsTold) {
 }
 
 TEST_F(GameStepsTest, TheHubsListAndEntryAreToldWhileItsMenuTakesInput) {
-    const GuestAddress table = Alloc(4 * sizeof(progress::MenuHubEntry));
-    GuestPtr<progress::MenuHubEntry> entries(table);
+    const GuestAddress table = Alloc(4 * sizeof(frontend::MenuHubEntry));
+    GuestPtr<frontend::MenuHubEntry> entries(table);
     entries[0].text = 1;
     entries[0].action = 2;
     entries[1].text = 2;
     entries[1].action = 13;
-    GuestPtr<progress::MenuHubList> list = progress::MenuHubListAt(0);
+    GuestPtr<frontend::MenuHubList> list = frontend::MenuHubListAt(0);
     list->entryTable = table;
     list->lastIndex = 1;
     list->cursor = 0;
-    progress::Hub()->currentList = list.Address();
-    progress::Hub()->depth = 0;
-    GuestPtr<progress::MenuHubTask> hub(Spawn().Address());
+    frontend::Hub()->currentList = list.Address();
+    frontend::Hub()->depth = 0;
+    GuestPtr<frontend::MenuHubTask> hub(Spawn().Address());
     Mode(flow::kFlowModeFrontEndEntry, GuestPtr<framework::TaskNode>(hub.Address()));
     hub->state = 0;
     EXPECT_EQ(steps_.Look(), Lines{}) << "the hub waits for its file";
@@ -87,7 +87,7 @@ TEST_F(GameStepsTest, TheHubsListAndEntryAreToldWhileItsMenuTakesInput) {
     // Away from the hub nothing of it is told; back there its cursor is told again.
     Mode(flow::kFlowModeTitle, Spawn());
     EXPECT_EQ(steps_.Look(), Lines{});
-    hub = GuestPtr<progress::MenuHubTask>(Spawn().Address());
+    hub = GuestPtr<frontend::MenuHubTask>(Spawn().Address());
     hub->state = 2;
     Mode(flow::kFlowModeFrontEndEntry, GuestPtr<framework::TaskNode>(hub.Address()));
     EXPECT_EQ(steps_.Look(), Lines{"Menu hub: list 0, no entry open"});

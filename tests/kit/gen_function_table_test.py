@@ -213,6 +213,23 @@ class PendingTest(unittest.TestCase):
         self.assertEqual(r.symbols[0][-1], "area/other.h:4")
         self.assertIn("area/part  a::F", r.pending)
 
+    def test_the_declaration_is_found_in_the_areas_door(self):
+        # A routine that lower rooms call is declared in its area's door alone; another area's door does not count.
+        files = {
+            "game/fight/motion/routines.cpp": "namespace a { GUEST_PENDING(F, (int x), x); GUEST_PENDING(G, (int x), x); }",
+            "game/fight/motion/routines.h": '#include "game/doors/fight.h"\nnamespace a { int G(int x); }',
+            "game/doors/fight.h": "namespace a {\nint F(int x);\n}",
+            "game/doors/flow.h": "namespace a {\nint F(int x);\n}",
+        }
+        r = generate(None, files)
+        self.assertEqual(r.code, 0, r.err)
+        self.assertEqual({row[1]: row[-1] for row in r.symbols},
+                         {"a::F": "game/doors/fight.h:2", "a::G": "game/fight/motion/routines.h:2"})
+        del files["game/doors/fight.h"]
+        r = generate(None, files)
+        self.assertNotEqual(r.code, 0)
+        self.assertIn("no header of its area", r.err)
+
 
 class PendingRefusalTest(unittest.TestCase):
     A, B = colliding_names()

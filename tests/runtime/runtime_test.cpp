@@ -84,7 +84,7 @@ TEST_F(RuntimeTest, LoadsAPlainImageAndRunsItsEntryOnTheMainThread) {
     ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
     EXPECT_EQ(guest::Load32(0x82000000), 0xDEADBEEFu);
     EXPECT_EQ(runtime.kernel_state()->title_id(), 0x4D5307E6u);
-    auto thread = runtime.PrepareModuleLaunch();
+    auto thread = runtime.PrepareModuleLaunch(crt::ConsoleStartupRoutine());
     ASSERT_TRUE(thread);
     const int before = zuk::testing::g_entry_runs.load();
     const int64_t short_wait = -10 * 10000;                                      // 10 ms, relative
@@ -128,7 +128,7 @@ TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
         EXPECT_TRUE(logged);
         // The caller gets the same reason, to show it to the player.
         EXPECT_NE(reason.find(c.log), std::string::npos) << reason;
-        EXPECT_FALSE(runtime.PrepareModuleLaunch());
+        EXPECT_FALSE(runtime.PrepareModuleLaunch(crt::ConsoleStartupRoutine()));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(RuntimeTest, MissingImagesAndPathsOutsideTheRoot) {
     EXPECT_EQ(runtime.LoadXexImage("game:\\default.xex"), zuk::system::kStatusObjectNameNotFound);
     EXPECT_EQ(runtime.LoadXexImage("game:\\..\\secret\\default.xex"), zuk::system::kStatusObjectNameNotFound);
     EXPECT_EQ(runtime.LoadXexImage("nodevice.xex"), zuk::system::kStatusObjectNameNotFound);
-    EXPECT_FALSE(runtime.PrepareModuleLaunch());
+    EXPECT_FALSE(runtime.PrepareModuleLaunch(crt::ConsoleStartupRoutine()));
 }
 
 // An entry point without a routine gets the console start-up bound there.
@@ -174,7 +174,9 @@ TEST_F(RuntimeTest, EntryPointWithoutRoutineRunsTheConsoleStartUp) {
     WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
     auto& runtime = MakeRuntime();
     ASSERT_EQ(runtime.LoadXexImage("game:\\default.xex"), 0u);
-    auto thread = runtime.PrepareModuleLaunch();
+    // Without a start-up to bind there, there is no main thread.
+    EXPECT_FALSE(runtime.PrepareModuleLaunch(nullptr));
+    auto thread = runtime.PrepareModuleLaunch(crt::ConsoleStartupRoutine());
     ASSERT_TRUE(thread);
     // It runs the start-up, which calls the game's main routine; with a graphics
     // device that cannot be created the main routine returns at once and the

@@ -65,4 +65,18 @@ TEST_F(ConsoleStartupTest, RunsTheInitialisersInListOrderThenMain) {
     d3d::Reset();
 }
 
+// The game names its main routine to the start-up; a program that names none gets
+// its initialisers run, an error and 0.
+TEST_F(ConsoleStartupTest, CallsTheMainRoutineTheGameNames) {
+    EXPECT_EQ(crt::GetMainRoutine(), &game::main::GameMain);
+    const crt::MainRoutine named = crt::GetMainRoutine();
+    crt::SetMainRoutine(nullptr);
+    guest::testing::LogCapture cpu("cpu", spdlog::level::err);
+    crt::AddStaticInitialiser(GUEST_ADDRESS_OF(FirstInitialiser));
+    EXPECT_EQ(crt::RunConsoleStartup(), 0);
+    EXPECT_EQ(order_, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(cpu.CategoryLines().size(), 1u);
+    crt::SetMainRoutine(named);
+}
+
 }  // namespace

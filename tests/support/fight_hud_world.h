@@ -10,7 +10,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "guest/kit.h"
 
 namespace guest::testing {

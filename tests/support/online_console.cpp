@@ -9,7 +9,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/net.h"
@@ -43,7 +43,7 @@ bool OnlineConsole::SignIn() {
     xapi::SetOnlineAsyncPumps(1);
     Store32(game::progress::kUserSigninStatesAddress, 2);
     Store8(game::progress::kOnlineFlagAddress, 1);
-    Store8(::game::progress::kStartMenuFinishedAddress, 1);
+    Store8(::game::frontend::kStartMenuFinishedAddress, 1);
     if (CreateOnlineManager() == 0) return false;
     manager_ = GetOnlineManager();
     if (InitOnlineManager(manager_) == 0) return false;

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/mode_control.h"
@@ -138,8 +138,9 @@ public:
         }
         Selection()->gridCellTable = cells;
         const GuestAddress panelClass = Take(64);
-        Store32(panelClass + 4 * game::fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(game::fight::GetPickerCurrent));
-        Store32(panelClass + 4 * game::fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
+        Store32(panelClass + 4 * game::frontend::kSidePanelGetCurrent,
+                GUEST_ADDRESS_OF(game::frontend::GetPickerCurrent));
+        Store32(panelClass + 4 * game::frontend::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
         for (int k = 0; k < 2; ++k) {
             GuestPtr<GridSidePanel> p(Take(sizeof(GridSidePanel)));
             p->vtable = panelClass;
@@ -164,9 +165,11 @@ public:
         }
         Selection()->stageEntryTablePointer = rows;
         const GuestAddress listClass = Take(64);
-        Store32(listClass + 4 * game::fight::kStageListSetPosition, GUEST_ADDRESS_OF(game::fight::SelectNthSelectable));
-        Store32(listClass + 4 * game::fight::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
-        Store32(listClass + 4 * game::fight::kStageListGetValue, GUEST_ADDRESS_OF(game::fight::GetCurrentEntryValue));
+        Store32(listClass + 4 * game::frontend::kStageListSetPosition,
+                GUEST_ADDRESS_OF(game::frontend::SelectNthSelectable));
+        Store32(listClass + 4 * game::frontend::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
+        Store32(listClass + 4 * game::frontend::kStageListGetValue,
+                GUEST_ADDRESS_OF(game::frontend::GetCurrentEntryValue));
         list = GuestPtr<StageList>(Take(sizeof(StageList)));
         list->vtable = listClass;
         list->first = 0;

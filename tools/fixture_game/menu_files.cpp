@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fight/match_rules/team_rules.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/flow/match_rules/team_rules.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/menu_files.h"
@@ -16,8 +16,8 @@ namespace fixture {
 
 namespace {
 
-using ::game::progress::MenuHubAction;
-using ::game::progress::MenuHubEntry;
+using ::game::frontend::MenuHubAction;
+using ::game::frontend::MenuHubEntry;
 
 // The game modes' list: the versus entry, then the entry whose label word
 // 0 ends the table.
@@ -47,8 +47,8 @@ Bytes ActionTable() {
 // game mode clears their records' used words up to each table's end record,
 // so each holds its end record alone (no team of the fixture's own).
 void AddTeamTables(FixtureGame& game) {
-    for (uint32_t table : {::game::fight::kTeamTableAddress, ::game::fight::kTeamTableExtendedAddress})
-        game.Put16(table + offsetof(::game::fight::TeamRecord, members), 0xFFFF);
+    for (uint32_t table : {::game::flow::kTeamTableAddress, ::game::flow::kTeamTableExtendedAddress})
+        game.Put16(table + offsetof(::game::flow::TeamRecord, members), 0xFFFF);
     game.Note("image: the two team tables the start of a game mode resets: each its end record alone");
 }
 
@@ -57,9 +57,9 @@ void AddTeamTables(FixtureGame& game) {
 void AddGameModeMenus(FixtureGame& game) {
     AddTeamTables(game);
     const uint32_t list = game.Place(GameModesList());
-    game.Put32(::game::progress::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
+    game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGameModesList), list);
     const uint32_t actions = game.Place(ActionTable());
-    game.Put32(::game::progress::kMenuHubActionTableWord, actions);
+    game.Put32(::game::frontend::kMenuHubActionTableWord, actions);
     game.Note("image: the hub's game modes' list (sub-list " + std::to_string(kGameModesList) +
               "): one entry, versus, always open, naming action " + std::to_string(kVersusAction));
     game.Note("image: the hub's action table, " + std::to_string(kVersusAction + 1) + " records: record " +

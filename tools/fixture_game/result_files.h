@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
 #include "guest/kit.h"
@@ -49,8 +49,8 @@ inline bool ApplyResultValues() {
     icons.halfWidth = f(offsetof(ResultValues, iconHalfWidth));
     icons.halfHeight = f(offsetof(ResultValues, iconHalfHeight));
     icons.extent = f(offsetof(ResultValues, iconExtent));
-    if (game::framework::g_debugTextImageData.palette == 0)
-        game::framework::g_debugTextImageData.palette = kResultValuesAddress + kResultPaletteOffset;
+    if (game::render::g_debugTextImageData.palette == 0)
+        game::render::g_debugTextImageData.palette = kResultValuesAddress + kResultPaletteOffset;
     return true;
 }
 

@@ -36,7 +36,7 @@ constexpr uint32_t kUpdateSceneTask = 0x821BD6F0;
 // A routine of the front end's or the fight's namespace registered without a
 // console address, by its name.
 uint32_t Frontend(std::string_view name) { return PlaceholderAddress("game::frontend::" + std::string(name)); }
-uint32_t Picker(std::string_view name) { return PlaceholderAddress("game::fight::" + std::string(name)); }
+uint32_t Picker(std::string_view name) { return PlaceholderAddress("game::frontend::" + std::string(name)); }
 
 struct ModeRoutines {
     int32_t mode;
@@ -232,8 +232,8 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     return d;
 }
 
-game::fight::PickerImageData PickerValues(FixtureGame& game) {
-    using namespace game::fight;
+game::frontend::PickerImageData PickerValues(FixtureGame& game) {
+    using namespace game::frontend;
     // The side panels' class and the stage list's, with the slots the screen calls.
     std::vector<uint32_t> panel(16, 0), list(16, 0);
     panel[kPickerSlotSetSecond] = Picker("SetPickerSecond");
@@ -288,10 +288,10 @@ uint32_t AddSelectionModes(FixtureGame& game, uint32_t at, std::string& names) {
 namespace {
 void AddSelectionFiles(FixtureGame& game) {
     const SelectionImageData screen = ScreenValues(game);
-    const game::fight::PickerImageData pickers = PickerValues(game);
+    const game::frontend::PickerImageData pickers = PickerValues(game);
     game.Put32(kSelectValuesAddress, kSelectValuesMagic);
     game.Put32(kSelectValuesAddress + 4, sizeof(SelectionImageData));
-    game.Put32(kSelectValuesAddress + 8, sizeof(game::fight::PickerImageData));
+    game.Put32(kSelectValuesAddress + 8, sizeof(game::frontend::PickerImageData));
     game.Put32(kSelectValuesAddress + 12, sizeof(game::framework::FadeImageData));
     game.Put32(kSelectValuesAddress + kSelectCharacterWordsOffset, CharacterWords(game));
     AddButtonMapping(game);
@@ -300,7 +300,7 @@ void AddSelectionFiles(FixtureGame& game) {
     PutRecord(game, at + sizeof(SelectionImageData), pickers);
     game::framework::FadeImageData fade;
     fade.dimFloor = kDimFloor;
-    PutRecord(game, at + sizeof(SelectionImageData) + sizeof(game::fight::PickerImageData), fade);
+    PutRecord(game, at + sizeof(SelectionImageData) + sizeof(game::frontend::PickerImageData), fade);
     game.Note(
         "image: the selection screen's host-side values (a fixture block the headless world reads, "
         "ApplySelectionValues): its task classes and names, the grid of characters 3, 4 and 6 in cells 0..2 (one "

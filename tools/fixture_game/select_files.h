@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/framework/fade.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/frontend/selection/selection_records.h"
@@ -85,10 +85,10 @@ inline constexpr uint32_t kSelectOutputBitsOffset = 24;
 inline constexpr uint32_t kSelectOutputCountOffset = 28;
 inline constexpr uint32_t kSelectValuesHeader = 32;
 static_assert(sizeof(game::frontend::SelectionImageData) % 4 == 0);
-static_assert(sizeof(game::fight::PickerImageData) % 4 == 0);
+static_assert(sizeof(game::frontend::PickerImageData) % 4 == 0);
 static_assert(sizeof(game::framework::FadeImageData) % 4 == 0);
 static_assert(kSelectValuesAddress + kSelectValuesHeader + sizeof(game::frontend::SelectionImageData) +
-                  sizeof(game::fight::PickerImageData) + sizeof(game::framework::FadeImageData) <=
+                  sizeof(game::frontend::PickerImageData) + sizeof(game::framework::FadeImageData) <=
               0x8266C000);
 // The dim's floor, by role: a dim runs from half the screen's light.
 inline constexpr float kDimFloor = 0.5f;
@@ -116,8 +116,8 @@ void CopyRecordFromImage(Record& record, uint32_t from) {
 // selection block. False (nothing set) when the image holds none or a block
 // of other sizes.
 inline bool ApplySelectionValues() {
-    using game::fight::PickerImageData;
     using game::framework::FadeImageData;
+    using game::frontend::PickerImageData;
     using game::frontend::SelectionImageData;
     if (guest::Load32(kSelectValuesAddress) != kSelectValuesMagic) return false;
     if (guest::Load32(kSelectValuesAddress + 4) != sizeof(SelectionImageData) ||
@@ -127,7 +127,7 @@ inline bool ApplySelectionValues() {
     const uint32_t screen = kSelectValuesAddress + kSelectValuesHeader;
     const uint32_t pickers = screen + sizeof(SelectionImageData);
     select_detail::CopyRecordFromImage(game::frontend::g_selectionImageData, screen);
-    select_detail::CopyRecordFromImage(game::fight::g_pickerImageData, pickers);
+    select_detail::CopyRecordFromImage(game::frontend::g_pickerImageData, pickers);
     select_detail::CopyRecordFromImage(game::framework::g_fadeImageData, pickers + sizeof(PickerImageData));
     game::text::ButtonImageData& buttons = game::text::g_buttonImageData;
     buttons.characterWords = guest::Load32(kSelectValuesAddress + kSelectCharacterWordsOffset);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/records/image_constants.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/select_files.h"
@@ -95,7 +95,7 @@ constexpr uint32_t kEntryAlwaysOpen = 0x822C9130;
 constexpr float kHubIdleLimit = 60.0f;
 
 void AddMenuHubList(FixtureGame& game) {
-    using ::game::progress::MenuHubEntry;
+    using ::game::frontend::MenuHubEntry;
     Bytes list(kHubListEntries * sizeof(MenuHubEntry), 0);
     SetBe32(list, offsetof(MenuHubEntry, text), kGameModesLabel);
     SetBe16(list, offsetof(MenuHubEntry, action), static_cast<uint16_t>(kGameModesSubList));
@@ -112,9 +112,9 @@ void AddMenuHubList(FixtureGame& game) {
 // row it highlights). Its other slots are not called by the screens the
 // fixture reaches but the invitation's at depth 0 (slot 2), which stays 0.
 void AddMenuHubListClass(FixtureGame& game) {
-    using ::game::progress::kMenuHubListCursorSlot;
+    using ::game::frontend::kMenuHubListCursorSlot;
     game.Put32(::game::image::kMenuHubListClass + 4 * kMenuHubListCursorSlot,
-               PlaceholderAddress("game::progress::GetMenuHubListCursor"));
+               PlaceholderAddress("game::frontend::GetMenuHubListCursor"));
     game.Note("image: the menu lists' class table: slot " + std::to_string(kMenuHubListCursorSlot) +
               " answers a list's cursor, the other slots name nothing");
 }

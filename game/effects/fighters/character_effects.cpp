@@ -26,7 +26,7 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
@@ -194,7 +194,7 @@ void RestartEffectKindTask(int32_t kind) {
     if (GuestPtr<TaskNode> old = GuestPtr<TaskNode>(e->effectKindTaskSlots[kind])) old->state = 12;
     if (e->liveEffectTaskCount > kLiveEffectTaskLimit - 1) return;
     GuestPtr<EffectKindDescriptor> d = EffectKindDescriptors() + kind;
-    GuestPtr<TaskNode> node = frontend::SpawnTaskWithBaseVtable(
+    GuestPtr<TaskNode> node = framework::SpawnTaskWithBaseVtable(
         GuestPtr<TaskNode>(fight::ObjectControl()->poolTable[1]), d->flags | 0x80u, 1,
         d.Address() + offsetof(EffectKindDescriptor, name), d->start, d->update, d->end);
     if (!node) return;

@@ -13,7 +13,7 @@
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
-#include "game/frontend/pages/page_layer.h"
+#include "game/records/layout_records.h"
 #include "game/input/pad_state.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/stage_environment.h"
@@ -21,7 +21,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 
 namespace game::effects {
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "game/effects/effect_draw_records.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math/math_routines.h"
@@ -96,9 +97,7 @@ inline constexpr uint32_t kTrackedSpriteLayerMask = 0x80000001u;              //
 
 void EndTrackedObjectSprite(GuestPtr<framework::TaskNode> node);     // 0x82118FA0
 void UpdateTrackedObjectSprite(GuestPtr<framework::TaskNode> node);  // 0x82118FD0
-// A sprite for the tracked node, with the chance the grid entry attribute
-// gives; a child of the running task's parent. Also called SpawnGlowCompanion.
-void SpawnTrackedObjectSprite(GuestPtr<framework::TaskNode> tracked);  // 0x82119050
-void StartTrackedObjectSprite(GuestPtr<framework::TaskNode> node);     // 0x821190E8
+// SpawnTrackedObjectSprite: in the effects door (game/doors/effects.h), which lower rooms call it through.
+void StartTrackedObjectSprite(GuestPtr<framework::TaskNode> node);  // 0x821190E8
 
 }  // namespace game::effects

@@ -2,8 +2,8 @@
 #include "game/effects/fighters/fighter_captions.h"
 
 #include "game/effects/effect_image.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
@@ -135,13 +135,13 @@ void UpdateFighterCaption(GuestPtr<TaskNode> node) {
         DrawBandPiece(LoadFloat(kBandLeft), LoadFloat(image::kBandRight), top, bottom, a, a);
         DrawBandPiece(0.0f, LoadFloat(kBandLeft), top, bottom, 0.0f, a);
         DrawBandPiece(LoadFloat(image::kBandRight), LoadFloat(kScreenRight), top, bottom, a, 0.0f);
-        CallRegistered<&framework::ResetDebugText>(int32_t{0});
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kStyleFormat, int32_t{1});
+        CallRegistered<&render::ResetDebugText>(int32_t{0});
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kStyleFormat, int32_t{1});
         {
             GuestStackFrame frame(sizeof(Float4));
             GuestPtr<Float4> colour = frame.Alloc<Float4>();
             *colour = Float4{1.0f, 1.0f, LoadFloat(kTextBlue), alpha};
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), float{w->x}, y + LoadFloat(kTextDrop),
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), float{w->x}, y + LoadFloat(kTextDrop),
                             kCaptionFormat, int32_t{8}, colour.Address(), GuestAddress{w->text});
         }
         node->word44 = static_cast<uint32_t>(counter + 1);

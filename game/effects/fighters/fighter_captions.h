@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "game/framework/task.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
@@ -41,18 +42,9 @@ inline int32_t CaptionCounter(GuestPtr<framework::TaskNode> node) { return stati
 inline constexpr int32_t kCaptionFadeInFrames = 8;
 inline constexpr int32_t kCaptionFadeOutFrames = 12;
 
-// Spawns a caption of text `text` (1-based) of the fighter's kind-13 set for
-// `frames` frames under the running task; a height other than -1 places it
-// higher or lower. Nothing while the game state keeps captions off, for body
-// 24, a text below 1 or one that begins with '('. The spare is not read.
-// Called by the voice lines with the text index + 1 (one half of what was
-// called ShowFighterEffectText, also ShowVoiceSubtitle).
-void ShowFighterCaption(GuestPtr<fight::FighterRecord> fighter, int32_t text, int32_t frames, int32_t spare,
-                        int32_t height);  // 0x82121D38
-// Motion command 2025: the caption of text index `textIndex` for `time`
-// converted into frames (the other half of ShowFighterEffectText).
-void ShowCaptionCommand(GuestPtr<fight::FighterRecord> fighter, int32_t textIndex, int32_t time, int32_t spare,
-                        int32_t height);  // 0x82121EB0
+// ShowCaptionCommand, ShowFighterCaption: in the effects door (game/doors/effects.h), which lower rooms call them
+// through.
+
 // The caption task's update: the band and the text every frame, then the end.
 void UpdateFighterCaption(GuestPtr<framework::TaskNode> node);  // 0x821236C0
 

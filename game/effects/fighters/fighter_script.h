@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
@@ -68,19 +69,12 @@ int32_t InitScriptRing(GuestPtr<ScriptRing> header, GuestAddress buffer, int32_t
 // Sets up the game's stack with its fixed 1024-slot buffer. Also called
 // InitObjectTable.
 void InitScriptStack();  // 0x821A4060
-// Zeroes all 512 script variables and clears both fighters' trail tables
-// (no task ends). Also called ResetObjectTable.
-void ResetScriptVariables();  // 0x821A4078
-// Variable `index` (0..255) of the owner's fighter. Also called GetObjectTableShort.
-int32_t GetScriptVariable(GuestPtr<fight::FighterRecord> owner, int32_t index);  // 0x821A3F70
+// GetScriptVariable, ResetScriptVariables, RunFighterScript, StopScript: in the effects door (game/doors/effects.h),
+// which lower rooms call them through.
+
 // Opens a frame of n locals (n <= 0 changes nothing).
 void EnterScriptFrame(GuestPtr<ScriptRing> header, int32_t n);
 // The interpreter proper, entered through RunFighterScript.
 int32_t InterpretScript(GuestPtr<fight::FighterRecord> owner, GuestAddress script);
-// Runs a motion script for the fighter (0: nothing runs, result 0); the result
-// is what the script leaves. Also called SelectObjectTableRow.
-int32_t RunFighterScript(GuestPtr<fight::FighterRecord> owner, GuestAddress script);  // 0x821A4C80
-// Tells the running script to end. Also called MarkScriptEnd.
-void StopScript();  // 0x821A4CC8
 
 }  // namespace game::effects

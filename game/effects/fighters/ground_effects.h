@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "game/effects/effect_draw_records.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -120,20 +121,14 @@ inline constexpr uint8_t kImpactQuadDrawSlot = 39;
 
 // ---- attachment ground contact ------------------------------------------------------------
 
-// Tracks the fighter's attachment tip: kind-4 particles where it dips over
-// ground of surface kind 5, a ground burst and a scraping sound where the
-// attachment crosses a ground face (the post step asks for it every frame).
-void EmitFighterGroundEffect(GuestAddress fighter);  // 0x82122F18
+// EmitFighterGroundEffect: in the effects door (game/doors/effects.h), which lower rooms call it through.
+
 // One ground burst (effect kind 10) at the point; at most eight live.
 void SpawnGroundBurstTask(GuestPtr<framework::Float4> point);  // 0x82122BB8
 
 // ---- ground impact ------------------------------------------------------------------------
 
-// The impact ring, square, two bursts and a sound at the fighter's bone 2,
-// sized by the character's weight (the stage ground's first contact with
-// surface kind 4). Also called StartKind4ContactEffect.
-void SpawnGroundImpactEffects(GuestPtr<fight::FighterRecord> fighter);  // 0x821233A0
-
+// SpawnGroundImpactEffects: in the effects door (game/doors/effects.h), which lower rooms call it through.
 void SpawnImpactRingTask(GuestPtr<framework::Float4> point, float strength);  // 0x82123168
 void StartImpactRing(GuestPtr<ImpactRingTask> node);                          // 0x82121118
 void UpdateImpactRing(GuestPtr<ImpactRingTask> node);                         // 0x82121498

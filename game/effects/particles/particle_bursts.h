@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/records/task_header.h"

@@ -2,6 +2,7 @@
 // sounds ask for, and the puffs released from the fighter's body.
 #pragma once
 
+#include "game/doors/effects.h"
 #include "game/effects/particles/particle_effects.h"
 #include "guest/kit.h"
 
@@ -16,10 +17,8 @@ void ShadePoolParticles(GuestPtr<framework::TaskNode> node);                    
 void EndParticlePoolTask(GuestPtr<framework::TaskNode> node);                    // 0x8217a540
 // Also called AddPoolEmissionsTo.
 void AddPuffBurst(GuestPtr<framework::TaskNode> node, int32_t fighter);  // 0x8217a5b8
-// The sound front-end's entry: five to eight more puffs for the fighter
-// when the pool exists. Also called RequestFighterPuffs and
-// PulseFighterVoiceActivity.
-void AddPoolEmissions(int32_t fighter);  // 0x8217a600
+// AddPoolEmissions: in the effects door (game/doors/effects.h), which lower rooms call it through.
+
 // Also called EmitPoolParticles.
 void UpdateFighterPuffEmitters(GuestPtr<framework::TaskNode> node);  // 0x8217d9b0
 void EmitFighterPuff(GuestPtr<framework::TaskNode> node, int32_t fighter);

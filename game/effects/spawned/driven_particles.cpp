@@ -14,7 +14,7 @@
 #include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
-#include "game/fight/skeleton/chain_pool.h"
+#include "game/platform/chain_pool.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_vector.h"
@@ -93,7 +93,7 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
     ps->ringIndex = newSlot;
     const uint32_t flags = ps->flags;
     const GuestAddress style = RendererStyle(ps);
-    GuestPtr<fight::NodeChain> chain(ps.Address());
+    GuestPtr<platform::NodeChain> chain(ps.Address());
     GuestPtr<ParticleChannelBlock> block(ps->channelBlock);
     *cursor = static_cast<uint32_t>(ps->firstLive);
     while (GuestPtr<Particle> p{static_cast<uint32_t>(*cursor)}) {
@@ -122,11 +122,11 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
         if (fight::UpdateObjectMotion(channels, block, (flags & kAgeless) ? 0x41u : 0u, step) != 0) {
             const uint16_t phase = p->phase;
             if (phase == kWaiting) {
-                fight::ReleaseChainNode(chain, cursor);
+                platform::ReleaseChainNode(chain, cursor);
                 continue;
             }
             if (phase == kAbsorbed) {
-                fight::ReleaseChainNode(chain, cursor);
+                platform::ReleaseChainNode(chain, cursor);
                 *words.consumed = *words.consumed - 1;
                 if (*words.consumed < 1) {
                     *words.consumed = 0;

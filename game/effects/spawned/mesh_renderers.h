@@ -2,6 +2,7 @@
 // updates of the motion-streak, disc, ring, ray-burst and streak-quad kinds.
 #pragma once
 
+#include "game/doors/effects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "guest/kit.h"
 
@@ -12,8 +13,7 @@ namespace game::effects {
 // element `variant`, the frame table of element 0); 0 when the style has no frames.
 GuestAddress PickTextureFrame(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, GuestAddress style,
                               uint32_t variant);
-void SweepPoints(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in, int32_t pointCount, int32_t axis,
-                 int32_t steps, int32_t inclusive, float startAngle, float endAngle);
+// SweepPoints: in the effects door (game/doors/effects.h), which lower rooms call it through.
 void BuildSphereBand(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scratch, int32_t segments,
                      int32_t axis, int32_t rows, float latitude0, float latitude1);
 void BuildSphereBandZ(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scratch, int32_t segments,

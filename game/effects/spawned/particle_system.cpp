@@ -12,7 +12,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
-#include "game/fight/skeleton/chain_pool.h"
+#include "game/platform/chain_pool.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
@@ -70,7 +70,7 @@ GUEST_ROUTINE(InitParticleChannels);
 GuestPtr<Particle> TakeParticle(GuestPtr<ParticleSystem> system, float life, float spawnValue, float bounceCount) {
     GuestStackFrame frame(16);
     GuestPtr<be<uint32_t>> cell = frame.Alloc<be<uint32_t>>();
-    fight::TakeChainNode(GuestPtr<fight::NodeChain>(system.Address()), cell, 0, fight::kTieBeforeEquals);
+    platform::TakeChainNode(GuestPtr<platform::NodeChain>(system.Address()), cell, 0, platform::kTieBeforeEquals);
     GuestPtr<Particle> p(static_cast<uint32_t>(*cell));
     if (!p) return p;
     p->isNew = 1;
@@ -243,14 +243,14 @@ void UpdateParticleSystem(GuestPtr<TaskNode> node) {
     const int32_t newSlot = (oldSlot + 7) & 7;
     ps->ringIndex = newSlot;
     const uint32_t flags = ps->flags;
-    GuestPtr<fight::NodeChain> chain(ps.Address());
+    GuestPtr<platform::NodeChain> chain(ps.Address());
     GuestPtr<ParticleChannelBlock> block(ps->channelBlock);
     *cursor = static_cast<uint32_t>(ps->firstLive);
     while (GuestPtr<Particle> p{static_cast<uint32_t>(*cursor)}) {
         p->isNew = 0;
         GuestPtr<fight::ObjectChannelState> channels(p.Address() + offsetof(Particle, channels));
         if (fight::UpdateObjectMotion(channels, block, (flags & kAgeless) ? 0x41u : 0u, step) != 0) {
-            fight::ReleaseChainNode(chain, cursor);
+            platform::ReleaseChainNode(chain, cursor);
             continue;
         }
         GuestPtr<Float4> slotNew = RingEntry(p, newSlot), slotOld = RingEntry(p, oldSlot);
@@ -271,7 +271,7 @@ void UpdateParticleSystem(GuestPtr<TaskNode> node) {
                         *cursor = static_cast<uint32_t>(p->next);
                         continue;
                     }
-                    fight::ReleaseChainNode(chain, cursor);
+                    platform::ReleaseChainNode(chain, cursor);
                     continue;
                 }
             }

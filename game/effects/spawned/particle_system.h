@@ -2,23 +2,15 @@
 // particle-system task that moves them and owns the object.
 #pragma once
 
+#include "game/doors/effects.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "guest/kit.h"
 
 namespace game::effects {
 
-// Normalises in place when at least the minimum length (0), else leaves it
-// (-1). Also called NormalizeIfLong.
-int32_t NormalizeIfLongEnough(GuestPtr<framework::Float4> vector);
-// Steps one animated channel {value, rate} and answers its new value. Also
-// called StepObjectChannel.
-float StepChannel(GuestAddress channel, GuestAddress descriptor, uint32_t wrapBits, uint32_t bounceBits, float step);
-// Rebuilds the shared table of 16 random vectors. Also called BuildSharedScatterTable.
-void InitDiscRimTable();
-// The start routine that clears a new object's link word. Also called
-// ClearObjectLinkWord.
-void ResetObjectLink(GuestPtr<framework::TaskNode> node);
+// InitDiscRimTable, NormalizeIfLongEnough, ResetObjectLink, StepChannel: in the effects door (game/doors/effects.h),
+// which lower rooms call them through.
 
 GuestPtr<Particle> TakeParticle(GuestPtr<ParticleSystem> system, float life, float spawnValue, float bounceCount);
 void InitParticleChannels(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, uint32_t flags,

@@ -17,7 +17,7 @@
 #include "game/effects/spawned/sprite_renderer.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/skeleton/chain_pool.h"
+#include "game/platform/chain_pool.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_routines.h"
@@ -284,7 +284,7 @@ GuestPtr<ParticleSystem> SetUpParticleSystem(GuestPtr<TaskNode> poolRoot, int32_
     ps->capacity = count;
     ps->handleCell = 0;
     ps->ringIndex = 0;
-    fight::InitNodeChain(GuestPtr<fight::NodeChain>(ps.Address()), n, kParticleBytes);
+    platform::InitNodeChain(GuestPtr<platform::NodeChain>(ps.Address()), n, kParticleBytes);
     ps->flags = flags;
     ps->emitter = 0;
     ps->rendererNode = GuestPtr<TaskNode>();

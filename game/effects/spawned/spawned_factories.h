@@ -2,27 +2,15 @@
 // set-ups that spawn them, the emitter's point and value sources, and the colour codes.
 #pragma once
 
+#include "game/doors/effects.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "guest/kit.h"
 
 namespace game::effects {
 
-// Creates one object of `typeId` (`position` three floats or 0, `point` three
-// floats or 0 for the current anchor; `owner` a fighter record or 0).
-void ObjectFactoryA(int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourIndex,
-                    GuestAddress position, GuestAddress point, uint32_t extraFlags, GuestAddress owner,
-                    GuestAddress handleCell);
-// The same for the second family; answers the object's handle or 0.
-GuestAddress ObjectFactoryB(int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourCode,
-                            GuestAddress position, GuestAddress point, GuestAddress owner, int32_t laneIndex,
-                            uint32_t extraFlags, float alphaScale, GuestAddress handleCell);
-// A colour code as hue, saturation, value and alpha (hue in sextants) into
-// `out` (or nowhere when null): negative codes and codes from 256 take a
-// colour table entry, codes 0..255 change the base (0, 1, 1, 1 when null).
-// Answers 1 - code for a negative code, else -1. Also called LookupFloat4Entry.
-int32_t ColourCodeToHsva(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
-                         GuestPtr<fight::FighterRecord> owner);
+// ColourCodeToHsva, ObjectFactoryA, ObjectFactoryB: in the effects door (game/doors/effects.h), which lower rooms call
+// them through.
 
 // Pools and set-ups.
 GuestPtr<ObjectEmitter> AllocSpawnedObjectTask(GuestPtr<framework::TaskNode> poolRoot);

@@ -9,6 +9,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/image_constants.h"
+#include "game/records/effect_words.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 
@@ -208,8 +209,8 @@ inline constexpr GuestAddress kDriftingSpriteElements = 0x825009B8;
 inline constexpr GuestAddress kAmbientParticleElements = 0x82501A08;
 inline constexpr GuestAddress kParticleShadowElements = 0x82501AF8;
 inline constexpr GuestAddress kParticleShadowShape = 0x82501AC8;
-// The word holding the display object shown when neither fighter is.
-inline constexpr GuestAddress kThirdDisplayObjectWord = 0x825A016C;
+// The word holding the display object shown when neither fighter is
+// (kThirdDisplayObjectWord): game/records/effect_words.h.
 // The byte of a display object that is non-zero while it is shown.
 inline constexpr uint32_t kDisplayShownOffset = 103;
 

@@ -22,13 +22,13 @@
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
-#include "game/frontend/pages/page_layer.h"
+#include "game/records/layout_records.h"
 #include "game/records/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 
 namespace game::effects {
 

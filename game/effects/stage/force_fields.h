@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/image_constants.h"
+#include "game/records/effect_words.h"
 #include "game/records/fighter_record.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
@@ -181,8 +183,7 @@ static_assert(sizeof(BurstForceNode) == 0x1A0);
 
 // ---- globals and image data -----------------------------------------------------------------
 
-// The live manager node, 0 when none.
-inline constexpr GuestAddress kForceFieldManagerWord = 0x825672F4;
+// The live manager node's word and CurrentForceFieldManager: game/records/effect_words.h.
 inline constexpr uint32_t kForceFieldManagerLive = 0x22360679;
 // The axis the gust bases are built around.
 inline constexpr GuestAddress kGustReferenceAxisAddress = 0x82530CE4;
@@ -202,11 +203,6 @@ inline constexpr ForceFieldKindEntry kForceFieldKinds[5] = {
     {image::kForceFieldKind4Descriptor, image::kForceFieldKind4Label, 4},
 };
 
-// The live manager, or a null pointer.
-inline GuestPtr<ForceFieldManager> CurrentForceFieldManager() {
-    return GuestPtr<ForceFieldManager>(Load32(kForceFieldManagerWord));
-}
-
 // ---- the manager and the sums -----------------------------------------------------------------
 
 // Queues a routine to run once, with the manager, at the manager's next
@@ -225,9 +221,8 @@ void SumForceFieldsAtPoint(GuestPtr<ForceFieldManager> manager, GuestPtr<framewo
 void SumFilteredForceFields(GuestPtr<ForceFieldManager> manager, GuestPtr<framework::Float4> point,
                             GuestPtr<framework::Float4> out);            // 0x8211ea90
 void EndForceFieldManagerCallback(GuestPtr<ForceFieldManager> manager);  // 0x8211eb90
-// Also called CreateEffectFromManager.
-GuestPtr<ForceFieldNode> SpawnLinkedEffectTask(GuestPtr<ForceFieldManager> manager, int32_t kind);  // 0x8211eba8
-void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager);                              // 0x8211edd8
+// SpawnLinkedEffectTask: in the effects door (game/doors/effects.h), which lower rooms call it through.
+void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager);  // 0x8211edd8
 // Also called SetupStageEffectObject.
 void RequestForceFieldRestart(GuestPtr<ForceFieldManager> manager, int32_t mode);  // 0x8211f470
 void RequestForceFieldRestartAt(GuestPtr<ForceFieldManager> manager,
@@ -265,12 +260,6 @@ void DrawTravellingGustDebug(GuestPtr<GustForceNode> node);  // 0x8211d9f0
 GuestAddress TravellingGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<framework::Float4> point,
                                         GuestPtr<fight::FighterRecord> fighter,
                                         GuestPtr<framework::Float4> out);  // 0x8211de88
-void StartGustForceA(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw,
-                     GuestPtr<framework::Float4> position, float lifetime, float travelPitch,
-                     float travelYaw);  // 0x8211dfe0 (also called PlaceEffectA)
-void StartGustForceB(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw,
-                     GuestPtr<framework::Float4> position, float lifetime, float travelPitch,
-                     float travelYaw);  // 0x8211e0c0 (also called PlaceEffectB)
 void SetBurstForceParams(GuestPtr<BurstForceNode> node, GuestPtr<framework::Float4> centre, float factor,
                          float strength, float expansion);  // 0x8211e1a0
 void StartBurstForce(GuestPtr<BurstForceNode> node);        // 0x8211e248
@@ -287,8 +276,5 @@ void UpdateFocusFighterGusts(GuestPtr<framework::TaskNode> node);      // 0x8211
 // object: the address of a word holding the stage object (0 or a zero word:
 // the wind of the flagged case).
 void StartStageWind(GuestAddress object, GuestPtr<framework::TaskNode> parent);  // 0x8211f5c8
-
-// Publishes v and its unit direction in the two direction globals.
-void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
 
 }  // namespace game::effects

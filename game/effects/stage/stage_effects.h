@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/effects.h"
 #include "guest/kit.h"
 #include "game/framework/math/math_routines.h"
 #include "game/effects/effect_globals.h"
@@ -73,18 +74,12 @@ inline constexpr uint32_t kEffectHalfwordCount = 99;
 // ---- routines -----------------------------------------------------------------------------
 
 void RescaleEffectTemplates();  // 0x8211fa28
-// The stage table index of the selected stage and variant (it may lie outside
-// the tables' 39 entries: callers check).
-int32_t GetStageTableIndex();  // 0x8211fb50
 // Texture-coordinate corners of one cell of a grid: four rows (u, v, 1, 0).
 void BuildGridCellMatrix(int32_t columns, int32_t rows, int32_t cell, GuestPtr<framework::Matrix44> out);  // 0x8211fbb8
-// 1 when the value differs from the stage's first slot byte, else 0.
-int32_t StageSlotDiffers(int32_t value);  // 0x8211fcb8
-void ResetEffectKindTemplates();          // 0x82120470 (also called ResetEffectEventState)
-void ClearEffectHalfwordTable();          // 0x82120d28
+void ResetEffectKindTemplates();  // 0x82120470 (also called ResetEffectEventState)
+void ClearEffectHalfwordTable();  // 0x82120d28
 
-// Writes the current stage's four colour words into the surface colour
-// table. Also called SetStageSurfaceColours.
-void ApplyStageEffectWords();  // guest 0x8211FD00
+// ApplyStageEffectWords, StageSlotDiffers: in the effects door (game/doors/effects.h), which lower rooms call them
+// through.
 
 }  // namespace game::effects

@@ -2,22 +2,15 @@
 // detached by the release commands.
 #pragma once
 
+#include "game/doors/effects.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/trails/trails.h"
 #include "guest/kit.h"
 
 namespace game::effects {
 
-// A fighter trail (commands 1000 and 1024): answers its ribbon's task node,
-// or 0 (a timed object for modes from 8 on, a refused slot, full pools).
-// Also called SpawnCommandObject.
-GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
-                        int32_t mode, int32_t hueCode, int32_t flags, float scale);
-// Lets go of one of the fighter's trails: it fades out from its next update.
-// Also called ReleaseFighterLinkedObject.
-void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
-// The same for all 15 slots. Also called ReleaseFighterLinkedObjects.
-void DetachAllTrails(GuestPtr<fight::FighterRecord> fighter);
+// DetachAllTrails, DetachTrail, StartTrail: in the effects door (game/doors/effects.h), which lower rooms call them
+// through.
 
 // The trail objects. A trail object is a child of its slot's history; its
 // ribbon is its child.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/effects/fighters/fighter_script.h"
+#include "game/doors/effects.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"

@@ -3,7 +3,7 @@
 #include "game/fight/collision/option_reactions.h"
 
 #include "game/fight/records/fighter_constants.h"
-#include "game/effects/fighters/fighter_points.h"
+#include "game/doors/effects.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/records/fighter_record.h"

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/effect_globals.h"
+#include "game/doors/effects.h"
 #include "game/framework/math/math_native.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"
-#include "game/effects/stage/stage_effects.h"
 
 namespace game::fight {
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
@@ -293,19 +294,11 @@ int32_t IntersectLinePlane(GuestPtr<Float4> plane, GuestPtr<Float4> p0, GuestPtr
 
 // ---- queries ----------------------------------------------------------------------------
 
-// 1 while the stage's ground grid is set up.
-int32_t IsGroundDataActive();  // 0x82124620
-
 // Writes the ground height under the point into its y; answers the surface
 // kind, -1 over a hole in the grid, 0 while the grid is not in use.
 int32_t QueryGroundGrid(GuestPtr<Float4> point);  // 0x82125218
 
-// The ground height at (x, z) on the stage's ground grid (the flat substitute
-// ground when no grid is in use). When `plane` is not 0 the ground face's
-// plane (normal x, y, z, offset) is written there; when `kind` is not 0, the
-// face's surface kind. `mode` chooses which faces count.
-float GetGroundPlane(float x, float z, GuestPtr<framework::Float4> plane, int32_t mode,
-                     GuestAddress kind);  // 0x82125860
+// GetGroundPlane, IsGroundDataActive: in the fight door (game/doors/fight.h), which lower rooms call them through.
 
 // The flat substitute ground: height 0.0 inside the square, the no-ground
 // height outside; the plane (0, 1, 0, 0) is always written.

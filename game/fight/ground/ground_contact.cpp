@@ -4,10 +4,7 @@
 
 #include <cmath>
 
-#include "game/effects/fighters/character_effects.h"
-#include "game/effects/fighters/fighter_points.h"
-#include "game/effects/fighters/ground_effects.h"
-#include "game/effects/particles/particle_bursts.h"
+#include "game/doors/effects.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/stage_contacts.h"
 #include "game/render/lights/light_environment.h"

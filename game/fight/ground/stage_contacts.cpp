@@ -5,9 +5,8 @@
 
 #include <cmath>
 
-#include "game/effects/fighters/character_effects.h"
-#include "game/effects/fighters/fighter_points.h"
-#include "game/effects/fighters/ground_effects.h"
+#include "game/doors/effects.h"
+#include "game/records/root_frame_points.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/facing.h"
 #include "game/framework/math/math_angle.h"

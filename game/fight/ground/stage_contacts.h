@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/records/fighter_record.h"
@@ -26,9 +27,7 @@ inline constexpr int32_t kSegmentPass = 1;
 
 // ---- point lists and the match hookup ------------------------------------------------------
 
-// Resets the record and fills the tracked point list and the segments (once
-// per boot, from the sound front-end's start-up). Also called InitStageRecord.
-void SetUpStagePointLists();
+// SetUpStagePointLists: in the fight door (game/doors/fight.h), which lower rooms call it through.
 void ResetStageRecord(GuestPtr<StageRecord> record);
 // Clears both fighters' recorded points, pass results, edge flags and counters.
 void ResetStagePointData(GuestPtr<StageRecord> record);  // 0x821241E8

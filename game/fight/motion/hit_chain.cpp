@@ -3,8 +3,8 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/hit_chain.h"
 
-#include "game/effects/fighters/fighter_points.h"
-#include "game/effects/stage/force_fields.h"
+#include "game/doors/effects.h"
+#include "game/records/effect_words.h"
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_variables.h"

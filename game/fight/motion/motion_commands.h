@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
@@ -44,7 +45,7 @@ GuestAddress DeleteMotionAchievementCondition(GuestAddress object, int32_t flags
 // while the stream records): type 2 after command 2000, type 3 by the
 // fighter sound with the choice it made, type 4 after the script effects.
 void RecordFighterStateEvent(GuestPtr<FighterRecord> fighter);
-void RecordSoundStateEvent(GuestPtr<FighterRecord> fighter);
+// RecordSoundStateEvent: in the fight door (game/doors/fight.h), which lower rooms call it through.
 void RecordVariableStateEvent(GuestPtr<FighterRecord> fighter);
 // Their readers: each takes the payload after the type byte and answers the
 // position after the payload. A payload naming a fighter above 1 is skipped.

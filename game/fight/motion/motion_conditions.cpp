@@ -1,7 +1,7 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion_conditions.h"
 
-#include "game/effects/fighters/character_effects.h"
+#include "game/doors/effects.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/hit_chain.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "game/effects/fighters/fighter_script.h"
+#include "game/doors/effects.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"

@@ -6,7 +6,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/input/controller.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/text/screens/button_assignments.h"
@@ -34,8 +34,11 @@ void ReadPadWords(GuestPtr<FighterRecord> f) {
         f->rawPadWords[2] = pad->base.repeatMask;
         return;
     }
-    GuestPtr<input::PadInputRecord> record(input::kPadTimeStateAddress +
-                                           sizeof(input::PadInputRecord) * static_cast<uint8_t>(f->padNumber));
+    // Departure: the pad byte names a record of the input's pad block
+    // (BlockPadRecord); one outside it (a computer's -1) names none, and the
+    // words stay, where the console read past the block.
+    const GuestPtr<input::PadInputRecord> record = input::BlockPadRecord(f->padNumber);
+    if (!record) return;
     f->rawPadWords[0] = record->held;
     f->rawPadWords[1] = record->pressed;
     f->rawPadWords[2] = record->repeat;
@@ -46,12 +49,12 @@ void ReadPadWords(GuestPtr<FighterRecord> f) {
 int32_t TurnCount(GuestPtr<FighterRecord> f, bool fromPad) {
     int32_t turns;
     if (!fromPad) {
-        f->sideFlag = static_cast<uint8_t>(opponent::IsLeftOfLineFromView(f->opponent.Address(), f.Address()));
+        f->sideFlag = static_cast<uint8_t>(camera::IsLeftOfLineFromView(f->opponent.Address(), f.Address()));
         turns = 2;
     } else {
         const int32_t i = f->fighterIndex;
         if (FighterShared()->sideFixed[i & 1] == 0)
-            f->sideFlag = opponent::ViewSideOfFighterLine() == static_cast<uint32_t>(i) ? 1 : 0;
+            f->sideFlag = camera::ViewSideOfFighterLine() == static_cast<uint32_t>(i) ? 1 : 0;
         turns = f->sideFlag != 0 ? 2 : 6;
     }
     const uint8_t reversal = f->byteVariables[48] != 0 ? f->byteVariables[47] : f->byteVariables[10];

@@ -4,12 +4,7 @@
 
 #include <cstring>
 
-#include "game/effects/fighters/companion_effects.h"
-#include "game/effects/fighters/fighter_point_codes.h"
-#include "game/effects/spawned/particle_system.h"
-#include "game/effects/spawned/spawned_factories.h"
-#include "game/effects/spawned/spawned_objects.h"
-#include "game/effects/trails/trail_sampler.h"
+#include "game/doors/effects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/render/lights/light_environment.h"

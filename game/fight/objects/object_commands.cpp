@@ -3,10 +3,7 @@
 // words not given.
 #include "game/fight/objects/object_commands.h"
 
-#include "game/effects/fighters/character_effects.h"
-#include "game/effects/particles/spray_recipes.h"
-#include "game/effects/spawned/spawned_objects.h"
-#include "game/effects/trails/trail_objects.h"
+#include "game/doors/effects.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"

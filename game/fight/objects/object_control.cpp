@@ -2,9 +2,7 @@
 // pool roots, the mode object sets, the transitions and the motion value.
 #include "game/fight/objects/object_control.h"
 
-#include "game/effects/spawned/particle_system.h"
-#include "game/effects/spawned/spawned_factories.h"
-#include "game/effects/spawned/spawned_objects.h"
+#include "game/doors/effects.h"
 #include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_spawns.h"

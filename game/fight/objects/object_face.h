@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
@@ -37,9 +38,8 @@ inline FaceImageData g_faceImageData{};
 GuestPtr<FighterAuxController> FighterAux(GuestPtr<FighterRecord> fighter);
 GuestPtr<BlendLayer> FaceBlock(GuestPtr<FighterRecord> fighter, int32_t block);
 
-void SetFighterAuxMode(GuestPtr<FighterRecord> fighter, int32_t mode, int32_t force);  // 0x8218EFB0
-void SetFighterAuxPattern(GuestPtr<FighterRecord> fighter, int32_t pattern);           // 0x8218ED80
-void SetFighterAuxScale(GuestPtr<FighterRecord> fighter, float scale);                 // also called SetFighterAuxLevel
+// SetFighterAuxMode, SetFighterAuxPattern, SetFighterAuxScale: in the fight door (game/doors/fight.h), which lower
+// rooms call them through.
 void SetFighterAuxOverride(GuestPtr<FighterRecord> fighter, int32_t mode, float weight);
 // Also called BindFighterAuxObject.
 void InitFighterAux(GuestPtr<FighterAuxController> controller, GuestPtr<FighterRecord> fighter);  // 0x8218EC78

@@ -3,10 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/spawned/mesh_renderers.h"
-#include "game/effects/spawned/particle_system.h"
-#include "game/effects/spawned/spawned_objects.h"
-#include "game/effects/spawned/spawned_records.h"
+#include "game/doors/effects.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/math/math_vector.h"

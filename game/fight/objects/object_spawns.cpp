@@ -5,11 +5,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "game/effects/fighters/event_stream.h"
-#include "game/effects/fighters/fighter_point_codes.h"
-#include "game/effects/particles/spray_recipes.h"
-#include "game/effects/spawned/spawned_factories.h"
-#include "game/effects/spawned/spawned_objects.h"
+#include "game/doors/effects.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/motion/motion_slot.h"

@@ -9,12 +9,12 @@
 #include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/platform/empty_routines.h"
 #include "game/records/image_constants.h"
 #include "game/platform/files/archive.h"
-#include "game/progress/chain_matrices.h"
-#include "game/progress/session.h"
+#include "game/fight/skeleton/chain_matrices.h"
+#include "game/doors/progress.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/render_tasks.h"
 #include "game/render/frame/view_setup.h"
@@ -149,7 +149,7 @@ void ShowSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s, Gues
     StoreFloat(m + 52, w.position[1]);
     StoreFloat(m + 56, w.position[2]);
     StoreFloat(m + 60, 1.0f);
-    CallRegistered<&progress::BuildChainMatrices>(
+    CallRegistered<&fight::BuildChainMatrices>(
         GuestPtr<ModelControllerBlock>(slotAddress + static_cast<uint32_t>(offsetof(BufferSlot, animation))),
         int32_t{w.character}, GuestPtr<framework::Matrix44>(m), int32_t{0});
     if (CurrentFlowMode() == kSlotFlowMode) Node(draw)->runMask = Node(node)->runMask.get();
@@ -311,8 +311,8 @@ GuestAddress UpdateBufferSlotOwners(GuestAddress parent, int32_t character, int3
     BufferSlot& s = *BufferSlotAt(k);
     if (!free) ForceFreeSlot(s);
     const uint32_t flags =
-        flowMode == kSlotFlowMode || flowMode == kQuietSpawnFlowMode ? 0u : frontend::kSpawnRunsAtOnce;
-    GuestPtr<framework::TaskNode> node = CallRegistered<&frontend::SpawnTaskWithBaseVtable>(
+        flowMode == kSlotFlowMode || flowMode == kQuietSpawnFlowMode ? 0u : framework::kSpawnRunsAtOnce;
+    GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTaskWithBaseVtable>(
         Node(parent), flags, flowMode == kSlotFlowMode ? 700 : 0, GuestAddress{0},
         GUEST_ADDRESS_OF(BeginBufferSlotModelTask), GUEST_ADDRESS_OF(RunBufferSlotModelTask),
         GUEST_ADDRESS_OF(EndBufferSlotModelTask));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
@@ -14,7 +15,8 @@ namespace game::fight {
 GuestPtr<CharacterInfoRecord> GetCharacterInfoRecord(int32_t id);
 // Also called GetModeCharacterRecord.
 int16_t GetCharacterModeValue(int32_t id, int32_t index);
-int32_t GetCharacterSoundBase(int32_t id, int32_t offset);
+// GetCharacterSoundBase: in the fight door (game/doors/fight.h), which lower rooms call it through.
+
 // Also called GetSecondDataFileId.
 int32_t GetCharacterFileNumber(int32_t id);
 // Also called GetPartModelEntry.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/fight/objects/object_control.h"
@@ -18,9 +19,8 @@ inline constexpr uint32_t kCycleCounterCount = 33;
 // Successive calls answer 1, 2, ..., limit, 1, ...; the limits are the image's
 // tables in g_objectImageData (object_control.h).
 
-// Sets all 33 counters of array A (guest 0x8218DEF8) / array B (guest 0x8218DF68) to 0.
-void ResetCycleCountersA();  // also called ClearSlotBytesA
-void ResetCycleCountersB();  // also called ClearSlotBytesB
+// ResetCycleCountersA, ResetCycleCountersB: in the fight door (game/doors/fight.h), which lower rooms call them
+// through.
 
 // Asked by the fighter conditions 1000 and 1001: the next value of the
 // fighter's character counter of array A / B (the stored count plus one).

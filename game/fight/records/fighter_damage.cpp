@@ -4,7 +4,7 @@
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_damage.h"
 
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "game/records/image_constants.h"
@@ -106,7 +106,8 @@ void ApplyPendingDamage(GuestPtr<FighterRecord> fighter, int32_t percent, int32_
     f.damageFraction = fraction < one ? fraction : one;
     if (state->gameMode == flow::kGameModePractice) {
         if (f.fighterIndex != state->soloFighter)
-            CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, amount, float(f.matchRecordFactor));
+            CallRegistered<&flow::RecordPracticeDamage>(flow::kPracticeModeStateAddress, amount,
+                                                        float(f.matchRecordFactor));
         f.word4098 = 0;
         if (f.health < LoadFloat(kLifeFloor)) f.health = LoadFloat(kLifeFloor);
     }
@@ -131,8 +132,8 @@ void AddFighterHealth(GuestPtr<FighterRecord> fighter, int32_t units) {
     f.health = f.health + f.damageUnit * static_cast<float>(units);
     if (state->gameMode == flow::kGameModePractice) {
         if (f.fighterIndex != state->soloFighter)
-            CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, static_cast<float>(-units),
-                                                  LoadFloat(kOneAddress));
+            CallRegistered<&flow::RecordPracticeDamage>(flow::kPracticeModeStateAddress, static_cast<float>(-units),
+                                                        LoadFloat(kOneAddress));
         if (f.health < LoadFloat(kLifeFloor)) f.health = LoadFloat(kLifeFloor);
     }
 }

@@ -4,16 +4,14 @@
 
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {
 
-// The fighter's health as an effect scale: while the game state's character-19
-// count runs (short100), character 19's health less its offset over the step
-// per count; otherwise the health by the image's scale factor. Read by the
-// companion effects, the driven particles and the stage ambience.
-float GetCharacter19EffectScale(GuestAddress fighter);  // 0x821B16A0
+// GetCharacter19EffectScale: in the fight door (game/doors/fight.h), which lower rooms call it through.
+
 // Also called UpdateFighterParamsFromData.
 // Rumbles the fighter's pad (and for some kinds the opponent's) for a damage
 // amount; the motion commands use kind 3. Also called StartFighterRumble.

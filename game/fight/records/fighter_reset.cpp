@@ -1,7 +1,7 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/fighter_reset.h"
 
-#include "game/effects/fighters/fighter_script.h"
+#include "game/doors/effects.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/effect_globals.h"
+#include "game/doors/effects.h"
+#include "game/records/effect_words.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/node_bones.h"
@@ -17,7 +18,6 @@
 #include "game/framework/math/math_vector.h"
 #include "game/platform/memory.h"
 #include "game/render/collision/collision_geometry.h"
-#include "game/effects/stage/force_fields.h"
 
 namespace game::fight {
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -16,9 +17,8 @@ inline constexpr uint32_t kSplineBasisBlockSize = 2432;  // 152 rows of four flo
 // Fills the table for k + 1 subdivisions at `rows` (k + 2 rows of {w0, w1, w2,
 // w3}); returns the number of rows written (0 when k + 1 is negative).
 int32_t FillSplineBasisTable(GuestAddress rows, int32_t k);
-// Allocates the 2432-byte block and fills all 16 tables, recording each
-// table's address in the pointer array.
-void BuildSplineBasisTables();  // also called InitPooledObjectTable
+// BuildSplineBasisTables: in the fight door (game/doors/fight.h), which lower rooms call it through.
+
 // Samples n spans of a uniform cubic B-spline through `points` (n + 3
 // Float4s) with k + 1 rows per span (k + 2 for the last) from `table` (0:
 // table k of the pointer array), then copies the last control point; answers

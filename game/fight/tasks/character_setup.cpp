@@ -6,13 +6,12 @@
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/item_rules.h"
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/item_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
-#include "game/progress/slot_maps.h"
-#include "game/progress/unlocks/unlock_table.h"
+#include "game/doors/progress.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 
@@ -53,7 +52,7 @@ void CommitFighterLook(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     if (!IsBorrowing(f->characterId)) return;
     SetFighterColourPair(f, kBorrowingB);
-    CallRegistered<&ChooseBorrowedCharacter>(fighter);
+    CallRegistered<&flow::ChooseBorrowedCharacter>(fighter);
     f->thirdLoadWord = 1;
     f->loadState3 = 1;
     f->poseBlock.slotListB = 0;
@@ -201,11 +200,11 @@ void RunFighterSelectStep(GuestAddress fighter) {
             CommitFighterLook(fighter);
             return;
         case 2:
-            f->characterId = static_cast<int16_t>(CallRegistered<&ResolveRandomSelections>(
+            f->characterId = static_cast<int16_t>(CallRegistered<&flow::ResolveRandomSelections>(
                 fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
             break;
         case 3:
-            CallRegistered<&ApplyTeamMember>(fighter, static_cast<int32_t>(f->opponent->progressIndex));
+            CallRegistered<&flow::ApplyTeamMember>(fighter, static_cast<int32_t>(f->opponent->progressIndex));
             break;
         default:
             return;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/records/slot_values.h"
 #include "game/fight/tasks/fighter_motion.h"
@@ -148,7 +148,7 @@ void UpdateFighterFacing(GuestAddress address) {
     const int16_t s9 = f.shortVariables[9];
     if (!(f.byteVariables[20] != 0 && (s9 == 0 || s9 == 2 || s9 == 3))) {
         uint32_t table = (f.byteVariables[3] != 0 || f.byteVariables[18] != 0) ? kSectorTableB : kSectorTableA;
-        if (flow::GetGameState()->gameMode == flow::kGameModePractice && CallRegistered<&AnyMoveListFlag>() == 1)
+        if (flow::GetGameState()->gameMode == flow::kGameModePractice && CallRegistered<&flow::AnyMoveListFlag>() == 1)
             table = kSectorTableB;
         f.sectorTable = f.link7C.Address() + table;
         // Departure: a fighter without character

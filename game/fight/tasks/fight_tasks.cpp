@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/effects/fighters/ground_effects.h"
+#include "game/doors/effects.h"
+#include "game/records/deferred_events.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/tasks/fighter_events.h"
@@ -38,7 +39,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/platform/empty_routines.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_pose.h"
@@ -50,7 +51,8 @@
 #include "standins/crt/format.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
+#include "game/records/layout_records.h"
 
 namespace game::fight {
 
@@ -138,14 +140,14 @@ void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t 
     {
         guest::GuestStackFrame frame(2 * 2 * kTaskNameSize);
         GuestAddress name = FormatTaskName(frame, index + 1, image::kUpdateTaskNameFormat);
-        GuestPtr<TaskNode> update =
-            frontend::SpawnTaskWithBaseVtable(parent, 0, basePriority + index, name, GUEST_ADDRESS_OF(BeginFighterTask),
-                                              GUEST_ADDRESS_OF(UpdateFighter), GUEST_ADDRESS_OF(EndFighterTask));
+        GuestPtr<TaskNode> update = framework::SpawnTaskWithBaseVtable(
+            parent, 0, basePriority + index, name, GUEST_ADDRESS_OF(BeginFighterTask), GUEST_ADDRESS_OF(UpdateFighter),
+            GUEST_ADDRESS_OF(EndFighterTask));
         if (update) WriteWork(update, index, f);
         name = FormatTaskName(frame, index + 1, image::kEventTaskNameFormat);
         GuestPtr<TaskNode> events =
-            frontend::SpawnTaskWithBaseVtable(parent, 0, basePriority + index + kEventTaskPriorityOffset, name, 0,
-                                              GUEST_ADDRESS_OF(UpdateFighterEvents), 0);
+            framework::SpawnTaskWithBaseVtable(parent, 0, basePriority + index + kEventTaskPriorityOffset, name, 0,
+                                               GUEST_ADDRESS_OF(UpdateFighterEvents), 0);
         if (events) WriteWork(events, index, f);
     }
 
@@ -213,11 +215,11 @@ void StartMatchTasks() {
         game->matchRunning = 1;
         GuestPtr<TaskNode> parent = RunningTask();
         if (f0->active != 0 && f1->active != 0) {
-            frontend::SpawnTaskWithBaseVtable(parent, 0, kPairTaskPriority, image::kPairTaskName,
-                                              GUEST_ADDRESS_OF(BeginPairTask), GUEST_ADDRESS_OF(UpdateFighterPair),
-                                              GUEST_ADDRESS_OF(ClearGameStateShort10));
+            framework::SpawnTaskWithBaseVtable(parent, 0, kPairTaskPriority, image::kPairTaskName,
+                                               GUEST_ADDRESS_OF(BeginPairTask), GUEST_ADDRESS_OF(UpdateFighterPair),
+                                               GUEST_ADDRESS_OF(ClearGameStateShort10));
         } else {
-            frontend::SpawnTaskWithBaseVtable(
+            framework::SpawnTaskWithBaseVtable(
                 parent, 0, kPairTaskPriority, image::kSingleFighterTaskName, GUEST_ADDRESS_OF(BeginSingleFighterTask),
                 GUEST_ADDRESS_OF(UpdateSingleFighter), GUEST_ADDRESS_OF(ClearGameStateShort10));
         }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/fight.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
@@ -61,9 +62,7 @@ inline GuestAddress BoneMatrixBuffer(GuestPtr<FighterRecord> f, int32_t k) {
 void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t basePriority,
                        int32_t item);  // guest 0x821D0770
 void StartMatchTasks();                // guest 0x821CCCE8
-// The class of the character id in the second argument (0 outside 1..29).
-// Also called ClassifyModeId.
-int32_t ClassifyCharacterId(int32_t unused, int32_t id);  // guest 0x821D7AB0
+// ClassifyCharacterId: in the fight door (game/doors/fight.h), which lower rooms call it through.
 void EndFighterTask(GuestPtr<framework::TaskNode> task);  // guest 0x821C9368
 
 // ---- the fighter update task --------------------------------------------------------------

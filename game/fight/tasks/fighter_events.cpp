@@ -11,7 +11,7 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_work.h"
-#include "game/effects/fighters/ground_effects.h"
+#include "game/doors/effects.h"
 #include "game/fight/collision/throw_reaction.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/motion/fighter_handlers.h"
@@ -21,7 +21,7 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_variables.h"
@@ -35,19 +35,17 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_vector.h"
-#include "game/opponent/cpu_step.h"
+#include "game/doors/opponent.h"
+#include "game/records/cpu_places.h"
 #include "game/render/frame/timing_markers.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
-#include "game/opponent/cpu_records.h"
-#include "game/opponent/cpu_sequence.h"
-#include "game/opponent/cpu_session.h"
 #include "game/records/image_constants.h"
-#include "game/progress/unlocks/achievements.h"
+#include "game/doors/progress.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
@@ -285,7 +283,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
     const int marks = q >= 1.0f ? 1 : q >= LoadFloat(kMarkThresholdA) ? 2 : q >= LoadFloat(kMarkThresholdB) ? 3 : 4;
     GuestAddress list = kPartLists[0];
     if (f.contactRecord != 0u) {
-        const int32_t side = static_cast<int32_t>(opponent::ViewSideOfFighterLine());
+        const int32_t side = static_cast<int32_t>(camera::ViewSideOfFighterLine());
         const bool same = side == f.fighterIndex;
         if (Load16(f.contactRecord + 52) & 0x0008u) list = same ? kPartLists[0] : kPartLists[3];
         else list = same ? kPartLists[2] : kPartLists[1];
@@ -303,7 +301,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
                     SpawnEffectGroupB(fighter, part);
                     ++spawned;
                     if (practice && !markerShown) {
-                        CallRegistered<&ShowPracticeHitMarker>(kPracticeModeStateAddress, fighter, part);
+                        CallRegistered<&flow::ShowPracticeHitMarker>(flow::kPracticeModeStateAddress, fighter, part);
                         markerShown = true;
                     }
                 }

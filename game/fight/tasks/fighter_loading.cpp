@@ -20,14 +20,14 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/input/frame_counters.h"
@@ -175,7 +175,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
 
     if (!f->mainDisplayTask) {
         GuestPtr<TaskNode> running = framework::Scheduler()->current;
-        GuestPtr<TaskNode> node = frontend::SpawnTaskWithBaseVtable(
+        GuestPtr<TaskNode> node = framework::SpawnTaskWithBaseVtable(
             running ? running->parent : GuestPtr<TaskNode>(), kDrawTaskRunFlags,
             kBodyDrawTaskPriority + 2 * static_cast<int32_t>(i), 0, 0, GUEST_ADDRESS_OF(UpdateFighterDisplayTask),
             GUEST_ADDRESS_OF(EndFighterDrawTask));
@@ -412,7 +412,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
     const uint8_t ok = render::CreateModelInstanceThunk(instance, model.address, 16 * i + 2, model.size);
     if (ok != 0) {
         if (!f->secondDisplayTask) {
-            GuestPtr<TaskNode> node = frontend::SpawnTaskWithBaseVtable(
+            GuestPtr<TaskNode> node = framework::SpawnTaskWithBaseVtable(
                 f->mainDisplayTask->parent, kDrawTaskRunFlags, kPartDrawTaskPriority + 2 * static_cast<int32_t>(i), 0,
                 0, GUEST_ADDRESS_OF(UpdateFighterDisplayTask), GUEST_ADDRESS_OF(EndFighterDrawTask));
             f->secondDisplayTask = node;
@@ -692,7 +692,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 if (i != 0 && opponent->active != 0u && EvaluateFighterRule(opponent, 0) == 0) return;
             }
             f->secondDataBase = a->base;
-            ChooseBorrowedCharacter(f.Address());
+            flow::ChooseBorrowedCharacter(f.Address());
             if (BorrowsCharacter(f->characterId)) {
                 f->poseBlock.chainCountB = 0;
                 f->poseBlock.mainCountB = 0;

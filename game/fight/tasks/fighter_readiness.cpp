@@ -3,7 +3,7 @@
 #include "game/framework/task.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/unlocks/achievements.h"
+#include "game/doors/progress.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

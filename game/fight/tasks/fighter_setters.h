@@ -2,6 +2,7 @@
 // fights: control sides, progress counters, the beaten-opponent lists, the life gauge.
 #pragma once
 
+#include "game/doors/fight.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "guest/kit.h"
@@ -34,8 +35,7 @@ void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> 
 void PushOpponentToListA(GuestAddress fighter);  // guest 0x821CAD00
 void PushOpponentToListB(GuestAddress fighter);  // guest 0x821CAD08 (also called RecordFighterStatsB)
 
-// 1 when the game mode is 1 and the sub-mode 7, else 0.
-int32_t IsModeOneSubSeven();  // guest 0x821D8198
+// IsModeOneSubSeven: in the fight door (game/doors/fight.h), which lower rooms call it through.
 
 // The face controller's automatic mode (1..14) for the fighter.
 int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter);  // 0x821C6800

@@ -6,8 +6,9 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive_mount.h"
-#include "game/progress/storage_job.h"
+#include "game/doors/progress.h"
 #include "game/text/text_tables.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 
@@ -38,7 +39,7 @@ void StartTextLanguageTask(GuestPtr<framework::TaskNode> node, GuestAddress hand
     if (language == 0 || language == 1 || language == 7) language = 2;
     text::SetTextTable(0, text::g_textImageData.systemTextTable, static_cast<uint32_t>(language), 0);
     input::PadTime()->frameFlags[1] = 1;  // the text language has been chosen
-    Store32(progress::kLanguageWordAddress, static_cast<uint32_t>(language));
+    Store32(flow::kLanguageWordAddress, static_cast<uint32_t>(language));
     if (handleOut != 0) Store32(handleOut, node.Address());
     GuestPtr<TextLanguageTaskWork> w = LanguageWork(node);
     w->handleOut = handleOut;

@@ -5,23 +5,24 @@
 
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/match_rules/match_rules_internal.h"
+#include "game/flow/match_rules/match_rules_internal.h"
 #include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/frontend/pages/page_layer.h"
+#include "game/records/layout_records.h"
 #include "game/flow/scene_records.h"
 #include "zuk/log.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
-#include "game/fight/practice/practice_marker.h"
-#include "game/opponent/cpu_records.h"
-#include "game/opponent/cpu_session.h"
+#include "game/flow/practice/practice_marker.h"
+#include "game/doors/opponent.h"
+#include "game/records/cpu_places.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
-#include "game/effects/stage/ambient_effects.h"
+#include "game/doors/effects.h"
+#include "game/records/effect_words.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
@@ -34,7 +35,7 @@
 #include "game/platform/files/file_read.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/records/read_completion.h"
-#include "game/frontend/pages/cell_queries.h"
+#include "game/doors/frontend.h"
 #include "game/flow/scenes/placement.h"
 #include "game/sound/sound_loads.h"
 
@@ -91,7 +92,8 @@ void ApplyModeStartRules() {
     const flow::GameState& game = *flow::GetGameState();
     switch (game.gameMode) {
         case flow::kGameModePractice:
-            CallRegistered<&SetPracticeFighter>(kPracticeModeStateAddress, GuestAddress(game.controllingPlayer));
+            CallRegistered<&flow::SetPracticeFighter>(flow::kPracticeModeStateAddress,
+                                                      GuestAddress(game.controllingPlayer));
             break;
         case flow::kGameModeWatch:
             GetFighterRecord(0)->controlMode = 3;
@@ -123,8 +125,8 @@ void SetUpMode14Opponent(GuestAddress fighter) {
     const GuestPtr<FighterRecord> player(game.controllingPlayer);
     const GuestPtr<CharacterInfoRecord> info(player ? player->link7C.Address() : GuestAddress{0});
     const int32_t alternate = info ? static_cast<int32_t>(info->alternateFlag) : -1;
-    if (OptionPairFires(3) && alternate == 0) level -= 2;
-    if (OptionPairFires(4) && alternate == 1) level -= 2;
+    if (flow::OptionPairFires(3) && alternate == 0) level -= 2;
+    if (flow::OptionPairFires(4) && alternate == 1) level -= 2;
     CallRegistered<&opponent::SetCpuLevel>(record, level);
     CallRegistered<&opponent::SelectCpuBehaviourSet>(record, behaviour);
     CallRegistered<&opponent::InitCpuController>(record, style);

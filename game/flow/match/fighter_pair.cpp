@@ -5,9 +5,9 @@
 
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/match_rules/carry_over.h"
-#include "game/framework/debug_text.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/flow/match_rules/carry_over.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"
@@ -94,12 +94,12 @@ void DrawFighterNameBanner(GuestAddress fighter) {
     float y = LoadFloat(CallRegistered<&text::CheckGameStateForEffects>() != 0 ? image::kBannerYAlt : kBannerY);
     StoreFloat(extent, 0.0f);
     StoreFloat(extent + 4, 0.0f);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kBannerHeaderFormat, Load64(kBannerHeaderValue));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kBannerHeaderFormat, Load64(kBannerHeaderValue));
     frontend::GetIndexedTextPointer(static_cast<int16_t>(Load16(fighter + 0x5A)),
                                     static_cast<int16_t>(Load16(fighter + 0x64)),
                                     static_cast<int16_t>(Load16(fighter + 0x8C)), textOut);
     JoinBannerLines(Load32(textOut), buffer, lines);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, buffer);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, buffer);
     float width = LoadFloat(extent);
 
     float textX, innerX, edgeX;
@@ -118,8 +118,8 @@ void DrawFighterNameBanner(GuestAddress fighter) {
         std::memcpy(&out, &value, sizeof out);
         return out;
     };
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kBannerTextFormat, bits(textX), bits(y),
-                    int32_t{-1}, buffer);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kBannerTextFormat, bits(textX), bits(y), int32_t{-1},
+                    buffer);
 
     float z = LoadFloat(kBannerZ);
     float y1 = y + LoadFloat(kBannerHeight);
@@ -141,7 +141,7 @@ GUEST_ROUTINE_AT(0x821B3EA8, DrawFighterNameBanner);
 
 void InitFighterPairRecords() {
     Store32(kMatchTablesMarkAddress, 0x1111);
-    fight::ResetCourseRecords();
+    flow::ResetCourseRecords();
     const GuestAddress fighters[2] = {fight::kFighterRecord0Address, fight::kFighterRecord1Address};
     for (uint32_t i = 0; i < 2; ++i) {
         GuestAddress f = fighters[i];

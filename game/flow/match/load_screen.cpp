@@ -10,8 +10,8 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debug_text.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
@@ -41,7 +41,7 @@ constexpr int32_t kFixedStageFadeFrames = 30;
 
 // The print routines take their values as a variadic call; their addresses
 // are found once, not on every frame the reward is drawn.
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
 const GuestAddress& kDrawLinesAt = kRegisteredEntry<&text::DrawTextLinesAt>.address;
 
 int32_t LoadScreenLength() { return static_cast<int32_t>(Load32(kLoadScreenLengthAddress)); }

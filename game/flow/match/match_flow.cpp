@@ -13,8 +13,8 @@
 #include "game/framework/task_end.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/match_rules/item_rules.h"
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/item_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/fighter_fields.h"
@@ -432,7 +432,7 @@ void SetMatchPhase(int32_t phase) {
         fight::SetFighterOptionWords(f.Address(), 0, -1, -1);
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 0));
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 1));
-        CallRegistered<&fight::ChooseBorrowedCharacter>(f.Address());
+        CallRegistered<&flow::ChooseBorrowedCharacter>(f.Address());
         if ((mode == kGameModeShowcase || mode == kGameModeViewer) && f->controlKind != 0) f->active = 0;
     }
     bool character19 = IsCharacter19Active() != 0;
@@ -540,7 +540,7 @@ void ShowFighterProgress(GuestAddress fighter) {
     f->progressIndex = 0;
     for (uint32_t i = 0; i < 5; ++i)
         Store32(fighter + kFighterPreviousResults + 4 * i, Load32(fighter + kFighterLatestResults + 4 * i));
-    CallRegistered<&fight::ResetTeamMemberFlags>(fighter);
+    CallRegistered<&flow::ResetTeamMemberFlags>(fighter);
     GameState& game = *GetGameState();
     const int32_t phase = game.matchPhase;
     const int32_t mode = game.gameMode;

@@ -3,9 +3,9 @@
 
 #include "game/camera/camera_commands.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/match_rules/item_rules.h"
-#include "game/fight/match_rules/team_rules.h"
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/item_rules.h"
+#include "game/flow/match_rules/team_rules.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
@@ -218,7 +218,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
             for (uint32_t i = 0; i < kFighterMatchSettingsSize; i += 4)
                 Store32(first + kFighterMatchSettings + i, Load32(second + kFighterMatchSettings + i));
         }
-        fight::SaveMatchSelections();
+        flow::SaveMatchSelections();
         game.gameMode = kGameModeChallenger;
         CallRegistered<&BuildModeTable>();
     }
@@ -289,7 +289,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
                 Store32(fighter + kFighterWord19420, 2);
                 StartFightersForMatch(2, -1);
             } else {
-                if (game.gameMode == kGameModeTeam) CallRegistered<&fight::ResetTeamProgress>();
+                if (game.gameMode == kGameModeTeam) CallRegistered<&flow::ResetTeamProgress>();
                 Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
                 SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
             }
@@ -344,7 +344,7 @@ void ResetMatchProgress() {
     game.word04 = -1;
     for (int32_t side = 0; side < 2; ++side) {
         GuestAddress f = fight::GetFighterRecord(side).Address();
-        CallRegistered<&fight::ClearBorrowCooldowns>(f + kFighterSideOffset);
+        CallRegistered<&flow::ClearBorrowCooldowns>(f + kFighterSideOffset);
         ShowFighterProgress(f);
     }
     PrepareNextMatch();

@@ -1,6 +1,7 @@
 // The per-frame rules of game modes 7 (life gauges) and 14 (option score, hit
 // counter and the reaction countdown), and the cue marker they start.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/flow/practice/practice_mode.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/records/player_setup.h"
 #include "game/flow/match/mode_rules.h"
 
@@ -16,12 +17,11 @@
 #include "guest/machine.h"
 #include "game/camera/camera_controller.h"
 #include "game/frontend/in_match/match_screens.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
-#include "game/fight/practice/practice_marker.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_commands.h"
@@ -64,8 +64,8 @@ constexpr GuestAddress kTextScale = image::kAt82006828;
 
 // The print routines take their format's arguments as a variadic call; their
 // addresses are found once, not on every frame.
-const GuestAddress& kRulesPrint = guest::kRegisteredEntry<&framework::DebugPrint>.address;
-const GuestAddress& kPrintAt = guest::kRegisteredEntry<&framework::DebugPrintAt>.address;
+const GuestAddress& kRulesPrint = guest::kRegisteredEntry<&render::DebugPrint>.address;
+const GuestAddress& kPrintAt = guest::kRegisteredEntry<&render::DebugPrintAt>.address;
 
 void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static_cast<int16_t>(v))); }
 
@@ -199,8 +199,8 @@ void UpdateGameModeRules() {
     const int16_t mode = CurrentGameMode();
     const int32_t state = Load<int32_t>(kSceneStateWord);
     if (mode == kGameModePractice) {
-        CallRegistered<&fight::UpdatePracticeMode>(fight::kPracticeModeStateAddress);
-        const GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+        CallRegistered<&flow::UpdatePracticeMode>(flow::kPracticeModeStateAddress);
+        const GuestPtr<flow::PracticeModeState> practice = flow::GetPracticeModeState();
         const bool shown = practice->displayMode != 2 && practice->moveListActive == 0 && state >= 1 && state <= 3;
         SetS16(kLifeGaugeSwitch, shown ? 1 : 0);
         return;

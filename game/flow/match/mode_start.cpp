@@ -1,14 +1,14 @@
 // The start of a game mode: the mode and its flag stored, the per-mode counters
 // cleared, the mode's parameters and limits, the match-rule table and the
 // mode's name texts.
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/records/online_match_state.h"
 #include "game/flow/match/mode_start.h"
 
 #include "game/flow/match/mode_internal.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/stage_rules.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/records/fighter_record.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
@@ -54,12 +54,10 @@ constexpr GuestAddress kClearedWord490 = kGameStateAddress + offsetof(GameState,
 constexpr GuestAddress kMode6Shorts = kGameStateAddress + offsetof(GameState, defeatsByCharacter);
 constexpr uint32_t kNameTextBytes = 64;
 constexpr GuestAddress kModeNameFormat = image::kAt8200552C;  // one string
-constexpr GuestAddress kUnsetShorts99 = fight::kStageTablesAddress + offsetof(fight::StageTables, pickTable);
-constexpr GuestAddress kClearedShorts17 = fight::kStageTablesAddress + offsetof(fight::StageTables, useCount);
-constexpr GuestAddress kProgressShorts33 =
-    fight::kSelectionTablesAddress + offsetof(fight::SelectionTables, opponentPickCount);
-constexpr GuestAddress kProgressShorts99 =
-    fight::kSelectionTablesAddress + offsetof(fight::SelectionTables, coursePickTable);
+constexpr GuestAddress kUnsetShorts99 = kStageTablesAddress + offsetof(StageTables, pickTable);
+constexpr GuestAddress kClearedShorts17 = kStageTablesAddress + offsetof(StageTables, useCount);
+constexpr GuestAddress kProgressShorts33 = kSelectionTablesAddress + offsetof(SelectionTables, opponentPickCount);
+constexpr GuestAddress kProgressShorts99 = kSelectionTablesAddress + offsetof(SelectionTables, coursePickTable);
 constexpr GuestAddress kCourseCounts = 0x8252E394;  // 12-byte entries: +0 limit, +1 count
 constexpr GuestAddress kCpuRecordB = 0x8255BB18;
 
@@ -362,7 +360,7 @@ void BuildModeTable() {
 GUEST_ROUTINE_AT(0x821DA948, BuildModeTable);
 
 void ResetCounterTable(GuestAddress table) {
-    FillShorts(fight::kTeamPickTableAddress, 6, -1);
+    FillShorts(flow::kTeamPickTableAddress, 6, -1);
     if (table == 0 || static_cast<int16_t>(Load16(table)) == -1) return;
     // Departure: entry by entry until the next entry's id is -1; bounded by the table's
     // largest plausible length so an unterminated table cannot run away.
@@ -379,8 +377,8 @@ GUEST_ROUTINE_AT(0x821D9090, ResetCounterTable);
 void ResetModeProgressTables() {
     FillShorts(kProgressShorts33, 33, 0);
     FillShorts(kProgressShorts99, 99, -1);
-    ResetCounterTable(fight::kTeamTableAddress);
-    ResetCounterTable(fight::kTeamTableExtendedAddress);
+    ResetCounterTable(flow::kTeamTableAddress);
+    ResetCounterTable(flow::kTeamTableExtendedAddress);
 }
 GUEST_ROUTINE_AT(0x821DACA0, ResetModeProgressTables);
 
@@ -419,7 +417,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
         for (uint32_t o = kModeWordsAOffset; o <= 16644; o += 4) Store32(FighterAt(i) + o, 0);
         StoreFloat(FighterAt(i) + kModeFloatOffset, 0.0f);
     }
-    CallRegistered<&fight::InitPracticeModeState>(fight::kPracticeModeStateAddress);
+    CallRegistered<&flow::InitPracticeModeState>(flow::kPracticeModeStateAddress);
     for (int i = 0; i < 2; ++i) SetWord(FighterAt(i) + kModeWordOffset, 1);
     if (m == 6) FillShorts(kMode6Shorts, 33, 0);
     if (m == 9 || m == 10) SetWord(kClearedWord490, 0);

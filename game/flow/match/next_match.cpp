@@ -12,7 +12,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
@@ -71,7 +71,7 @@ void PrepareFighterForNextMatch(GuestAddress fighter) {
     effects::ResetScriptVariables();
     fight::ClearFighterWordAndReset(fighter);
     fight::ResetFighterAll(fighter);
-    fight::ClearTimeRecord(fighter + kFighterSubRecord);
+    flow::ClearTimeRecord(fighter + kFighterSubRecord);
 
     if (game.modeSetB != 0 && !IsCopiedCharacter(o) && IsCopiedCharacter(r)) {
         for (uint32_t i = 0; i < kFighterPartsBlockSize; i += 4)

@@ -3,7 +3,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/flow/modes/attract_modes.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/progress/presence.h"
@@ -19,7 +19,7 @@
 #include "game/flow/play_record.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
@@ -241,9 +241,9 @@ GUEST_ROUTINE_AT(0x821D2940, StartTitle);
 void UpdateTitle(GuestPtr<framework::TaskNode> node) {
     const int32_t f = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     if (CallRegistered<&framework::DimUpdate>() != 0u) return;
-    const GuestAddress prompt = CallRegistered<&text::LookupText>(
-        kTitlePromptTextId, static_cast<int32_t>(Load32(progress::kLanguageWordAddress)));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(kTitlePromptXAddress),
+    const GuestAddress prompt =
+        CallRegistered<&text::LookupText>(kTitlePromptTextId, static_cast<int32_t>(Load32(flow::kLanguageWordAddress)));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(kTitlePromptXAddress),
                     LoadFloat(kTitlePromptYAddress), prompt);
     if (CallRegistered<&progress::IsProgressReady>() == 0) return;
     ModeWorkBlock& block = *GetModeWorkBlock();

@@ -6,8 +6,8 @@
 
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
@@ -15,7 +15,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/arena.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
@@ -160,8 +160,8 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
                 w->load.finished = 0;  // waits on, using none of it
                 break;
             }
-            CallRegistered<&framework::LoadDebugFontTextures>(e[0].address, e[0].size);
-            CallRegistered<&framework::LoadDebugIconTextures>(e[1].address, e[1].size);
+            CallRegistered<&render::LoadDebugFontTextures>(e[0].address, e[0].size);
+            CallRegistered<&render::LoadDebugIconTextures>(e[1].address, e[1].size);
             CallRegistered<&render::LoadShaderSets>(render::ShaderParams(), e[2].address, e[3].address, 0u, 0u,
                                                     e[2].size, e[3].size);
             if (block.bootBuffer != 0u) {
@@ -252,7 +252,7 @@ void UpdateStartupScreen(GuestPtr<TaskNode> node) {
             break;
         case 8: {
             GuestPtr<framework::NamedArena> arena = GetNamedArena(kLanguageTextArena);
-            const int32_t language = static_cast<int32_t>(Load32(progress::kLanguageWordAddress));
+            const int32_t language = static_cast<int32_t>(Load32(flow::kLanguageWordAddress));
             StartModeFileLoad(node, kLanguageFileNameWordsAddress,
                               static_cast<int32_t>(text::GetPackedTableWord(1, language)), arena->base,
                               ArenaRoom(arena), "language text file");

@@ -16,6 +16,7 @@
 
 #include "game/framework/arena.h"
 #include "game/platform/files/file_read.h"
+#include "game/records/file_name_words.h"
 #include "game/records/image_constants.h"
 #include "game/records/named_arenas.h"
 #include "game/records/read_completion.h"
@@ -56,10 +57,8 @@ inline GuestPtr<FrontModeGlobals> FrontModes() { return GuestPtr<FrontModeGlobal
 
 // ---- game-image data, by role --------------------------------------------------
 
-// Name words of the data files the boot reads (two words each: the label and
-// the selector handed to the file load).
-inline constexpr GuestAddress kBootFileNameWordsAddress = 0x82557AD0;
-inline constexpr GuestAddress kLanguageFileNameWordsAddress = 0x82557B70;
+// The name words of the data files the boot reads: game/records/file_name_words.h.
+
 // The archive of the boot's files and the members it reads.
 inline constexpr int32_t kBootArchive = 3;
 inline constexpr int32_t kStartupResourceMember = 591;

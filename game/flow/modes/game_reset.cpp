@@ -5,7 +5,7 @@
 #include "game/flow/modes/game_reset.h"
 
 #include "game/camera/camera_work.h"
-#include "game/fight/objects/object_lists.h"
+#include "game/frontend/menus/object_lists.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
@@ -43,7 +43,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/progress/unlocks/unlock_scene.h"
 #include "game/progress/unlocks/unlock_table.h"
 
@@ -102,7 +102,7 @@ void ResetForStartCommon() {
     render::ViewRecordAt(3)->pendingFlags[1] = 0;
     render::ViewRecordAt(3)->pendingFlags[0] = 0;
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
-    CallRegistered<&fight::ClearObjectListFlags>();
+    CallRegistered<&frontend::ClearObjectListFlags>();
     frontend::SetAllScreensState512();
     camera::InitCameraWorkRecords();
     GetModeControl()->popupDone = -2;
@@ -147,7 +147,7 @@ void ResetGameSession() {
     Store8(render::kSceneTimeStopAddress, 0);
     input::PadTime()->frameFlags[2] = 1;  // guest 0x825B3A5D
     text::SetHudObjectCancel(kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
-    fight::ClearStageCooldowns();
+    flow::ClearStageCooldowns();
     game.word12C = 1;
     game.word258 = 0;
 

@@ -7,13 +7,13 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/text/text_tables.h"
@@ -82,7 +82,7 @@ void StartSystemJobModeC(GuestPtr<TaskNode> node) {
     GetModeWorkBlock()->jobDoneC = 0;
     input::PadTime()->frameHoldRequest = 0;
     if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameC))
-        CallRegistered<&progress::CreateStartMenuTask>(job, DoneByte(&ModeWorkBlock::jobDoneC));
+        CallRegistered<&frontend::CreateStartMenuTask>(job, DoneByte(&ModeWorkBlock::jobDoneC));
 }
 GUEST_ROUTINE_AT(0x821D0C68, StartSystemJobModeC);
 
@@ -106,10 +106,10 @@ void UpdateSystemJobModeD(GuestPtr<TaskNode> node) {
     const int8_t done = GetModeWorkBlock()->jobDoneD;
     if (done != 0) {
         if (counter > 30 && counter % 60 >= 30) {
-            CallRegistered<&framework::ResetDebugText>(0);
+            CallRegistered<&render::ResetDebugText>(0);
             const GuestAddress text =
-                CallRegistered<&text::LookupText>(kJobNoticeTextId, int32_t(Load32(progress::kLanguageWordAddress)));
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kJobNoticeFormatAddress,
+                CallRegistered<&text::LookupText>(kJobNoticeTextId, int32_t(Load32(flow::kLanguageWordAddress)));
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kJobNoticeFormatAddress,
                             Load64(kJobNoticeFirstDoubleAddress), Load64(image::kJobNoticeSecondDouble), int32_t{-1},
                             text);
         }

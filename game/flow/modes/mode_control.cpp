@@ -2,8 +2,8 @@
 // manager's pad pass and the small mode routines.
 #include "game/flow/modes/mode_control.h"
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/attract_modes.h"
@@ -11,7 +11,7 @@
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/side_caption.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -301,10 +301,10 @@ GUEST_ROUTINE_AT(0x821D4658, StoreModeManagerLevel);
 void DrawFighterDebugLabels() {
     // The print routines are reached through what stands at their addresses,
     // so that a test or a loader may put others there.
-    using framework::DebugPrintAtStyledText;
-    using framework::DebugPrintStyledText;
-    using framework::ResetDebugText;
-    using framework::SetDebugItemDepth;
+    using render::DebugPrintAtStyledText;
+    using render::DebugPrintStyledText;
+    using render::ResetDebugText;
+    using render::SetDebugItemDepth;
     using text::DrawTextLinesAt;
     using text::LookupText;
     const float offset = FighterLabelOffset();
@@ -325,7 +325,7 @@ void DrawFighterDebugLabels() {
             const GuestAddress caption = CallRegistered<&LookupText>(kLabelCaptionTextId, language);
             const GuestAddress side =
                 CallRegistered<&LookupText>(kLabelSideTextId + static_cast<uint32_t>(f->fighterIndex), language);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, kLabelCaptionFormatAddress, caption, side);
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, y, kLabelCaptionFormatAddress, caption, side);
         } else if (label.text[0] != 0) {
             // The two formats take no arguments: printed as styled text, an
             // escape that would take one does nothing.

@@ -1,8 +1,8 @@
 // The selector label task and the fade option.
 #include "game/flow/modes/selector_label.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_scalar.h"
@@ -16,7 +16,7 @@ namespace game::flow {
 namespace {
 
 GuestAddress LabelText(uint32_t id) {
-    return CallRegistered<&text::LookupText>(id, static_cast<int32_t>(Load32(progress::kLanguageWordAddress)));
+    return CallRegistered<&text::LookupText>(id, static_cast<int32_t>(Load32(flow::kLanguageWordAddress)));
 }
 
 // The width DebugTextExtent measures for `text` (the text is the format).
@@ -25,15 +25,15 @@ float TextWidth(GuestAddress text) {
     const GuestAddress width = frame.Alloc<be<float>>().Address();
     const GuestAddress height = frame.Alloc<be<float>>().Address();
     StoreFloat(width, 0.0f);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), width, height, text);
     return LoadFloat(width);
 }
 
 void PrintAt(float x, float y, GuestAddress format) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, format);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, y, format);
 }
 
-void StylePrint() { CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kLabelStyleFormatAddress, int32_t{-1}); }
+void StylePrint() { CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kLabelStyleFormatAddress, int32_t{-1}); }
 
 }  // namespace
 
@@ -54,12 +54,12 @@ void UpdateSelectorLabelTask(GuestPtr<SelectorLabelWork> w) {
     const bool blinkOn = (static_cast<uint32_t>(w->frames) & 32u) != 0;
     const float markerY = y + LoadFloat(kLabelMarkerHeightAddress);
 
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     StylePrint();
     const float wc = TextWidth(LabelText(kLabelCaptionTextId));
     PrintAt(x0 - wc * c0 - gap, y, LabelText(kLabelCaptionTextId));
     if ((static_cast<uint32_t>(w->markers) & 1u) != 0 && blinkOn) {
-        CallRegistered<&framework::ResetDebugText>(0);
+        CallRegistered<&render::ResetDebugText>(0);
         PrintAt(x0 - LoadFloat(kLabelLeftMarkerOffsetAddress), markerY, image::kLabelLeftMarkerFormat);
     }
     StylePrint();

@@ -9,7 +9,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
@@ -29,7 +29,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/accessors.h"
 #include "game/sound/voice_sequence.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/map_cursor.h"
@@ -210,7 +210,7 @@ float CaptionWidth(GuestAddress format, GuestAddress text) {
     GuestStackFrame frame(16);
     const GuestAddress width = frame.Alloc<be<float>>().Address();
     const GuestAddress height = frame.Alloc<be<float>>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, format, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), width, height, format, text);
     return LoadFloat(width);
 }
 
@@ -235,15 +235,15 @@ void DrawOpeningCaptions() {
         const float wa = CaptionWidth(image::kCaptionAExtentFormat, a);
         const float wb = b != 0 ? CaptionWidth(image::kCaptionBExtentFormat, b) : 0.0f;
         const float r = right - (wa > wb ? wa : wb);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), r - LoadFloat(kCaptionGap) - margin,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), r - LoadFloat(kCaptionGap) - margin,
                         static_cast<float>(LoadDouble(image::kCaptionAY)), image::kCaptionAFormat, kCaptionColour, a);
         if (b != 0)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), r - margin,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), r - margin,
                             static_cast<float>(LoadDouble(image::kCaptionBY)), image::kCaptionBFormat, kCaptionColour,
                             b);
     } else {
         const float w = CaptionWidth(image::kCaptionAExtentFormat, a);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), right - w - margin,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), right - w - margin,
                         static_cast<float>(LoadDouble(image::kCaptionBY)), image::kCaptionAFormat, kCaptionColour, a);
     }
 }

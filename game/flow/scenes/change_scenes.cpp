@@ -15,7 +15,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/fighter_pair.h"
@@ -223,7 +223,7 @@ void ContinueAfterTheScene(GuestPtr<FighterRecord> r) {
             const int32_t choice = CallRegistered<&GetCharacterChoice>(r.Address(), character);
             CallRegistered<&fight::SetFighterLookAndCommit>(r.Address(), character, choice);
             if (character != kNoLookCharacter)
-                r->short8C = static_cast<int16_t>(CallRegistered<&fight::PickRandomByStatus>(r->colourA, 0u, 0u));
+                r->short8C = static_cast<int16_t>(CallRegistered<&flow::PickRandomByStatus>(r->colourA, 0u, 0u));
             SetSceneState(kSceneStateTransition, kSceneStateShowcase);
             return;
         }
@@ -241,7 +241,7 @@ void ContinueAfterTheScene(GuestPtr<FighterRecord> r) {
     if (id == -1) return;
     const int32_t look = CallRegistered<&GetCharacterChoice>(r.Address(), id);
     CallRegistered<&fight::SetFighterLook>(r.Address(), id, look, -1);
-    r->short8C = static_cast<int16_t>(CallRegistered<&fight::PickRandomByStatus>(r->colourA, 0u, 0u));
+    r->short8C = static_cast<int16_t>(CallRegistered<&flow::PickRandomByStatus>(r->colourA, 0u, 0u));
     CallRegistered<&progress::SelectStage>(CallRegistered<&GetCharacterSceneMusicId>(r->characterId), 0);
     CallRegistered<&SetMatchPhase>(2);
     CallRegistered<&sound::StopMusic>();

@@ -5,7 +5,7 @@
 #include "game/camera/camera_commands.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
@@ -13,7 +13,7 @@
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
@@ -129,10 +129,10 @@ int32_t SceneStateCountdown() {
     }
     StepFighterCountdown(r.Address());
     const float x = LoadFloat(kCountdownX);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, LoadFloat(kCountdownLabelY),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, LoadFloat(kCountdownLabelY),
                     image::kCountdownLabelFormat, int32_t{-1}, int32_t{14});
     const int32_t count = r->countdownCount;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, LoadFloat(kCountdownValueY),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, LoadFloat(kCountdownValueY),
                     image::kCountdownValueFormat, int32_t{-1}, int32_t{14}, count < 0 ? 0 : count);
     if (count < 0) {
         r->word153C = 0;
@@ -148,7 +148,7 @@ uint32_t PollStartPrompt(GuestAddress fighter) {
     // the skip prompt's does.
     if ((BlinkCounter() & 0x10) != 0) {
         const GuestAddress text = CallRegistered<&text::LookupText>(kPromptTextId, GetGameState()->textLanguage);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(kCountdownX), LoadFloat(kPromptY),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(kCountdownX), LoadFloat(kPromptY),
                         kPromptFormat, int32_t{-1}, text);
     }
     return PressedOn(Record(fighter)) & kStartButton;
@@ -185,7 +185,7 @@ void DrawNoticeBox() {
     }
     const float y = slide + static_cast<float>(LoadFloat(image::kNoticeBaseY) -
                                                static_cast<float>(lines) * LoadFloat(kNoticeLineStep));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNoticeHeaderFormat, Load64(kNoticeHeaderValue),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kNoticeHeaderFormat, Load64(kNoticeHeaderValue),
                     colour);
     CallRegistered<&text::SetTextLineHeight>(LoadFloat(kNoticeLineHeight));
     const float top = LoadFloat(kNoticeTextTop) + y;

@@ -15,8 +15,8 @@
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/random.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
@@ -58,9 +58,9 @@ void DrawReplayCaption(int32_t language) {
     GuestStackFrame frame(16);
     const GuestAddress width = frame.Alloc<be<float>>().Address();
     const GuestAddress height = frame.Alloc<be<float>>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, image::kCaptionExtentFormat, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), width, height, image::kCaptionExtentFormat, text);
     const GuestAddress again = CallRegistered<&text::LookupText>(kCaptionTextId, language);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(kReplayCaptionRight) - LoadFloat(width),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(kReplayCaptionRight) - LoadFloat(width),
                     static_cast<float>(LoadDouble(image::kCaptionY)), image::kCaptionFormat, int32_t{-1}, again);
 }
 

@@ -6,7 +6,7 @@
 #include "game/camera/viewer_cameras.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
@@ -303,7 +303,7 @@ void CheckRoundEnd() {
                 CallRegistered<&SettleMatchKind>();
                 if (playerWon) {
                     CallRegistered<&fight::PushOpponentToListA>(wr.Address());
-                    CallRegistered<&fight::RecoverPlayerLifeForStep>();
+                    CallRegistered<&flow::RecoverPlayerLifeForStep>();
                     if (opponentRecord) {
                         const int32_t c = opponentRecord->characterId;
                         // A character id outside the table counts nothing.

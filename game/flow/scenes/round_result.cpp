@@ -10,10 +10,10 @@
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/item_rules.h"
-#include "game/fight/match_rules/carry_over.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/item_rules.h"
+#include "game/flow/match_rules/carry_over.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
@@ -153,12 +153,12 @@ void ResetForNextBout() {
     if (game.gameMode != kGameModeWatch) {
         GuestStackFrame frame(8);
         const GuestAddress look = frame.Alloc<be<int16_t>>().Address();
-        const int32_t character = CallRegistered<&fight::ResolveRandomSelections>(look);
+        const int32_t character = CallRegistered<&flow::ResolveRandomSelections>(look);
         GuestPtr<FighterRecord> opponent(game.opponentFighter);
         if (character != -1 && opponent) {
             CallRegistered<&fight::SetFighterLook>(opponent.Address(), character, static_cast<int16_t>(Load16(look)),
                                                    -1);
-            opponent->short8C = static_cast<int16_t>(CallRegistered<&fight::SelectEntriesForMode>(-1));
+            opponent->short8C = static_cast<int16_t>(CallRegistered<&flow::SelectEntriesForMode>(-1));
         }
         GuestPtr<FighterRecord> player(game.controllingPlayer);
         if (game.gameMode == kGameModeTeam && opponent && player && opponent->progressIndex > 0) {
@@ -166,7 +166,7 @@ void ResetForNextBout() {
             CallRegistered<&fight::SetFighterLook>(player.Address(), first.character, first.entry, first.item);
         }
     }
-    const int32_t stage = CallRegistered<&fight::ChooseMatchStage>(-1);
+    const int32_t stage = CallRegistered<&flow::ChooseMatchStage>(-1);
     CallRegistered<&progress::SelectStage>(stage == -1 ? int32_t{CurrentStage()->stageKind} : stage, int32_t{0});
     CallRegistered<&SetMatchPhase>(2);
 }
@@ -194,15 +194,15 @@ void StartNextBout() {
         l1 = f1->appearanceSelector;
     } else {
         const int32_t rule = kind == 8 ? 2 : kind == 9 ? 1 : 0;
-        c0 = CallRegistered<&fight::PickRandomCharacter>(-1, rule);
-        c1 = CallRegistered<&fight::PickRandomCharacter>(c0, rule);
+        c0 = CallRegistered<&flow::PickRandomCharacter>(-1, rule);
+        c1 = CallRegistered<&flow::PickRandomCharacter>(c0, rule);
         l0 = CallRegistered<&GetCharacterChoice>(f0.Address(), c0);
-        l1 = CallRegistered<&fight::PickRandomAllowedEntry>(c0, l0, c1, -1);
+        l1 = CallRegistered<&flow::PickRandomAllowedEntry>(c0, l0, c1, -1);
     }
     CallRegistered<&fight::SetFighterLook>(f0.Address(), c0, l0, -1);
     CallRegistered<&fight::SetFighterLook>(f1.Address(), c1, l1, -1);
     for (GuestPtr<FighterRecord> f : {f0, f1})
-        f->short8C = static_cast<int16_t>(CallRegistered<&fight::PickRandomByStatus>(f->colourA, 0u, 0u));
+        f->short8C = static_cast<int16_t>(CallRegistered<&flow::PickRandomByStatus>(f->colourA, 0u, 0u));
     ResetForNextBout();
 }
 GUEST_ROUTINE_AT(0x821B8B30, StartNextBout);
@@ -265,7 +265,7 @@ void ModeFourteenHealth(GuestPtr<FighterRecord> f, int32_t (*set)(int32_t), int3
         const int32_t w = add(a);
         if (w != -1) f->health = static_cast<float>(f->health + static_cast<float>(w));
     }
-    CallRegistered<&fight::ClampFighterLife>(f.Address());
+    CallRegistered<&flow::ClampFighterLife>(f.Address());
 }
 
 int32_t PoseCode(GameState& game, GuestPtr<FighterRecord> f, int32_t& q) {
@@ -383,7 +383,7 @@ void FirstFrame(GameState& game) {
             CallRegistered<&text::SpawnIntroCaption>(1);
             SoftMusic();
             if (outcome == 3 && player) {
-                CallRegistered<&fight::CopyRecordBytesToTable>(player.Address(), game.boutNumber);
+                CallRegistered<&flow::CopyRecordBytesToTable>(player.Address(), game.boutNumber);
                 Store32(kDecisionTaskWordAddress, SpawnAuxTask(kModeTwoTaskStart, kModeTwoTaskUpdate));
             }
         } else if (mode == kGameModeMap) {
@@ -402,7 +402,7 @@ void FirstFrame(GameState& game) {
     }
     if (mode == kGameModeTeam || mode == kGameModeTeamVersus) {
         game.short134 = 1;
-        CallRegistered<&fight::CarryOverBothFightersLife>();
+        CallRegistered<&flow::CarryOverBothFightersLife>();
     } else if (mode == kGameModeSurvival) {
         game.short134 = outcome == 4 ? 0 : 1;
     } else if (mode == kGameModeMap && player && opponent) {
@@ -505,9 +505,9 @@ void Decide(GameState& game) {
                 SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
             } else if (mode == kGameModeSurvival) {
                 CallRegistered<&framework::SetGameSubMode>(game.word1F0);
-                const int32_t k = CallRegistered<&fight::ChooseMatchStage>(-1);
+                const int32_t k = CallRegistered<&flow::ChooseMatchStage>(-1);
                 if (k != CurrentStage()->stageKind) {
-                    CurrentStage()->stageKind = CallRegistered<&fight::ChooseMatchStage>(-1);
+                    CurrentStage()->stageKind = CallRegistered<&flow::ChooseMatchStage>(-1);
                     CallRegistered<&ResetForNextBout>();
                 } else {
                     SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
@@ -518,7 +518,7 @@ void Decide(GameState& game) {
             break;
         case 1:
         case 2:
-            CallRegistered<&fight::RestoreMatchSelections>(o == 1 ? 0 : 1);
+            CallRegistered<&flow::RestoreMatchSelections>(o == 1 ? 0 : 1);
             CallRegistered<&ResetForNextBout>();
             break;
         case 3:

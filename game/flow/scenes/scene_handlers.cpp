@@ -2,7 +2,7 @@
 // with its prompt, and the booking of a bout's outcome.
 #include "game/flow/scenes/scene_handlers.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
@@ -10,7 +10,7 @@
 #include "game/flow/play_record.h"
 #include "game/records/game_state.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
 #include "game/progress/unlocks/achievements.h"
@@ -76,7 +76,7 @@ void DrawSkipPrompt() {
     const GuestAddress text = text::LookupText(kPromptTextId, game.textLanguage);
     const float x = LoadFloat(kPromptXAddress);
     const float y = LoadFloat(game.sceneState == kSceneStateReplay ? image::kPromptYInState4 : kPromptXAddress);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, kPromptFormatAddress, int32_t{-1}, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, y, kPromptFormatAddress, int32_t{-1}, text);
     Store32(kDebugCaptionFlagAddress, 1);
 }
 

@@ -21,7 +21,7 @@
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/load_screen.h"
@@ -404,7 +404,7 @@ int32_t SceneStatePlayerSpotlight() {
         game.sceneLength = kSpotlightEndFrame;
         Store32(kDecisionTaskWordAddress, 0);
         if (const SpotlightScreen* screen = SpotlightScreenOf(gm)) {
-            if (gm == kGameModeTimeAttack) CallRegistered<&fight::CopyRecordBytesToTable>(p.Address(), game.boutNumber);
+            if (gm == kGameModeTimeAttack) CallRegistered<&flow::CopyRecordBytesToTable>(p.Address(), game.boutNumber);
             if (screen->nameEntry) CallRegistered<&frontend::StartNameEntry>(p.Address());
             GuestPtr<framework::TaskNode> task =
                 framework::SpawnTask(framework::Scheduler()->current, 0, kSpotlightTaskPriority, screen->name,
@@ -433,7 +433,7 @@ int32_t SceneStatePlayerSpotlight() {
         Store32(kDecisionTaskWordAddress, 0);
     }
     if (gm == kGameModeTimeAttack) {
-        CallRegistered<&fight::UpdateCourseRecord>();
+        CallRegistered<&flow::UpdateCourseRecord>();
         SetSceneState(kSceneStateGameEnd, -1);
     } else if (gm == kGameModeTeamVersus) {
         CallRegistered<&StartFightersForMatch>(2, -1);

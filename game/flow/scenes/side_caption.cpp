@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/flow/match/mode_start.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_start.h"
@@ -14,7 +14,7 @@
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
@@ -191,8 +191,8 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
     ModeWorkBlock& work = *GetModeWorkBlock();
     fight::FighterDebugLabel& label = f->debugLabel;
     label.text[0] = 0;
-    CallRegistered<&framework::ResetDebugText>(0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kHeaderFormat);
+    CallRegistered<&render::ResetDebugText>(0);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kHeaderFormat);
 
     GuestStackFrame frame(3 * kLocalTextBytes);
     const GuestAddress l1 = frame.Take(kLocalTextBytes);
@@ -345,14 +345,14 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                                    : m == kFlowModeMatch    ? kTitlePromptYMode7
                                    : m == kFlowModePictures ? image::kTitlePromptYMode9
                                                             : kTitlePromptY;
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), promptX, LoadFloat(y), kPromptFormat,
-                            int32_t{-1}, text);
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), promptX, LoadFloat(y), kPromptFormat, int32_t{-1},
+                            text);
             break;
         }
         case kContinuePrompt: {
             const GuestAddress text = hudCaptions ? l2 : Text(kContinuePromptText);
             if (x == game.word220 && blinkB)
-                CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), promptX, LoadFloat(kTitlePromptYMode7),
+                CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), promptX, LoadFloat(kTitlePromptYMode7),
                                 kPromptFormat, int32_t{-1}, text);
             break;
         }
@@ -366,7 +366,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                 if (f->countdownCount < 0) {
                     f->word153C = 0;
                 } else {
-                    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt),
+                    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt),
                                     LoadFloat(x == 0 ? kCountdownX0 : image::kCountdownX1),
                                     static_cast<float>(LoadDouble(image::kCountdownY)), image::kCountdownFormat,
                                     int32_t{-1}, int32_t{f->countdownCount});

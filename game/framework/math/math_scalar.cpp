@@ -80,4 +80,21 @@ GuestAddress MemoryFill(GuestAddress destination, int32_t value, uint32_t count)
 }
 GUEST_ROUTINE(MemoryFill);
 
+float FracF(float x) {
+    // Truncation toward zero that saturates, not-a-number giving the lowest
+    // integer, as the console's conversion does.
+    int32_t i;
+    if (std::isnan(x)) {
+        i = INT32_MIN;
+    } else if (x >= 2147483647.0f) {
+        i = INT32_MAX;
+    } else if (x < -2147483648.0f) {
+        i = INT32_MIN;
+    } else {
+        i = static_cast<int32_t>(x);
+    }
+    return x - static_cast<float>(i);
+}
+GUEST_ROUTINE(FracF);
+
 }  // namespace game::framework

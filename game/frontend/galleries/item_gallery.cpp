@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game/fight/records/buffer_slot.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/fade.h"
 #include "game/frontend/galleries/item_gallery_view.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -325,7 +325,7 @@ void DrawGalleryTitle(GuestPtr<TaskNode> /*node*/) {
     DrawFadingBand(k.bandMiddleX, k.bandRightX, k.bandTopY, k.bandBottomY, k.bandZ, k.bandAlpha);
     const GuestAddress title = CallRegistered<&text::LookupText>(kTitleText, Language());
     if (k.titleFormat == 0) return;
-    CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
+    CallGuest<void>(kRegisteredEntry<&render::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
                     DoubleBits(k.titleY), title);
 }
 GUEST_ROUTINE(DrawGalleryTitle);
@@ -335,12 +335,12 @@ void DrawListScrollMarkers(GuestPtr<TaskNode> node) {
     GalleryWork& g = *GalleryWorkOf(node);
     const float b = static_cast<float>(GalleryBounce(g));
     if (g.top != 0 && k.listUpFormat != 0)
-        CallGuest<void>(kRegisteredEntry<&framework::DebugPrintAt>.address, k.listMarkerX, k.listUpY + b,
-                        k.listUpFormat, -1);
+        CallGuest<void>(kRegisteredEntry<&render::DebugPrintAt>.address, k.listMarkerX, k.listUpY + b, k.listUpFormat,
+                        -1);
     // Departure: only while rows lie below the last shown one (for six entries or more
     // the same as the console's top != count - 6).
     if (g.top < g.count - static_cast<int32_t>(kGalleryRows) && k.listDownFormat != 0)
-        CallGuest<void>(kRegisteredEntry<&framework::DebugPrintAt>.address, k.listMarkerX, k.listDownY - b,
+        CallGuest<void>(kRegisteredEntry<&render::DebugPrintAt>.address, k.listMarkerX, k.listDownY - b,
                         k.listDownFormat, -1);
     g.bounce = static_cast<int16_t>(g.bounce + 1 >= 32 ? 0 : g.bounce + 1);
 }
@@ -351,17 +351,17 @@ uint32_t DrawItemCaption(GuestPtr<TaskNode> node) {
     const GalleryWork& g = *GalleryWorkOf(node);
     const GalleryEntry& e = SelectedGalleryEntry(g);
     const int32_t language = Language();
-    CallRegistered<&framework::SetScreenTextDepth>(k.captionTextSize);
+    CallRegistered<&render::SetScreenTextDepth>(k.captionTextSize);
     if (k.captionStyleFormat != 0)
-        CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.captionStyleFormat, -1);
+        CallGuest<void>(kRegisteredEntry<&render::DebugPrint>.address, k.captionStyleFormat, -1);
     if (CallRegistered<&progress::GetMappedSlotStatus>(int32_t{e.code}, int32_t{g.item}) != 0) {
         const GuestAddress name =
             CallRegistered<&text::GetTableText>(e.textBase + g.item, GuestAddress{g.textTable}, language);
         if (k.itemFormat != 0)
-            CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.itemFormat, -1, DoubleBits(k.itemX),
+            CallGuest<void>(kRegisteredEntry<&render::DebugPrint>.address, k.itemFormat, -1, DoubleBits(k.itemX),
                             DoubleBits(k.itemY), name);
     } else if (k.lockedFormat != 0) {
-        CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.lockedFormat, -1, DoubleBits(k.lockedX),
+        CallGuest<void>(kRegisteredEntry<&render::DebugPrint>.address, k.lockedFormat, -1, DoubleBits(k.lockedX),
                         DoubleBits(k.lockedY));
     }
     const GuestAddress label =
@@ -369,9 +369,9 @@ uint32_t DrawItemCaption(GuestPtr<TaskNode> node) {
     const GuestAddress character =
         CallRegistered<&text::LookupText>(kCharacterNameText + static_cast<uint32_t>(int32_t{e.code}), language);
     if (k.nameFormat != 0)
-        CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.nameFormat, -1, DoubleBits(k.nameX),
+        CallGuest<void>(kRegisteredEntry<&render::DebugPrint>.address, k.nameFormat, -1, DoubleBits(k.nameX),
                         DoubleBits(k.nameY), label, character);
-    CallRegistered<&framework::SetScreenTextDepth>(0.0f);
+    CallRegistered<&render::SetScreenTextDepth>(0.0f);
     return 0;
 }
 GUEST_ROUTINE(DrawItemCaption);

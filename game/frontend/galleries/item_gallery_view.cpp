@@ -3,12 +3,12 @@
 // the way back to the list.
 #include "game/frontend/galleries/item_gallery_view.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/galleries/item_gallery.h"
 
 #include "game/fight/records/buffer_slot.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -51,9 +51,9 @@ void DrawViewHelp() {
     const GuestAddress width = frame.Take(4, 4);
     const GuestAddress height = frame.Take(4, 4);
     StoreFloat(width, 0.0f);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, k.helpMeasureFormat, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), width, height, k.helpMeasureFormat, text);
     const double x = k.helpRight - static_cast<double>(LoadFloat(width));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, DoubleBits(x), DoubleBits(k.helpY), -1,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.helpPrintFormat, DoubleBits(x), DoubleBits(k.helpY), -1,
                     text);
 }
 
@@ -63,10 +63,10 @@ void DrawCaptionMarkers(const GalleryWork& g) {
     const TextPage& page = *TextPageOf(g.captionPage);
     const float b = static_cast<float>(GalleryBounce(g));
     if (page.firstLine != 0 && k.captionUpFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.captionMarkerX, k.captionUpY + b,
-                        k.captionUpFormat, -1);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), k.captionMarkerX, k.captionUpY + b, k.captionUpFormat,
+                        -1);
     if (page.firstLine < page.lineCount - kPageLines && k.captionDownFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.captionMarkerX, k.captionDownY - b,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), k.captionMarkerX, k.captionDownY - b,
                         k.captionDownFormat, -1);
 }
 
@@ -157,10 +157,10 @@ void DrawItemStepMarkers(GuestPtr<TaskNode> node) {
     GalleryWork& g = *GalleryWorkOf(node);
     const float b = static_cast<float>(GalleryBounce(g));
     if (k.stepLeftFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.stepLeftX + b, k.stepMarkerY, k.stepLeftFormat,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), k.stepLeftX + b, k.stepMarkerY, k.stepLeftFormat,
                         0xFFFFFFu);
     if (k.stepRightFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.stepRightX - b, k.stepMarkerY, k.stepRightFormat,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), k.stepRightX - b, k.stepMarkerY, k.stepRightFormat,
                         0xFFFFFFu);
     g.bounce = static_cast<int16_t>(g.bounce + 1 >= 32 ? 0 : g.bounce + 1);
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/frontend/hud/fight_hud.h"
@@ -512,7 +512,7 @@ void DrawPictureGalleryTitle(uint32_t group) {
     const GuestAddress groupTitle = CallRegistered<&text::LookupText>(kGroupTitleText + group, language);
     const GuestAddress title = CallRegistered<&text::LookupText>(kPictureTitleText, language);
     if (k.titleFormat == 0) return;
-    CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
+    CallGuest<void>(kRegisteredEntry<&render::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
                     DoubleBits(k.titleY), title, groupTitle);
 }
 GUEST_ROUTINE(DrawPictureGalleryTitle);
@@ -637,11 +637,11 @@ void DrawViewerHelpLine() {
     const GuestAddress width = frame.Take(4, 4);
     const GuestAddress height = frame.Take(4, 4);
     StoreFloat(width, 0.0f);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, k.helpMeasureFormat, texts[0],
-                    texts[1], texts[2], texts[3]);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), width, height, k.helpMeasureFormat, texts[0], texts[1],
+                    texts[2], texts[3]);
     for (uint32_t i = 0; i < 4; ++i) texts[i] = CallRegistered<&text::LookupText>(kViewerHelpTexts[i], language);
     const double x = k.helpRight - static_cast<double>(LoadFloat(width));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.helpPrintFormat, DoubleBits(x), DoubleBits(k.helpY),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.helpPrintFormat, DoubleBits(x), DoubleBits(k.helpY),
                     DoubleBits(k.helpThird), -1, texts[0], texts[1], texts[2], texts[3]);
 }
 GUEST_ROUTINE(DrawViewerHelpLine);

@@ -1,8 +1,8 @@
 // The text page element.
 #include "game/frontend/galleries/text_page.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/game_state.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
@@ -75,9 +75,9 @@ void DrawTextPage(GuestPtr<TaskNode> node) {
     GuestStackFrame frame(kTextPageBufferBytes + 8);
     const GuestAddress buffer = frame.Take(kTextPageBufferBytes, 8);
     CopyTextPageLines(p.text, p.firstLine, buffer, kTextPageBufferBytes);
-    if (k.styleFormat != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.styleFormat);
+    if (k.styleFormat != 0) CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.styleFormat);
     // Departure: the copy is drawn as text, never read as a format.
-    CallGuest<void>(GUEST_ADDRESS_OF(text::DrawTextLines), k.x, k.y, framework::LiteralFormat(), buffer);
+    CallGuest<void>(GUEST_ADDRESS_OF(text::DrawTextLines), k.x, k.y, render::LiteralFormat(), buffer);
 }
 GUEST_ROUTINE(DrawTextPage);
 

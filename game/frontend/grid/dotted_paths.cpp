@@ -8,7 +8,7 @@
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/records/image_constants.h"
 #include "game/text/text_sprite.h"
 #include "game/render/materials/texture_sets.h"

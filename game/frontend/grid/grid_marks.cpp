@@ -3,7 +3,7 @@
 // entry or a grid cell. Guest-address order.
 #include "game/frontend/grid/grid_marks.h"
 
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -67,7 +67,7 @@ void BuildRosters(Record record, const OptionRun& run, int32_t row, int32_t colu
     for (int side = 0; side < 2; ++side) {
         const GuestAddress player = players[side];
         if (player == 0) continue;  // no record to fill
-        CallRegistered<&fight::ClearTeam>(player);
+        CallRegistered<&flow::ClearTeam>(player);
         GuestPtr<fight::FighterRecord>(player)->progressTotal = counts[side];
         for (int32_t m = 0; m < counts[side]; ++m) {
             const int32_t code = (side == 0 ? read.codeA : read.codeB)(record, row, column, m);
@@ -75,10 +75,10 @@ void BuildRosters(Record record, const OptionRun& run, int32_t row, int32_t colu
             const int32_t item = side == 0 ? profileItem : read.itemB(record, row, column, m);
             const int32_t picked = CallRegistered<&PickRandomCharacterEntry>(
                 player, character, variant, code, static_cast<uint32_t>(parameter), m, slots0, slots1);
-            CallRegistered<&fight::SetTeamMember>(player, m, picked & 0xFF, (picked >> 8) & 0xFF, item);
+            CallRegistered<&flow::SetTeamMember>(player, m, picked & 0xFF, (picked >> 8) & 0xFF, item);
         }
     }
-    if (players[1] != 0) CallRegistered<&fight::ResolveTeamDuplicates>(players[1]);
+    if (players[1] != 0) CallRegistered<&flow::ResolveTeamDuplicates>(players[1]);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "game/fight/records/buffer_slot.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/grid/item_page_setup.h"
@@ -116,7 +116,7 @@ int32_t TextLines(GuestAddress text) {
     return lines;
 }
 
-void PrintColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kColourFormat, colour); }
+void PrintColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kColourFormat, colour); }
 
 // Closes the frame element and spawns the next view's.
 void RenewFrame(FrontEndState& s) {

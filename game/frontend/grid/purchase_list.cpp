@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
@@ -170,7 +170,7 @@ void DrawUnlockItemList(GuestPtr<UnlockItemList> list, float x, float y, int32_t
             if (blink) colour = 0xFFFF00FFu;
         }
         if (e.price > funds || status != 0) colour = 0x999999FFu;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kMarkupColourFormat, colour);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kMarkupColourFormat, colour);
         GuestPtr<progress::UnlockEntry> info = CallRegistered<&progress::GetUnlockEntry>(item);
         const int32_t kind = info ? info->kind.get() : -1;
         // An item without an entry (or its text) is named by the empty text.

@@ -6,7 +6,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/hud_internal.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/model_instance.h"

@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_screen.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_internal.h"
@@ -19,7 +19,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/pages/data_tables.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
@@ -176,13 +176,13 @@ void UpdateHistoryCountLabel() {
     if (row->side != 0u) {
         GuestStackFrame frame(16);
         const GuestAddress extent = frame.Take(8);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4,
                         two ? image::kLabelMeasure2 : image::kLabelMeasure3, shown);
         const float w = LoadFloat(extent);
         lx = two ? (LoadFloat(kSide1ShiftB) - bx) - w : bx + w + LoadFloat(image::kLabelGap3);
     }
     const uint64_t colour = Load64(kLabelColourWord);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), two ? image::kLabelPrint2 : image::kLabelPrint3, Bits(lx),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), two ? image::kLabelPrint2 : image::kLabelPrint3, Bits(lx),
                     Bits(y), colour, colour, Bits(size), shown);
 }
 GUEST_ROUTINE_AT(0x821E4540, UpdateHistoryCountLabel);

@@ -2,14 +2,14 @@
 // corner, scale, icon and alpha routines, and the kinds' per-frame routines
 // (panel pulse, health bar and its falling pieces, round timer, overlays, pop
 // sprite).
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/frontend/hud/hud_sprites.h"
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_native.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_internal.h"
@@ -356,7 +356,7 @@ void UpdateTimerDisplay() {
         size = LoadFloat(image::kTimerSize3) * scale;
         shift = LoadFloat(image::kTimerShift3);
     }
-    framework::ResetDebugText(0);
+    render::ResetDebugText(0);
     float x0 = node->entry.base[0] + LoadFloat(kTimerOffsetX);
     if (n > 99) x0 = x0 - LoadFloat(kTimerLeft3);
     const float y = node->entry.base[1] + LoadFloat(kTimerOffsetY);
@@ -367,23 +367,23 @@ void UpdateTimerDisplay() {
     if (v >= 0.0f && v < low) {
         const float phase = node->timer.blinkPhase;
         const bool off = framework::AngleSin(phase) < 0.0f;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), off ? image::kSteadyFormat : image::kBlinkFormat,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), off ? image::kSteadyFormat : image::kBlinkFormat,
                         off ? kSteadyPrintState : kBlinkPrintState);
         node->timer.blinkPhase = phase + (low - v) * LoadFloat(kTimerBlinkSpeed);
     } else {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kSteadyFormat, kSteadyPrintState);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kSteadyFormat, kSteadyPrintState);
     }
     const float alpha = EntryColour(node->entries)->w;
     const float second = scale * LoadFloat(kPieceScale);
     if (n < 0) {
         const float sx = LoadFloat(kSignX) +
                          (HudLayout()->layoutValue + LoadFloat(kSignLayoutBias)) * LoadFloat(kSignLayoutScale) + x0;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), sx, y - LoadFloat(kSignLift), image::kSignFormat,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), sx, y - LoadFloat(kSignLift), image::kSignFormat,
                         Bits(size), Bits(second), Bits(alpha), Load64(image::kSignDouble), kSignGlyphs[0],
                         kSignGlyphs[1]);
     } else {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x0 + shift, y, kNumberFormat, Bits(size),
-                        Bits(second), Bits(alpha), Bits(shift), shown);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x0 + shift, y, kNumberFormat, Bits(size), Bits(second),
+                        Bits(alpha), Bits(shift), shown);
     }
 }
 GUEST_ROUTINE_AT(0x821E3A80, UpdateTimerDisplay);

@@ -4,12 +4,12 @@
 #include "game/frontend/hud/hud_test_screen.h"
 
 #include "game/frontend/hud/hud_rows.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_internal.h"
@@ -19,7 +19,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
 #include "game/sound/sound_requests.h"
@@ -93,7 +93,9 @@ void EndNode(GuestAddress node) {
 
 void SetUp(GuestPtr<TaskNode> node) {
     GuestPtr<HudTestScreenNode> t = Screen(node);
-    const auto spawn = [&](GuestAddress tag) { return SpawnTaskWithBaseVtable(node, 0, 1, tag, 0, 0, 0).Address(); };
+    const auto spawn = [&](GuestAddress tag) {
+        return framework::SpawnTaskWithBaseVtable(node, 0, 1, tag, 0, 0, 0).Address();
+    };
     const GuestAddress hudAddress = spawn(kHudTag);
     t->hud = GuestPtr<HudTask>(hudAddress);
     t->rows[0] = GuestPtr<HistoryRow>(spawn(kRowTag));
@@ -117,8 +119,8 @@ void SetUp(GuestPtr<TaskNode> node) {
 }
 
 void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t pressed) {
-    framework::ResetDebugText(0);
-    CallRegistered<&framework::DebugPrint>(kFrameDebugFormat);
+    render::ResetDebugText(0);
+    CallRegistered<&render::DebugPrint>(kFrameDebugFormat);
     const GuestAddress t2 = Text(kTextTitle), t1 = Text(kTextLine), t3 = Text(kTextHelp), t4 = Text(kTextBack);
     if (t->textPanel != 0u) {
         const float x = LoadFloat(kCentreX);
@@ -165,8 +167,8 @@ void OpenHudTestScreen(GuestPtr<TaskNode> node) {
                                        node.Address() + offsetof(HudTestScreenNode, savedCursors));
     t->backdrop = OpenElement(node, LoadFloat(kBackdropX), LoadFloat(kBackdropY), LoadFloat(kBackdropWidth),
                               LoadFloat(kBackdropHeight));
-    framework::ResetDebugText(0);
-    CallRegistered<&framework::DebugPrint>(kOpenDebugFormat);
+    render::ResetDebugText(0);
+    CallRegistered<&render::DebugPrint>(kOpenDebugFormat);
     const GuestAddress t2 = Text(kTextTitle), t1 = Text(kTextLine), t3 = Text(kTextHelp);
     GuestStackFrame frame(32);
     GuestPtr<be<float>> w1(frame.Take(4)), h1(frame.Take(4)), w2(frame.Take(4)), h2(frame.Take(4));

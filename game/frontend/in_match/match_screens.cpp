@@ -7,16 +7,16 @@
 #include <cstring>
 
 #include "game/fight/objects/object_face.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/records/image_constants.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/menu_flow/player_info_panels.h"
@@ -100,7 +100,7 @@ void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
                                               LoadFloat(image::kControllerNoticeDepth), LoadFloat(image::kAt82003EA4),
                                               LoadFloat(image::kAt820068D8), uint32_t{255}, uint32_t{0});
     CallRegistered<&render::SetCommandListMode>(int32_t{1});
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kControllerNoticeStyleFormat,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kControllerNoticeStyleFormat,
                     Load64(image::kControllerNoticeStyleScale), colour);
     const GuestAddress text =
         CallRegistered<&text::LookupText>(kPauseTextId, static_cast<int32_t>(flow::GetGameState()->textLanguage));
@@ -108,7 +108,7 @@ void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
     GuestStackFrame frame(128);
     const GuestAddress buffer = frame.Take(128);
     crt::sprintf(buffer, 128, image::kAt8200552C, text);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(image::kAt82003D10),
                     (LoadFloat(image::kControllerNoticeTextY) + r * k2) * k3, image::kCentredDoubleByteFormat, buffer,
                     pad + 1);
     (void)kind;
@@ -143,7 +143,7 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<fight::FighterR
         } else if (S == 1) {
             S = -2;
         }
-        if (CallRegistered<&fight::IsMoveListBusy>(fighter.Address()) != 0) S = -3;
+        if (CallRegistered<&flow::IsMoveListBusy>(fighter.Address()) != 0) S = -3;
         if (unplugged) CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f.padNumber}, s);
     } else if (S == -4 || S == -3) {
         S = 0;
@@ -301,11 +301,11 @@ void UpdateTimedNoticeTask(GuestPtr<TaskNode> node) {
     const int32_t frames = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     const int32_t k = frames < 30 ? frames : 30;
     const uint64_t d = Load64(image::kAt82010FA0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10) + HudLayout()->offsetX,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(image::kAt82003D10) + HudLayout()->offsetX,
                     LoadFloat(image::kAt82006E40) + HudLayout()->offsetY, image::kTimedNoticeFormat, int32_t{-1},
                     int32_t{14}, Bits(static_cast<double>(static_cast<float>(k) * LoadFloat(image::kAngleLimitHigh))),
                     d, d, Load32(node.Address() + framework::kTaskWorkOffset));
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     if (frames >= 60) node->command = uint16_t{framework::kTaskCommandEnd};
     node->word44 = static_cast<uint32_t>(frames + 1);
 }
@@ -359,7 +359,7 @@ GuestAddress Text(uint32_t id) {
 // A caption line: K twice and -1 in front of the text.
 void PrintLine(float x, float y, GuestAddress format, GuestAddress textAddress) {
     const uint64_t k = Load64(image::kAt82006828);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, format, k, k, int32_t{-1}, textAddress);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, y, format, k, k, int32_t{-1}, textAddress);
 }
 void Title(uint32_t id) {
     PrintLine(LoadFloat(image::kAt82003D10), LoadFloat(image::kAt82005080), kLineFormat, Text(id));
@@ -396,7 +396,7 @@ void PrintFrontEndBuffer() {
             Store8(copy + n, c);
         }
     Store8(copy + n, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(image::kAt82003D10),
                     LoadFloat(image::kRowSecondStartFew), image::kAt8200552C, copy);
 }
 
@@ -406,7 +406,7 @@ bool DrawCaptionLines() {
     const int32_t subMode = static_cast<int16_t>(Load16(kSubModeAddress));
     const int32_t course = static_cast<int32_t>(Load32(kCourseWordAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNameEntryPromptFormat);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kNameEntryPromptFormat);
     if (static_cast<int16_t>(Load16(kSingleTitleAddress)) == 1) {
         Title(0x07000004);
         return true;
@@ -473,8 +473,8 @@ bool DrawCaptionLines() {
             Title(0x07000010);
             return true;
         case 14: {
-            CallRegistered<&framework::ResetDebugText>(int32_t{0});
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kColourFormat, int32_t{-1});
+            CallRegistered<&render::ResetDebugText>(int32_t{0});
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kColourFormat, int32_t{-1});
             const int32_t g = CallRegistered<&flow::GetInputGateState>();
             if (g == 1) PrintFrontEndBuffer();
             if (g >= 0 && g <= 4 && g != 2) Title(0x0100001E);
@@ -490,7 +490,7 @@ bool DrawCaptionLines() {
             return true;
         default: {
             const uint64_t k = Load64(image::kAt82006828);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(image::kAt82003D10),
                             LoadFloat(image::kAt82005080), image::kCaptionLineModeFormat, k, k, int32_t{-1},
                             Text(0x0700000D), subMode);
             return true;
@@ -504,24 +504,24 @@ void DrawMatchCaption() {
     bool plates = true;
     if (CallRegistered<&text::GetCurrentHudObjectState>() != 1) {
         plates = DrawCaptionLines();
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNumberTrace);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kNumberTrace);
     }
     const int32_t m = static_cast<int32_t>(Load32(kCaptionModeAddress));
     const bool character19 = CallRegistered<&flow::IsCharacter19Active>() != 0;
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
-        CallRegistered<&framework::ResetDebugText>(int32_t{0});
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMatchCaptionResetFormat);
+        CallRegistered<&render::ResetDebugText>(int32_t{0});
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kMatchCaptionResetFormat);
         // The counter is the s16 at +19312.
         const int16_t counter = static_cast<int16_t>(Load16(f.Address() + 19312));
         if (m == 12 && Load32(kCounterFighterAddress) == f.Address() && counter > 0) {
             const uint64_t k = Load64(image::kAt82006828);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt),
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt),
                             LoadFloat(image::kTwo) * LoadFloat(side == 0 ? image::kAt820070E4 : image::kAt82011170),
                             LoadFloat(image::kAt82006DAC), image::kMatchCaptionCounterFormat, k, k, int32_t{-1},
                             Text(0x0700000A), int32_t{counter});
         }
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNumberTrace);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kNumberTrace);
         if (plates) {
             const float v = LoadFloat(character19 ? image::kMatchCaptionValue19 : image::kMatchCaptionValue);
             const float scale = LoadFloat(image::kSecondShare);

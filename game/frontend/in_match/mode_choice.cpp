@@ -4,7 +4,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/restart_sequence.h"
 #include "game/flow/scenes/scene_task.h"
@@ -36,7 +36,7 @@ void RelinkCameraToPlayer() {
         if (child && ControllingRecord())
             camera::SetCameraLinkTarget(camera::FightCameraPtr(child.Address()), 0, ControllingRecord());
     }
-    fight::GetPracticeModeState()->freezePhase = 1;  // an input freeze
+    flow::GetPracticeModeState()->freezePhase = 1;  // an input freeze
 }
 GUEST_ROUTINE_AT(0x82106650, RelinkCameraToPlayer);
 
@@ -60,10 +60,10 @@ void ChooseModeEntry(int32_t entry, int32_t mode) {
     const bool padEntry = entry >= 27 && entry <= 30;
     if (padEntry && !PadPresent(entry - 27)) return;
     RelinkCameraToPlayer();
-    GuestPtr<fight::PracticeModeState> block = fight::GetPracticeModeState();
+    GuestPtr<flow::PracticeModeState> block = flow::GetPracticeModeState();
     block->dummyAction = entry;
-    SetOpponentControlMode(fight::kPracticeModeStateAddress, mode);
-    block->blinkTimerB = fight::kPracticeBlinkFrames;
+    SetOpponentControlMode(flow::kPracticeModeStateAddress, mode);
+    block->blinkTimerB = flow::kPracticeBlinkFrames;
     block->blinkB = 1;
     SetAllScreensState512();
     if (padEntry) {
@@ -133,7 +133,7 @@ GUEST_ROUTINE_AT(0x82107A58, ChooseModeEntry30);
 
 void EnablePadEntries() {
     for (uint32_t k = 0; k < 4; ++k) Store32(kPadEntryEnableAddress + 32 * k, PadPresent(int32_t(k)) ? 1u : 0u);
-    GuestAddress record = fight::GetPracticeModeState()->watchedFighter;
+    GuestAddress record = flow::GetPracticeModeState()->watchedFighter;
     if (record == 0) return;
     // Departure: only a pad 0..3 has an entry (the console wrote any other index's word).
     const int8_t pad = int8_t(Load8(record + 2));

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <array>
 
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -23,22 +23,22 @@ namespace {
 
 using menu::Bits;
 
-int32_t Language() { return int32_t(Load32(progress::kLanguageWordAddress)); }
+int32_t Language() { return int32_t(Load32(flow::kLanguageWordAddress)); }
 constexpr GuestAddress kSceneHoldWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind) + 32;
 constexpr uint32_t kNoticeText = 0x100000C1;
 
 }  // namespace
 
 void DrawCentredNotice() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82005568, -1, Bits(GetTopScreenDepth()));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kAt82005568, -1, Bits(GetTopScreenDepth()));
     GuestAddress text = text::LookupText(kNoticeText, Language());
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<std::array<be<float>, 4>>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kAt8200552C, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, image::kAt8200552C, text);
     float x = (LoadFloat(image::kAt82005000) - LoadFloat(extent)) * 0.5f;
     if (x < 0.0f) x = 0.0f;
     const float y = (LoadFloat(image::kAt82003EA4) - LoadFloat(extent + 4)) * 0.5f;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + LoadFloat(image::kCentredNoticeShiftX), y,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x + LoadFloat(image::kCentredNoticeShiftX), y,
                     image::kMarkupPlacedFormat, text);
 }
 GUEST_ROUTINE_AT(0x820FFE98, DrawCentredNotice);
@@ -48,7 +48,7 @@ GUEST_ROUTINE_AT(0x820FFF98, DrawCentredNoticeRoutine);
 
 void UpdateNoticeFade() {
     GuestPtr<framework::TaskNode> node = framework::Scheduler()->current;
-    if (fight::GetPracticeModeState()->freezePhase != 0) {
+    if (flow::GetPracticeModeState()->freezePhase != 0) {
         node->command = 1;
         return;
     }
@@ -79,14 +79,14 @@ void DrawModeChoiceStatus(GuestAddress status) {
     const uint32_t colour = Load32(image::kModeChoiceSideColours + 8 * side);
     for (uint32_t line : {612u, 640u}) {
         if (Load32(status + line) != 1u) continue;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005B, language), colour,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), text::LookupText(0x0400005B, language), colour,
                         Load32(status + line + 4), Load32(status + line + 8));
     }
     // Departure: only 0..31 name a choice (the console took a negative index as one).
-    const int32_t entry = fight::GetPracticeModeState()->dummyAction;
+    const int32_t entry = flow::GetPracticeModeState()->dummyAction;
     if (entry < 0 || entry >= 32) return;
     GuestAddress name = text::LookupText(Load32(image::kDummyActionNameTable + 4 * uint32_t(entry)), language);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005A, language), name);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), text::LookupText(0x0400005A, language), name);
 }
 GUEST_ROUTINE_AT(0x82106CC0, DrawModeChoiceStatus);
 

@@ -3,14 +3,14 @@
 // and stays; the name cell takes at most the row's 16 name bytes; a negative
 // ring index is reduced into 0..299; the end frees the text sprite records
 // it made (the console kept them).
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/frontend/lobby/screen_elements.h"
@@ -109,7 +109,7 @@ void Print(GuestAddress format, std::initializer_list<uint64_t> values) {
     const GuestAddress args = frame.Take(48, 8);
     uint32_t n = 0;
     for (uint64_t v : values) Store64(args + 8 * n++, v);
-    CallRegistered<&framework::DebugPrintCounted>(format, args, n);
+    CallRegistered<&render::DebugPrintCounted>(format, args, n);
 }
 
 void Measure(GuestAddress width, GuestAddress height, GuestAddress format, std::initializer_list<uint64_t> values) {
@@ -117,7 +117,7 @@ void Measure(GuestAddress width, GuestAddress height, GuestAddress format, std::
     const GuestAddress args = frame.Take(48, 8);
     uint32_t n = 0;
     for (uint64_t v : values) Store64(args + 8 * n++, v);
-    CallRegistered<&framework::DebugTextExtentCounted>(width, height, format, args, n);
+    CallRegistered<&render::DebugTextExtentCounted>(width, height, format, args, n);
 }
 
 GuestPtr<TextSprite> CellSprite(GuestAddress node, uint32_t index) {
@@ -202,7 +202,7 @@ void DrawTitle(GuestAddress text, GuestAddress targetWidth, GuestAddress x) {
     GuestStackFrame args(8);
     const GuestAddress slot = args.Take(8, 8);
     Store64(slot, text);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(x), LoadFloat(kTitleY), kTitlePrint, slot, 1u);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(x), LoadFloat(kTitleY), kTitlePrint, slot, 1u);
 }
 
 void DrawTitleBlock(GuestAddress node) {
@@ -220,7 +220,7 @@ void DrawTitleBlock(GuestAddress node) {
         Print(kStyleRestore, {m, m});
     }
     if (s->state == kBoardRequest) return;
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     Print(kColumnStyle,
           {DoubleSlot(LoadDouble(kTitleScale)), DoubleSlot(LoadDouble(kTitleScale + 8)), kColumnTitleColour});
     const GuestAddress a = s->anchor;
@@ -231,7 +231,7 @@ void DrawTitleBlock(GuestAddress node) {
         if (title == 0) continue;
         const float x = ax + float(s->margin) + float(s->columnX[i]) + float(s->columnWidth[i]) * LoadFloat(kHalf);
         const float y = ay + float(s->probeHeight) * LoadFloat(kHalf) + float(s->lineGap) + LoadFloat(kColumnTitleY);
-        CallRegistered<&framework::DebugPrintAtStyledText>(x, y, title);
+        CallRegistered<&render::DebugPrintAtStyledText>(x, y, title);
     }
 }
 
@@ -271,7 +271,7 @@ void LayoutLeaderboardColumns(GuestAddress node, GuestAddress titles, GuestAddre
     s->columns = titles;
     s->columnCount = 0;
     s->columnX[0] = 0.0f;
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     GuestStackFrame frame(16);
     const GuestAddress w = frame.Take(4, 4), h = frame.Take(4, 4);
     const uint64_t t1 = DoubleSlot(LoadDouble(kTitleScale)), t2 = DoubleSlot(LoadDouble(kTitleScale + 8));
@@ -379,7 +379,7 @@ void UpdateLeaderboardScreen(GuestAddress node) {
                 Print(kCellStyle, {0xFFFFFFFFu});
                 GuestStackFrame probe(16);
                 const GuestAddress w = probe.Take(4, 4), h = probe.Take(4, 4);
-                CallRegistered<&framework::DebugTextExtentText>(w, h, kFixedProbe);
+                CallRegistered<&render::DebugTextExtentText>(w, h, kFixedProbe);
                 int32_t rows = page;
                 if (total - s->top < page) {
                     s->shown = total;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/screen_elements.h"
@@ -55,8 +55,8 @@ float LineSpacing(bool doubleByte) {
 
 // Measures text as data with the printer of the mode.
 void MeasureText(bool doubleByte, GuestAddress width, GuestAddress height, GuestAddress text) {
-    if (doubleByte) CallRegistered<&framework::ScreenTextExtentText>(width, height, text);
-    else CallRegistered<&framework::DebugTextExtentText>(width, height, text);
+    if (doubleByte) CallRegistered<&render::ScreenTextExtentText>(width, height, text);
+    else CallRegistered<&render::DebugTextExtentText>(width, height, text);
 }
 
 // Writes the laid-out text, never past the record's buffer: a byte that
@@ -118,12 +118,12 @@ GUEST_ROUTINE_AT(0x82190770, LookupTextOrNull);
 
 void ShowLowCountNotice(GuestAddress layout, int32_t count) {
     if (count != 0 && count != 1) return;
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
-    CallRegistered<&framework::DebugPrintAlt>(kLowCountStyleFormat);
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::DebugPrintAlt>(kLowCountStyleFormat);
     // The notice from the top left of the screen, white at the normal scale
     // (the image gives no place of its own).
-    CallRegistered<&framework::ScreenDebugPrintfStyled>(0.0f, 0.0f, uint32_t{0xFFFFFFFF}, uint32_t{0},
-                                                        kLowCountNoticeText);
+    CallRegistered<&render::ScreenDebugPrintfStyled>(0.0f, 0.0f, uint32_t{0xFFFFFFFF}, uint32_t{0},
+                                                     kLowCountNoticeText);
 }
 GUEST_ROUTINE_AT(0x82190790, ShowLowCountNotice);
 
@@ -242,8 +242,8 @@ void PrintWith(bool doubleByte, float x, float y, uint32_t colour, GuestAddress 
     const GuestAddress args = frame.Take(8 * 8, 8);
     uint32_t n = 0;
     for (uint64_t v : values) Store64(args + 8 * n++, v);
-    if (doubleByte) CallRegistered<&framework::ScreenDebugVPrintfStyled>(x, y, colour, uint32_t{0}, format, args);
-    else CallRegistered<&framework::DebugPrintCounted>(format, args, n);
+    if (doubleByte) CallRegistered<&render::ScreenDebugVPrintfStyled>(x, y, colour, uint32_t{0}, format, args);
+    else CallRegistered<&render::DebugPrintCounted>(format, args, n);
 }
 
 }  // namespace
@@ -267,8 +267,8 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
     const float left = x - width * half, top = y - height * half;
     if (scale < 0.0f) scale = LoadFloat(image::kDefaultScale);
     const float textScale = LoadFloat(image::kTextScale) * scale;
-    CallRegistered<&framework::SetScreenTextDepth>(textScale);
-    CallRegistered<&framework::SetDebugItemDepth>(textScale);
+    CallRegistered<&render::SetScreenTextDepth>(textScale);
+    CallRegistered<&render::SetDebugItemDepth>(textScale);
     PrintWith(false, 0.0f, 0.0f, 0, kBlockStyleFormat, {DoubleSlot(textScale)});
     float cy = top;
     for (uint32_t i = 0; i < kMessageMaxLines; ++i) {
@@ -285,16 +285,16 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
             GuestStackFrame frame(8);
             const GuestAddress args = frame.Take(8, 8);
             Store64(args, line);
-            CallRegistered<&framework::ScreenDebugVPrintf>(x, cy + half * lineHeight, image::kCentredDoubleByteFormat,
-                                                           args);
+            CallRegistered<&render::ScreenDebugVPrintf>(x, cy + half * lineHeight, image::kCentredDoubleByteFormat,
+                                                        args);
         } else {
             GuestStackFrame frame(24);
             const GuestAddress args = frame.Take(24, 8);
             Store64(args, DoubleSlot(x));
             Store64(args + 8, DoubleSlot(centredValue));
             Store64(args + 16, line);
-            CallRegistered<&framework::DebugPrintAtCounted>(x, cy + float(i) * centredSpacing + half * lineHeight,
-                                                            image::kCentredSingleByteFormat, args, 3u);
+            CallRegistered<&render::DebugPrintAtCounted>(x, cy + float(i) * centredSpacing + half * lineHeight,
+                                                         image::kCentredSingleByteFormat, args, 3u);
         }
         cy += lineHeight;
     }
@@ -316,7 +316,7 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
         PrintWith(doubleByte, secondX, cy, second ? blink : kWhite, image::kPromptFormat,
                   {DoubleSlot(secondX), DoubleSlot(cy), second ? blink : kWhite, secondText});
     }
-    CallRegistered<&framework::SetDebugItemDepth>(0.0f);
+    CallRegistered<&render::SetDebugItemDepth>(0.0f);
 }
 GUEST_ROUTINE_AT(0x82190D00, DrawMessageText);
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task_end.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/screen_elements.h"
@@ -60,7 +60,7 @@ void PrintStyle(GuestAddress format, std::initializer_list<uint64_t> values) {
     const GuestAddress args = frame.Take(32, 8);
     uint32_t n = 0;
     for (uint64_t v : values) Store64(args + 8 * n++, v);
-    CallRegistered<&framework::DebugPrintCounted>(format, args, n);
+    CallRegistered<&render::DebugPrintCounted>(format, args, n);
 }
 
 void EndRunningTask() { framework::Scheduler()->current->command = uint16_t{framework::kTaskCommandEnd}; }
@@ -122,13 +122,13 @@ void UpdateOutcomeWaitTask(GuestPtr<OutcomeWaitTask> task) {
         GuestStackFrame frame(16);
         const GuestAddress width = frame.Take(4, 4), height = frame.Take(4, 4), args = frame.Take(8, 8);
         Store64(args, text);
-        CallRegistered<&framework::DebugTextExtentCounted>(width, height, kWaitMeasureFormat, args, 1u);
+        CallRegistered<&render::DebugTextExtentCounted>(width, height, kWaitMeasureFormat, args, 1u);
         const float measured = LoadFloat(width);
         const float s = measured == 0.0f ? 0.0f : std::min(LoadFloat(kWaitFitWidth) / measured, 1.0f);
         PrintStyle(kWaitStyleFormat, {1, 1, DoubleSlot(s), DoubleSlot(s)});
         Store64(args, text);
-        CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kDialogTextX), LoadFloat(kWaitTextY), kWaitTextFormat,
-                                                        args, 1u);
+        CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(kDialogTextX), LoadFloat(kWaitTextY), kWaitTextFormat,
+                                                     args, 1u);
         PrintStyle(kWaitCloseFormat, {DoubleSlot(d)});
     }
     const int32_t result = *OperationResult();
@@ -210,7 +210,7 @@ void UpdateMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     }
     if (state == kWindowOpening || state == kWindowClosing) return;
     const float d = LayerDepth(9);
-    CallRegistered<&framework::SetDebugItemDepth>(d);
+    CallRegistered<&render::SetDebugItemDepth>(d);
     const int32_t halfH = dialog->contentHeight / 2;
     const float k = LoadFloat(kDialogTextInset), x = LoadFloat(kDialogTextX);
     PrintDepthText(x, float(kScreenCentreY - halfH) + 0.5f * dialog->messageHeight + k, image::kDialogMessageFormat,
@@ -218,7 +218,7 @@ void UpdateMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, NoticeLanguage());
     PrintDepthText(x, float(kScreenCentreY + halfH) - 0.5f * dialog->promptHeight - k, image::kDialogPromptFormat,
                    prompt, d);
-    CallRegistered<&framework::SetDebugItemDepth>(0.0f);
+    CallRegistered<&render::SetDebugItemDepth>(0.0f);
     const GuestAddress pad = dialog->padRecord;
     if (pad != 0 && (Load32(pad + 4) & kCloseButton) != 0 && dialog->closable != 0)
         CallRegistered<&frontend::RequestObjectClose>(GuestAddress(dialog->window));

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/records/image_constants.h"
@@ -306,11 +306,11 @@ constexpr int32_t kLabelsLayer = 11;
 void DrawPlayerStatsCardLabels(GuestAddress node) {
     GuestPtr<PlayerStatsCard> card(node);
     const float x = card->place.x, y = card->place.y;
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     GuestStackFrame frame(40);
     const GuestAddress args = frame.Take(32, 8);
     Store64(args, DoubleSlot(LayerDepth(kLabelsLayer)));
-    CallRegistered<&framework::DebugPrintCounted>(kLabelsDepthFormat, args, 1u);
+    CallRegistered<&render::DebugPrintCounted>(kLabelsDepthFormat, args, 1u);
     const int32_t language = int32_t(flow::GetGameState()->textLanguage);
     // The heading at the top left; the two labels on the counters' row, the
     // first left of the first counter, the second left of the second (our
@@ -319,8 +319,8 @@ void DrawPlayerStatsCardLabels(GuestAddress node) {
     Store64(args + 8, Load64(kCardTextDoubleA));
     Store64(args + 16, Load64(kCardTextDoubleB));
     Store64(args + 24, CallRegistered<&text::LookupText>(kCardHeadingText, language));
-    CallRegistered<&framework::DebugPrintAtCounted>(x + LoadFloat(kLabelsInset), y + LoadFloat(kHeadingDrop),
-                                                    kCardHeadingFormat, args, 4u);
+    CallRegistered<&render::DebugPrintAtCounted>(x + LoadFloat(kLabelsInset), y + LoadFloat(kHeadingDrop),
+                                                 kCardHeadingFormat, args, 4u);
     const float labelY = y + LoadFloat(kCardHeight) - LoadFloat(kCardLineGap) - LoadFloat(kLabelRaise);
     const float labelX[2] = {x + LoadFloat(kLeftInset) - LoadFloat(kLabelGap),
                              x + LoadFloat(image::kCardWidth) - LoadFloat(kSecondLabelInset)};
@@ -329,7 +329,7 @@ void DrawPlayerStatsCardLabels(GuestAddress node) {
         Store64(args, Load64(kCardTextDoubleA));
         Store64(args + 8, Load64(kCardTextDoubleB));
         Store64(args + 16, CallRegistered<&text::LookupText>(labels[i], language));
-        CallRegistered<&framework::DebugPrintAtCounted>(labelX[i], labelY, kCardLabelFormat, args, 3u);
+        CallRegistered<&render::DebugPrintAtCounted>(labelX[i], labelY, kCardLabelFormat, args, 3u);
     }
 }
 GUEST_ROUTINE_AT(0x821955D8, DrawPlayerStatsCardLabels);
@@ -443,7 +443,7 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store64(args, Load64(kHeadingDoubleA));
     Store64(args + 8, Load64(kHeadingDoubleB));
     Store64(args + 16, Load64(kHeadingDoubleC));
-    CallRegistered<&framework::DebugTextExtentCounted>(w, h, kHeadingBoxFormat, args, 3u);
+    CallRegistered<&render::DebugTextExtentCounted>(w, h, kHeadingBoxFormat, args, 3u);
     const float h1 = LoadFloat(h);
     const GuestAddress heading =
         CallRegistered<&text::LookupText>(kHeadingText, int32_t(flow::GetGameState()->textLanguage));
@@ -451,16 +451,16 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store64(args + 8, Load64(kHeadingDoubleA));
     Store64(args + 16, Load64(kHeadingDoubleC));
     Store64(args + 24, heading);
-    CallRegistered<&framework::DebugPrintAtCounted>(x + LoadFloat(kLeftInset),
-                                                    y + LoadFloat(image::kResultHeight) - LoadFloat(kCardLineGap) -
-                                                        h1 * LoadFloat(image::kHalf) + LoadFloat(kHeadingRaise),
-                                                    kHeadingFormat, args, 4u);
+    CallRegistered<&render::DebugPrintAtCounted>(x + LoadFloat(kLeftInset),
+                                                 y + LoadFloat(image::kResultHeight) - LoadFloat(kCardLineGap) -
+                                                     h1 * LoadFloat(image::kHalf) + LoadFloat(kHeadingRaise),
+                                                 kHeadingFormat, args, 4u);
     if (card->hideLabel != 0) return;
     const GuestAddress label = node + offsetof(ResultCard, labelText);
     Store64(args, label);
     Store32(w, 0);
     Store32(h, 0);
-    CallRegistered<&framework::DebugTextExtentCounted>(w, h, kLabelMeasureFormat, args, 1u);
+    CallRegistered<&render::DebugTextExtentCounted>(w, h, kLabelMeasureFormat, args, 1u);
     const float lw = LoadFloat(w), lh = LoadFloat(h);
     float lx = card->side == 0
                    ? x + LoadFloat(image::kCardWidth) - LoadFloat(kLabelInset) - lw * LoadFloat(image::kHalf)
@@ -470,7 +470,7 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store64(args, uint32_t(card->labelStyle));
     Store64(args + 8, Load64(kLabelDouble));
     Store64(args + 16, label);
-    CallRegistered<&framework::DebugPrintAtCounted>(lx, ly, image::kLabelFormat, args, 3u);
+    CallRegistered<&render::DebugPrintAtCounted>(lx, ly, image::kLabelFormat, args, 3u);
 }
 GUEST_ROUTINE_AT(0x82195868, DrawResultCard);
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
@@ -144,7 +144,7 @@ void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t a, uint
     const GuestAddress colour = frame.Take(16, 16);
     const GuestAddress titleText = lookup(title);
     Store64(args, Load64(kHeaderStyleDouble));
-    CallRegistered<&framework::DebugPrintCounted>(kHeaderStyleFormat, args, 1u);
+    CallRegistered<&render::DebugPrintCounted>(kHeaderStyleFormat, args, 1u);
     CallRegistered<&render::SetCommandListMode>(int32_t{0});
     *GuestPtr<framework::Float4>(colour) = framework::Float4{0.0f, 0.0f, 0.0f, LoadFloat(kHeaderBarAlpha)};
     CallRegistered<&render::DrawScreenRectColour>(0.0f, LoadFloat(kHeaderBarY), LoadFloat(kHeaderBarDepth),
@@ -152,7 +152,7 @@ void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t a, uint
                                                   GuestPtr<framework::Float4>(colour), uint32_t{0});
     CallRegistered<&render::SetCommandListMode>(int32_t{1});
     Store64(args, static_cast<uint64_t>(int64_t{-1}));
-    CallRegistered<&framework::DebugPrintCounted>(kTitleStyleFormat, args, 1u);
+    CallRegistered<&render::DebugPrintCounted>(kTitleStyleFormat, args, 1u);
     // The title at the text's normal line height (the image holds no height
     // of its own for it).
     CallRegistered<&text::SetTextLineHeight>(text::g_textImageData.defaultLineHeight);
@@ -191,12 +191,12 @@ void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t a, uint
     Store32(w, 0);
     Store32(h, 0);
     for (uint32_t i = 0; i < n; ++i) Store64(args + 8 * i, texts[i]);
-    CallRegistered<&framework::DebugTextExtentCounted>(w, h, p.measure, args, n);
+    CallRegistered<&render::DebugTextExtentCounted>(w, h, p.measure, args, n);
     Store64(args, DoubleSlot(static_cast<double>(LoadFloat(kPromptRowRight) - LoadFloat(w))));
     Store64(args + 8, Load64(kPromptRowY));
     Store64(args + 16, static_cast<uint64_t>(int64_t{-1}));
     for (uint32_t i = 0; i < n; ++i) Store64(args + 24 + 8 * i, texts[i]);
-    CallRegistered<&framework::DebugPrintCounted>(p.print, args, n + 3);
+    CallRegistered<&render::DebugPrintCounted>(p.print, args, n + 3);
 }
 GUEST_ROUTINE_AT(0x82191F50, DrawScreenHeaderAndPrompts);
 
@@ -220,12 +220,12 @@ GuestAddress DepthTextArgs(GuestStackFrame& frame, GuestAddress text, float dept
 
 void PrintDepthText(float x, float y, GuestAddress format, GuestAddress text, float depth) {
     GuestStackFrame frame(24);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, DepthTextArgs(frame, text, depth), 3u);
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, format, DepthTextArgs(frame, text, depth), 3u);
 }
 
 void MeasureDepthText(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress text, float depth) {
     GuestStackFrame frame(24);
-    CallRegistered<&framework::DebugTextExtentCounted>(width, height, format, DepthTextArgs(frame, text, depth), 3u);
+    CallRegistered<&render::DebugTextExtentCounted>(width, height, format, DepthTextArgs(frame, text, depth), 3u);
 }
 
 }  // namespace game::frontend

@@ -3,7 +3,7 @@
 // is skipped; a session record without a host entry gives the row no name
 // and the list no gamer card; an empty result vector moves nothing and opens
 // no gamer card; the list's texture set is bounded by the data's byte count.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/search_results.h"
 
@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/screen_elements.h"
@@ -438,14 +438,14 @@ void UpdateSearchResultRow(GuestAddress row) {
     Store64(args, a);
     Store64(args + 8, b);
     Store64(args + 16, DoubleSlot(d));
-    CallRegistered<&framework::DebugTextExtentCounted>(w, h, kLabelMeasure, args, 3u);
+    CallRegistered<&render::DebugTextExtentCounted>(w, h, kLabelMeasure, args, 3u);
     const GuestAddress label = CallRegistered<&text::LookupText>(kLabelText, ResultsLanguage());
     Store64(args, kLabelColour);
     Store64(args + 8, a);
     Store64(args + 16, b);
     Store64(args + 24, DoubleSlot(d));
     Store64(args + 32, label);
-    CallRegistered<&framework::DebugPrintAtCounted>(
+    CallRegistered<&render::DebugPrintAtCounted>(
         r->x + HalfWidth(r) - LoadFloat(kGaugeInset) - LoadFloat(w) * LoadFloat(kHalf), y + 1.0f, image::kLabelPrint,
         args, 5u);
 }

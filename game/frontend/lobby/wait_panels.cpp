@@ -1,8 +1,8 @@
 // Wait panels: the plain panel, the animated caption and the prompt panel.
 #include "game/frontend/lobby/wait_panels.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/screen_elements.h"
@@ -99,7 +99,7 @@ void UpdateWaitCaption(GuestPtr<WaitPanel> panel) {
     GuestStackFrame frame(kCaptionBytes);
     const GuestAddress buffer = frame.Take(kCaptionBytes, 8);
     crt::sprintf(buffer, kCaptionBytes, kSuffixFormats[phase], caption);
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     PrintDepthText(LoadFloat(kTextX), LoadFloat(kCaptionY), kCaptionFormat, buffer, LayerDepth(kTextLayer));
     panel->counter = n + 1;
 }
@@ -123,15 +123,15 @@ GUEST_ROUTINE_AT(0x821998F8, CreatePromptPanel);
 
 void UpdatePromptPanel(GuestPtr<WaitPanel> panel) {
     if (!SyncAndCheck(panel)) return;
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     const GuestAddress text1 = CallRegistered<&text::LookupText>(kWaitPromptText, WaitLanguage());
     PrintDepthText(LoadFloat(kTextX), LoadFloat(image::kPromptY), kPromptFormat, text1, LayerDepth(kTextLayer));
     const GuestAddress text2 = CallRegistered<&text::LookupText>(kSecondLineText, WaitLanguage());
     GuestStackFrame frame(8);
     const GuestAddress args = frame.Take(8, 8);
     Store64(args, text2);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kTextX), LoadFloat(kSecondLineY),
-                                                    image::kSecondLineFormat, args, 1u);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(kTextX), LoadFloat(kSecondLineY), image::kSecondLineFormat,
+                                                 args, 1u);
 }
 GUEST_ROUTINE_AT(0x82199938, UpdatePromptPanel);
 

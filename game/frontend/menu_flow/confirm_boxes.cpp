@@ -2,11 +2,11 @@
 // 0x10B) and the box whose answer the flow's exit reads (sub-state 0x10E).
 #include "game/frontend/menu_flow/confirm_boxes.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
@@ -79,7 +79,7 @@ void RunBox(const BoxLayout& box) {
                              LoadFloat(box.frame[3]), LoadFloat(box.frame[4]), 0xFFFFFFFFu, 1);
     if (box.leave) {
         const GuestAddress question = text::LookupText(2, Language());
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82005568, kWhite,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kAt82005568, kWhite,
                         static_cast<double>(GetTopScreenDepth()));
         int32_t lines = 0;
         for (uint32_t i = 0; i < 8192; ++i) {
@@ -96,11 +96,11 @@ void RunBox(const BoxLayout& box) {
         CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(image::kAt82003D10),
                          LoadFloat(image::kNoticeQuestionY), text::LookupText(4, Language()));
     }
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kTitleStyle, Load64(image::kAt82006830),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kTitleStyle, Load64(image::kAt82006830),
                     Load64(image::kAt82006830));
     const uint32_t cursor = (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite;
     for (uint32_t c = 0; c < 2; ++c) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82006960, c == choice ? cursor : kWhite);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kAt82006960, c == choice ? cursor : kWhite);
         CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), LoadFloat(image::kAt82003D10),
                          LoadFloat(box.choiceY[c]), text::LookupText(kChoiceTexts[c], Language()));
     }

@@ -1,6 +1,6 @@
 // The front-end flow routine: its entry steps, the state table, the load-slot
 // test and the boot, intro and loading states.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
@@ -186,9 +186,9 @@ void DrawIntro(GuestPtr<FrontEndFlowTask> node, FrontEndState& s, int32_t limit)
     const int32_t b = input::PadTime()->framesPerSecond;
     SetScreenObjectOpacity(MenuSpriteSlots()[0], r * (factor * static_cast<float>(n - b)) / length);
     SetScreenObjectOpacity(MenuSpriteSlots()[1], factor * static_cast<float>(n) * r / length);
-    framework::ResetDebugText(0);
+    render::ResetDebugText(0);
     const float alpha = ClampUnit(r * static_cast<float>(n - kIntroTextDelayFrames) / length);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kIntroTextFormat, int32_t{1}, int32_t{8},
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kIntroTextFormat, int32_t{1}, int32_t{8},
                     DoubleBits(1.0), DoubleBits(1.0), DoubleBits(1.0), DoubleBits(alpha));
     CallRegistered<&text::DrawTextLinesAt>(LoadFloat(kIntroTextX), LoadFloat(kIntroTextY),
                                            text::LookupText(kIntroTextBase + uint32_t(s.category), Language()));

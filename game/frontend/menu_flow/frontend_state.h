@@ -9,6 +9,7 @@
 
 #include "game/records/named_arenas.h"
 #include "game/records/frontend_state.h"
+#include "game/records/layout_records.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -70,83 +71,7 @@ static_assert(offsetof(ItemMarkHolder, words) == 4 && sizeof(ItemMarkHolder) == 
 
 // ---- layout records -----------------------------------------------------------------------------
 
-// The words +12 and +16 of the list record and +204 and +208 of the map
-// record hold the set-up's bounds: the entries of the file's cell and option
-// arrays. The readers and queries never index past them.
-struct ListLayoutRecord {
-    be<uint32_t> file;             // +0x00  the loaded list layout file, 0 while unbound
-    be<uint32_t> cells;            // +0x04  its ListLayoutCell array
-    be<uint32_t> options;          // +0x08  its LayoutOption array
-    be<uint32_t> cellCount;        // +0x0C
-    be<uint32_t> optionCount;      // +0x10
-    uint8_t pad_14[4];             // +0x14
-    be<int32_t> layoutSlots[8];    // +0x18
-    be<int32_t> progressSlots[8];  // +0x38  -1 empty, -48 character-dependent
-};
-static_assert(offsetof(ListLayoutRecord, cells) == 4 && offsetof(ListLayoutRecord, options) == 8);
-static_assert(offsetof(ListLayoutRecord, cellCount) == 12 && offsetof(ListLayoutRecord, optionCount) == 16);
-static_assert(offsetof(ListLayoutRecord, layoutSlots) == 24 && offsetof(ListLayoutRecord, progressSlots) == 56);
-static_assert(sizeof(ListLayoutRecord) == 88);
-
-struct MapPageRecord {
-    be<uint32_t> file;              // +0x000  the loaded map layout file, 0 while unbound
-    be<uint32_t> cells;             // +0x004  its MapLayoutCell array
-    be<uint32_t> options;           // +0x008  its LayoutOption array
-    be<int32_t> group;              // +0x00C  0..9
-    be<float> direction;            // +0x010  of the last cursor step
-    be<int32_t> layoutSlots[8];     // +0x014
-    be<int32_t> progressSlots[8];   // +0x034
-    uint8_t movePermission[10][6];  // +0x054  bit 0: the cursor may enter
-    int8_t visited[10][6];          // +0x090
-    be<uint32_t> cellCount;         // +0x0CC
-    be<uint32_t> optionCount;       // +0x0D0
-    uint8_t pad_0D4[0x70];          // +0x0D4
-};
-static_assert(offsetof(MapPageRecord, group) == 12 && offsetof(MapPageRecord, direction) == 16);
-static_assert(offsetof(MapPageRecord, layoutSlots) == 20 && offsetof(MapPageRecord, progressSlots) == 52);
-static_assert(offsetof(MapPageRecord, movePermission) == 84 && offsetof(MapPageRecord, visited) == 144);
-static_assert(offsetof(MapPageRecord, cellCount) == 204 && offsetof(MapPageRecord, optionCount) == 208);
-static_assert(sizeof(MapPageRecord) == 324);
-
-inline constexpr GuestAddress kListLayoutRecordsAddress = 0x82575540;  // two, by page index
-inline constexpr GuestAddress kMapPageRecordsAddress = 0x825755F0;     // two, by page index
-inline constexpr int kLayoutPageCount = 2;
-
-// The two forms of a LayoutCell (32 bytes).
-struct ListLayoutCell {
-    be<float> strength[3];   // +0x00
-    uint8_t items[3];        // +0x0C
-    uint8_t sides[3];        // +0x0F
-    uint8_t bytes12[2];      // +0x12
-    be<uint16_t> gridValue;  // +0x14
-    be<uint16_t> shortA;     // +0x16
-    be<int16_t> shortB;      // +0x18
-    be<uint16_t> half1A;     // +0x1A
-    be<uint16_t> half1C;     // +0x1C
-    uint8_t pad_1E[2];       // +0x1E
-};
-static_assert(offsetof(ListLayoutCell, items) == 12 && offsetof(ListLayoutCell, sides) == 15);
-static_assert(offsetof(ListLayoutCell, gridValue) == 20 && offsetof(ListLayoutCell, shortA) == 22);
-static_assert(offsetof(ListLayoutCell, shortB) == 24 && offsetof(ListLayoutCell, half1C) == 28);
-static_assert(sizeof(ListLayoutCell) == 32);
-
-struct MapLayoutCell {
-    be<float> strength[3];   // +0x00
-    be<uint16_t> gridValue;  // +0x0C
-    be<int16_t> shortA;      // +0x0E
-    be<int16_t> shortB;      // +0x10
-    uint8_t flags;           // +0x12  bit 0x40 marks the cell
-    uint8_t linkColumn;      // +0x13
-    uint8_t linkRow;         // +0x14
-    int8_t level;            // +0x15
-    uint8_t items[3];        // +0x16
-    uint8_t sides[3];        // +0x19
-    uint8_t pad_1C[4];       // +0x1C
-};
-static_assert(offsetof(MapLayoutCell, gridValue) == 12 && offsetof(MapLayoutCell, shortA) == 14);
-static_assert(offsetof(MapLayoutCell, shortB) == 16 && offsetof(MapLayoutCell, flags) == 18);
-static_assert(offsetof(MapLayoutCell, level) == 21 && offsetof(MapLayoutCell, items) == 22);
-static_assert(offsetof(MapLayoutCell, sides) == 25 && sizeof(MapLayoutCell) == 32);
+// The list and map page records, their cells and the map cursor's queries: game/records/layout_records.h.
 
 // One entry of a cell's option run: list A runs while itemA is not 0xFF,
 // list B while itemB is not 0xFF.
@@ -203,6 +128,7 @@ struct MapLayoutFile {
     be<int16_t> optionGrid[10][10][6];  // +0x4CC
 };
 static_assert(offsetof(MapLayoutFile, cellGrid) == 28 && offsetof(MapLayoutFile, optionGrid) == 1228);
+static_assert(offsetof(MapLayoutFile, cellGrid) == kMapLayoutCellGridOffset);
 static_assert(sizeof(MapLayoutFile) == 2428);
 
 // ---- the character variant table ------------------------------------------------------------

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "game/fight/records/character_info.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
@@ -43,8 +43,8 @@ using flow_detail::LineBreaks;
 using menu::Bits;
 
 // The variadic routines, their addresses found once.
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&framework::DebugTextExtent>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&render::DebugTextExtent>.address;
 const GuestAddress& kLines = kRegisteredEntry<&text::DrawTextLines>.address;
 const GuestAddress& kLinesAt = kRegisteredEntry<&text::DrawTextLinesAt>.address;
 

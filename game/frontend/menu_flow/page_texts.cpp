@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
@@ -29,7 +29,7 @@ constexpr GuestAddress kNumberedHeadingFormat = image::kAt82009F10;
 constexpr int32_t kCategories = 16;
 
 // The variadic routines' addresses, found once.
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
 const GuestAddress& kLines = kRegisteredEntry<&text::DrawTextLines>.address;
 
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, flow::GetGameState()->textLanguage); }

@@ -4,12 +4,12 @@
 // panel. Guest-address order.
 #include "game/frontend/menu_flow/player_info_panels.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
 
 #include <cstring>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -33,8 +33,8 @@ uint64_t Bits(double value) {
     return out;
 }
 
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&framework::DebugTextExtent>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&render::DebugTextExtent>.address;
 
 constexpr uint32_t kDefaultColour = 0xFFFFFFFFu;  // -1
 constexpr GuestAddress kScalePair = image::kAt82006830;

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
@@ -24,10 +24,10 @@ namespace {
 using menu::Bits;
 
 // The variadic routines' addresses, found once.
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
-const GuestAddress& kPrintAt = kRegisteredEntry<&framework::DebugPrintAt>.address;
-const GuestAddress& kExtent = kRegisteredEntry<&framework::DebugTextExtent>.address;
-const GuestAddress& kStyledPrint = kRegisteredEntry<&framework::ScreenDebugPrintfStyled>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
+const GuestAddress& kPrintAt = kRegisteredEntry<&render::DebugPrintAt>.address;
+const GuestAddress& kExtent = kRegisteredEntry<&render::DebugTextExtent>.address;
+const GuestAddress& kStyledPrint = kRegisteredEntry<&render::ScreenDebugPrintfStyled>.address;
 const GuestAddress& kLines = kRegisteredEntry<&text::DrawTextLines>.address;
 
 template <class... A>
@@ -70,7 +70,7 @@ uint32_t MarkupAlpha(float opacity) {
 }  // namespace
 
 void PrintDebugHeaderLine() {
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     PrintMarkup(image::kHeaderLineFormat, Load64(image::kHeaderLineValue), 0xFFFFFFFFu);
 }
 GUEST_ROUTINE_AT(0x8212FE30, PrintDebugHeaderLine);
@@ -82,7 +82,7 @@ void TraceTimestampScreen() {
     // its format's arguments, as for the debug reset line.
     CallGuest<void>(kStyledPrint, 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0}, image::kHeaderScreenFormat,
                     Load64(image::kHeaderLineValue), 0xFFFFFFFFu);
-    CallRegistered<&framework::SetScreenTextDepth>(LoadFloat(kHeaderScreenFloat));
+    CallRegistered<&render::SetScreenTextDepth>(LoadFloat(kHeaderScreenFloat));
 }
 GUEST_ROUTINE_AT(0x8212FE78, TraceTimestampScreen);
 
@@ -141,7 +141,7 @@ void DrawFrontEndPageText(float x, float y, GuestAddress text, int32_t first, in
             ++p;
         }
         Store8(buffer + length, 0);
-        CallRegistered<&framework::DebugTextExtentText>(extent, extent + 4, buffer);
+        CallRegistered<&render::DebugTextExtentText>(extent, extent + 4, buffer);
         float penX = std::fmaf(-0.5f, LoadFloat(extent), x);
         // Drawn run by run, each run ended by an escape.
         auto drawRun = [&](uint32_t runLength) {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_layout.h"
@@ -42,11 +42,11 @@ RowColours ColoursOf(GuestPtr<ScreenWork> screen, uint32_t kind, bool cursorRow,
 }
 
 void Print(GuestAddress format, float x, float y, uint32_t colour, GuestAddress text) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), format, Bits(x), Bits(y), colour, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), format, Bits(x), Bits(y), colour, text);
 }
 
 float Extent(GuestAddress extent, GuestAddress text) {
-    framework::DebugTextExtentText(extent, extent + 4, text);
+    render::DebugTextExtentText(extent, extent + 4, text);
     return LoadFloat(extent);
 }
 
@@ -59,7 +59,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
     const uint32_t flags = d->flags;
     const float h = RowHeightFor(flags);
     const float depth = RowTextDepth(screen->screenId);
-    framework::SetDebugItemDepth(depth);
+    render::SetDebugItemDepth(depth);
     const float half = LoadFloat(kHalf);
     float ox = screen->x, oy = screen->y;
     if (d->placementKind == 1u || d->placementKind == 3u) {
@@ -88,18 +88,18 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
         const uint32_t kind = entry->kind;
         const GuestAddress item = entry->item;
         if ((flags & kPageShortRows) != 0u)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowStyleFormat,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kMenuRowStyleFormat,
                             Load64(image::kAt82006828));
         else if ((flags & kPageSecondRowStyle) != 0u)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuSecondRowStyleFormat,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kMenuSecondRowStyleFormat,
                             Load64(image::kAt82006828));
         else
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowStyleFormat,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kMenuRowStyleFormat,
                             Load64(image::kAt82006830));
         if (setId == 26)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowMarkFormat, Bits(ox), Bits(y));
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kMenuRowMarkFormat, Bits(ox), Bits(y));
         if (setId == 28 || screen->openedWith.Address() == kPadConfigDefinitionAddress)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kMenuRowMarkFormat, Bits(rightX), Bits(y));
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kMenuRowMarkFormat, Bits(rightX), Bits(y));
         const uint32_t availability = FilterEntryForCharacter(entry->availability);
         GuestAddress label = OptionalText(entry->text);
         const bool cursorRow = r == cursor;
@@ -109,9 +109,9 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
         auto printLabel = [&](GuestAddress text) {
             GuestAddress prepared = PrepareMenuText(screen, text);
             if (twoPart) {
-                CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82006960, Bits(ox), Bits(y),
+                CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kAt82006960, Bits(ox), Bits(y),
                                 colours.label);
-                framework::DebugPrintAtText(ox, y, prepared);
+                render::DebugPrintAtText(ox, y, prepared);
             } else {
                 Print(image::kBannerTextFormat, ox, y, colours.label, prepared);
             }
@@ -129,7 +129,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                     GuestPtr<MenuSpinnerItem> s(item);
                     float x = s->column >= threshold ? s->column.get() : valueX;
                     CallGuest<void>(
-                        GUEST_ADDRESS_OF(framework::DebugPrint),
+                        GUEST_ADDRESS_OF(render::DebugPrint),
                         GuestAddress{twoPart ? image::kMenuSpinnerTwoPartFormat : image::kMenuSpinnerFormat}, Bits(x),
                         Bits(y), colours.label, s->shown.get());
                 }
@@ -173,8 +173,8 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                     if (c->labelText != 0u) label = MenuText(c->labelText);
                     else if (label == 0) label = item + offsetof(MenuCommandItem, label);
                 }
-                framework::BeginScreenTextPass();
-                framework::SetScreenTextDepth(depth);
+                render::BeginScreenTextPass();
+                render::SetScreenTextDepth(depth);
                 printLabel(label);
                 break;
             case kRowCall:
@@ -190,15 +190,14 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
             case kRowScreenText:
                 // Departure: the label is data: it is formatted through "%s" and printed
                 // as text (the console used it as the format).
-                crt::sprintf(buffer, kRowTextBufferSize, framework::LiteralFormat(), label);
-                framework::SetScreenTextDepth(depth);
-                CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled), ox, y, colours.label, uint32_t{0},
+                crt::sprintf(buffer, kRowTextBufferSize, render::LiteralFormat(), label);
+                render::SetScreenTextDepth(depth);
+                CallGuest<void>(GUEST_ADDRESS_OF(render::ScreenDebugPrintfStyled), ox, y, colours.label, uint32_t{0},
                                 image::kAt82006960, Bits(ox), Bits(y), colours.label);
-                CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf), ox, y, framework::LiteralFormat(),
-                                buffer);
+                CallGuest<void>(GUEST_ADDRESS_OF(render::ScreenDebugPrintf), ox, y, render::LiteralFormat(), buffer);
                 break;
             case kRowBlank2:
-                crt::sprintf(buffer, kRowTextBufferSize, framework::LiteralFormat(), label);
+                crt::sprintf(buffer, kRowTextBufferSize, render::LiteralFormat(), label);
                 Print(image::kBannerTextFormat, ox, y, colours.label, buffer);
                 break;
             case kRowList:
@@ -238,7 +237,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
         else if (availability == 5) DrawScreenLine(ox, y + h, depth, lineWidth, 0.0f);
         y += advance;
     }
-    framework::SetDebugItemDepth(0.0f);
+    render::SetDebugItemDepth(0.0f);
 }
 GUEST_ROUTINE_AT(0x82102E18, DrawMenuScreen);
 

@@ -1,8 +1,8 @@
 // The menu flow's own drawing routines and the screen-object setters.
 #include "game/frontend/menus/menu_drawing.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_vector.h"
@@ -53,7 +53,7 @@ constexpr uint32_t kNoticeKindTwoText = 0x01000027, kNoticeKindFourText = 0x0800
 constexpr uint32_t kNoticeChoiceText[2] = {0x0800003D, 0x0800003E};
 
 // The variadic routines' addresses, found once.
-const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kPrint = kRegisteredEntry<&render::DebugPrint>.address;
 const GuestAddress& kLinesAt = kRegisteredEntry<&text::DrawTextLinesAt>.address;
 
 void Colour(uint32_t colour) { CallGuest<void>(kPrint, kMarkupColourFormat, colour); }

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -32,14 +32,14 @@ constexpr uint32_t kPrefixBufferSize = 64;
 // row prefix and the prepared text.
 float MeasureLabel(GuestAddress extent, GuestAddress prefix, GuestPtr<ScreenWork> screen, GuestAddress text) {
     GuestAddress prepared = PrepareMenuText(screen, text);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, kLabelMeasureFormat, prefix,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, kLabelMeasureFormat, prefix,
                     prepared);
     return LoadFloat(extent);
 }
 
 float MeasureNumber(GuestAddress extent, GuestAddress prefix, int32_t value) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kNumberMeasureFormat,
-                    prefix, value);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, image::kNumberMeasureFormat, prefix,
+                    value);
     return LoadFloat(extent);
 }
 
@@ -205,7 +205,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
             case kRowScreenText:
                 // Departure: the label is data: measured through the literal form (the
                 // console handed it to the screen-text channel as a format).
-                if (text != 0) framework::ScreenTextExtentText(extent, extent + 4, text);
+                if (text != 0) render::ScreenTextExtentText(extent, extent + 4, text);
                 labelWidth = text != 0 ? LoadFloat(extent) : 0.0f;
                 measure = false;
                 break;
@@ -220,7 +220,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                             l->textIdBase != 0u
                                 ? MenuText(l->textIdBase + static_cast<uint32_t>(n))
                                 : PrepareMenuText(screen, l->textTable != 0u ? Load32(l->textTable + 4u * n) : 0u);
-                        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4,
+                        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4,
                                         kLabelMeasureFormat, prefix, itemText);
                         float w = LoadFloat(extent);
                         if (CanMoveListCursorFrom(item, n, 1) != 0) w += arrow;
@@ -278,14 +278,14 @@ float MeasureMenuLabelColumn(GuestPtr<ScreenWork> screen) {
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Take(8);
     auto measure = [&](GuestAddress text) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4,
-                        image::kCentredDoubleByteFormat, PrepareMenuText(screen, text));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, image::kCentredDoubleByteFormat,
+                        PrepareMenuText(screen, text));
         return LoadFloat(extent);
     };
     float widest = 0.0f, label = 0.0f;
     const int32_t rows = VisitedRows(d);
     for (int32_t i = 0; i < rows; ++i) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), styleFormat, styleScale, styleScale);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), styleFormat, styleScale, styleScale);
         GuestPtr<MenuEntry> entry(d->entries + static_cast<uint32_t>(i) * sizeof(MenuEntry));
         GuestAddress text = OptionalText(entry->text);
         const GuestAddress item = entry->item;
@@ -406,7 +406,7 @@ void DrawInfoPanelText(uint32_t text1Id, uint32_t text2Id, uint32_t promptKind, 
     }
     const int32_t a = CountNewlines(text1), b = CountNewlines(text2);
     const int32_t lines = a + b + m;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt82006900, Load64(image::kHeaderStyleDouble));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kAt82006900, Load64(image::kHeaderStyleDouble));
     render::SetCommandListMode(0);
     float bandY, bandHeight, y;
     if (lines == 1) {
@@ -425,7 +425,7 @@ void DrawInfoPanelText(uint32_t text1Id, uint32_t text2Id, uint32_t promptKind, 
     render::DrawScreenRectColour(zero, bandY, LoadFloat(kDepthBase), LoadFloat(image::kAt82003EA4), bandHeight, colour,
                                  0);
     render::SetCommandListMode(1);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kTitleStyleFormat, int32_t{-1});
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kTitleStyleFormat, int32_t{-1});
     text::SetTextLineHeight(LoadFloat(image::kAt820068D8));
     const float x = LoadFloat(image::kAt820068D0), advance = LoadFloat(image::kAt820068C4);
     auto draw = [&](float at, GuestAddress text) {
@@ -449,18 +449,18 @@ void DrawInfoPanelText(uint32_t text1Id, uint32_t text2Id, uint32_t promptKind, 
     const int16_t kind = static_cast<int16_t>(promptKind & 0xFFFF);
     for (const PromptLine& prompt : kPromptLines) {
         if (prompt.kind != kind) continue;
-        framework::SetDebugItemDepth(LoadFloat(kDepthBase));
+        render::SetDebugItemDepth(LoadFloat(kDepthBase));
         GuestAddress t[3] = {0, 0, 0};
         for (int32_t i = 0; i < prompt.count; ++i) t[i] = MenuText(prompt.texts[i]);
         GuestAddress extent = frame.Take(8);
         StoreFloat(extent, LoadFloat(image::kAt820068C0));
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, prompt.measureFormat, t[0],
-                        t[1], t[2]);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, prompt.measureFormat, t[0], t[1],
+                        t[2]);
         float px = LoadFloat(image::kAt820068A8) - LoadFloat(extent);
         float py = y + LoadFloat(kOne);
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), prompt.printFormat, Bits(px), Bits(py), int32_t{-1},
-                        t[0], t[1], t[2]);
-        framework::SetDebugItemDepth(0.0f);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), prompt.printFormat, Bits(px), Bits(py), int32_t{-1}, t[0],
+                        t[1], t[2]);
+        render::SetDebugItemDepth(0.0f);
         break;
     }
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/move_list/move_list_draw.h"
-#include "game/fight/objects/object_lists.h"
+#include "game/flow/move_list/move_list_draw.h"
+#include "game/frontend/menus/object_lists.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -92,7 +92,7 @@ GUEST_ROUTINE_AT(0x82102518, DrawPulsingScreenQuad);
 
 void CloseAllScreens(int32_t set) {
     GuestAddress controlling = flow::GetGameState()->controllingPlayer;
-    if (controlling != 0) CallRegistered<&fight::ClassifyRecordKind>(GuestAddress(controlling));
+    if (controlling != 0) CallRegistered<&frontend::ClassifyRecordKind>(GuestAddress(controlling));
     if (set != Screens()->screenSetId) SetAllScreensState512();
     Screens()->screenSetId = set;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/move_list/move_list_draw.h"
-#include "game/fight/objects/object_lists.h"
+#include "game/flow/move_list/move_list_draw.h"
+#include "game/frontend/menus/object_lists.h"
 #include "game/framework/task_end.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_draw.h"
@@ -15,7 +15,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_support.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -313,12 +313,12 @@ uint32_t ApplyAction(uint32_t kind, uint32_t code, GuestPtr<ScreenDescriptor> d)
         case 6:
             state = 0x20, result = 0x20;
             Screens()->closingWord = Screens()->closingWord | 0x4;
-            CallRegistered<&fight::SetObjectListFlags20>();
+            CallRegistered<&frontend::SetObjectListFlags20>();
             break;
         case 7:
             state = kScreenCovered, result = kScreenCovered;
             Screens()->closingWord = Screens()->closingWord | 0x1;
-            CallRegistered<&fight::MarkObjectListFlags10>();
+            CallRegistered<&frontend::MarkObjectListFlags10>();
             break;
         case 8:
             if (kind == kRowCall) return 0;
@@ -506,7 +506,7 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
                     }
                     uint32_t answer = CallGuest<uint32_t>(c->routineArg, argument);
                     if (answer == 1) d->state = kScreenClosing;
-                    else if (answer == 2) CallRegistered<&fight::ClearObjectListFlags>();
+                    else if (answer == 2) CallRegistered<&frontend::ClearObjectListFlags>();
                 }
             }
             if (c->helpFlag == 1u && in.top) DrawInfoPanelText(c->helpText, c->helpText2, c->promptKind, 0);

@@ -11,7 +11,7 @@
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_drawing.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/records/image_constants.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/fight/objects/object_lists.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menus/object_lists.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -148,11 +148,11 @@ void DrawValueArrows(float leftX, float leftY, float rightX, float rightY, uint3
     uint32_t grey = static_cast<uint32_t>(TruncateToInt64(level)) & 0xFF;
     uint32_t colour = (grey << 24) | (grey << 16) | (grey << 8) | 0xFF;
     if (left != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kValueArrowLeftFormat, Bits(leftX), Bits(leftY),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kValueArrowLeftFormat, Bits(leftX), Bits(leftY),
                         colour);
     if (right != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kValueArrowRightFormat, Bits(rightX),
-                        Bits(rightY), colour);
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kValueArrowRightFormat, Bits(rightX), Bits(rightY),
+                        colour);
 }
 GUEST_ROUTINE_AT(0x82100270, DrawValueArrows);
 
@@ -203,7 +203,7 @@ GuestAddress GetScreenDescriptor(uint32_t kind) {
     const uint32_t row = kind > 36 ? 36 : kind;
     GuestAddress page = kPages[row][flow::GetGameState()->modeSetB != 0 ? 0 : 1];
     GuestAddress controlling = flow::GetGameState()->controllingPlayer;
-    if (controlling != 0) CallRegistered<&fight::ClassifyRecordKind>(GuestAddress(controlling));
+    if (controlling != 0) CallRegistered<&frontend::ClassifyRecordKind>(GuestAddress(controlling));
     return page;
 }
 GUEST_ROUTINE_AT(0x821003C0, GetScreenDescriptor);
@@ -230,11 +230,11 @@ uint32_t FindScreenById(int32_t id) {
 GUEST_ROUTINE_AT(0x821007C0, FindScreenById);
 
 void FitPageWidthsToText() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt820067A4, int32_t{-1});
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kAt820067A4, int32_t{-1});
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Take(8);
     auto measure = [&] {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, kTextFormat, MenuText(2));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), extent, extent + 4, kTextFormat, MenuText(2));
         return LoadFloat(extent) + LoadFloat(kLargeFloatStep);
     };
     GuestPtr<ScreenDescriptor>(kPage35Screen)->width = measure();

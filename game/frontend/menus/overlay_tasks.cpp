@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
@@ -17,7 +17,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
@@ -61,7 +61,7 @@ uint32_t NoticeText(int32_t category, int32_t entry, int32_t book) {
     return kNoticeTextBase + static_cast<uint32_t>(base + entry + 58 * book);
 }
 
-void SetColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kColourFormat, colour); }
+void SetColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), kColourFormat, colour); }
 
 // Lines first..end-1 of `text` into `buffer` (`size` bytes), cut and ended.
 GuestAddress CopyLines(GuestAddress text, int32_t first, int32_t end, GuestAddress buffer, uint32_t size) {

@@ -11,8 +11,8 @@
 #include "game/fight/motion/pad_input.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
@@ -126,8 +126,8 @@ void ConfirmName(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
     }
 }
 
-GuestAddress PrintAddress() { return GUEST_ADDRESS_OF(framework::DebugPrint); }
-GuestAddress PrintAtAddress() { return GUEST_ADDRESS_OF(framework::DebugPrintAt); }
+GuestAddress PrintAddress() { return GUEST_ADDRESS_OF(render::DebugPrint); }
+GuestAddress PrintAtAddress() { return GUEST_ADDRESS_OF(render::DebugPrintAt); }
 
 void DrawSecondLine(GuestPtr<fight::FighterRecord> f) {
     CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), f->hintY + LoadFloat(kNameEntrySecondLineOffset),
@@ -180,8 +180,7 @@ void DrawPrompt(GuestPtr<fight::FighterRecord> f, GuestPtr<NameEntryBlock> n) {
     }
     CallGuest<void>(PrintAddress(), image::kNameEntryPromptFormat);
     // The message's style escapes apply; nothing in it reads an argument.
-    if (message != 0)
-        CallRegistered<&framework::DebugPrintAtStyledText>(float(f->sideAnchorX), float(f->hintY), message);
+    if (message != 0) CallRegistered<&render::DebugPrintAtStyledText>(float(f->sideAnchorX), float(f->hintY), message);
 }
 
 // The selector's steps: a press fires at once, a held direction again on its

@@ -78,10 +78,15 @@ CurrentCell CurrentCellOf(const FrontEndState& s) {
 
 }  // namespace
 
-// GetFrontEndObject is inline in game/records/frontend_state.h,
-// ReadGridEntryAttribute and IsCursorEntryFlagged in the page layer's header.
+// GetFrontEndObject is inline in game/records/frontend_state.h.
 GUEST_ROUTINE_AT(0x82135998, GetFrontEndObject);
 
+float ReadGridEntryAttribute() {  // guest 0x821359A8
+    if (flow::GetGameState()->gameMode != flow::kGameModeMap) return ClampUnit(framework::RandomFloatA());
+    const MapLayoutCell* cell = MapCursorCell();
+    const int32_t level = cell ? cell->level : 0;
+    return ClampUnit(static_cast<float>(level) * g_frontEndImageData.gridLevelScale);
+}
 GUEST_ROUTINE_AT(0x821359A8, ReadGridEntryAttribute);
 
 int32_t GetCurrentCellLevel() {
@@ -93,6 +98,7 @@ int32_t GetCurrentCellLevel() {
 }
 GUEST_ROUTINE_AT(0x82135B90, GetCurrentCellLevel);
 
+// IsCursorEntryFlagged is inline in game/records/layout_records.h.
 GUEST_ROUTINE_AT(0x82135C90, IsCursorEntryFlagged);
 
 int32_t GetCurrentOptionShort10(int32_t n) {
@@ -201,8 +207,8 @@ int32_t GetLayoutSlotWord(int32_t k) {
 }
 GUEST_ROUTINE_AT(0x821364A0, GetLayoutSlotWord);
 
-// GetPlayerProgressSlot is inline in the page layer's header (the fight asks
-// it every frame); the fighter record's word it reads is checked here.
+// GetPlayerProgressSlot is inline in game/records/layout_records.h (the fight
+// asks it every frame); the fighter record's word it reads is checked here.
 static_assert(offsetof(fight::FighterRecord, progressIndex) == kFighterProgressIndexOffset);
 GUEST_ROUTINE_AT(0x82136518, GetPlayerProgressSlot);
 

@@ -2,14 +2,14 @@
 // ask every frame.
 #pragma once
 
+#include "game/doors/frontend.h"
 #include "game/frontend/pages/page_layer.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
 
-// In game mode 14 the map cursor cell's level clamped to 0..9; else 0. Also
-// called GetCursorEntryValue.
-int32_t GetCurrentCellLevel();  // guest 0x82135B90
+// ReadGridEntryAttribute, GetCurrentCellLevel and GetCurrentOptionTriple, which
+// lower rooms ask, are declared in the front end's door.
 
 int32_t GetCurrentOptionShort10(int32_t n);    // guest 0x82135DC0 (also called GetStartHealthForPlayer)
 int32_t GetCurrentOptionPlain16(int32_t n);    // guest 0x82135EB0 (also called GetPageGridEntryB)
@@ -20,9 +20,6 @@ int32_t GetCurrentOptionFlagged14(int32_t n);  // guest 0x82136010 (also called 
 // Also called InitPageGroup (the match flow takes its round seconds from it).
 int32_t GetCurrentCellOption18(int32_t n);     // guest 0x82136068
 int32_t GetCurrentOptionFlagged18(int32_t n);  // guest 0x82136160 (also called GetPageGridEntryA)
-// Also called GetMode14OpponentParams.
-int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<int32_t>> b,
-                               GuestPtr<be<int32_t>> c);  // guest 0x821361D0
 // Also called IsFrontEndModeFour.
 int32_t IsMenuPhaseFour();  // guest 0x82136270
 // Also called GetCellUnlockSlot.

@@ -3,7 +3,7 @@
 #include "game/frontend/pages/character_picks.h"
 
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
 #include "game/framework/random.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/progress/slot_maps.h"
@@ -135,14 +135,14 @@ int32_t ResolveSpecialCharacter(int32_t previous, int32_t preset, int32_t kind, 
     if (kind == kNamedEntryKind) {
         if (flags == 73) return 3;
         if (flags == 101) return 17;
-        return CallRegistered<&fight::PickRandomCharacter>((flags & kRejectPrevious) ? previous : -1, kResolveFilter);
+        return CallRegistered<&flow::PickRandomCharacter>((flags & kRejectPrevious) ? previous : -1, kResolveFilter);
     }
     int32_t code = static_cast<int32_t>(flags & 0xFF);
     if (code > 26) code = 0;
     if (CallRegistered<&fight::IsVariantAvailable>(code, 0, 0) != 0 &&
         CallRegistered<&fight::IsVariantAvailable>(code, 4, 0) != 0)
         return code;
-    return CallRegistered<&fight::PickRandomCharacter>(-1, kResolveFilter);
+    return CallRegistered<&flow::PickRandomCharacter>(-1, kResolveFilter);
 }
 GUEST_ROUTINE_AT(0x821327D0, ResolveSpecialCharacter);
 

@@ -2,7 +2,7 @@
 // four arrows), the page gate and the end routines that free a texture set.
 #include "game/frontend/records/records_browser.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/records/image_constants.h"
 #include "game/render/materials/texture_sets.h"
@@ -10,7 +10,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math/math_routines.h"
 #include "game/flow/play_record.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_native.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -334,7 +334,7 @@ void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen) {
     if (!text) return;
     const int32_t shown = s.shownCategory;
     CallRegistered<&DrawInfoPanelText>(0x5000022u + static_cast<uint32_t>(shown), 0u, 2u, 0u);
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     const double scale = g_recordsTableImageData.bodyScale;
     Print(d.textStyle, scale, scale, 0xFFFFFFFFu);
     const int32_t language = Language();

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/progress/storage_job.h"
 #include "guest/kit.h"
 #include "standins/crt/format.h"
 
 namespace game::frontend::records_detail {
 
-inline int32_t Language() { return static_cast<int32_t>(Load32(progress::kLanguageWordAddress)); }
+inline int32_t Language() { return static_cast<int32_t>(Load32(flow::kLanguageWordAddress)); }
 
 // The values in 8-byte slots (floats as doubles) on the guest stack.
 template <class... A>
@@ -30,7 +30,7 @@ void Print(GuestAddress format, A... values) {
     if (format == 0) return;
     guest::GuestStackFrame frame(8 * sizeof...(A) + 16);
     const GuestAddress args = PutSlots(frame, values...);
-    CallRegistered<&framework::DebugPrintCounted>(format, args, static_cast<uint32_t>(sizeof...(A)));
+    CallRegistered<&render::DebugPrintCounted>(format, args, static_cast<uint32_t>(sizeof...(A)));
 }
 
 template <class... A>
@@ -38,7 +38,7 @@ void PrintAt(float x, float y, GuestAddress format, A... values) {
     if (format == 0) return;
     guest::GuestStackFrame frame(8 * sizeof...(A) + 16);
     const GuestAddress args = PutSlots(frame, values...);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, static_cast<uint32_t>(sizeof...(A)));
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, format, args, static_cast<uint32_t>(sizeof...(A)));
 }
 
 struct Extent {
@@ -52,7 +52,7 @@ Extent Measure(GuestAddress format, A... values) {
     guest::GuestStackFrame frame(8 * sizeof...(A) + 32);
     const GuestAddress out = frame.Take(16, 8);
     const GuestAddress args = PutSlots(frame, values...);
-    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, format, args, static_cast<uint32_t>(sizeof...(A)));
+    CallRegistered<&render::DebugTextExtentCounted>(out, out + 4, format, args, static_cast<uint32_t>(sizeof...(A)));
     return {LoadFloat(out), LoadFloat(out + 4)};
 }
 
@@ -60,7 +60,7 @@ Extent Measure(GuestAddress format, A... values) {
 inline Extent MeasureText(GuestAddress text) {
     guest::GuestStackFrame frame(16);
     const GuestAddress out = frame.Take(16, 8);
-    CallRegistered<&framework::DebugTextExtentText>(out, out + 4, text);
+    CallRegistered<&render::DebugTextExtentText>(out, out + 4, text);
     return {LoadFloat(out), LoadFloat(out + 4)};
 }
 

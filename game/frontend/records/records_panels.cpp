@@ -6,8 +6,8 @@
 
 #include "game/fight/tasks/character_setup.h"
 #include "game/flow/match/character_tables.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_native.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_internal.h"
@@ -128,7 +128,7 @@ void DrawCharacterNameCell(GuestPtr<RecordTablePanel> panel, int32_t column, int
     Print(d.nameStyle);
     const Cell c = CellOf(p, column, row);
     if (alignment == 0) {
-        CallRegistered<&framework::DebugPrintAtText>(c.x0 + c.w / 2.0f, c.y0 + c.rowHeight / 2.0f, b);
+        CallRegistered<&render::DebugPrintAtText>(c.x0 + c.w / 2.0f, c.y0 + c.rowHeight / 2.0f, b);
         return;
     }
     const Extent e = MeasureText(b);
@@ -152,7 +152,7 @@ void DrawListTextCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32_t 
     const float x0 = pos.x + p.bodyX + p.columnX[column];
     const float y0 = pos.y + p.bodyY + RowOffset(p, column, row) - 1.0f;
     if (alignment == 0) {
-        CallRegistered<&framework::DebugPrintAtText>(x0 + 0.5f * p.columnWidth[column], y0 + 0.5f * p.rowHeight, b);
+        CallRegistered<&render::DebugPrintAtText>(x0 + 0.5f * p.columnWidth[column], y0 + 0.5f * p.rowHeight, b);
         return;
     }
     // Measured as passed, trailing spaces and all (within the copy's bound).
@@ -399,7 +399,7 @@ void LayoutRecordTableColumns(GuestPtr<RecordTablePanel> panel, GuestAddress cap
     RecordTablePanel& p = *panel;
     p.captions = captionRow;
     p.columnCount = 0;
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     float total = 0.0f;
     int32_t count = 0;
     for (; count < kRecordColumnLimit; ++count) {
@@ -475,15 +475,15 @@ void UpdateRecordTablePanel(GuestPtr<RecordTablePanel> panel) {
     // The header rule.
     rect(ex + d.ruleMargin / 2.0f, ey + (p.headerY + p.headerLineHeight + p.bodyY) / 2.0f - 1.0f, d.lineDepth,
          ew - d.ruleMargin, d.lineThickness, 0xFFFFFFFFu, 0);
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     Style(d.headerStyle, d.headerScale, 0xF16131FFu);
     const int32_t columns = int32_t(p.columnCount) < kRecordColumnLimit ? int32_t(p.columnCount) : kRecordColumnLimit;
     for (int32_t j = 0; j < columns; ++j) {
         const GuestAddress caption = p.captions != 0 ? Load32(p.captions + 4 * static_cast<uint32_t>(j)) : 0;
         if (caption == 0) continue;
-        CallRegistered<&framework::DebugPrintAtText>(ex + p.headerX + p.columnX[j] + p.columnWidth[j] / 2.0f,
-                                                     ey + p.headerY + p.headerLineHeight / 2.0f + d.lineThickness,
-                                                     caption);
+        CallRegistered<&render::DebugPrintAtText>(ex + p.headerX + p.columnX[j] + p.columnWidth[j] / 2.0f,
+                                                  ey + p.headerY + p.headerLineHeight / 2.0f + d.lineThickness,
+                                                  caption);
     }
     if (p.padRecord != 0) {
         const uint32_t buttons = GuestPtr<input::PadInputRecord>(p.padRecord)->repeat;  // the step word +12

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "game/flow/match/character_tables.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
@@ -197,7 +197,7 @@ void DrawCaptionWindowWithValues(GuestPtr<CaptionWindow> window) {
     const GuestAddress line = frame.Take(256, 8);
     const float value = std::bit_cast<float>(static_cast<uint32_t>(w.values[0]));
     crt::sprintf(line, 256, image::kCaptionValuesLineFormat, t2, double(value), t1, int32_t(w.values[1]));
-    CallRegistered<&framework::DebugPrintText>(line);  // plain text: a '%' in it is a character
+    CallRegistered<&render::DebugPrintText>(line);  // plain text: a '%' in it is a character
 }
 GUEST_ROUTINE_AT(0x82175710, DrawCaptionWindowWithValues);
 

@@ -16,7 +16,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"

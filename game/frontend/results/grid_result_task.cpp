@@ -3,13 +3,13 @@
 // music.
 #include "game/frontend/results/grid_result_task.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/page_texts.h"
@@ -54,7 +54,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu, kHighlight = 0xFFFF00FFu;
 constexpr int32_t kBandRows = 101;
 
 void Print(GuestAddress format, uint32_t value) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), format, value);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), format, value);
 }
 
 void DrawFrameAt(float x, float y, float width) {
@@ -62,7 +62,7 @@ void DrawFrameAt(float x, float y, float width) {
 }
 
 void DrawGrowthMark(GuestAddress firstDouble) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kGrowthMarkFormat, Load64(firstDouble),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kGrowthMarkFormat, Load64(firstDouble),
                     Load64(image::kCaptionAY), kHighlight, Load64(image::kAt82009ED0),
                     Load64(image::kCountSubCaptionScale));
 }
@@ -73,12 +73,12 @@ void Draw(GuestPtr<GridResultTask> task) {
     if (s.gridSource == 0 || IsCursorEntryFlagged() != 0) DrawPageInfoTexts(4, 0, 0);
     const int32_t k = task->result;
     const KindRow& row = kKinds[k >= 0 && k < 5 ? k : 0];
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(image::kAt82003D10),
                     LoadFloat(image::kAt82007034), image::kGridResultCaptionFormat, row.argument, row.first);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(image::kAt82003D10),
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), LoadFloat(image::kAt82003D10),
                     LoadFloat(image::kAt8200A260), image::kGridResultCaptionFormat, row.argument, row.second);
     Print(image::kGridResultClearFormat, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kAt8200A314, Load64(image::kHeaderLineValue));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kAt8200A314, Load64(image::kHeaderLineValue));
     DrawRectOutline(LoadFloat(image::kGridResultLeftX), LoadFloat(image::kGridResultOutlineY),
                     LoadFloat(image::kAt8200729C), LoadFloat(image::kGridResultOutlineWidth),
                     LoadFloat(image::kAt82006808), 0xFFFFFFFFu);

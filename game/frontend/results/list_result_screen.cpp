@@ -7,9 +7,9 @@
 #include <bit>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/results/mode_result_internal.h"
 #include "game/frontend/results/mode_result_screens.h"
@@ -65,8 +65,8 @@ void PrintStatisticsLine(float row, uint32_t colour, GuestAddress label, int32_t
                                static_cast<uint64_t>(static_cast<int64_t>(b)),
                                static_cast<uint64_t>(static_cast<int64_t>(c))};
     for (uint32_t i = 0; i < 7; ++i) Store64(args + 8 * i, slots[i]);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kResultLeftMarginAddress), row, k.statisticsFormat, args,
-                                                    7u);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(kResultLeftMarginAddress), row, k.statisticsFormat, args,
+                                                 7u);
 }
 
 Extent MeasureFormatted(GuestAddress format, uint64_t a, int64_t b, int64_t c, int64_t d) {
@@ -76,7 +76,7 @@ Extent MeasureFormatted(GuestAddress format, uint64_t a, int64_t b, int64_t c, i
     const GuestAddress buffer = frame.Take(kMeasuredLineBytes, 8);
     crt::sprintf(buffer, kMeasuredLineBytes, format, a, b, c, d);
     const GuestAddress out = frame.Take(16, 8);
-    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, buffer, out + 8, 0u);
+    CallRegistered<&render::DebugTextExtentCounted>(out, out + 4, buffer, out + 8, 0u);
     e.width = LoadFloat(out);
     e.height = LoadFloat(out + 4);
     return e;

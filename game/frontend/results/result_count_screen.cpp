@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_screen.h"
 #include "game/frontend/records/records_internal.h"
@@ -121,9 +121,9 @@ void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index) {
     const GuestAddress args = frame.Take(16, 8);
     Store64(args, 0);
     Store64(args + 8, shown);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kCountTextBaseXAddress) + static_cast<float>(column) * dx,
-                                                    LoadFloat(image::kCountTextBaseY) + static_cast<float>(row) * dy,
-                                                    image::kCountCellFormat, args, 2u);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(kCountTextBaseXAddress) + static_cast<float>(column) * dx,
+                                                 LoadFloat(image::kCountTextBaseY) + static_cast<float>(row) * dy,
+                                                 image::kCountCellFormat, args, 2u);
 
     const GuestAddress sound = kCountScreenSoundsAddress + 4 * slot;
     if (Load32(sound) == 0) {

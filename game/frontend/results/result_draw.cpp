@@ -1,7 +1,7 @@
 // The frame pieces the result screens share.
 #include "game/frontend/results/result_draw.h"
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/input/pad_state.h"
@@ -25,7 +25,7 @@ void DrawResultTitle(GuestAddress text) {
     CallRegistered<&render::DrawScreenRectAt>(0.0f, LoadFloat(image::kResultBandTop), g_resultDrawImageData.bandDepth,
                                               LoadFloat(kResultScreenWidthAddress), LoadFloat(image::kResultBandHeight),
                                               kResultBandColour, 1u);
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     const double size = LoadDouble(kResultTitleSizeAddress);
     records_detail::PrintAt(LoadFloat(kResultLeftMarginAddress), LoadFloat(image::kResultTitleRow),
                             kResultTitleFormatAddress, kResultTitleColour, size, size, text);

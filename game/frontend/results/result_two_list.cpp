@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/results/result_draw.h"

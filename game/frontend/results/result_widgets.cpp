@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/frontend/results/result_screens.h"
@@ -28,12 +28,12 @@ void PrintBuffer(GuestStackFrame& frame, GuestAddress buffer, A... values) {
     const GuestAddress args = frame.Take(8 * sizeof...(A) + 8, 8);
     uint32_t i = 0;
     ((Store64(args + 8 * i++, crt::detail::ToSlot(values))), ...);
-    CallRegistered<&framework::DebugPrintCounted>(buffer, args, static_cast<uint32_t>(sizeof...(A)));
+    CallRegistered<&render::DebugPrintCounted>(buffer, args, static_cast<uint32_t>(sizeof...(A)));
 }
 
 void MeasureBuffer(GuestStackFrame& frame, GuestAddress buffer, float& w, float& h) {
     const GuestAddress out = frame.Take(16, 8);
-    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, buffer, out + 8, 0u);
+    CallRegistered<&render::DebugTextExtentCounted>(out, out + 4, buffer, out + 8, 0u);
     w = LoadFloat(out);
     h = LoadFloat(out + 4);
 }
@@ -88,8 +88,8 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
     CallRegistered<&GetIndexedTextPointer>(character, variant, costume, textOut);
     const GuestAddress text = *textOut ? static_cast<GuestAddress>(*textOut) : frame.Take(4, 4);
     FormatName(buffer, image::kLocalNameMeasureFormat, text);
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
-    CallRegistered<&framework::DebugPrintStyledText>(kNameBoxSecondLineTextAddress);
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::DebugPrintStyledText>(kNameBoxSecondLineTextAddress);
     float w2 = 0.0f, h2 = 0.0f;
     MeasureBuffer(frame, buffer, w2, h2);
     const float tx2 = centred ? right - w2 : left;

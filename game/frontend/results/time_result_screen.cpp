@@ -6,9 +6,9 @@
 #include <bit>
 #include <cstring>
 
-#include "game/fight/match_rules/carry_over.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/flow/match_rules/carry_over.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/results/list_result_screen.h"
 #include "game/frontend/results/mode_result_internal.h"
@@ -63,7 +63,7 @@ void PrintPlacedDifference(float x, float y, uint32_t sign, Time d) {
                                static_cast<uint64_t>(static_cast<int64_t>(d.seconds)),
                                static_cast<uint64_t>(static_cast<int64_t>(d.hundredths))};
     for (uint32_t i = 0; i < 9; ++i) Store64(args + 8 * i, slots[i]);
-    CallRegistered<&framework::DebugPrintCounted>(k.placedDifferenceFormat, args, 9u);
+    CallRegistered<&render::DebugPrintCounted>(k.placedDifferenceFormat, args, 9u);
 }
 
 // The three time lines at `rows`: A with its box and bar, B, and the difference
@@ -113,8 +113,8 @@ void PrintSubtitle(GuestAddress text) {
     Store64(args + 8, size);
     Store64(args + 16, size);
     Store64(args + 24, text);
-    CallRegistered<&framework::DebugPrintAtCounted>(
-        LoadFloat(kResultLeftMarginAddress), g_modeResultImageData.subtitleRow, kResultTitleFormatAddress, args, 4u);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(kResultLeftMarginAddress), g_modeResultImageData.subtitleRow,
+                                                 kResultTitleFormatAddress, args, 4u);
 }
 
 }  // namespace
@@ -160,8 +160,8 @@ void RunTimeResultFrame() {
     flow::GameState& game = *flow::GetGameState();
     const uint8_t outcome = game.outcomeCode;
     const int32_t slot = game.boutNumber, group = game.word24;
-    const int32_t a = Hundredths(CallRegistered<&fight::GetRunTimeSlot>(slot));
-    const int32_t b = Hundredths(CallRegistered<&fight::GetCourseRecordSlot>(slot, group));
+    const int32_t a = Hundredths(CallRegistered<&flow::GetRunTimeSlot>(slot));
+    const int32_t b = Hundredths(CallRegistered<&flow::GetCourseRecordSlot>(slot, group));
     // In 64 bits: entries of -128 bytes cannot overflow the difference.
     const int64_t gap = int64_t{a} - int64_t{b};
     const int32_t d = static_cast<int32_t>(gap < 0 ? -gap : gap);

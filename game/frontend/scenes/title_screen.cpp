@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/system_state.h"
@@ -50,7 +50,7 @@ void DrawMenuText(GuestAddress args, uint32_t id, double x, double y) {
     Store64(args + 8, std::bit_cast<uint64_t>(y));
     Store64(args + 16, kWhite);
     Store64(args + 24, MenuTextOf(id));
-    CallRegistered<&framework::DebugPrintCounted>(g_titleScreenImageData.textFormat, args, 4u);
+    CallRegistered<&render::DebugPrintCounted>(g_titleScreenImageData.textFormat, args, 4u);
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void RunTitleStepBeforeMenu(GuestPtr<TitleScreenTask> task) { task->state = 3; }
 GUEST_ROUTINE(RunTitleStepBeforeMenu);
 
 void RunTitleMenu(GuestPtr<TitleScreenTask> task) {
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     const TitleScreenImageData& image = g_titleScreenImageData;
     if (image.textFormat != 0) {
         GuestStackFrame frame(32);

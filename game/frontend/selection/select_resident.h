@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/vectors.h"
 #include "guest/kit.h"
@@ -54,8 +54,8 @@ struct SelectResidentBlock {
     be<int16_t> arenaTaken;                         // +0x15F2  the selection set-up took its arena bytes
     be<uint32_t> previewBase;                       // +0x15F4  base of the preview buffer area
     uint8_t pad_15F8[4];                            // +0x15F8
-    fight::PickerSlot sidePanels[2];                // +0x15FC  the GridSidePanel of each side
-    fight::IndexedPicker stageList;                 // +0x1634  the StageList
+    frontend::PickerSlot sidePanels[2];             // +0x15FC  the GridSidePanel of each side
+    frontend::IndexedPicker stageList;              // +0x1634  the StageList
     uint8_t pad_1668[8];                            // +0x1668
     uint8_t textBuffers[2][kSelectTextBufferSize];  // +0x1670  scratch: side n's description texts
     uint8_t pad_tail[kSelectResidentBlockSize - 5744 - kSelectResidentScratchSize];

@@ -13,7 +13,7 @@ using fight::DriftElement;
 constexpr int32_t kCursorPriority = 22;
 
 int32_t PanelCell(GuestPtr<GridSidePanel> panel) {
-    return CallVirtual<int32_t>(panel.Address(), fight::kSidePanelGetCurrent);
+    return CallVirtual<int32_t>(panel.Address(), frontend::kSidePanelGetCurrent);
 }
 
 void PlaceLabel(GuestAddress sprite, float factor) {

@@ -6,8 +6,8 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -122,7 +122,7 @@ void RunSelectionScreen(GuestPtr<SelectionScreenTask> task) {
     CallRegistered<&fight::ApplyPadAssignments>(fight::GetFighterRecord(0), 1);
     CallRegistered<&fight::ApplyPadAssignments>(fight::GetFighterRecord(1), 1);
     const int32_t oldState = task->state, oldMain = task->lastMainState;
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     RunOverlay(task);
     GuestPtr<flow::GameState> game = flow::GetGameState();
     task->inputBlocked = (game->sceneHold != 0 || task->overlayScreenId >= 0) ? 1 : 0;

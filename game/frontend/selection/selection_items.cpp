@@ -3,12 +3,12 @@
 
 #include "game/frontend/selection/selection_sides.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
@@ -62,7 +62,7 @@ void ResetPlayerSelection(GuestPtr<SelectionScreenTask> screen, int32_t side) {
     if (panel) {
         panel->active = 0;
         if (panel->element != 0) Store8(panel->element + 188, 0);
-        CallVirtual<int32_t>(panel.Address(), fight::kSidePanelMoveCursor, side, 0u);
+        CallVirtual<int32_t>(panel.Address(), frontend::kSidePanelMoveCursor, side, 0u);
     }
     CallRegistered<&fight::SetFighterOptionWords>(fight::GetFighterRecord(s).Address(), 0, -1, -1);
     if (screen->sideItem[s] != 0) GuestPtr<SideItem>(screen->sideItem[s])->request = kItemReset;
@@ -187,15 +187,15 @@ void DrawMemberSlotNumber(GuestPtr<MemberSlot> slot) {
     if (slot->state != kMemberEmpty) return;
     const SelectionImageData& d = g_selectionImageData;
     const GuestAddress entry = slot.Address() + offsetof(MemberSlot, entry);
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     constexpr uint32_t kSlots = 3;  // colour, size, number
     GuestStackFrame frame(8 * kSlots);
     const GuestAddress args = frame.Take(8 * kSlots, 8);
     Store64(args, uint64_t(int64_t(-1)));
     Store64(args + 8, uint64_t(int64_t(d.memberNumberSize)));
     Store64(args + 16, uint64_t(int64_t(slot->slotNumber)));
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(entry), LoadFloat(entry + 4) + d.memberNumberOffsetY,
-                                                    d.memberNumberFormat, args, kSlots);
+    CallRegistered<&render::DebugPrintAtCounted>(LoadFloat(entry), LoadFloat(entry + 4) + d.memberNumberOffsetY,
+                                                 d.memberNumberFormat, args, kSlots);
 }
 GUEST_ROUTINE(DrawMemberSlotNumber);
 

@@ -8,8 +8,8 @@ namespace game::frontend {
 
 namespace {
 
-using fight::IsPickerEntrySelectable;
-using fight::kPickerEntries;
+using frontend::IsPickerEntrySelectable;
+using frontend::kPickerEntries;
 
 constexpr int32_t kNoImage = 73;      // the image of id 0
 constexpr int32_t kBorrowingId = 19;  // the id whose image is fixed
@@ -104,7 +104,7 @@ int32_t MoveStageListCursor(GuestPtr<StageList> list, uint32_t bits) {
             list->value[current] = static_cast<int8_t>(v);
         }
     }
-    return fight::GetCurrentEntryValue(list);
+    return frontend::GetCurrentEntryValue(list);
 }
 GUEST_ROUTINE(MoveStageListCursor);
 

@@ -7,13 +7,13 @@
 
 #include "game/frontend/selection/selection_cells.h"
 #include "game/frontend/selection/drawing/selection_sprites.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/memory_modes.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -71,7 +71,7 @@ void PrintLine(float x, float y, GuestAddress line, uint32_t colour) {
     GuestStackFrame frame(16);
     const GuestAddress args = frame.Take(8, 8);
     Store64(args, colour);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, line, args, 1u);
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, line, args, 1u);
 }
 
 GuestAddress SpawnElement(GuestAddress parent, float x, const float (&rest)[4], float time, GuestAddress mode) {
@@ -137,7 +137,7 @@ void DrawSidePrompt(GuestPtr<SidePrompt> prompt) {
         GuestStackFrame frame(16);
         const GuestAddress args = frame.Take(8, 8);
         StoreDouble(args, d.promptSizeValue);
-        if (d.promptSizeFormat != 0) CallRegistered<&framework::DebugPrintCounted>(d.promptSizeFormat, args, 1u);
+        if (d.promptSizeFormat != 0) CallRegistered<&render::DebugPrintCounted>(d.promptSizeFormat, args, 1u);
     }
     GuestStackFrame frame(kLineBytes + 16);
     const GuestAddress line = frame.Take(kLineBytes, 16);
@@ -500,7 +500,7 @@ void PrintCounted(float x, float y, GuestAddress format, std::initializer_list<u
     const GuestAddress args = frame.Take(32, 8);
     uint32_t n = 0;
     for (uint64_t v : values) Store64(args + 8u * n++, v);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, n);
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, format, args, n);
 }
 
 void DrawTabs(GuestPtr<InfoPanelTask> panel, float px, float py, int32_t side) {
@@ -571,7 +571,7 @@ void DrawPageText(GuestPtr<InfoPanelTask> panel, float py, int32_t side) {
 void DrawInfoPanel(GuestPtr<InfoPanelTask> panel) {
     const SelectionImageData& d = g_selectionImageData;
     if (panel->shown == 0) return;
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     const int32_t side = panel->side != 0 ? 1 : 0;
     const float px = panel->x, py = panel->y;
     DrawTabs(panel, px, py, side);
@@ -598,7 +598,7 @@ void DrawInfoPanel(GuestPtr<InfoPanelTask> panel) {
             const GuestAddress args = frame.Take(16, 8);
             Store64(args, 0xFFFFFFFFu);
             StoreDouble(args + 8, d.lineSizeValue);
-            if (d.lineSizeFormat != 0) CallRegistered<&framework::DebugPrintCounted>(d.lineSizeFormat, args, 2u);
+            if (d.lineSizeFormat != 0) CallRegistered<&render::DebugPrintCounted>(d.lineSizeFormat, args, 2u);
             GuestPtr<SelectResidentBlock> block = BlockOf(panel);
             const GuestAddress lines = block ? block.Address() + offsetof(SelectResidentBlock, lineTables) +
                                                    4u * kLineTableEntries * uint32_t(side)
@@ -632,7 +632,7 @@ void DrawInfoPanel(GuestPtr<InfoPanelTask> panel) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     if (game->sceneHold == 0 && (panel->slideState == 0 || panel->slideState == 1) && panel->iconCount >= 1 &&
         (input::PadTime()->every2Frames & 63u) < 48u) {
-        CallRegistered<&framework::ResetDebugText>(int32_t{0});
+        CallRegistered<&render::ResetDebugText>(int32_t{0});
         const GuestAddress hint = CallRegistered<&text::LookupText>(kHintText, game->textLanguage);
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         PrintCounted(f->hintX + d.hintOffsetX[side], f->hintY, d.hintFormat, {0xFFFFFFFFu, hint});

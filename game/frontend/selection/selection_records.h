@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/framework/arena.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/selection/select_resident.h"
@@ -15,8 +15,8 @@
 namespace game::frontend {
 
 // One side's panel on the character grid and the stage list.
-using GridSidePanel = fight::PickerSlot;
-using StageList = fight::IndexedPicker;
+using GridSidePanel = frontend::PickerSlot;
+using StageList = frontend::IndexedPicker;
 
 inline constexpr int32_t kGridCells = 30;  // cells of the character grid, one per id list row
 inline constexpr int32_t kGridColumns = 5;

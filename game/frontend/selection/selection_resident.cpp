@@ -62,7 +62,7 @@ GUEST_ROUTINE_AT(0x82152178, PrepareSelectResidentData);
 GuestAddress ConstructSelectResidentBlock(GuestAddress base) {
     GuestPtr<SelectResidentBlock> block(base);
     for (GridSidePanel& panel : block->sidePanels) {
-        panel.vtable = fight::g_pickerImageData.pickerSlotClass;
+        panel.vtable = frontend::g_pickerImageData.pickerSlotClass;
         panel.current = 0;
         panel.second = 0;
         panel.first = 0;
@@ -71,7 +71,7 @@ GuestAddress ConstructSelectResidentBlock(GuestAddress base) {
         panel.pulseMode = 0;
         panel.pulsePhase = 0.0f;
     }
-    fight::InitIndexedPicker(GuestPtr<StageList>(base + offsetof(SelectResidentBlock, stageList)));
+    frontend::InitIndexedPicker(GuestPtr<StageList>(base + offsetof(SelectResidentBlock, stageList)));
     return base;
 }
 GUEST_ROUTINE_AT(0x821523E0, ConstructSelectResidentBlock);

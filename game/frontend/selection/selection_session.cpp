@@ -15,7 +15,7 @@
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/progress/presence.h"
@@ -38,7 +38,7 @@
 #include "game/online/session/session_record.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
@@ -214,7 +214,7 @@ void StartMatchSession(GuestPtr<MatchSessionTask> task) {
         GuestPtr<fight::FighterRecord> f = Fighter(side);
         CallRegistered<&fight::SetFighterControlKind>(f.Address(), int32_t(f->controlKind));
     }
-    CallRegistered<&fight::ResetPracticeDisplay>(fight::kPracticeModeStateAddress);
+    CallRegistered<&flow::ResetPracticeDisplay>(flow::kPracticeModeStateAddress);
     CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{0}, 0.0f, 0.0f);
     CallRegistered<&render::StartRenderSideTask>(GuestPtr<framework::TaskNode>(task.Address()), kRenderHelperPriority);
     if (d.modeSwitchFrameFlag != 0) Store8(d.modeSwitchFrameFlag, 0);
@@ -259,7 +259,7 @@ void UpdateMatchSession(GuestPtr<MatchSessionTask> task) {
         CallRegistered<&fight::SetFighterControlKind>(GuestAddress(Load32(holder + 8)), int32_t{1});
     CallRegistered<&flow::ResetPhaseInMatchMode>();
     CallRegistered<&progress::RequestModeSixteen>(int32_t{kLeaveCode});
-    CallRegistered<&progress::CreateDetachedHubListener>();
+    CallRegistered<&frontend::CreateDetachedHubListener>();
 }
 GUEST_ROUTINE_AT(0x82157E68, UpdateMatchSession);
 

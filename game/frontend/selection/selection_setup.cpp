@@ -451,7 +451,7 @@ void RunGridReadyState(GuestPtr<SelectionScreenTask> task) {
             // An id without a row: the panel keeps the row it shows.
             ZUK_LOG_WARN("game", "Selection side {} starts on character id {} without a row", s, character);
         } else {
-            CallVirtual<void>(panel.Address(), fight::kSidePanelPlaceCursor, s, int32_t(table->rowIndex[character]));
+            CallVirtual<void>(panel.Address(), frontend::kSidePanelPlaceCursor, s, int32_t(table->rowIndex[character]));
         }
         panel->keptVariant = f->variantShown;
         CallRegistered<&ClampVariantToUsable>(panel);

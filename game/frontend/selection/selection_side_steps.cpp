@@ -8,8 +8,8 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -69,7 +69,7 @@ struct Screen {
     Frame frame;
 
     GuestPtr<GridSidePanel> Panel(int32_t s) const { return task->sidePanel[s & 1]; }
-    int32_t Cell(int32_t s) const { return CallVirtual<int32_t>(Panel(s).Address(), fight::kSidePanelGetCurrent); }
+    int32_t Cell(int32_t s) const { return CallVirtual<int32_t>(Panel(s).Address(), frontend::kSidePanelGetCurrent); }
     // The row of a cell (null outside the grid).
     const IdListRow* Row(int32_t cell) const {
         return (table && cell >= 0 && cell < kGridCells) ? &table->rows[cell] : nullptr;
@@ -257,7 +257,7 @@ void StepTeamSize(Screen& sc, int32_t s, const SideInput& in) {
     GuestPtr<SelectionScreenTask> task = sc.task;
     ShowPrompt(task, s, 0, kPromptTeam);
     GuestPtr<GridSidePanel> panel = sc.Panel(s);
-    CallVirtual<int32_t>(panel.Address(), fight::kSidePanelMoveCursor, s, uint32_t{0});
+    CallVirtual<int32_t>(panel.Address(), frontend::kSidePanelMoveCursor, s, uint32_t{0});
     const int32_t most = task->maxMembers;
     if ((in.step & kLess) != 0 || (in.step & kMore) != 0) {
         int32_t count = task->memberCount[s];
@@ -280,7 +280,7 @@ void StepTeamSize(Screen& sc, int32_t s, const SideInput& in) {
         panel->active = 1;
         if (panel->element != 0) GuestPtr<fight::DriftElement>(panel->element)->placed = 1;
         const int32_t cell = sc.Cell(s);
-        CallVirtual<void>(panel.Address(), fight::kSidePanelPlaceCursor, s, cell);
+        CallVirtual<void>(panel.Address(), frontend::kSidePanelPlaceCursor, s, cell);
         SetLabel(task, s, sc.NameWord(cell));
         if (const GuestAddress p = task->countPanel[s]) GuestPtr<CountPanel>(p)->state = 2;
         task->memberIndex[s] = 0;
@@ -307,7 +307,7 @@ void PickRandomCell(Screen& sc, int32_t s) {
     }
     const uint32_t draw = CallRegistered<&framework::RandomNextA>();
     GuestPtr<GridSidePanel> panel = sc.Panel(s);
-    CallVirtual<void>(panel.Address(), fight::kSidePanelPlaceCursor, s, cells[draw % uint32_t(n)]);
+    CallVirtual<void>(panel.Address(), frontend::kSidePanelPlaceCursor, s, cells[draw % uint32_t(n)]);
     CallRegistered<&ClampVariantToUsable>(panel);
 }
 
@@ -324,10 +324,10 @@ bool RandomCellHasChoice(Screen& sc, int32_t s) {
 void ChooseComputerLook(int32_t s) {
     const int32_t o = s ^ 1;
     GuestPtr<fight::FighterRecord> self = Fighter(s), other = Fighter(o);
-    const int32_t code = CallRegistered<&fight::ResolveRandomSelections>(GuestAddress{0});
-    int32_t variant = CallRegistered<&fight::PickRandomAllowedEntry>(
+    const int32_t code = CallRegistered<&flow::ResolveRandomSelections>(GuestAddress{0});
+    int32_t variant = CallRegistered<&flow::PickRandomAllowedEntry>(
         int32_t(self->characterId), int32_t(self->appearanceSelector), code, int32_t{-1});
-    int32_t page = CallRegistered<&fight::SelectEntriesForMode>(int32_t{-1});
+    int32_t page = CallRegistered<&flow::SelectEntriesForMode>(int32_t{-1});
     if (GameMode() == flow::kGameModeTeam) {
         variant = other->teamMembers[0].entry;
         page = other->teamMembers[0].item;
@@ -482,7 +482,7 @@ void StepCharacter(Screen& sc, int32_t s, int32_t step, SideInput in) {
     ShowPrompt(task, s, step, kPromptCharacter);
     GuestPtr<GridSidePanel> panel = sc.Panel(s);
     const int32_t r = sc.Cell(s);
-    const int32_t n = CallVirtual<int32_t>(panel.Address(), fight::kSidePanelMoveCursor, s, in.step);
+    const int32_t n = CallVirtual<int32_t>(panel.Address(), frontend::kSidePanelMoveCursor, s, in.step);
     if (n != r) {
         if (!sc.Team()) sc.frame.changedA |= 1u << s;
         sc.frame.changedB |= 1u << s;
@@ -591,7 +591,7 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
         CallRegistered<&fight::SetFighterOptionWords>(Fighter(s).Address(), int32_t{0}, int32_t{-1}, int32_t{-1});
         if (const GuestAddress item = task->sideItem[s]) GuestPtr<SideItem>(item)->valueSet = 0;
     }
-    CallVirtual<int32_t>(panel.Address(), fight::kSidePanelMoveCursor, s, uint32_t{0});
+    CallVirtual<int32_t>(panel.Address(), frontend::kSidePanelMoveCursor, s, uint32_t{0});
     if (task->stepEntered[s] == 0) {
         SetLabel(task, s, g_selectionImageData.nameLabelBlank);
         if (info) {
@@ -650,7 +650,7 @@ void StepLevel(Screen& sc, int32_t s, const SideInput& in) {
         }
         task->stepEntered[s] = 1;
     }
-    CallVirtual<void>(sc.Panel(s).Address(), fight::kSidePanelRefresh, s);
+    CallVirtual<void>(sc.Panel(s).Address(), frontend::kSidePanelRefresh, s);
     if ((in.step & (kLess | kMore)) != 0) {
         if (level) {
             const int32_t before = level->level;
@@ -679,7 +679,7 @@ void StepLevel(Screen& sc, int32_t s, const SideInput& in) {
 
 void StepDone(Screen& sc, int32_t s, int32_t step, const SideInput& in) {
     GuestPtr<SelectionScreenTask> task = sc.task;
-    CallVirtual<int32_t>(sc.Panel(s).Address(), fight::kSidePanelMoveCursor, s, uint32_t{0});
+    CallVirtual<int32_t>(sc.Panel(s).Address(), frontend::kSidePanelMoveCursor, s, uint32_t{0});
     if (step == 7 || task->sideJoined[s ^ 1] == 0 || (in.press & kBack) == 0) return;
     if (const GuestAddress label = task->sideNameLabel[s]) {
         GuestPtr<ValueLabel> l(label);

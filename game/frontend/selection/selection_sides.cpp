@@ -92,7 +92,7 @@ void ShowSidePanel(GuestPtr<SelectionScreenTask> screen, int32_t side) {
         // An id without a row: the panel keeps the row it shows.
         ZUK_LOG_WARN("game", "Selection side {} shows character id {} without a row", side, id);
     } else {
-        CallVirtual<void>(panel.Address(), fight::kSidePanelPlaceCursor, side, int32_t(table->rowIndex[id]));
+        CallVirtual<void>(panel.Address(), frontend::kSidePanelPlaceCursor, side, int32_t(table->rowIndex[id]));
     }
     panel->keptVariant = int16_t(f->variantShown);
 }

@@ -17,7 +17,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math/math_routines.h"
@@ -103,7 +103,7 @@ int32_t NextAfterConfirm(GuestPtr<SelectionScreenTask> task) {
         case flow::kGameModeWatch:
         case flow::kGameModeChallenger:
             if (StageChoice() != 0) return 4;
-            LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
+            LoadStage(task, CallRegistered<&flow::ChooseMatchStage>(int32_t{-1}), 0);
             return 8;
         case flow::kGameModePractice:
         case flow::kGameModeSparring:
@@ -113,7 +113,7 @@ int32_t NextAfterConfirm(GuestPtr<SelectionScreenTask> task) {
         case flow::kGameModeTeam:
         case flow::kGameModeSurvival:
         case flow::kGameModeShowcase:
-            LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
+            LoadStage(task, CallRegistered<&flow::ChooseMatchStage>(int32_t{-1}), 0);
             return 8;
         case flow::kGameModeViewer: {
             GuestPtr<fight::FighterRecord> f = Fighter(task->sideJoined[0] != 0 ? 0 : 1);
@@ -152,7 +152,7 @@ void RunSelectionConfirmState(GuestPtr<SelectionScreenTask> task) {
             task->sidePrompt[s] = 0;
         }
         if (task->sideJoined[s] != 0)
-            CallVirtual<int32_t>(task->sidePanel[s].Address(), fight::kSidePanelMoveCursor, s, uint32_t{0});
+            CallVirtual<int32_t>(task->sidePanel[s].Address(), frontend::kSidePanelMoveCursor, s, uint32_t{0});
     }
     for (int32_t s = 0; s < 2; ++s) {
         if (task->sideJoined[s] == 0 && Fighter(s)->controlKind == 0) {
@@ -193,7 +193,7 @@ void RunStageListEntryState(GuestPtr<SelectionScreenTask> task) {
         const bool usable = id == -1 || CallRegistered<&progress::GetThreeColumnEntry>(id, column, int32_t{0}) != 0;
         if (list) list->selectable[i] = usable ? 1 : 0;
     }
-    if (list) CallVirtual<void>(list.Address(), fight::kPickerSlotSetSecond, int32_t{15});
+    if (list) CallVirtual<void>(list.Address(), frontend::kPickerSlotSetSecond, int32_t{15});
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const int16_t mode = game->gameMode;
     if (mode == flow::kGameModePractice || mode == flow::kGameModeWatch || mode == flow::kGameModeOnline)
@@ -233,12 +233,12 @@ void CommitStage(GuestPtr<SelectionScreenTask> task) {
     const StageEntryRow* row = EntryRow(entry);
     int32_t stage = -1, variant = 0;
     if (!row || row->stageId == -1) {
-        const int32_t result = CallRegistered<&fight::ChooseMatchStage>(int32_t{-1});
+        const int32_t result = CallRegistered<&flow::ChooseMatchStage>(int32_t{-1});
         stage = result;
         variant = (result >> 8) & 0xFF;
     } else {
         stage = row->stageId;
-        const int32_t k = int8_t(uint32_t(CallVirtual<int32_t>(list.Address(), fight::kStageListGetValue)) >> 24);
+        const int32_t k = int8_t(uint32_t(CallVirtual<int32_t>(list.Address(), frontend::kStageListGetValue)) >> 24);
         // Departure: only the row's four variant bytes (the console read past the row
         // for a larger k).
         variant = (k >= 0 && k < kStageVariants) ? row->stageVariant[k] : row->stageVariant[0];
@@ -349,7 +349,7 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
         const float p = framework::AngleSin(task->stageListScale * d.spinSpan) * float(n > 0 ? n - 1 : 0);
         task->stageListScale = framework::ClampFloat(task->stageListScale - dt * d.spinRate, 0.0f, 1.0f);
         const float whole = std::floor(p);
-        CallVirtual<void>(list.Address(), fight::kStageListSetPosition, int32_t(whole));
+        CallVirtual<void>(list.Address(), frontend::kStageListSetPosition, int32_t(whole));
         task->slideA = p - whole;
         QueuePages(task, chooser, press);
         LayOutCarousel(task);
@@ -387,9 +387,9 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
         queued = true;
     }
     // The entry and its variant before and after the buttons.
-    const int32_t r = CallVirtual<int32_t>(list.Address(), fight::kStageListGetValue);
+    const int32_t r = CallVirtual<int32_t>(list.Address(), frontend::kStageListGetValue);
     const int32_t moved =
-        CallVirtual<int32_t>(list.Address(), fight::kStageListMoveCursor, task->inputBlocked != 0 ? 0u : buttons);
+        CallVirtual<int32_t>(list.Address(), frontend::kStageListMoveCursor, task->inputBlocked != 0 ? 0u : buttons);
     if (moved != r) {
         if ((buttons & kPageUp) != 0) {
             task->slideA = 1.0f;
@@ -518,8 +518,8 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
         GuestPtr<GridCell>(block->gridCells[0])->state != 0) {
         for (int32_t s = 0; s < 2; ++s) {
             GuestPtr<GridSidePanel> panel = task->sidePanel[s];
-            const int32_t row = CallVirtual<int32_t>(panel.Address(), fight::kSidePanelGetCurrent);
-            CallVirtual<void>(panel.Address(), fight::kSidePanelPlaceCursor, s, row);
+            const int32_t row = CallVirtual<int32_t>(panel.Address(), frontend::kSidePanelGetCurrent);
+            CallVirtual<void>(panel.Address(), frontend::kSidePanelPlaceCursor, s, row);
             panel->active = 1;
             if (panel->element != 0) GuestPtr<fight::DriftElement>(panel->element)->placed = 1;
         }

@@ -1,13 +1,13 @@
 // The settings block's routines: item-mark counters and flags, rank points,
 // funds, initialisation, sum and tag, and the condition destructors.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/settings/item_marks.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
@@ -195,7 +195,7 @@ void DrawFundsAmount(float x, float y, int32_t amount) {
         if (c == 0) break;
         if (leading && c == '0') continue;
         leading = false;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kFundsDigitFormat, menu::Bits(x), menu::Bits(y),
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kFundsDigitFormat, menu::Bits(x), menu::Bits(y),
                         Load64(kFundsColour), Load64(image::kFundsSize), menu::Bits(LoadFloat(kFundsScale)),
                         static_cast<uint32_t>(c));
     }

@@ -1,5 +1,5 @@
 // The setting screens and their building blocks.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/math/math_vector.h"
@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "game/render/materials/texture_sets.h"
-#include "game/flow/modes/front_modes.h"
+#include "game/records/file_name_words.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -127,16 +127,16 @@ void UpdateHeadingTask(GuestAddress node) {
     const HeadingImageData& k = g_headingImageData;
     GuestStackFrame frame(16);
     GuestPtr<be<float>> size(frame.Take(8));
-    framework::ResetDebugText(0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.styleFormat, static_cast<double>(k.bodyScale));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), size.Address(), size.Address() + 4, k.sample);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), h->headingX.get(),
+    render::ResetDebugText(0);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.styleFormat, static_cast<double>(k.bodyScale));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), size.Address(), size.Address() + 4, k.sample);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), h->headingX.get(),
                     k.headingBandTop + (k.bandHeight - size[1]) * 0.5f, k.headingFormat,
                     node + offsetof(HeadingTask, text));
     if (h->subtextLength == 0) return;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleStyleFormat, static_cast<double>(k.bodyScale));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), size.Address(), size.Address() + 4, k.sample);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), 0.0f, k.titleBandTop + (k.bandHeight - size[1]) * 0.5f,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.titleStyleFormat, static_cast<double>(k.bodyScale));
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), size.Address(), size.Address() + 4, k.sample);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), 0.0f, k.titleBandTop + (k.bandHeight - size[1]) * 0.5f,
                     k.subheadingFormat, node + offsetof(HeadingTask, subtext));
 }
 GUEST_ROUTINE(UpdateHeadingTask);
@@ -538,10 +538,10 @@ void UpdatePageViewer(GuestAddress node) {
             return;
         }
     }
-    framework::ResetDebugText(0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kProbeFormat, LoadDouble(image::kAt82006828),
+    render::ResetDebugText(0);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kProbeFormat, LoadDouble(image::kAt82006828),
                     LoadDouble(image::kAt82006828));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kPageViewerCountFormat,
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), image::kPageViewerCountFormat,
                     LoadDouble(image::kPageViewerCountX), LoadDouble(image::kPageViewerCountY), v->shownPage + 1,
                     v->count.get());
 }
@@ -559,11 +559,11 @@ enum CalibrationState : int32_t { kSetUp = 0, kObjects = 1, kActive = 2, kClose 
 
 void DrawCalibration(GuestPtr<CalibrationScreen> c) {
     const CalibrationImageData& k = g_calibrationImageData;
-    framework::ResetDebugText(0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.explanationStyle, 0xFFFFFFFFu);
+    render::ResetDebugText(0);
+    CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.explanationStyle, 0xFFFFFFFFu);
     if (const GuestAddress b = c->elementB) {
         const float x = LoadFloat(b) + LoadFloat(b + 12) * 0.5f, y = LoadFloat(b + 4) + LoadFloat(b + 16) * 0.5f;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, k.explanationFormat,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x, y, k.explanationFormat,
                         frontend::LookupTextOrNull(0x0500001Eu), frontend::LookupTextOrNull(0x05000021u));
     }
     CallRegistered<&render::DrawScreenRectAt>(k.trackX, k.trackY, k.depth, k.trackW, k.trackH, 0xFFFFFFFFu, 0u);
@@ -595,9 +595,9 @@ void UpdateCalibrationScreen(GuestAddress node) {
             GuestStackFrame frame(16);
             GuestPtr<be<float>> size(frame.Take(8));
             size[1] = 0.0f;
-            framework::ResetDebugText(0);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.explanationStyle, 0xFFFFFFFFu);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), size.Address(), size.Address() + 4,
+            render::ResetDebugText(0);
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.explanationStyle, 0xFFFFFFFFu);
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugTextExtent), size.Address(), size.Address() + 4,
                             k.explanationFormat, frontend::LookupTextOrNull(0x0500001Eu),
                             frontend::LookupTextOrNull(0x05000021u));
             c->elementB = CallRegistered<&SpawnScreenElementTask>(Node(node), k.elementX, k.elementBY, k.elementZ,

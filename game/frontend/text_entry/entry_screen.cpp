@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/text_entry/blocked_words.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
@@ -353,7 +353,7 @@ GUEST_ROUTINE(EndEntryScreen);
 
 void DrawEntryNotice(GuestPtr<EntryScreenWork> w) {
     const EntryScreenImageData& d = g_entryScreenImageData;
-    const GuestAddress print = GUEST_ADDRESS_OF(framework::ScreenDebugPrintf);
+    const GuestAddress print = GUEST_ADDRESS_OF(render::ScreenDebugPrintf);
     if (d.noticeHeader != 0) CallGuest<void>(print, d.noticeX, d.noticeHeaderY, d.noticeHeader);
     const uint32_t code = w->code;
     const uint32_t line = code < 2 ? 0 : code <= 5 ? code - 1 : 5;

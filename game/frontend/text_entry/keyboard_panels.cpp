@@ -6,11 +6,11 @@
 #include <bit>
 
 #include "game/camera/camera_node.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/lobby/message_text.h"
 #include "game/framework/task.h"
 #include "zuk/log.h"
@@ -258,9 +258,9 @@ void LayoutKeyboard(GuestPtr<KeyboardPanel> p, float x, float y, float z) {
 void DrawKeyboardText(GuestPtr<KeyboardPanel> p) {
     const KeyboardPanelImageData& d = g_keyboardPanelImageData;
     const KeyboardGrid g = GridOf(p);
-    const GuestAddress print = GUEST_ADDRESS_OF(framework::DebugPrint);
-    const GuestAddress printAt = GUEST_ADDRESS_OF(framework::DebugPrintAt);
-    CallRegistered<&framework::ResetDebugText>(0);
+    const GuestAddress print = GUEST_ADDRESS_OF(render::DebugPrint);
+    const GuestAddress printAt = GUEST_ADDRESS_OF(render::DebugPrintAt);
+    CallRegistered<&render::ResetDebugText>(0);
     if (d.formats[0] != 0) CallGuest<void>(print, d.formats[0], uint64_t(1));
     if (d.formats[1] != 0) CallGuest<void>(print, d.formats[1], VariadicFloat(p->fade));
     if (d.formats[2] != 0) CallGuest<void>(print, d.formats[2], VariadicFloat(p->z));
@@ -454,8 +454,8 @@ void DrawTextFieldText(GuestPtr<TextFieldPanel> p) {
     GuestPtr<TextEntry> e = ControllerOf(p);
     if (!e) return;
     const TextFieldImageData& d = g_textFieldImageData;
-    const GuestAddress print = GUEST_ADDRESS_OF(framework::DebugPrint);
-    CallRegistered<&framework::ResetDebugText>(0);
+    const GuestAddress print = GUEST_ADDRESS_OF(render::DebugPrint);
+    CallRegistered<&render::ResetDebugText>(0);
     if (d.headFormat != 0)
         CallGuest<void>(print, d.headFormat, VariadicFloat(p->fade), VariadicFloat(p->x + d.textX),
                         VariadicFloat(p->y + d.textY));

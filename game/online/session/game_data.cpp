@@ -13,7 +13,6 @@
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
-#include "game/progress/hub/menu_hub.h"
 
 namespace game::online {
 
@@ -42,7 +41,7 @@ GuestAddress OnlineNetMatchClass() {
 
 GuestAddress OnlineListenerBaseClass() {
     const GuestAddress ignore = GUEST_ADDRESS_OF(IgnoreListenerCall);
-    return platform::WriteClassTable(progress::kListenerBaseClass,
+    return platform::WriteClassTable(kListenerBaseClass,
                                      {ignore, ignore, ignore, ignore, ignore, ignore, ignore, ignore, ignore, ignore});
 }
 

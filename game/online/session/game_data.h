@@ -36,7 +36,7 @@ static_assert(offsetof(GameDataEndpoint, staging) + offsetof(ReceivedMessage, le
 static_assert(sizeof(GameDataEndpoint) == 17600);
 inline constexpr uint32_t kGameDataListenerOffset = offsetof(GameDataEndpoint, listenerClass);
 
-// The base listener's table (progress::kListenerBaseClass): every slot does nothing.
+// The base listener's table (kListenerBaseClass): every slot does nothing.
 GuestAddress OnlineListenerBaseClass();
 // Does nothing: the base listener's answer to every call it does not handle.
 void IgnoreListenerCall(GuestAddress listener);

@@ -2,12 +2,17 @@
 // manager's listeners).
 #pragma once
 
+#include "game/doors/online.h"
+#include "game/records/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
-// Removes the first occurrence of the value, or appends it when absent.
-void ToggleValueInList(GuestAddress owner, uint32_t value);    // guest 0x82188070
-void RemoveValueFromList(GuestAddress owner, uint32_t value);  // guest 0x82187FF8
+// The game image's base class table of the listeners (the online manager's
+// and the system hub's), whose slots the online layer fills.
+inline constexpr GuestAddress kListenerBaseClass = image::kAt8200B3C0;
+
+// RemoveValueFromList, ToggleValueInList: in the online door (game/doors/online.h), which lower rooms call them
+// through.
 
 }  // namespace game::online

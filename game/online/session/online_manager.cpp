@@ -10,12 +10,12 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/session_states.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/notify.h"
 #include "standins/xapi/online.h"
+#include "game/records/system_hub.h"
 
 namespace game::online {
 
@@ -142,7 +142,7 @@ void PostOnlineEvent(GuestAddress manager, uint32_t code) {
     if (HasListeners(manager)) {
         Broadcast(manager, kListenerOnEvent, code);
         ClearOnlineUserOverride(manager);
-    } else if (Load8(progress::kStartMenuFinishedAddress) != 0) {
+    } else if (Load8(frontend::kStartMenuFinishedAddress) != 0) {
         PushOnlineEvent(manager + offsetof(OnlineManager, ring), code);
     }
 }
@@ -278,7 +278,7 @@ void UpdateOnlineManager(GuestAddress manager) {
         }
     }
     if (m->listenerB != 0 && xapi::XNotifyGetNext(m->listenerB, 0, id, parameter) != 0) {
-        if (Load32(id) == kNotifySigninChanged && Load8(progress::kStartMenuFinishedAddress) != 0) {
+        if (Load32(id) == kNotifySigninChanged && Load8(frontend::kStartMenuFinishedAddress) != 0) {
             uint32_t acting = Load32(progress::kActiveUserIndexAddress);
             for (uint32_t user = 0; user < 4; ++user) {
                 uint32_t state = xapi::GetSigninState(user);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/online.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -74,8 +75,7 @@ static_assert(offsetof(OnlineManager, primaryXuid) == 88 && offsetof(OnlineManag
 static_assert(offsetof(OnlineManager, listenerA) == 104 && offsetof(OnlineManager, primaryName) == 112);
 static_assert(offsetof(OnlineManager, altFriendsUi) == 129 && sizeof(OnlineManager) == 136);
 
-// The online manager object, or 0 when there is none.
-GuestAddress GetOnlineManager();                      // guest 0x82187B58
+// GetOnlineManager, GetOnlineUserIndex: in the online door (game/doors/online.h), which lower rooms call them through.
 GuestAddress GetSessionRecord(GuestAddress manager);  // guest 0x82187BC8
 // Also called GetSessionRecordFlag.
 uint32_t IsLocalSessionHost(GuestAddress manager);  // guest 0x82187BD8
@@ -95,8 +95,6 @@ void BroadcastSearchResults(GuestAddress manager, GuestAddress records);  // gue
 void BroadcastSessionJoined(GuestAddress manager, GuestAddress record);   // guest 0x82187ED8
 void BroadcastPeerLost(GuestAddress manager, GuestAddress entry);         // guest 0x82187F28
 void BroadcastPeerData(GuestAddress manager, GuestAddress entry, GuestAddress data, uint32_t length);  // 0x82187F98
-// Also called GetSessionUserIndex.
-uint32_t GetOnlineUserIndex(GuestAddress manager);               // guest 0x82188300
 uint32_t SelectOnlineUser(GuestAddress manager, uint32_t user);  // guest 0x82188318
 void ClearOnlineUserOverride(GuestAddress manager);              // guest 0x82188388
 // Also called FindOnlinePeerRecord.

@@ -1,5 +1,6 @@
 #include "game/platform/files/archive_mount.h"
 
+#include "game/doors/framework.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_slots.h"
 #include "game/platform/files/file_read.h"

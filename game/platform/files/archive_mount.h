@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "game/framework/task.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/file_read.h"
 #include "game/records/read_completion.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::platform {

@@ -4,10 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "game/fight/records/cycle_counters.h"
-#include "game/fight/skeleton/spline_basis.h"
-#include "game/framework/math/math_routines.h"
-#include "game/framework/math/math_scalar.h"
+#include "game/doors/fight.h"
+#include "game/doors/framework.h"
 #include "game/platform/files/decompress.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_slots.h"
@@ -129,7 +127,7 @@ GuestPtr<OrderedPool> FileRecordPool() { return GuestPtr<OrderedPool>(kFileRecor
 GuestAddress MakeFileRecord(GuestAddress part1, GuestAddress part2, GuestAddress name, uint32_t recordFlags) {
     GuestStackFrame frame(8);
     GuestPtr<be<uint32_t>> out = frame.Alloc<be<uint32_t>>();
-    AllocOrderedNode(FileRecordPool(), out, 0, fight::kTieAfterEquals);
+    AllocOrderedNode(FileRecordPool(), out, 0, kTieAfterEquals);
     GuestPtr<FileRecord> record(static_cast<uint32_t>(*out));
     if (!record) return 0;
     record->part1 = part1;

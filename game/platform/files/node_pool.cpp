@@ -4,7 +4,7 @@ namespace game::platform {
 
 void InitOrderedPool(GuestPtr<OrderedPool> pool, uint32_t count, uint32_t nodeSize) {
     pool->nodeArray = pool.Address() + kOrderedPoolHeaderSize;
-    fight::InitNodeChain(pool, count, nodeSize);
+    InitNodeChain(pool, count, nodeSize);
 }
 GUEST_ROUTINE(InitOrderedPool);
 

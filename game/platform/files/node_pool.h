@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "game/fight/skeleton/chain_pool.h"
+#include "game/platform/chain_pool.h"
 #include "guest/kit.h"
 
 namespace game::platform {
 
 // The pool header is a chain header whose node array starts right after it.
-using OrderedPool = fight::NodeChain;
-using PoolNode = fight::ChainNode;
+using OrderedPool = NodeChain;
+using PoolNode = ChainNode;
 
 inline constexpr uint32_t kOrderedPoolHeaderSize = sizeof(OrderedPool);
 
@@ -25,10 +25,10 @@ void InitOrderedPool(GuestPtr<OrderedPool> pool, uint32_t count, uint32_t nodeSi
 // Allocation and release are the chain's own take and release.
 inline void AllocOrderedNode(GuestPtr<OrderedPool> pool, GuestPtr<be<uint32_t>> outNode, int32_t priority,
                              uint32_t tieMode) {
-    fight::TakeChainNode(pool, outNode, priority, tieMode);
+    TakeChainNode(pool, outNode, priority, tieMode);
 }
 inline void ReleasePoolNode(GuestPtr<OrderedPool> pool, GuestPtr<be<uint32_t>> iterator) {
-    fight::ReleaseChainNode(pool, iterator);
+    ReleaseChainNode(pool, iterator);
 }
 
 }  // namespace game::platform

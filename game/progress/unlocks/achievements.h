@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/progress.h"
 #include "guest/kit.h"
 #include "game/records/image_constants.h"
 
@@ -71,18 +72,12 @@ inline AchievementImageData g_achievementImageData;
 // destructor, slot 1 the check): the image's where its address is known
 // (class 28's at 0x82011FB8), else ConditionTableOf(id).
 GuestAddress AchievementClassTable(int32_t id);
-// The root class's construction and destruction step: stores the root vtable
-// at +0. Also called the AchievementCondition base destructor.
-void SetBaseObjectVtable(GuestAddress object);  // 0x821E2FD0
 // The root step, then the achievement number.
 void ConstructAchievementCondition(GuestAddress object, int32_t id);
 // The deleting destructor of the classes that have no other.
 GuestAddress DeleteAchievementCondition(GuestAddress object, uint32_t flags);
 // The check (class slot 1) of every condition, by its achievement number.
 uint32_t CheckAchievementCondition(GuestAddress condition, GuestAddress argument);
-// Runs the condition's check and awards its achievement when it holds and was
-// not awarded before; answers 1 for a new award.
-int32_t TryAwardAchievement(GuestAddress condition, GuestAddress argument);  // 0x821E34E0
 void AwardAchievement(GuestAddress condition);
 void SetUpAwardTask(GuestPtr<framework::TaskNode> node, int32_t id);
 void RunAwardTaskStep(GuestPtr<framework::TaskNode> node);
@@ -98,20 +93,17 @@ void ClearAchievementProgress();
 // The 29 condition constructors.
 void ConstructAchievementCondition1(GuestAddress object);  // guest 0x821E1BD0
 void ConstructAchievementCondition2(GuestAddress object);
-void InitAchievementCondition3(GuestAddress object);  // guest 0x821E1CA0 (also called ConstructAchievementCondition3)
-void InitAchievementCondition4(GuestAddress object);  // guest 0x821E1D50 (also called ConstructAchievementCondition4)
 void ConstructAchievementCondition5(GuestAddress object);  // guest 0x821E1E28
-void InitAchievementCondition6(GuestAddress object);  // guest 0x821E1F00 (also called ConstructAchievementCondition6)
 void ConstructAchievementCondition7(GuestAddress object);
 void ConstructAchievementCondition8(GuestAddress object);  // guest 0x821E2070
 void ConstructAchievementCondition9(GuestAddress object);
 void ConstructAchievementCondition10(GuestAddress object);
-void InitAchievementCondition11(GuestAddress object);  // guest 0x821E2228 (also called ConstructAchievementCondition11)
-// Builds the motion achievement condition (achievement 12) in place.
-void ConstructMotionAchievementCondition(GuestAddress object);
-void InitAchievementCondition13(GuestAddress object);  // guest 0x821E23D8 (also called ConstructAchievementCondition13)
+// ConstructMotionAchievementCondition, InitAchievementCondition3, InitAchievementCondition4,
+// InitAchievementCondition6, InitAchievementCondition11, InitAchievementCondition13, InitAchievementCondition15,
+// SetBaseObjectVtable, TryAwardAchievement: in the progress door (game/doors/progress.h), which lower rooms call them
+// through.
+
 void ConstructAchievementCondition14(GuestAddress object);  // guest 0x821E24A8
-void InitAchievementCondition15(GuestAddress object);  // guest 0x821E2580 (also called ConstructAchievementCondition15)
 void ConstructAchievementCondition16(GuestAddress object);  // guest 0x821E2658
 void ConstructAchievementCondition17(GuestAddress object);
 void ConstructAchievementCondition18(GuestAddress object);

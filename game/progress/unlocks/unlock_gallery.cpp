@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -138,7 +138,7 @@ void UnlockGalleryUpdate(GuestPtr<TaskNode> node) {
     const UnlockGalleryImageData& k = g_unlockGalleryImageData;
     UnlockGallery& g = *UnlockGalleryOf(node);
     if (k.controlFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.controlFormat, static_cast<double>(g.galleryFade));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.controlFormat, static_cast<double>(g.galleryFade));
     const GuestAddress inputAt =
         g.galleryInput != 0u ? GuestAddress{g.galleryInput} : CallRegistered<&framework::GetPlayerRecordSlot>();
     const input::PadInputRecord& pad = *GuestPtr<input::PadInputRecord>(inputAt);
@@ -162,7 +162,7 @@ void UnlockGalleryUpdate(GuestPtr<TaskNode> node) {
     const int32_t entries = CallRegistered<&CountUnlockedEntrySlots>();
     if (entries <= 0) {
         const GuestAddress text = CallRegistered<&text::LookupText>(kNoEntryText, Language());
-        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), k.emptyX, k.emptyY, framework::LiteralFormat(), text);
+        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), k.emptyX, k.emptyY, render::LiteralFormat(), text);
     } else if (g.galleryClosing == 0u) {
         // No new page once closing has begun: the shown one slides out.
         const GuestPtr<UnlockPopup> shown = ShownPopup(node);
@@ -189,10 +189,10 @@ void UnlockGalleryUpdate(GuestPtr<TaskNode> node) {
     g.galleryArrowsShown =
         entries >= 2 && (Load32(framework::kDisplayFlagsWord) & kDisplayFlagGalleryArrows) != 0 ? 1 : 0;
     if (entries >= 1)
-        CallRegistered<&framework::DebugPrintAtText>(k.hintX, k.hintY,
-                                                     CallRegistered<&text::LookupText>(kHintText, Language()));
-    CallRegistered<&framework::DebugPrintAtText>(k.titleX, k.titleY,
-                                                 CallRegistered<&text::LookupText>(kTitleText, Language()));
+        CallRegistered<&render::DebugPrintAtText>(k.hintX, k.hintY,
+                                                  CallRegistered<&text::LookupText>(kHintText, Language()));
+    CallRegistered<&render::DebugPrintAtText>(k.titleX, k.titleY,
+                                              CallRegistered<&text::LookupText>(kTitleText, Language()));
     CallRegistered<&frontend::DrawInfoPanelText>(kHelpText, 0u, 2u, 0u);
 }
 GUEST_ROUTINE(UnlockGalleryUpdate);

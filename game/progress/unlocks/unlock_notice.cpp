@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/math/math_routines.h"
@@ -120,7 +120,7 @@ void UnlockAnnouncementUpdate(GuestPtr<TaskNode> node) {
     } else if (float{a.closeRequest} == 0.0f && float{a.bannerX} >= 0.0f) {
         if (DisplayFlag(kDisplayFlagPrompt)) {
             const GuestAddress prompt = text::LookupText(kAnnouncementPromptText, flow::GetGameState()->textLanguage);
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.promptX, k.promptY, k.promptFormat, kWhite,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), k.promptX, k.promptY, k.promptFormat, kWhite,
                             prompt);
         }
         const GuestPtr<input::PadInputRecord> pad(CallRegistered<&framework::GetPlayerRecordSlot>());
@@ -147,7 +147,7 @@ void DrawUnlockAnnouncement(int32_t slot, float x, float y) {
     const GuestPtr<TaskNode> task = CurrentTask();
     const int32_t style = task ? int32_t{AnnouncementOf(task)->style} : 0;
     if (style != 1)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + k.headerX, y + k.headerY, k.headerFormat, kWhite,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), x + k.headerX, y + k.headerY, k.headerFormat, kWhite,
                         k.headerText);
     UnlockNoticeGlobals& g = *UnlockNotices();
     g.popupAnchor[0] = x + k.anchorX;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/doors/render.h"
 #include "game/render/device/textures.h"
 #include "guest/kit.h"
 
@@ -22,13 +23,9 @@ inline constexpr GuestAddress kSpriteNearFadeEndAddress = 0x8252FF4C;
 // The negated device depth of a view distance through the current view's
 // screen projection: 0.0 behind the eye or beyond the far plane.
 float ComputeDepthScaleFactor(float distance);
-// Stores a clamped view distance and its projected depth. The task runner
-// sets it, alternating with the floored parameter, after the first pass's
-// tasks when the timing display is on. Also called DrawTimingBar.
-void SetDepthParam(float distance);
-// Stores the floored parameter: `value`, or the image's default when it is
-// below 0.0.
-void SetFloatParamWithFloor(float value);  // guest 0x821EC628
+// SetDepthParam, SetFloatParamWithFloor: in the render door (game/doors/render.h), which lower rooms call them
+// through.
+
 // The sprite near-fade band: start `depth`, end `depth` + 1.0.
 void SetSpriteNearFade(float depth);
 // Power-of-two width and height of texture `index` of a holder (32 x 32 when

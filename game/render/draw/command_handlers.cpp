@@ -1,11 +1,11 @@
 // The draw-command handlers.
 #include "game/render/draw/command_handlers.h"
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_runs.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_glyphs.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_runs.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_glyphs.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_screen.h"
@@ -379,9 +379,9 @@ void InstallCommandHandlers() {
         GUEST_ADDRESS_OF(DrawStripListCommand),
         GUEST_ADDRESS_OF(DrawTexturedStripCommand),
         GUEST_ADDRESS_OF(DrawColouredStripCommand),
-        GUEST_ADDRESS_OF(framework::ExecuteDebugTextCommand),
-        GUEST_ADDRESS_OF(framework::ExecuteTextQuadCommand),
-        GUEST_ADDRESS_OF(framework::ExecuteDebugIconCommand),
+        GUEST_ADDRESS_OF(render::ExecuteDebugTextCommand),
+        GUEST_ADDRESS_OF(render::ExecuteTextQuadCommand),
+        GUEST_ADDRESS_OF(render::ExecuteDebugIconCommand),
     };
     for (uint32_t k = 0; k < kCommandKindCount; ++k)
         if (Load32(kRenderCommandHandlersAddress + 4 * k) == 0)

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/framework/debug_items.h"
-#include "game/framework/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_items.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/image_constants.h"
@@ -168,8 +168,8 @@ int32_t Command(Layout& layout, bool fromArguments) {
             float x = TruncateToFloat(ctx.penX + 1.0f);
             float lift = 0.5f * scaleY * (font.glyphCellSize - font.iconWidth) + scaleY;
             float y = TruncateToFloat(ctx.penY + lift);
-            framework::AddDebugItem(framework::kDebugItemListAddress, icon, x, y, scaleX, scaleY, ctx.colour,
-                                    GetStyleTableWord(ctx.style));
+            render::AddDebugItem(framework::kDebugItemListAddress, icon, x, y, scaleX, scaleY, ctx.colour,
+                                 GetStyleTableWord(ctx.style));
             ctx.penX = TruncateToFloat(ctx.penX + __builtin_fmaf(scaleX, font.iconWidth, font.narrowGlyphGap));
             break;
         }

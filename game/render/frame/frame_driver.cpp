@@ -1,8 +1,8 @@
 // The frame driver.
 #include "game/render/frame/frame_driver.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/render/device/render_target_pass.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
@@ -104,7 +104,7 @@ GUEST_ROUTINE(CallViewObjectSlot2);
 void ResetDebugTextState() {
     Store32(kViewStateWordAAddress, 0xFFFFFFFFu);
     Store32(kViewStateWordBAddress, 0xFFFFFFFFu);
-    framework::ResetDebugText(0);
+    render::ResetDebugText(0);
 }
 GUEST_ROUTINE(ResetDebugTextState);
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/camera/blend_set.h"
+#include "game/doors/camera.h"
+#include "game/records/camera_blend_set.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/render/instances/instance_skin.h"
 #include "game/render/lights/light_environment.h"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/doors/render.h"
 #include "game/render/frame_globals.h"
 #include "guest/kit.h"
 
@@ -29,9 +30,8 @@ GuestAddress CreateCaptureTexture(uint32_t width, uint32_t height, uint32_t form
 // bit 0 frees the memory, the array's from its header. Returns what it was
 // given, the header's address for an array.
 GuestAddress BufferObjectDeletingDestructor(GuestPtr<PrimitiveObject> object, uint32_t flags);
-// Points the fade's and the frame's screen-effect words at the record and
-// sets it up. Also called InitFrameInputGlobals.
-void InitScreenEffectState();
+// InitScreenEffectState: in the render door (game/doors/render.h), which lower rooms call it through.
+
 // The record's start values from the frame size.
 void SetupScreenEffectState(GuestPtr<ScreenEffectState> record);
 // Sets up the object embedded in `owner` and points the owner at it, as

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/render.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -69,11 +70,7 @@ void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind);  /
 void ResetTimingFrame(GuestAddress log);
 // The performance counter's low 32 bits (the frame step's marker stamps).
 uint32_t ReadPerformanceCounterLow();
-// The time base in ticks as a signed 32-bit value, through a single-precision
-// number of seconds: it keeps 24 significant bits and stays at 2^31 - 1 once
-// the time base has passed it. While the timer's freeze byte is set it gives
-// the stamp taken last. Also called ReadTimeStamp (the task runner's stamps).
-int32_t GetTimerTicks();
+// GetTimerTicks: in the render door (game/doors/render.h), which lower rooms call it through.
 void ProfileMarker(uint32_t colour, int32_t group);
 
 }  // namespace game::render

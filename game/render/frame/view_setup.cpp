@@ -1,7 +1,7 @@
 // View set-up.
 #include "game/render/frame/view_setup.h"
 
-#include "game/camera/blend_set.h"
+#include "game/doors/camera.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"

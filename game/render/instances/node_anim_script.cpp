@@ -10,7 +10,7 @@
 #include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
 #include "game/render/model_instance.h"
-#include "game/sound/stage_ambience.h"
+#include "game/doors/sound.h"
 #include "zuk/log.h"
 
 namespace game::render {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/camera/camera_node.h"
+#include "game/doors/camera.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_scalar.h"
@@ -40,8 +40,8 @@ void StepCameraRelativeLight(GuestPtr<LightRecord> light) {
     uint8_t followPitch = Load8(Field(light, offsetof(LightRecord, param0)));
     uint8_t followYaw = Load8(Field(light, offsetof(LightRecord, param0)) + 1);
     GuestAddress camera = CurrentViewCamera();
-    float cx = camera::CameraGetTargetPitch(camera::NodePtr(camera));
-    float cy = camera::CameraGetTargetYaw(camera::NodePtr(camera));
+    float cx = camera::CameraGetTargetPitch(GuestPtr<camera::CameraNode>(camera));
+    float cy = camera::CameraGetTargetYaw(GuestPtr<camera::CameraNode>(camera));
     float pitch = l.pitch;
     if (followPitch != 0) pitch = pitch + cx;
     float yaw = l.yaw;

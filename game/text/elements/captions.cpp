@@ -1,8 +1,8 @@
 // The intro caption group and the scene caption.
 #include "game/text/elements/captions.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -41,7 +41,7 @@ float MeasureWidth(GuestAddress text) {
     GuestStackFrame frame(16);
     const GuestAddress extent = frame.Take(8);
     StoreFloat(extent, 0.0f);
-    CallRegistered<&framework::DebugTextExtentStyledText>(extent, extent + 4, text);
+    CallRegistered<&render::DebugTextExtentStyledText>(extent, extent + 4, text);
     return LoadFloat(extent);
 }
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
@@ -44,7 +44,7 @@ void PrintPanelText(float x, float y, GuestAddress text, int32_t colourNumber, d
     Store64(slots, static_cast<uint64_t>(static_cast<int64_t>(colourNumber)));
     Store64(slots + 8, NoticeBits(value));
     Store64(slots + 16, colour);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, text, slots, kPanelTextSlots);
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, text, slots, kPanelTextSlots);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void NoticePanelStart(GuestPtr<TaskNode> node) {
     p.edgeX = sideByte == 1 ? 0.0f : k.width;
     p.centreY = k.centreY;
     p.depth = k.depth;
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     const GuestAddress text = PanelText(node);
     Store8(text, 0);
     const GuestAddress words = g_captionImageData.revealWords;
@@ -83,9 +83,9 @@ void NoticePanelStart(GuestPtr<TaskNode> node) {
     Store64(slots + 8, NoticeBits(k.measureValue));
     Store64(slots + 16, render::kSpriteColourPresetsAddress + 16u * kPanelStyle);
     const GuestAddress base = node.Address() + framework::kTaskWorkOffset;
-    CallRegistered<&framework::DebugTextExtentCounted>(base + offsetof(NoticePanel, textWidth),
-                                                       base + offsetof(NoticePanel, textHeight), text, slots,
-                                                       kPanelTextSlots);
+    CallRegistered<&render::DebugTextExtentCounted>(base + offsetof(NoticePanel, textWidth),
+                                                    base + offsetof(NoticePanel, textHeight), text, slots,
+                                                    kPanelTextSlots);
     p.previousOpen = 0.0f;
     node->counter = int16_t{kNoticePanelFrames};
     node->command = uint16_t{framework::kTaskCommandEndAtZero};
@@ -133,9 +133,9 @@ void DrawNoticePanel(GuestPtr<TaskNode> node) {
         *GuestPtr<Float4>(v.Address() + 16 * i) = Float4{xs[col], p.centreY + r * hs[col], p.depth, 1.0f};
         *GuestPtr<Float4>(c.Address() + 16 * i) = Float4{1.0f, k.green, 1.0f, alphas[col]};
     }
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     if (k.printFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.printFormat, NoticeBits(k.printValues[0]));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.printFormat, NoticeBits(k.printValues[0]));
     const int32_t colourNumber = 8 + 6 * ((p.blink / 4) & 1);
     const GuestAddress text = PanelText(node);
     *textColour = Float4{k.textChannel, k.textChannel, 1.0f, p.slide};
@@ -145,7 +145,7 @@ void DrawNoticePanel(GuestPtr<TaskNode> node) {
     PrintPanelText(p.smoothedX * k.offset + p.targetX * k.angle, p.centreY, text, colourNumber, trailing,
                    textColour.Address());
     if (k.printFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.printFormat, NoticeBits(k.printValues[1]));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.printFormat, NoticeBits(k.printValues[1]));
     CallRegistered<&render::SetCommandListMode>(int32_t{3});
     static constexpr int kTriangles[4][3] = {{0, 1, 3}, {4, 3, 1}, {1, 2, 4}, {5, 4, 2}};
     for (const auto& t : kTriangles)

@@ -1,8 +1,8 @@
 // The paused overlay and its entry point.
 #include "game/text/elements/paused_overlay.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_scalar.h"
@@ -80,9 +80,9 @@ void UpdatePausedOverlay(GuestPtr<TaskNode> node) {
     GuestStackFrame frame(16);
     GuestPtr<Float4> colour(frame.Take(16, 16));
     *colour = Float4{level, level, level, 1.0f};
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     if (k.captionFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.captionX, k.captionY, k.captionFormat,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), k.captionX, k.captionY, k.captionFormat,
                         colour.Address());
     CallRegistered<&render::DrawScreenRectAt>(0.0f, k.quadY1, k.barZ, k.xr, k.barHeight, uint32_t{255}, uint32_t{1});
 }

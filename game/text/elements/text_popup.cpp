@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"
@@ -37,7 +37,7 @@ int32_t Watched(const TextPopup& p) {
 
 void PrintControl(GuestAddress format, double alpha, double scaleX, double scaleY) {
     if (format != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), format, Bits(alpha), Bits(scaleX), Bits(scaleY));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), format, Bits(alpha), Bits(scaleX), Bits(scaleY));
 }
 
 // The message's and the notice's line: style 8, no sideways growth, no pop height.
@@ -104,9 +104,9 @@ void DrawTextPopup(GuestPtr<TaskNode> node) {
     const TextPopupImageData& k = g_textPopupImageData;
     const TextPopup& p = *TextPopupOf(node);
     const GuestAddress text = TextPopupOf(node).Address() + offsetof(TextPopup, text);
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     if (k.openingFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.openingFormat, static_cast<int32_t>(p.style));
+        CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrint), k.openingFormat, static_cast<int32_t>(p.style));
     const float A = k.angleScale, B = k.angleOffset;
     const float growth = k.growth * (0.5f * (1.0f + framework::AngleSin(p.close * A + B)) + p.drift);
     const float scale = 1.0f + growth;
@@ -117,15 +117,15 @@ void DrawTextPopup(GuestPtr<TaskNode> node) {
         const float pulse = (1.0f + framework::AngleSin(settle * A + B)) * A;
         PrintControl(k.lookFormat, appear * (1.0f - settle), 1.0f + (1.0f - appear) * (k.growth + p.popHeight) + pulse,
                      1.0f + (1.0f - appear) * k.growth + pulse);
-        CallRegistered<&framework::DebugPrintAtStyledText>(static_cast<float>(p.x), static_cast<float>(p.y), text);
+        CallRegistered<&render::DebugPrintAtStyledText>(static_cast<float>(p.x), static_cast<float>(p.y), text);
     }
     if (settle > 0.0f && watched <= 0) {
         PrintControl(k.stayingFormat, settle, scale, scale);
-        CallRegistered<&framework::DebugPrintAtStyledText>(grownX, grownY, text);
+        CallRegistered<&render::DebugPrintAtStyledText>(grownX, grownY, text);
     }
     if (watched > 0) {
         PrintControl(k.lookFormat, 1.0f + framework::AngleSin(p.close * A + B), scale, scale);
-        CallRegistered<&framework::DebugPrintAtStyledText>(grownX, grownY, text);
+        CallRegistered<&render::DebugPrintAtStyledText>(grownX, grownY, text);
     }
 }
 GUEST_ROUTINE(DrawTextPopup);

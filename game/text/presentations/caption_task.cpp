@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/text/presentations/presentation_data.h"
 
@@ -81,15 +81,15 @@ void DrawCaptionTask(GuestPtr<TaskNode> node) {
     *colour = framework::Float4{1.0f, 1.0f, 1.0f, c->alpha};
     if (c->styleByte != 0) {
         if (k.positionedFormat != 0)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), float{c->x}, float{c->y}, k.positionedFormat,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::DebugPrintAt), float{c->x}, float{c->y}, k.positionedFormat,
                             k.positionedScale, colour.Address(), copy, month, year);
     } else {
-        CallRegistered<&framework::SetScreenTextDepth>(k.plainTextSize);
+        CallRegistered<&render::SetScreenTextDepth>(k.plainTextSize);
         if (k.plainFormat != 0)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf), float{c->x}, float{c->y}, k.plainFormat,
+            CallGuest<void>(GUEST_ADDRESS_OF(render::ScreenDebugPrintf), float{c->x}, float{c->y}, k.plainFormat,
                             int32_t{c->modeByte}, colour.Address(), copy, month, year);
     }
-    CallRegistered<&framework::SetScreenTextDepth>(0.0f);
+    CallRegistered<&render::SetScreenTextDepth>(0.0f);
 }
 GUEST_ROUTINE(DrawCaptionTask);
 

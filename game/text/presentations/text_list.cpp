@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/text/presentations/presentation_data.h"
 #include "game/text/elements/debug_labels.h"
@@ -104,9 +104,9 @@ float HeightOf(const Entry& e) {
 // with, looked up once per draw.
 struct Printers {
     GuestContext& context = CurrentContext();
-    GuestAddress printAt = GUEST_ADDRESS_OF(framework::DebugPrintAt);
-    GuestAddress print = GUEST_ADDRESS_OF(framework::DebugPrint);
-    GuestAddress extent = GUEST_ADDRESS_OF(framework::DebugTextExtent);
+    GuestAddress printAt = GUEST_ADDRESS_OF(render::DebugPrintAt);
+    GuestAddress print = GUEST_ADDRESS_OF(render::DebugPrint);
+    GuestAddress extent = GUEST_ADDRESS_OF(render::DebugTextExtent);
     GuestAddress label = GUEST_ADDRESS_OF(DrawDebugLabel);
 
     // Every call here has at most eight argument slots: they travel in

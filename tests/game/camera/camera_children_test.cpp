@@ -7,7 +7,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
@@ -239,7 +239,7 @@ TEST_F(ChildrenTest, TheSideTestAsksTheDominantChildsClass) {
     } cases[] = {{0, 1}, {2, 0}, {3, 0}, {6, 1}};
     for (const Case& c : cases) {
         child->classId = c.cls;
-        EXPECT_EQ(opponent::ViewSideOfFighterLine(), c.expect) << c.cls;
+        EXPECT_EQ(camera::ViewSideOfFighterLine(), c.expect) << c.cls;
     }
 }
 

@@ -14,7 +14,7 @@
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/menus/screens.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 

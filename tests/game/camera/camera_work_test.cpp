@@ -84,7 +84,7 @@ TEST_F(CameraWorkTest, MatchStartResetSetsTheDirectionWords) {
     g_cameraWorkImageData.eventFloatStartA = 3.0f;
     g_cameraWorkImageData.eventFloatStartB = 4.0f;
     // Root bones: fighter 0's above the height floor, fighter 1's below it.
-    opponent::g_cpuImageData.rootHeightFloor = 0.5f;
+    camera::g_viewSidesImageData.rootHeightFloor = 0.5f;
     const float roots[2][3] = {{1.0f, 2.0f, 3.0f}, {-4.0f, 0.25f, 6.0f}};
     for (int i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);

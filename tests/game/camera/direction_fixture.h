@@ -18,7 +18,7 @@
 #include "game/flow/match_records.h"
 #include "game/framework/random.h"
 #include "game/opponent/cpu_records.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"

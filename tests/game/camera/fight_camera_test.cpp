@@ -10,7 +10,7 @@
 #include "game/fight/ground/ground_contact.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "support/view_side.h"
@@ -32,7 +32,7 @@ protected:
         f1_->opponent = f0_;
         input::PadTime()->frameStepFactor = 1.0f;
         // The body measures run for real: no margin, bones placed by SetBody.
-        opponent::g_cpuImageData.bodyMargin = 0.0f;
+        camera::g_viewSidesImageData.bodyMargin = 0.0f;
         camera_ = FightCameraPtr(PlaceObject(CameraClassTable(0), sizeof(FightCamera)));
         InitCameraNode(NodePtr(camera_.Address()));
         InitFightCamera(camera_);

@@ -12,7 +12,7 @@
 #include "game/camera/mounted_cameras.h"
 #include "game/flow/match_records.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/game_state.h"
 #include "support/fake_routine.h"
 #include "viewer_camera_fixture.h"

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "game/effects/value_label.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -34,12 +34,12 @@ protected:
 
     GuestPtr<TaskNode> node_;
     float textWidth_ = 10.0f;
-    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
+    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(render::ResetDebugText)};
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t, uint64_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, int32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtent)};
-    FakeRoutine<void(float, float, GuestAddress, int32_t)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+        GUEST_ADDRESS_OF(render::DebugTextExtent)};
+    FakeRoutine<void(float, float, GuestAddress, int32_t)> printAt_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
 };
 
 TEST_F(ValueLabelTest, InitAndSettersWriteTheirFields) {

@@ -10,7 +10,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
@@ -104,18 +104,18 @@ TEST_F(AccessorTest, ButtonComboNeedsAllHeldAndOnePressed) {
 
 TEST_F(AccessorTest, ViewSideDependsOnTheCameraKind) {
     // An empty blend set has no dominant class (-1): the side test decides.
-    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 1u);
+    EXPECT_EQ(camera::ViewSideOfFighterLine(), 1u);
     SetDominantCameraClass(1);
-    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 1u);
+    EXPECT_EQ(camera::ViewSideOfFighterLine(), 1u);
     guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 0);
-    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 0u);
+    EXPECT_EQ(camera::ViewSideOfFighterLine(), 0u);
     guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 1);
     for (int32_t kind : {2, 3}) {
         SetDominantCameraClass(kind);
-        EXPECT_EQ(opponent::ViewSideOfFighterLine(), 0u);
+        EXPECT_EQ(camera::ViewSideOfFighterLine(), 0u);
     }
     SetDominantCameraClass(6);
-    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 1u);
+    EXPECT_EQ(camera::ViewSideOfFighterLine(), 1u);
 }
 
 TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {

@@ -9,13 +9,13 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/play_record.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/main/static_init.h"
 #include "game/opponent/cpu_records.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/sound/voice_pool.h"
-#include "game/progress/hub/menu_hub_lists.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/occlusion_query.h"
@@ -112,10 +112,10 @@ protected:
         return {{flow::kPlayRecordAddress, 748},
                 {kGameStateInstanceAddress, 56},
                 {flow::kGameStateAddress + 0x5C, 8},
-                {framework::kDebugFontSlotsAddress, 6 * 24},
+                {render::kDebugFontSlotsAddress, 6 * 24},
                 {render::ViewRecordAt(0).Address(), 5 * 5040},
                 {render::kOcclusionQueryAAddress, 16},
-                {framework::kScreenTextStateAddress, 92},
+                {render::kScreenTextStateAddress, 92},
                 {kScreenTextTableAddress, 4 * kScreenTextTableWords},
                 {fight::kBufferSlotsAddress, 4 * 120},
                 {text::kButtonAssignmentsAddress, 4 * 12},
@@ -124,8 +124,8 @@ protected:
                 {sound::kSoundFrontEndStateAddress + 0xE0, 0x50},
                 {sound::kMusicGlobalsAddress - 4, 20},
                 {sound::kSoundDataPage + 0xE80, 0x14},
-                {progress::kMenuHubListsAddress - 4, 4 * 16 + 8},
-                {progress::kStartMenuListsAddress - 4, 2 * 16 + 8},
+                {frontend::kMenuHubListsAddress - 4, 4 * 16 + 8},
+                {frontend::kStartMenuListsAddress - 4, 2 * 16 + 8},
                 {opponent::CpuActionObjectFor(5), 27 * 40 + 44 + 4}};
     }
 
@@ -160,18 +160,18 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
         {"query A byte", render::kOcclusionQueryAAddress + 4, 1, 0},
         {"query B word", render::kOcclusionQueryBAddress, 4, 0},
         {"query B byte", render::kOcclusionQueryBAddress + 4, 1, 0},
-        {"screen text class", framework::kScreenTextStateAddress, 4, 0x82000400},
-        {"screen text font", framework::kScreenTextStateAddress + 4, 4, 0},
-        {"screen text enabled", framework::kScreenTextStateAddress + 64, 1, 0},
+        {"screen text class", render::kScreenTextStateAddress, 4, 0x82000400},
+        {"screen text font", render::kScreenTextStateAddress + 4, 4, 0},
+        {"screen text enabled", render::kScreenTextStateAddress + 64, 1, 0},
         {"table first word", kScreenTextTableAddress, 4, 0},
         {"table last word", kScreenTextTableAddress + 4 * (kScreenTextTableWords - 1), 4, 0},
         {"word after the table", kScreenTextTableAddress + 4 * kScreenTextTableWords, 4, 0},
     };
     const uint32_t layoutOrder[6] = {3, 2, 1, 4, 5, 6};
     for (uint32_t j = 0; j < 6; ++j) {
-        words.push_back({"font slot word 0", framework::kDebugFontSlotsAddress + 24 * j, 4, 0x82000500});
-        words.push_back({"font slot layout", framework::kDebugFontSlotsAddress + 24 * j + 4, 4,
-                         0x82000600 + 0x10 * layoutOrder[j]});
+        words.push_back({"font slot word 0", render::kDebugFontSlotsAddress + 24 * j, 4, 0x82000500});
+        words.push_back(
+            {"font slot layout", render::kDebugFontSlotsAddress + 24 * j + 4, 4, 0x82000600 + 0x10 * layoutOrder[j]});
     }
     for (uint32_t i = 0; i < 5; ++i) {
         GuestAddress v = render::ViewRecordAt(i).Address();
@@ -200,7 +200,7 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
     // zero halfwords at 4, 6 and 8, entry table 0; padding and the words
     // around them are left.
     for (const auto& [first, count] :
-         {std::pair{progress::kMenuHubListsAddress, 4u}, std::pair{progress::kStartMenuListsAddress, 2u}}) {
+         {std::pair{frontend::kMenuHubListsAddress, 4u}, std::pair{frontend::kStartMenuListsAddress, 2u}}) {
         for (uint32_t i = 0; i < count; ++i) {
             const GuestAddress list = first + 16 * i;
             EXPECT_EQ(Load32(list), 0x8200CC1Cu) << std::hex << list;
@@ -289,7 +289,7 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
     for (uint32_t k = 4; k-- > 0;) order.push_back(0x8257DB18u + 120 * k + 64);
     EXPECT_EQ(destroyed_, order);
     EXPECT_EQ(Load32(flow::kPlayRecordAddress), kPlayRecordBaseClass);
-    EXPECT_EQ(Load32(framework::kScreenTextStateAddress), 0x82000410u);
+    EXPECT_EQ(Load32(render::kScreenTextStateAddress), 0x82000410u);
     // Each camera controller's class word is the controller base class; the
     // rest of the record is left.
     for (uint32_t i = 0; i < camera::kCameraControllerCount; ++i) {

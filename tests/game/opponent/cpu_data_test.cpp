@@ -7,8 +7,8 @@
 
 #include "cpu_fixture.h"
 #include "game/effects/stage/stage_edges.h"
-#include "game/fight/move_list/move_list_record.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/move_list/move_list_record.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -88,12 +88,12 @@ protected:
         node_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode)));
         work_ = GuestPtr<CpuDataLoadWork>(node_.Address() + framework::kTaskWorkOffset);
         // The practice readouts as a fight left them.
-        GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+        GuestPtr<flow::PracticeModeState> practice = flow::GetPracticeModeState();
         practice->lastHit = 12.0f;
         practice->lastFactor = 1.5f;
         practice->freezePhase = 2;
         practice->freezeCountdown = 9;
-        for (fight::MoveListRecord& r : practice->moveLists) r.state = 3, r.fighter = 0;
+        for (flow::MoveListRecord& r : practice->moveLists) r.state = 3, r.fighter = 0;
     }
     // Places the file in the fighter's buffer and runs the loader task in the
     // frame its read completed (or, with `complete` false, before).
@@ -139,7 +139,7 @@ TEST_F(CpuDataTest, BindsTheFileInTheFrameItsReadCompletes) {
     EXPECT_EQ(r0->sequencePhase, 0);
     EXPECT_EQ(arena_->current, Buffer() + ((file.size() + 15) & ~15u));  // the bytes are reserved
     // The practice readouts and move lists are reset for the new data.
-    GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+    GuestPtr<flow::PracticeModeState> practice = flow::GetPracticeModeState();
     EXPECT_EQ(practice->lastHit, 0.0f);
     EXPECT_EQ(practice->lastFactor, 1.0f);
     EXPECT_EQ(practice->freezePhase, 0);
@@ -165,7 +165,7 @@ TEST_F(CpuDataTest, EachReadyGetterAnswersItsOwnFlag) {
 }
 
 TEST_F(CpuDataTest, NestedEntriesLandInTheirSlots) {
-    GuestPtr<fight::MoveListRecord> m = fight::MoveListRecordOf(0);
+    GuestPtr<flow::MoveListRecord> m = flow::MoveListRecordOf(0);
     m->dataRefs[35] = 9, m->dataRefs[36] = 9, m->dataRefs[20] = 9;
     RunLoad(FilePlan{}.Build());
     const GuestAddress moves = framework::GetOffsetTableEntry(Buffer(), 5);
@@ -176,7 +176,7 @@ TEST_F(CpuDataTest, NestedEntriesLandInTheirSlots) {
     EXPECT_EQ(m->dataRefs[35], 0u);
     EXPECT_EQ(m->dataRefs[36], 0u);
     EXPECT_EQ(m->dataRefs[20], 0u);
-    EXPECT_EQ(fight::MoveListRecordOf(1).Address(), 0x825659E4u + 276);
+    EXPECT_EQ(flow::MoveListRecordOf(1).Address(), 0x825659E4u + 276);
 }
 
 // Mended: the loader checks the file before binding; a refused file binds
@@ -252,7 +252,7 @@ TEST_F(CpuDataTest, BadFilesAreRefused) {
         EXPECT_EQ(node_->command, 1) << c.what;
         EXPECT_NE(Refused(log), false) << c.what;
     }
-    EXPECT_EQ(fight::GetPracticeModeState()->lastHit, 12.0f);  // no data: the readouts stay
+    EXPECT_EQ(flow::GetPracticeModeState()->lastHit, 12.0f);  // no data: the readouts stay
     // The same plan unchanged passes.
     const Bytes good = FilePlan{}.Build();
     EXPECT_EQ(CheckCpuDataFile(PlaceBytes(good.data(), static_cast<uint32_t>(good.size())),

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "game/framework/debug_text.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
@@ -74,7 +74,7 @@ protected:
     void RunTasks() { framework::RunTaskList(framework::Scheduler()->manager); }
 
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint32_t, GuestAddress)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
     GuestAddress index_ = 0;
 };
 
@@ -226,7 +226,7 @@ TEST_F(TimedMessageTest, HoldsItsFramesBetweenTheFades) {
 }
 
 TEST_F(TimedMessageTest, DrawsTheTableTextEveryFrame) {
-    FakeRoutine reset(&framework::ResetDebugText);
+    FakeRoutine reset(&render::ResetDebugText);
     FakeRoutine height(&text::SetTextLineHeight);
     FakeRoutine lookup(&text::LookupText);
     FakeRoutine draw(&text::DrawTextLinesAt);

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_work.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/scene_data.h"
-#include "game/framework/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_fixture.h"
 #include "game/progress/transition.h"
@@ -17,7 +17,7 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
-#include "support/host_allocations.h"
+#include "support/host_allocations.inc"
 
 namespace game::progress {
 namespace {
@@ -48,7 +48,7 @@ TEST_F(StageFramesTest, SixHundredMatchFramesAllocateNothing) {
     for (int f = 0; f < 400 && TransitionStateWord() != kTransitionReady; ++f) Frame();
     ASSERT_EQ(TransitionStateWord(), kTransitionReady);
     // Two banners and a timed message, drawn by routines that record nothing.
-    for (GuestAddress routine : {GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::ResetDebugText),
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(render::DebugPrint), GUEST_ADDRESS_OF(render::ResetDebugText),
                                  GUEST_ADDRESS_OF(text::SetTextLineHeight), GUEST_ADDRESS_OF(text::LookupText),
                                  GUEST_ADDRESS_OF(text::DrawTextLinesAt), GUEST_ADDRESS_OF(text::ResetTextLineHeight)})
         zuk::runtime::ReplaceRoutine(routine, &Quiet);

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
@@ -144,7 +144,7 @@ protected:
     GuestAddress done_ = 0, memory_ = 0, routineBlock_ = 0;
     FakeRoutine<void(GuestAddress)> saveRoutine_{GUEST_ADDRESS_OF(MarkProgressChanged)};
     FakeRoutine<void(GuestAddress)> loadRoutine_{GUEST_ADDRESS_OF(ClearProgressChanged)};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
 };
 
 using Path = std::vector<int32_t>;

@@ -9,8 +9,8 @@
 #include "element_fixture.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
@@ -187,12 +187,12 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfPopUpsTheOverlayAndThePanelAlloc
         GuestAddress at;
         guest::GuestRoutine previous;
     } swaps[] = {
-        {GUEST_ADDRESS_OF(framework::DebugPrint), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrintAt), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), nullptr},
-        {GUEST_ADDRESS_OF(framework::ResetDebugText), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrint), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrintAt), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrintAtStyledText), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrintAtCounted), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugTextExtentCounted), nullptr},
+        {GUEST_ADDRESS_OF(render::ResetDebugText), nullptr},
         {GUEST_ADDRESS_OF(render::SetCommandListMode), nullptr},
         {GUEST_ADDRESS_OF(render::DrawTriangle), nullptr},
         {GUEST_ADDRESS_OF(render::DrawTriangleFloatColours), nullptr},
@@ -252,13 +252,13 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfAWipeWithEveryTextElementAllocat
         GuestAddress at;
         guest::GuestRoutine previous;
     } swaps[] = {
-        {GUEST_ADDRESS_OF(framework::DebugPrint), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrintAt), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugTextExtentStyledText), nullptr},
-        {GUEST_ADDRESS_OF(framework::ResetDebugText), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrint), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrintAt), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrintAtStyledText), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrintAtCounted), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugTextExtentCounted), nullptr},
+        {GUEST_ADDRESS_OF(render::DebugTextExtentStyledText), nullptr},
+        {GUEST_ADDRESS_OF(render::ResetDebugText), nullptr},
         {GUEST_ADDRESS_OF(render::SetCommandListMode), nullptr},
         {GUEST_ADDRESS_OF(render::DrawTriangle), nullptr},
         {GUEST_ADDRESS_OF(render::DrawTriangleFloatColours), nullptr},
@@ -362,9 +362,9 @@ TEST_F(ElementAllocationTest, SixHundredSteadyFramesOfSequenceTwoAllocateNothing
         {GUEST_ADDRESS_OF(framework::DimUpdate), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(ResetPresentationView), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(input::GetPackedDateTime), &AnswerZero, nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrint), &AnswerZero, nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugPrintAt), &AnswerZero, nullptr},
-        {GUEST_ADDRESS_OF(framework::DebugTextExtent), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrint), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(render::DebugPrintAt), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(render::DebugTextExtent), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(render::SetCommandListMode), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(render::AssignSetEntry), &AnswerZero, nullptr},
     };

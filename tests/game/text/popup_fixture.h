@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/text/elements/text_popup.h"
@@ -95,10 +95,9 @@ protected:
     std::vector<Control> controls_;
     std::vector<Print> texts_;
     guest::testing::FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
-    guest::testing::FakeRoutine<decltype(framework::DebugPrintAtStyledText)> styledAt_{
-        &framework::DebugPrintAtStyledText};
-    guest::testing::FakeRoutine<decltype(framework::ResetDebugText)> reset_{&framework::ResetDebugText};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
+    guest::testing::FakeRoutine<decltype(render::DebugPrintAtStyledText)> styledAt_{&render::DebugPrintAtStyledText};
+    guest::testing::FakeRoutine<decltype(render::ResetDebugText)> reset_{&render::ResetDebugText};
 };
 
 }  // namespace game::text::testing

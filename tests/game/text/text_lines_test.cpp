@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debug_text_fixture.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text_fixture.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
@@ -26,7 +26,7 @@ struct Printed {
 // The real debug printer over the debug text fixture's font (8 x 16 cells,
 // fixed width): what was printed is read back from the recorded glyphs, one
 // entry per line of glyphs, with the cursor position its first glyph stood at.
-class TextLinesTest : public fw::testing::DebugTextTest {
+class TextLinesTest : public game::render::testing::DebugTextTest {
 protected:
     TextLinesTest() {
         g_textImageData = TextImageData{};

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_routines.h"
@@ -45,7 +45,7 @@ void Print(float x, float y, GuestAddress format, std::initializer_list<double> 
     uint32_t n = 0;
     for (double f : floats) StoreDouble(args + 8u * n++, f);
     for (uint64_t w : words) Store64(args + 8u * n++, w);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, n);
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, format, args, n);
 }
 
 void Title(uint32_t id, float level) {
@@ -73,7 +73,7 @@ void ResultLine(float level) {
     crt::sprintf(out, kLineBytes, line, int32_t(f0->listB.pushCount), int32_t(f0->listB.short02),
                  int32_t(f1->listB.pushCount));
     GuestPtr<framework::Float4> extent = frame.Alloc<framework::Float4>();
-    CallRegistered<&framework::DebugTextExtentText>(extent.Address(), extent.Address() + 4, out);
+    CallRegistered<&render::DebugTextExtentText>(extent.Address(), extent.Address() + 4, out);
     float scale = 1.0f;
     if (extent->x > d.widthLimit && extent->x > 0.0f) scale = d.widthLimit / extent->x;
     Print(d.resultX, d.resultY, d.resultFormat, {double(level), double(scale)}, {out});
@@ -95,7 +95,7 @@ uint32_t DescriptionText() {
 void Description(GuestPtr<SelectionScreenTask> task) {
     const SelectionDrawData& d = D();
     const float level = framework::ClampFloat(float(task->frameCounterB) * Step() * d.k[2], 0.0f, d.k[3]);
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     Print(0.0f, 0.0f, d.levelFormat, {double(level)}, {});
     const int32_t place = task->sideJoined[0] != 0 ? 1 : 0;
     if (const uint32_t id = DescriptionText()) {
@@ -114,7 +114,7 @@ void Description(GuestPtr<SelectionScreenTask> task) {
         GuestPtr<framework::Float4> extent = frame.Alloc<framework::Float4>();
         for (int32_t i = 0; i < count && i < 3; ++i) {
             const GuestAddress line = Load32(lines + 4u * uint32_t(i));
-            CallRegistered<&framework::DebugTextExtentText>(extent.Address(), extent.Address() + 4, line);
+            CallRegistered<&render::DebugTextExtentText>(extent.Address(), extent.Address() + 4, line);
             if (extent->x <= d.widthLimit || !(extent->x > 0.0f)) Print(d.blockX[place], y, d.lineFormat, {}, {line});
             else Print(d.blockX[place], y, d.scaledLineFormat, {double(d.widthLimit / extent->x)}, {line});
             y += d.lineSpacing;

@@ -1,8 +1,8 @@
 // The value labels of the sides and the pulsing badge text.
 #include "game/frontend/selection/drawing/selection_labels.h"
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/framework/math/math_vector.h"
@@ -54,7 +54,7 @@ void PrintLabelPass(GuestAddress args, GuestAddress text, float x, float y, int3
     StoreDouble(args + 32, double(scale));
     StoreDouble(args + 40, g_selectionImageData.valuePrintValue);
     Store64(args + 48, 1u);
-    CallRegistered<&framework::DebugPrintCounted>(text, args, kPassSlots);
+    CallRegistered<&render::DebugPrintCounted>(text, args, kPassSlots);
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ void SetValueLabel(GuestPtr<ValueLabel> label, uint32_t value) {
     const GuestAddress text = frame.Take(kLabelTextSize, 8);
     crt::sprintf(text, kLabelTextSize, d.labelFormat, value);
     // The formatted text is data: measured literally.
-    CallRegistered<&framework::DebugTextExtentText>(label.Address() + offsetof(ValueLabel, width),
-                                                    label.Address() + offsetof(ValueLabel, height), text);
+    CallRegistered<&render::DebugTextExtentText>(label.Address() + offsetof(ValueLabel, width),
+                                                 label.Address() + offsetof(ValueLabel, height), text);
     float width = label->width;
     float s = 1.0f;
     if (width > d.labelMaxWidth && width > 0.0f) s = d.labelMaxWidth / width;
@@ -146,7 +146,7 @@ void DrawValueLabel(GuestPtr<ValueLabel> label) {
     }
 
     StoreDouble(args, d.valueStyleValue);
-    CallRegistered<&framework::DebugPrintCounted>(d.valueStyleFormat, args, 1u);
+    CallRegistered<&render::DebugPrintCounted>(d.valueStyleFormat, args, 1u);
 
     CopyDoublingPercent(name, kNameTextSize, value);
     float x = at->x;
@@ -154,7 +154,7 @@ void DrawValueLabel(GuestPtr<ValueLabel> label) {
     float shadowDx = d.valueShadowOffset[0];
     if (side != 0) {
         crt::sprintf(text, kDrawTextSize, d.valueMeasureFormat, name);
-        CallRegistered<&framework::DebugTextExtentStyledText>(extent, extent + 4, text);
+        CallRegistered<&render::DebugTextExtentStyledText>(extent, extent + 4, text);
         x -= LoadFloat(extent);
         shadowDx = -shadowDx;
     }
@@ -196,10 +196,10 @@ void DrawPulsingText(GuestAddress position, float alpha, float raise, int32_t fl
     colour->z = flag == 0 ? 0.5f : 1.0f;
     colour->w = alpha * ((1.0f + p) * d.pulseAlphaScale + d.pulseAlphaOffset);
     Store64(slot, colour.Address());
-    CallRegistered<&framework::ResetDebugText>(0);
+    CallRegistered<&render::ResetDebugText>(0);
     for (int k = 0; k < 4; ++k)
-        CallRegistered<&framework::DebugPrintAtCounted>(x + d.pulseOffsets[k][0], y + d.pulseOffsets[k][1],
-                                                        d.pulseFormats[k], slot, 1u);
+        CallRegistered<&render::DebugPrintAtCounted>(x + d.pulseOffsets[k][0], y + d.pulseOffsets[k][1],
+                                                     d.pulseFormats[k], slot, 1u);
 }
 GUEST_ROUTINE(DrawPulsingText);
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
@@ -90,7 +90,7 @@ void PrintCounted(float x, float y, GuestAddress format, std::initializer_list<u
     const GuestAddress args = frame.Take(8 * 8, 8);
     uint32_t n = 0;
     for (uint64_t v : values) Store64(args + 8 * n++, v);
-    CallRegistered<&framework::DebugPrintAtCounted>(x, y, format, args, n);
+    CallRegistered<&render::DebugPrintAtCounted>(x, y, format, args, n);
 }
 
 bool BlinkOn() { return (input::PadTime()->frameCounter & kBlinkBit) != 0; }
@@ -113,11 +113,11 @@ void DrawCountPanel(GuestPtr<CountPanel> panel) {
     GuestStackFrame frame(16);
     const GuestAddress width = frame.Take(4, 4), height = frame.Take(4, 4);
     const GuestAddress measureArgs = frame.Take(8, 8);
-    CallRegistered<&framework::DebugTextExtentText>(width, height, label);
+    CallRegistered<&render::DebugTextExtentText>(width, height, label);
     const float lx = ax + std::max(0.0f, (d.countFieldWidth - LoadFloat(width)) * 0.5f);
     PrintCounted(lx, y, d.countLabelFormat, {uint64_t(int64_t(-1)), label});
     Store64(measureArgs, label);
-    CallRegistered<&framework::DebugTextExtentCounted>(width, height, d.countMeasureFormat, measureArgs, 1u);
+    CallRegistered<&render::DebugTextExtentCounted>(width, height, d.countMeasureFormat, measureArgs, 1u);
     const int32_t number = panel->number;
     const bool blinkOff = !BlinkOn();
     const uint32_t left = (number >= 2 && blinkOff) ? kLeftArrow : kSpace;
@@ -140,7 +140,7 @@ void DrawLevelPanel(GuestPtr<SideLevelObject> panel) {
     const GuestAddress label = d.levelLabels[(level >= 1 && level <= 9) ? level - 1 : 9];
     GuestStackFrame frame(8);
     const GuestAddress width = frame.Take(4, 4), height = frame.Take(4, 4);
-    CallRegistered<&framework::DebugTextExtentText>(width, height, label);
+    CallRegistered<&render::DebugTextExtentText>(width, height, label);
     const float lx = AnchorX(panel->side, panel->x) + d.levelLabelRight[side] - LoadFloat(width);
     const uint32_t colour = level == 9 ? kLevelTopColour : level == 0 ? kLevelZeroColour : kNumberColour;
     PrintCounted(lx, y, d.levelFormat, {uint64_t(int64_t(d.levelTextSize)), colour, label});

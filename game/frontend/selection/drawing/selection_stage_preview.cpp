@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "game/frontend/selection/drawing/selection_labels.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -205,8 +205,8 @@ void DrawStageArrowLabel(GuestPtr<StageArrow> arrow) {
     GuestStackFrame frame(16);
     const GuestAddress args = frame.Take(8, 8);
     Store64(args, uint64_t(uint32_t(arrow->image)));
-    CallRegistered<&framework::DebugPrintAtCounted>(arrow->position.x - arrow->vx, arrow->position.y - arrow->vy,
-                                                    format, args, 1u);
+    CallRegistered<&render::DebugPrintAtCounted>(arrow->position.x - arrow->vx, arrow->position.y - arrow->vy, format,
+                                                 args, 1u);
 }
 GUEST_ROUTINE(DrawStageArrowLabel);
 
@@ -221,10 +221,10 @@ void DrawStageItem(GuestPtr<StageItem> item) {
             GuestPtr<framework::Float4> rect = frame.Alloc<framework::Float4>();
             *rect = framework::Float4{item->x, y, item->width, item->height};
             StoreDouble(args, d.itemSizeValues[0]);
-            if (d.itemSizeFormat != 0) CallRegistered<&framework::DebugPrintCounted>(d.itemSizeFormat, args, 1u);
+            if (d.itemSizeFormat != 0) CallRegistered<&render::DebugPrintCounted>(d.itemSizeFormat, args, 1u);
             CallRegistered<&DrawPulsingText>(rect.Address(), float(item->opacity), 1.0f, int32_t{0});
             StoreDouble(args, d.itemSizeValues[1]);
-            if (d.itemSizeFormat != 0) CallRegistered<&framework::DebugPrintCounted>(d.itemSizeFormat, args, 1u);
+            if (d.itemSizeFormat != 0) CallRegistered<&render::DebugPrintCounted>(d.itemSizeFormat, args, 1u);
         }
     }
     const int16_t mode = flow::GetGameState()->gameMode;
@@ -243,14 +243,13 @@ void DrawStageItem(GuestPtr<StageItem> item) {
         default:
             return;
     }
-    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    CallRegistered<&render::ResetDebugText>(int32_t{0});
     const GuestAddress caption = CallRegistered<&text::LookupText>(id, flow::GetGameState()->textLanguage);
     if (d.itemCaptionFormat == 0) return;
     const GuestAddress two = frame.Take(16, 8);
     StoreDouble(two, double(float(item->opacity)));
     Store64(two + 8, caption);
-    CallRegistered<&framework::DebugPrintAtCounted>(item->x, item->y + d.itemCaptionRaise, d.itemCaptionFormat, two,
-                                                    2u);
+    CallRegistered<&render::DebugPrintAtCounted>(item->x, item->y + d.itemCaptionRaise, d.itemCaptionFormat, two, 2u);
 }
 GUEST_ROUTINE(DrawStageItem);
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/fighters/fighter_captions.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
@@ -99,9 +99,9 @@ protected:
     FakeRoutine<decltype(text::GetTextKind13)> lookup_{&text::GetTextKind13};
     FakeRoutine<decltype(text::GetCurrentHudObjectState)> hud_{&text::GetCurrentHudObjectState};
     FakeRoutine<decltype(render::DrawPolygonFloatColours)> polygons_{&render::DrawPolygonFloatColours};
-    FakeRoutine<decltype(framework::ResetDebugText)> reset_{&framework::ResetDebugText};
-    FakeRoutine<decltype(framework::DebugPrint)> print_{&framework::DebugPrint};
-    FakeRoutine<decltype(framework::DebugPrintAt)> printAt_{&framework::DebugPrintAt};
+    FakeRoutine<decltype(render::ResetDebugText)> reset_{&render::ResetDebugText};
+    FakeRoutine<decltype(render::DebugPrint)> print_{&render::DebugPrint};
+    FakeRoutine<decltype(render::DebugPrintAt)> printAt_{&render::DebugPrintAt};
     std::vector<float> textAlphas_;
     std::vector<GuestAddress> printed_;
 };

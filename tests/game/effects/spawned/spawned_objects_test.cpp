@@ -24,7 +24,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
-#include "game/fight/skeleton/chain_pool.h"
+#include "game/platform/chain_pool.h"
 #include "game/framework/task_end.h"
 #include "game/framework/task_runner.h"
 #include "spawned_fixture.h"

@@ -12,7 +12,7 @@
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_slot.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
@@ -148,7 +148,7 @@ protected:
     CommandProbe command{Alloc(CommandProbe::kSize)};
     FakeRoutine<void(GuestAddress, uint64_t)> partMask{GUEST_ADDRESS_OF(SetPartFlagsByMask)};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> partId{GUEST_ADDRESS_OF(SetPartFlagById)};
-    FakeRoutine<void(GuestAddress, float, float)> practiceDamage{GUEST_ADDRESS_OF(RecordPracticeDamage)};
+    FakeRoutine<void(GuestAddress, float, float)> practiceDamage{GUEST_ADDRESS_OF(game::flow::RecordPracticeDamage)};
     GuestAddress block = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/view_records.h"
@@ -92,6 +92,25 @@ TEST_F(PadInputTest, ControlModesReadAndConvertByTheirRules) {
     }
     EXPECT_EQ(std::get<0>(padEntry_.calls()[0]), context);
     EXPECT_EQ(std::get<1>(padEntry_.calls()[0]), f0.Address());
+}
+
+// The pad byte names a record of the pad block, the slots then the players
+// (entry 8 the first player's); one outside the block (a computer's -1, or 13
+// and up) names none, and the words stay.
+TEST_F(PadInputTest, ThePadByteReadsItsRecordOfTheBlockAndNothingOutsideIt) {
+    f0->controlMode = 0;
+    struct Case {
+        int8_t pad;
+        bool read;
+    };
+    const Case cases[] = {{0, true}, {8, true}, {12, true}, {13, false}, {100, false}, {-1, false}};
+    for (const Case& c : cases) {
+        if (c.read) LivePad(static_cast<uint32_t>(c.pad))->repeat = 0x500u + static_cast<uint32_t>(c.pad);
+        f0->padNumber = c.pad;
+        f0->rawPadWords[2] = 0xABC;
+        ApplyPadAssignments(f0, 0);
+        EXPECT_EQ(f0->rawPadWords[2], c.read ? 0x500u + static_cast<uint32_t>(c.pad) : 0xABCu) << int(c.pad);
+    }
 }
 
 TEST_F(PadInputTest, StickFieldFifteenUsesTheLastEntry) {

@@ -11,7 +11,7 @@
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/platform/files/archive.h"
-#include "game/progress/chain_matrices.h"
+#include "game/fight/skeleton/chain_matrices.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/render_tasks.h"
@@ -79,7 +79,7 @@ protected:
     FakeRoutine<decltype(render::CreateModelInstanceThunk)> instance_{&render::CreateModelInstanceThunk};
     FakeRoutine<decltype(render::DestroyModelInstance)> destroy_{&render::DestroyModelInstance};
     FakeRoutine<decltype(BuildModelNodeControllers)> animation_{&BuildModelNodeControllers};
-    FakeRoutine<decltype(progress::BuildChainMatrices)> pose_{&progress::BuildChainMatrices};
+    FakeRoutine<decltype(fight::BuildChainMatrices)> pose_{&fight::BuildChainMatrices};
     FakeRoutine<decltype(camera::SetupCameraFromDefaults)> cameraSetup_{&camera::SetupCameraFromDefaults};
     FakeRoutine<decltype(camera::SwitchCameraChild)> cameraChild_{&camera::SwitchCameraChild};
     FakeRoutine<uint32_t(GuestAddress, int32_t)> classTwo_{0x9FFF0010};
@@ -416,7 +416,7 @@ TEST_F(BufferSlotTest, SixHundredShowingFramesAllocateNothing) {
     Frames(1);
     ASSERT_NE(Work(node)->drawTask, 0u);
     // The pose answers 0 and keeps no record, in place of the recording fake.
-    const GuestAddress pose = GUEST_ADDRESS_OF(progress::BuildChainMatrices);
+    const GuestAddress pose = GUEST_ADDRESS_OF(fight::BuildChainMatrices);
     const guest::GuestRoutine previous = zuk::runtime::ReplaceRoutine(pose, &AnswerZero);
     Frames(3);
     guest::testing::StartCountingHostAllocations();

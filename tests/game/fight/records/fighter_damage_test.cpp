@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "fighter_fixture.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
@@ -58,7 +58,7 @@ protected:
 
     GuestPtr<game::flow::GameState> state = game::flow::GetGameState();
     FakeRoutine<int32_t(GuestAddress, int32_t)> query{&game::frontend::GetPadVibration};
-    FakeRoutine<void(GuestAddress, float, float)> practice{&RecordPracticeDamage};
+    FakeRoutine<void(GuestAddress, float, float)> practice{&game::flow::RecordPracticeDamage};
 };
 
 TEST_F(DamageTest, PendingDamageMovesIntoTheLifeByPercent) {
@@ -120,7 +120,7 @@ TEST_F(DamageTest, PracticeModeFeedsTheRecordAndKeepsALifeFloor) {
     }
     // Fighter 1 is the one the game state names: only fighter 0 fed it.
     ASSERT_EQ(practice.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(practice.calls()[0]), kPracticeModeStateAddress);
+    EXPECT_EQ(std::get<0>(practice.calls()[0]), game::flow::kPracticeModeStateAddress);
     EXPECT_EQ(std::get<1>(practice.calls()[0]), 8.0f);
     EXPECT_EQ(std::get<2>(practice.calls()[0]), 1.5f);
 }

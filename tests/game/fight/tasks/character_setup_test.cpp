@@ -6,9 +6,9 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/item_rules.h"
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/item_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
 #include "game/progress/slot_maps.h"
@@ -50,7 +50,7 @@ protected:
     // Blocks the part update: the fighter has no part draw task.
     void BlockPartUpdate(GuestPtr<FighterRecord> f) { f->secondDisplayTask = GuestPtr<framework::TaskNode>(); }
 
-    FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
+    FakeRoutine<decltype(game::flow::ChooseBorrowedCharacter)> borrow_{&game::flow::ChooseBorrowedCharacter};
 };
 
 // ---- availability -----------------------------------------------------------------------
@@ -404,12 +404,12 @@ TEST_F(FighterLookTest, SelectClassificationByModeAndFighter) {
 }
 
 TEST_F(FighterLookTest, SelectStepDrawsOrTakesTheTeamMember) {
-    FakeRoutine random(&ResolveRandomSelections);
+    FakeRoutine random(&game::flow::ResolveRandomSelections);
     random.Invokes([](GuestAddress entryOut) {
         Store16(entryOut, 3);
         return 5;
     });
-    FakeRoutine team(&ApplyTeamMember);
+    FakeRoutine team(&game::flow::ApplyTeamMember);
     team.Invokes([this](GuestAddress, int32_t) {
         f0->characterId = 5;
         f0->appearanceSelector = 1;

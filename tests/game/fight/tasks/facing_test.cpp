@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "../records/fighter_fixture.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/framework/accessors.h"
@@ -116,7 +116,7 @@ TEST_F(FacingTest, SectorByteFromTheScaledBearing) {
         EXPECT_EQ(f0->sectorTable, f0->link7C.Address() + (c.variable3 ? 216u : 184u));
     }
     // Game mode 7 with a move-list flag set picks the second table.
-    FakeRoutine flag(&AnyMoveListFlag);
+    FakeRoutine flag(&game::flow::AnyMoveListFlag);
     flag.Returns(1);
     state->gameMode = 7;
     f0->byteVariables[3] = 0;

@@ -5,13 +5,13 @@
 #include "game/effects/fighters/ground_effects.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_events.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/opponent/side_test.h"
+#include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
@@ -633,7 +633,8 @@ protected:
     // The groups are written: they show themselves in the event stream.
     testing::SpawnGroupRecorder groups;
     using R = testing::SpawnGroupRecorder;
-    FakeRoutine<void(GuestAddress, GuestPtr<FighterRecord>, int32_t)> marker{GUEST_ADDRESS_OF(ShowPracticeHitMarker)};
+    FakeRoutine<void(GuestAddress, GuestPtr<FighterRecord>, int32_t)> marker{
+        GUEST_ADDRESS_OF(flow::ShowPracticeHitMarker)};
     GuestPtr<be<int16_t>> Params() { return GuestPtr<be<int16_t>>(Alloc(8)); }
 };
 
@@ -675,7 +676,7 @@ TEST_F(ContactEffectsTest, MarksAreLimitedAndOnePracticeMarkerShows) {
         SpawnContactEffects(f0, Params());
         EXPECT_EQ(groups.Count(R::kB) - before, c.marks) << c.strength;
         EXPECT_EQ(marker.callCount() - markers, 1u);
-        EXPECT_EQ(std::get<0>(marker.calls().back()), kPracticeModeStateAddress);
+        EXPECT_EQ(std::get<0>(marker.calls().back()), flow::kPracticeModeStateAddress);
         EXPECT_EQ(std::get<2>(marker.calls().back()), FirstPart(0));
     }
     EXPECT_EQ(groups.Count(R::kG), 4u);  // kinds 2..7 are not limited

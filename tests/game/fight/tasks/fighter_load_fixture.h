@@ -17,7 +17,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
@@ -271,7 +271,7 @@ protected:
     // The front end's variant table, read for the part items: every character
     // shares slot 0 (see FighterLoadTest's constructor).
     guest::testing::VariantTableFixture variants_{[this](uint32_t size) { return Alloc(size, 16); }};
-    guest::testing::FakeRoutine<decltype(ChooseBorrowedCharacter)> borrow_{&ChooseBorrowedCharacter};
+    guest::testing::FakeRoutine<decltype(flow::ChooseBorrowedCharacter)> borrow_{&flow::ChooseBorrowedCharacter};
 };
 
 }  // namespace game::fight::testing

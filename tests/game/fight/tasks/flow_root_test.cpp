@@ -74,7 +74,7 @@ TEST_F(TextLanguageTaskTest, ChoosesTheLanguageAndPutsTheBuiltInTableInItsRow) {
         input::PadTime()->frameFlags[1] = 0;
         text::TextState()->grid[c.chosen][0] = 0;
         Start();
-        EXPECT_EQ(Load32(progress::kLanguageWordAddress), c.chosen);
+        EXPECT_EQ(Load32(flow::kLanguageWordAddress), c.chosen);
         EXPECT_EQ(static_cast<uint32_t>(text::TextState()->grid[c.chosen][0]), kBuiltInTable);
         EXPECT_EQ(static_cast<uint32_t>(text::TextState()->tableEnd[c.chosen][0]), 0u);  // a table of the image
         EXPECT_EQ(input::PadTime()->frameFlags[1], 1);

@@ -8,11 +8,11 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/stage/ambient_effects.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/placement.h"
@@ -404,7 +404,7 @@ TEST_F(SceneDataTest, TheParameterResetForwardsToTheCameraWorks) {
 }
 
 TEST_F(SceneDataTest, TheModeStartRules) {
-    FakeRoutine<decltype(SetPracticeFighter)> practice(&SetPracticeFighter);
+    FakeRoutine<decltype(game::flow::SetPracticeFighter)> practice(&game::flow::SetPracticeFighter);
     for (int16_t mode : {1, 7, 10, 14}) {
         Game().gameMode = mode;
         f0->controlMode = 1;
@@ -414,7 +414,7 @@ TEST_F(SceneDataTest, TheModeStartRules) {
         EXPECT_EQ(f1->controlMode, mode == 10 ? 3 : 2) << mode;
     }
     ASSERT_EQ(practice.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(practice.calls()[0]), kPracticeModeStateAddress);
+    EXPECT_EQ(std::get<0>(practice.calls()[0]), game::flow::kPracticeModeStateAddress);
     EXPECT_EQ(std::get<1>(practice.calls()[0]), f0.Address());
 }
 
@@ -441,7 +441,7 @@ protected:
     // Sets pair p (index 0..4) to fire through the low half of the mask word.
     static void FirePair(int p) {
         Store32(game::fight::kPlayerSetupTableAddress, 1);
-        GetPlayerSetupTable()->entries[0].*kOptionPairWords[p] = 1u;
+        GetPlayerSetupTable()->entries[0].*game::flow::kOptionPairWords[p] = 1u;
     }
 
     GuestPtr<CharacterInfoRecord> info_;
@@ -477,7 +477,7 @@ TEST_F(Mode14OpponentTest, TheLevelAdjustmentsOfPairsFourAndFive) {
     };
     for (Case c : {Case{-1, 0, 10}, Case{3, 0, 8}, Case{3, 1, 10}, Case{4, 1, 8}, Case{4, 0, 10}}) {
         PlayerSetupEntry& entry = GetPlayerSetupTable()->entries[0];
-        entry.mask = 0u, entry.*kOptionPairWords[3] = 0u, entry.*kOptionPairWords[4] = 0u;
+        entry.mask = 0u, entry.*game::flow::kOptionPairWords[3] = 0u, entry.*game::flow::kOptionPairWords[4] = 0u;
         if (c.pair >= 0) FirePair(c.pair);
         info_->alternateFlag = c.alternate;
         SetUpMode14Opponent(f1.Address());

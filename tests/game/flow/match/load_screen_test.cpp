@@ -14,8 +14,8 @@
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
-#include "game/framework/debug_text.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/settings/item_marks.h"
@@ -93,7 +93,7 @@ TEST_F(LoadScreenTest, TheRewardByModeOutcomeAndWords) {
 // bounded formatter and drawn with nothing left in it that reads a value (the
 // console handed the text to the line printer as a format with the reward).
 TEST_F(LoadScreenTest, TheRewardLineIsFormattedOnceAndDrawnAsText) {
-    FakeRoutine<void(GuestAddress, uint32_t, uint64_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(GuestAddress, uint32_t, uint64_t)> print(GUEST_ADDRESS_OF(render::DebugPrint));
     FakeRoutine lookup(&text::LookupText);
     std::string drawn;
     float drawnY = 0.0f;

@@ -8,7 +8,7 @@
 #include "../flow_fixture.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/fight/objects/object_block_pool.h"
@@ -913,11 +913,11 @@ class HandOverTest : public NextMatchTest {
 protected:
     // Both sides' borrow cooldown rows, set to tell them cleared.
     static void MarkBorrowRows() {
-        for (uint32_t i = 0; i < 2 * 33; ++i) Store8(fight::kBorrowCooldownAddress + i, 3);
+        for (uint32_t i = 0; i < 2 * 33; ++i) Store8(flow::kBorrowCooldownAddress + i, 3);
     }
     static bool BorrowRowCleared(int side) {
         for (uint32_t i = 0; i < 33; ++i)
-            if (Load8(fight::kBorrowCooldownAddress + 33 * side + i) != 0) return false;
+            if (Load8(flow::kBorrowCooldownAddress + 33 * side + i) != 0) return false;
         return true;
     }
 };

@@ -10,7 +10,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
@@ -125,7 +125,7 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
 }
 
 TEST_F(MatchStartTest, TheModeStartRulesRunAtTheStart) {
-    FakeRoutine practice(&fight::SetPracticeFighter);
+    FakeRoutine practice(&flow::SetPracticeFighter);
     game().controllingPlayer = fight::kFighterRecord0Address;
     for (int16_t mode : {2, 7, 10}) {
         SCOPED_TRACE(mode);
@@ -138,7 +138,7 @@ TEST_F(MatchStartTest, TheModeStartRulesRunAtTheStart) {
         framework::FreeTaskTree(GuestPtr<framework::TaskNode>(frontend::HudTaskPointer()));
     }
     ASSERT_EQ(practice.callCount(), 1u) << "mode 7 puts the player on the practice mode state";
-    EXPECT_EQ(practice.calls()[0], std::make_tuple(fight::kPracticeModeStateAddress, fight::kFighterRecord0Address));
+    EXPECT_EQ(practice.calls()[0], std::make_tuple(flow::kPracticeModeStateAddress, fight::kFighterRecord0Address));
 }
 
 TEST_F(MatchStartTest, UsageBookingsByMode) {

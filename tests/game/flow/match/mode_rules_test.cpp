@@ -4,10 +4,10 @@
 
 #include "../../fight/records/fighter_fixture.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/flow/match/mode_rules.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -52,9 +52,9 @@ protected:
     }
     static int16_t S16(GuestAddress a) { return static_cast<int16_t>(Load16(a)); }
 
-    FakeRoutine<void(GuestAddress)> record_{&fight::UpdatePracticeMode};
-    FakeRoutine<void(GuestAddress, uint32_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(float, float, GuestAddress)> at_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(GuestAddress)> record_{&flow::UpdatePracticeMode};
+    FakeRoutine<void(GuestAddress, uint32_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(float, float, GuestAddress)> at_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
     FakeRoutine<decltype(sound::PlaySoundEffect)> effect_{&sound::PlaySoundEffect};
     FakeRoutine<decltype(sound::PlayPositionalSound)> positional_{&sound::PlayPositionalSound};
@@ -73,8 +73,8 @@ TEST_F(ModeRulesTest, Mode7LifeGaugeByState) {
                           {4, 0, 0, 0}, {2, 2, 0, 0}, {2, 0, 1, 0}};
     for (const Case& c : cases) {
         Store32(kState, static_cast<uint32_t>(c.state));
-        Store32(fight::kPracticeModeStateAddress + 40, static_cast<uint32_t>(c.word40));
-        Store32(fight::kPracticeModeStateAddress + 604, static_cast<uint32_t>(c.word604));
+        Store32(flow::kPracticeModeStateAddress + 40, static_cast<uint32_t>(c.word40));
+        Store32(flow::kPracticeModeStateAddress + 604, static_cast<uint32_t>(c.word604));
         UpdateGameModeRules();
         EXPECT_EQ(Load16(kGauge), c.gauge) << c.state << "/" << c.word40 << "/" << c.word604;
     }
@@ -168,8 +168,8 @@ TEST_F(ModeRulesTest, SixHundredFramesAllocateNothing) {
     Store16(kHits, 40);
     // Routines that answer 0 and keep no record in place of the recording fakes.
     const GuestAddress quiet[] = {
-        GUEST_ADDRESS_OF(fight::UpdatePracticeMode), GUEST_ADDRESS_OF(framework::DebugPrint),
-        GUEST_ADDRESS_OF(framework::DebugPrintAt),   GUEST_ADDRESS_OF(text::LookupText),
+        GUEST_ADDRESS_OF(flow::UpdatePracticeMode),  GUEST_ADDRESS_OF(render::DebugPrint),
+        GUEST_ADDRESS_OF(render::DebugPrintAt),      GUEST_ADDRESS_OF(text::LookupText),
         GUEST_ADDRESS_OF(sound::PlaySoundEffect),    GUEST_ADDRESS_OF(sound::PlayPositionalSound),
         GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(camera::StartShake),
         GUEST_ADDRESS_OF(framework::SpawnTask)};

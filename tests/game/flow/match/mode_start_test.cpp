@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../../fight/records/fighter_fixture.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/scenes/character_scene.h"
@@ -45,7 +45,7 @@ protected:
     static std::string Text(GuestAddress a) { return reinterpret_cast<const char*>(HostPtr(a)); }
 
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(progress::UpdateUserPresenceContexts)};
-    FakeRoutine<void(GuestAddress)> matchRecord_{&fight::InitPracticeModeState};
+    FakeRoutine<void(GuestAddress)> matchRecord_{&flow::InitPracticeModeState};
     FakeRoutine<uint32_t()> character19_{&flow::IsCharacter19Active};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
 };
@@ -80,7 +80,7 @@ TEST_F(ModeStartTest, CourseWordAndLimitsByMode) {
         EXPECT_EQ(Load32(kLimitB), c.limitB) << c.mode;
     }
     EXPECT_EQ(presence_.callCount(), std::size(cases));
-    EXPECT_EQ(std::get<0>(matchRecord_.calls()[0]), fight::kPracticeModeStateAddress);
+    EXPECT_EQ(std::get<0>(matchRecord_.calls()[0]), flow::kPracticeModeStateAddress);
     Store8(0x825A01C2, 1);
     BeginGameMode(4, 0);
     EXPECT_EQ(Load32(kLimitA), 9999u);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/flow/match/fighter_pair.h"
-#include "game/framework/debug_text.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
@@ -61,9 +61,9 @@ TEST_F(NameBannerTest, LinesAreJoinedAtMostFourAndCutToTheBuffer) {
 }
 
 TEST_F(NameBannerTest, DrawsAtItsSidesEdgeOverAGradientBox) {
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, int32_t, GuestAddress)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrint));
+        GUEST_ADDRESS_OF(render::DebugPrint));
     // No variant table is bound: the name is the image's fallback text.
     const std::string name = "Long\nName";
     std::memcpy(HostPtr(0x82009EF8), name.c_str(), name.size() + 1);

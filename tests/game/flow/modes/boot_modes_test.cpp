@@ -11,8 +11,8 @@
 #include "../../platform/files/file_read_fixture.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_setup.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_setup.h"
 #include "game/framework/task_runner.h"
 #include "game/flow/modes/boot_modes.h"
 #include "game/render/materials/texture_sets.h"
@@ -21,7 +21,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -148,8 +148,8 @@ protected:
     GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TaskNode> manager_task_;
     GuestAddress fade_ = 0, fileIds_ = 0;
-    FakeRoutine<void(GuestAddress, uint32_t)> font_{&framework::LoadDebugFontTextures};
-    FakeRoutine<void(GuestAddress, uint32_t)> icons_{&framework::LoadDebugIconTextures};
+    FakeRoutine<void(GuestAddress, uint32_t)> font_{&render::LoadDebugFontTextures};
+    FakeRoutine<void(GuestAddress, uint32_t)> icons_{&render::LoadDebugIconTextures};
     FakeRoutine<uint32_t(GuestPtr<render::ShaderParamState>, GuestAddress, GuestAddress, uint32_t, uint32_t, uint32_t,
                          uint32_t)>
         shaders_{&render::LoadShaderSets};

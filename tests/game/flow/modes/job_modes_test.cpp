@@ -14,13 +14,13 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/picture_sequence.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/records/game_state.h"
@@ -133,13 +133,13 @@ protected:
     GuestPtr<TaskNode> managerTask_;
     JobSetUp ratingJob_{&progress::InitRatingCheckJob};
     FakeRoutine<void(GuestPtr<TaskNode>, uint32_t, GuestAddress)> storageJob_{&progress::InitStorageJob};
-    JobSetUp startMenu_{&progress::CreateStartMenuTask};
+    JobSetUp startMenu_{&frontend::CreateStartMenuTask};
     std::optional<JobSetUp> jobC_{std::in_place, &progress::MakeSystemJobC};
     JobSetUp pictures_{&flow::StartPictureSequence};
     FakeRoutine<uint32_t()> download_{&progress::DownloadTitleStorageBlock};
     FakeRoutine<uint32_t()> pending_{&progress::IsStorageRequestPending};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(int32_t)> resetText_{&framework::ResetDebugText};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(int32_t)> resetText_{&render::ResetDebugText};
 };
 
 TEST_F(JobModeTest, EachStartSpawnsItsJobWithItsDoneByte) {

@@ -9,10 +9,10 @@
 #include "game/flow/match/match_start.h"
 #include "game/flow/modes/game_reset.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/flow/modes/mode_manager.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
@@ -396,12 +396,12 @@ protected:
     }
     static GuestAddress Text(uint32_t id) { return 0x20F00000u + (id & 0xFFF) * 16 + 2; }
 
-    FakeRoutine<decltype(framework::ResetDebugText)> reset_{&framework::ResetDebugText};
-    FakeRoutine<decltype(framework::DebugPrintStyledText)> styled_{&framework::DebugPrintStyledText};
-    FakeRoutine<decltype(framework::DebugPrintAtStyledText)> styledAt_{&framework::DebugPrintAtStyledText};
+    FakeRoutine<decltype(render::ResetDebugText)> reset_{&render::ResetDebugText};
+    FakeRoutine<decltype(render::DebugPrintStyledText)> styled_{&render::DebugPrintStyledText};
+    FakeRoutine<decltype(render::DebugPrintAtStyledText)> styledAt_{&render::DebugPrintAtStyledText};
     FakeRoutine<void(float, float, GuestAddress, GuestAddress, GuestAddress)> printAt_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<decltype(framework::SetDebugItemDepth)> depth_{&framework::SetDebugItemDepth};
+        GUEST_ADDRESS_OF(render::DebugPrintAt)};
+    FakeRoutine<decltype(render::SetDebugItemDepth)> depth_{&render::SetDebugItemDepth};
     FakeRoutine<decltype(text::DrawTextLinesAt)> lines_{&text::DrawTextLinesAt};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
 };

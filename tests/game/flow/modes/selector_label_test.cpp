@@ -7,8 +7,8 @@
 
 #include "../flow_fixture.h"
 #include "game/flow/modes/selector_label.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/records/image_constants.h"
 #include "game/text/text_tables.h"
@@ -55,10 +55,10 @@ protected:
     GuestPtr<flow::SelectorLabelWork> work_;
     GuestPtr<framework::TaskNode> task_;
     FakeRoutine<GuestAddress(uint32_t, int32_t)> text_{&text::LookupText};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{GUEST_ADDRESS_OF(framework::DebugTextExtent)};
-    FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{GUEST_ADDRESS_OF(render::DebugTextExtent)};
+    FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(int32_t)> reset_{&render::ResetDebugText};
 };
 
 TEST_F(SelectorLabelTest, TheEndValueEndsTheTaskWithoutDrawing) {

@@ -10,7 +10,7 @@
 #include "../flow_fixture.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/progress/presence.h"
@@ -23,7 +23,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/play_record.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
@@ -105,7 +105,7 @@ protected:
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{&progress::UpdateUserPresenceContexts};
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> text_{&text::LookupText};
-    FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
     FakeRoutine<float()> randomA_{&framework::RandomFloatA};
     FakeRoutine<float()> random15_{&framework::RandomFloat15};
     FakeRoutine<float()> randomB_{&framework::RandomFloatB};
@@ -213,7 +213,7 @@ TEST_F(TitleTest, TheShowcaseFadesInSpeaksAtThirtyAndSetsUpItsDemoAtTwoForty) {
     const GuestAddress labelFormat = PlaceString("label %f %f %s %d %f");
     text::g_debugLabelImageData.labelFormats[1] = labelFormat;
     FakeRoutine<void(float, float, GuestAddress, uint64_t, uint64_t, GuestAddress)> label(
-        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        GUEST_ADDRESS_OF(render::DebugPrintAt));
     for (int f = 0; f < 240; ++f) Frame();
     text::g_debugLabelImageData.labelFormats[1] = 0;
     EXPECT_EQ(configure_.callCount(), 0u);

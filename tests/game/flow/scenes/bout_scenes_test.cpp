@@ -8,7 +8,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
@@ -26,7 +26,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/accessors.h"
 #include "game/sound/voice_sequence.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
@@ -231,7 +231,7 @@ protected:
     FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> voice_{&sound::StartVoiceSequence};
     FakeRoutine<uint32_t()> archive_{&platform::IsArchiveReadBusy};
     FakeRoutine<void()> blocks_{&camera::ResetCameraWorkBlocks};
-    FakeRoutine<void(float, float, GuestAddress)> print_{&framework::DebugPrintAt};
+    FakeRoutine<void(float, float, GuestAddress)> print_{&render::DebugPrintAt};
 };
 
 TEST_F(BoutOpeningTest, LeavesForTheEntranceAtFrame360WithoutPendingReads) {

@@ -13,7 +13,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/item_rules.h"
+#include "game/flow/match_rules/item_rules.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/fighter_pair.h"
@@ -402,7 +402,7 @@ protected:
     FakeRoutine<void(int32_t, int32_t)> mode_{&flow::RequestModeChange};
     FakeRoutine<int32_t(GuestAddress, int32_t)> choice_{&flow::GetCharacterChoice};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> commit_{&fight::SetFighterLookAndCommit};
-    FakeRoutine<int32_t(int32_t, uint32_t, uint32_t)> status_{&fight::PickRandomByStatus};
+    FakeRoutine<int32_t(int32_t, uint32_t, uint32_t)> status_{&flow::PickRandomByStatus};
     FakeRoutine<int32_t(int32_t)> entry_{&progress::GetCharacterEntryStatusA};
     FakeRoutine<float()> random_{&framework::RandomFloatA};
     FakeRoutine<int32_t(int32_t, int32_t, int32_t)> next_{&fight::FindNextAvailableCharacter};

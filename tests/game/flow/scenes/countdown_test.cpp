@@ -4,14 +4,14 @@
 #include "../flow_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
@@ -112,7 +112,7 @@ TEST_F(CountdownTest, TheStateSetsTheCountUpAndLeavesForStateNineBelowZero) {
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> look(&fight::SetFighterOptionWords);
     FakeRoutine<void(int32_t, int32_t, int32_t)> place(&flow::PositionFightersForStage);
     std::vector<uint32_t> printed;
-    FakeRoutine<void(float, float, GuestAddress)> print(&framework::DebugPrintAt);
+    FakeRoutine<void(float, float, GuestAddress)> print(&render::DebugPrintAt);
     game().word220 = 1;
     game().stateFrames = 0;
     game().short134 = 1;
@@ -145,7 +145,7 @@ TEST_F(CountdownTest, TheStateSetsTheCountUpAndLeavesForStateNineBelowZero) {
 }
 
 TEST_F(CountdownTest, StartPromptWaitsThirtyNoticeFrames) {
-    FakeRoutine<void(float, float, GuestAddress)> print(&framework::DebugPrintAt);
+    FakeRoutine<void(float, float, GuestAddress)> print(&render::DebugPrintAt);
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup(&text::LookupText);
     Press(0x8001);
     for (int16_t frames : {0, 29}) {
@@ -171,7 +171,7 @@ TEST_F(CountdownTest, NoticeBoxTextColourSlideAndSound) {
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup(&text::LookupText);
     FakeRoutine<int32_t(GuestAddress, GuestAddress, uint32_t)> split(&text::SplitTextLines);
     FakeRoutine<float(float, float, GuestAddress)> lines(&text::DrawTextLinesAt);
-    FakeRoutine<void(GuestAddress, uint64_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(GuestAddress, uint64_t, uint32_t)> print(GUEST_ADDRESS_OF(render::DebugPrint));
     FakeRoutine<int32_t(int32_t, float)> sound(&sound::PlaySoundEffect);
     FakeRoutine<void(int32_t, GuestPtr<framework::Float4>, GuestPtr<framework::Float4>, uint32_t, float)> band(
         &render::DrawPolygonFloatColours);

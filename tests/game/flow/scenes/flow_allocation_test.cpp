@@ -12,7 +12,7 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/opponent/cpu_step.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/fighter_reset.h"
@@ -43,7 +43,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/flow/scenes/side_caption.h"
 #include "game/flow/scenes/staged_scenes.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math/math_routines.h"
@@ -250,8 +250,8 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
     Store32(render::kLightEnvironmentPointerAddress, Alloc(sizeof(render::LightEnvironment)));
     std::vector<std::pair<GuestAddress, guest::GuestRoutine>> swaps;
     for (GuestAddress at : {GUEST_ADDRESS_OF(text::LookupText),
-                            GUEST_ADDRESS_OF(framework::DebugPrint),
-                            GUEST_ADDRESS_OF(framework::DebugPrintAt),
+                            GUEST_ADDRESS_OF(render::DebugPrint),
+                            GUEST_ADDRESS_OF(render::DebugPrintAt),
                             GUEST_ADDRESS_OF(flow::DrawNoticeBox),
                             GUEST_ADDRESS_OF(flow::PollStartPrompt),
                             GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
@@ -274,7 +274,7 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
                             GUEST_ADDRESS_OF(flow::ResetFighterTally),
                             GUEST_ADDRESS_OF(flow::StepFighterCountdown),
                             GUEST_ADDRESS_OF(frontend::UpdateNameEntry),
-                            GUEST_ADDRESS_OF(framework::ResetDebugText)})
+                            GUEST_ADDRESS_OF(render::ResetDebugText)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
     // Every text is the long one.
     swaps.push_back(
@@ -317,7 +317,7 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
     std::vector<Swap> swaps;
     for (GuestAddress at : {GUEST_ADDRESS_OF(framework::DimUpdate),
                             GUEST_ADDRESS_OF(text::LookupText),
-                            GUEST_ADDRESS_OF(framework::DebugPrintAt),
+                            GUEST_ADDRESS_OF(render::DebugPrintAt),
                             GUEST_ADDRESS_OF(render::LoadTextureSet),
                             GUEST_ADDRESS_OF(progress::SpawnPictureElement),
                             GUEST_ADDRESS_OF(progress::SpawnModeTask),

@@ -10,8 +10,8 @@
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/match_rules/carry_over.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/carry_over.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_restart.h"
@@ -86,7 +86,7 @@ protected:
     FakeRoutine<void(GuestAddress)> opponentReset_{&fight::ResetFighterMotionNoStartPose};
     FakeRoutine<int32_t()> subSeven_{&fight::IsModeOneSubSeven};
     FakeRoutine<void(GuestAddress)> matchMusic_{&flow::PlayMatchMusic};
-    FakeRoutine<void(int32_t)> setup_{&fight::RestoreMatchSelections};
+    FakeRoutine<void(int32_t)> setup_{&flow::RestoreMatchSelections};
     FakeRoutine<void()> nextBout_{&flow::ResetForNextBout};
     FakeRoutine<void()> startNext_{&flow::StartNextBout};
     FakeRoutine<void(int32_t, int32_t)> startFighters_{&flow::StartFightersForMatch};
@@ -94,8 +94,8 @@ protected:
     FakeRoutine<void(int32_t)> stopAll_{&sound::StopAllPlayerSounds};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
     FakeRoutine<void(int32_t)> subMode_{&framework::SetGameSubMode};
-    FakeRoutine<int32_t(int32_t)> stage_{&fight::ChooseMatchStage};
-    FakeRoutine<void()> carry_{&fight::CarryOverBothFightersLife};
+    FakeRoutine<int32_t(int32_t)> stage_{&flow::ChooseMatchStage};
+    FakeRoutine<void()> carry_{&flow::CarryOverBothFightersLife};
     FakeRoutine<int32_t()> phaseFour_{&frontend::IsMenuPhaseFour};
 };
 

@@ -4,7 +4,7 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/viewer_cameras.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
@@ -198,7 +198,7 @@ TEST_F(RoundEndTest, EachModesOutcomeWhenTheMatchIsWon) {
         SCOPED_TRACE(c.name);
         FakeRoutine<void(GuestAddress)> pushA(&fight::PushOpponentToListA);
         FakeRoutine<void(GuestAddress)> pushB(&fight::PushOpponentToListB);
-        FakeRoutine<void()> recover(&fight::RecoverPlayerLifeForStep);
+        FakeRoutine<void()> recover(&flow::RecoverPlayerLifeForStep);
         tried_.clear();
         game().gameMode = c.mode;
         game().roundResult = 0;

@@ -7,9 +7,9 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/item_rules.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/item_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_restart.h"
@@ -199,16 +199,16 @@ protected:
     FakeRoutine<void(int32_t)> stopAll_{&sound::StopAllPlayerSounds};
     FakeRoutine<void(GuestAddress)> clear_{&fight::ClearSpawnedObjects};
     FakeRoutine<void(int32_t)> reset_{&flow::ResetRoundState};
-    FakeRoutine<int32_t(GuestAddress)> resolve_{&fight::ResolveRandomSelections};
+    FakeRoutine<int32_t(GuestAddress)> resolve_{&flow::ResolveRandomSelections};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> look_{&fight::SetFighterLook};
-    FakeRoutine<int32_t(int32_t)> entries_{&fight::SelectEntriesForMode};
-    FakeRoutine<int32_t(int32_t)> stage_{&fight::ChooseMatchStage};
+    FakeRoutine<int32_t(int32_t)> entries_{&flow::SelectEntriesForMode};
+    FakeRoutine<int32_t(int32_t)> stage_{&flow::ChooseMatchStage};
     FakeRoutine<void(int32_t, int32_t)> select_{&progress::SelectStage};
     FakeRoutine<void(int32_t)> phase_{&flow::SetMatchPhase};
-    FakeRoutine<int32_t(int32_t, int32_t)> pick_{&fight::PickRandomCharacter};
+    FakeRoutine<int32_t(int32_t, int32_t)> pick_{&flow::PickRandomCharacter};
     FakeRoutine<int32_t(GuestAddress, int32_t)> choice_{&flow::GetCharacterChoice};
-    FakeRoutine<int32_t(int32_t, int32_t, int32_t, int32_t)> allowed_{&fight::PickRandomAllowedEntry};
-    FakeRoutine<int32_t(int32_t, uint32_t, uint32_t)> status_{&fight::PickRandomByStatus};
+    FakeRoutine<int32_t(int32_t, int32_t, int32_t, int32_t)> allowed_{&flow::PickRandomAllowedEntry};
+    FakeRoutine<int32_t(int32_t, uint32_t, uint32_t)> status_{&flow::PickRandomByStatus};
     FakeRoutine<void(int32_t, int32_t)> startFighters_{&flow::StartFightersForMatch};
     FakeRoutine<void(GuestPtr<FighterRecord>, GuestPtr<FighterRecord>)> round_{&fight::ResetFighterForRound};
 };
@@ -279,7 +279,7 @@ TEST_F(NextBoutTest, TheContinuationKindChoosesTheFighters) {
         int32_t kind, rule;
     } cases[] = {{8, 2}, {9, 1}, {3, 0}};
     for (const Case& c : cases) {
-        FakeRoutine<int32_t(int32_t, int32_t)> pick(&fight::PickRandomCharacter);
+        FakeRoutine<int32_t(int32_t, int32_t)> pick(&flow::PickRandomCharacter);
         pick.ReturnsInOrder({4, 7});
         choice_.Returns(2);
         allowed_.Returns(1);

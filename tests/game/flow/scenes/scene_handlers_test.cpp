@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "../flow_fixture.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/play_record.h"
 #include "game/flow/scenes/scene_handlers.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -49,8 +49,7 @@ protected:
     }
 
     guest::testing::HeldHudWipe popup_{Alloc(sizeof(framework::TaskNode)), Alloc(4)};
-    FakeRoutine<void(float, float, GuestAddress, int32_t, GuestAddress)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(float, float, GuestAddress, int32_t, GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
 };
 
 TEST_F(SceneHandlerTest, SkipCheck) {

@@ -17,7 +17,7 @@
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/carry_over.h"
+#include "game/flow/match_rules/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/load_screen.h"
@@ -427,11 +427,11 @@ protected:
     FakeRoutine<void(int32_t)> channels_{&sound::SetSoundChannelParams};
     FakeRoutine<int32_t(GuestAddress)> flags120_{&framework::TestRecordFlags120};
     FakeRoutine<void(GuestAddress)> nameEntry_{&frontend::StartNameEntry};
-    FakeRoutine<void(GuestAddress, int32_t)> copy_{&fight::CopyRecordBytesToTable};
+    FakeRoutine<void(GuestAddress, int32_t)> copy_{&flow::CopyRecordBytesToTable};
     FakeRoutine<uint32_t()> four_{&frontend::IsListResultDone};
     FakeRoutine<uint32_t()> six_{&frontend::IsCharacterCountScreenFinished};
     FakeRoutine<void()> music240_{&flow::StartModeMusicAtFrame240};
-    FakeRoutine<void()> course_{&fight::UpdateCourseRecord};
+    FakeRoutine<void()> course_{&flow::UpdateCourseRecord};
     FakeRoutine<void(int32_t, int32_t)> fighters_{&flow::StartFightersForMatch};
 };
 

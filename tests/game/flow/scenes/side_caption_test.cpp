@@ -6,7 +6,7 @@
 
 #include "../flow_fixture.h"
 #include "game/flow/match/mode_start.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_start.h"
@@ -14,7 +14,7 @@
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/side_caption.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/progress/match_clock.h"
 #include "game/records/fighter_record.h"
@@ -74,9 +74,9 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> assign_{&flow::AssignPlayerToFighter};
     FakeRoutine<void(GuestAddress)> tally_{&flow::ResetFighterTally};
     FakeRoutine<void(GuestAddress)> countdown_{&flow::StepFighterCountdown};
-    FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
+    FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(int32_t)> reset_{&render::ResetDebugText};
     FakeRoutine<GuestAddress(GuestPtr<progress::MatchClock>)> clock_{&progress::FormatClock};
 };
 

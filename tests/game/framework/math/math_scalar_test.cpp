@@ -121,5 +121,23 @@ TEST_F(ScalarTest, MemoryFillReturnsTheDestination) {
     EXPECT_EQ(Load8(block + 10), 0x55);
 }
 
+TEST_F(ScalarTest, FractionTruncatesTowardZeroAndSaturates) {
+    struct Case {
+        float x, expect;
+    } cases[] = {
+        {0.0f, 0.0f},
+        {0.75f, 0.75f},
+        {-2.75f, -0.75f},
+        {5.0f, 0.0f},
+        {123.5f, 0.5f},
+        {3.0e9f, 852516352.0f},    // saturates at 2147483647, which is 2147483648.0 as a float
+        {-3.0e9f, -852516352.0f},  // saturates at -2147483648
+        {2147483648.0f, 0.0f},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FracF(c.x), c.expect) << c.x;
+    EXPECT_TRUE(std::isnan(FracF(std::numeric_limits<float>::quiet_NaN())));
+}
+
 }  // namespace
 }  // namespace game::framework::testing

@@ -13,8 +13,8 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/files/archive.h"
@@ -316,9 +316,9 @@ TEST_F(GalleryArchiveTest, TheUnlockGalleryPagesAndReportsItsCloseThroughTheDone
     g_unlockGalleryImageData = UnlockGalleryImageData{};
     g_unlockGalleryImageData.rate = 0.5f;
     g_unlockGalleryImageData.epsilon = 0.01f;
-    FakeRoutine<void(float, float, A, uint32_t, A)> printAt(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(float, float, A, uint32_t, A)> printAt(GUEST_ADDRESS_OF(render::DebugPrintAt));
     FakeRoutine<float(float, float, A, uint32_t, A)> lines(GUEST_ADDRESS_OF(text::DrawTextLinesAt));
-    FakeRoutine<void(float, float, A)> printText(&framework::DebugPrintAtText);
+    FakeRoutine<void(float, float, A)> printText(&render::DebugPrintAtText);
     FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
     FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music(&sound::PlayMusicTrack);

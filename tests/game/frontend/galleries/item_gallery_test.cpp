@@ -7,8 +7,8 @@
 
 #include "../../text/presentations/presentation_fixture.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -210,7 +210,7 @@ protected:
     FakeRoutine<decltype(render::DrawPolygonFloatColours)> band_{&render::DrawPolygonFloatColours};
     FakeRoutine<decltype(render::DrawScreenRectColour)> helpBox_{&render::DrawScreenRectColour};
     FakeRoutine<decltype(text::LookupText)> text_{&text::LookupText};
-    FakeRoutine<decltype(framework::SetScreenTextDepth)> textSize_{&framework::SetScreenTextDepth};
+    FakeRoutine<decltype(render::SetScreenTextDepth)> textSize_{&render::SetScreenTextDepth};
     FakeRoutine<decltype(input::SetInputRepeatTiming)> timing_{&input::SetInputRepeatTiming};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<decltype(fight::LayoutBufferSlots)> layout_{&fight::LayoutBufferSlots};
@@ -666,7 +666,7 @@ TEST_F(ItemViewTest, CaptionMarkersShowOnlyPastEightLines) {
     d.captionDownY = 400.0f;
     d.captionUpFormat = PlaceString("up");
     d.captionDownFormat = PlaceString("down");
-    FakeRoutine<void(float, float, GuestAddress)> printAt(&framework::DebugPrintAt);
+    FakeRoutine<void(float, float, GuestAddress)> printAt(&render::DebugPrintAt);
     struct Case {
         const char* what;
         std::string caption;
@@ -798,7 +798,7 @@ TEST_F(ItemViewTest, SixHundredSteadyFramesOfTheListAndTheViewAllocateNothing) {
         {GUEST_ADDRESS_OF(render::DrawPolygonFloatColours), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(text::LookupText), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), &AnswerZero, nullptr},
-        {GUEST_ADDRESS_OF(framework::SetScreenTextDepth), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(render::SetScreenTextDepth), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), &AnswerOne, nullptr},
         {GUEST_ADDRESS_OF(sound::PlaySoundEffect), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(framework::DimUpdate), &AnswerZero, nullptr},

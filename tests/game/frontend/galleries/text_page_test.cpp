@@ -3,8 +3,8 @@
 // end, a page longer than the copy buffer).
 #include <string>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/galleries/text_page.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
@@ -93,7 +93,7 @@ TEST_F(TextPageTest, DrawSetsTheStyleAndDrawsTheCopyAsText) {
     g_textPageImageData.styleFormat = Text("~S3");
     g_textPageImageData.x = 40.0f;
     g_textPageImageData.y = 300.0f;
-    FakeRoutine<decltype(framework::DebugPrint)> print{&framework::DebugPrint};
+    FakeRoutine<decltype(render::DebugPrint)> print{&render::DebugPrint};
     FakeRoutine<decltype(text::DrawTextLines)> draw{&text::DrawTextLines};
     const GuestPtr<framework::TaskNode> node = LooseNode();
     TextPageOf(node.Address())->text = Text("100%s\nb");
@@ -103,7 +103,7 @@ TEST_F(TextPageTest, DrawSetsTheStyleAndDrawsTheCopyAsText) {
     ASSERT_EQ(draw.calls().size(), 1u);
     EXPECT_EQ(std::get<0>(draw.calls()[0]), 40.0f);
     EXPECT_EQ(std::get<1>(draw.calls()[0]), 300.0f);
-    EXPECT_EQ(std::get<2>(draw.calls()[0]), framework::LiteralFormat());
+    EXPECT_EQ(std::get<2>(draw.calls()[0]), render::LiteralFormat());
     g_textPageImageData = TextPageImageData{};
 }
 

@@ -2,7 +2,7 @@
 // and the roster builders over FE2's option runs.
 #include "../menu_flow/menu_world.h"
 
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/pages/character_picks.h"
@@ -122,7 +122,7 @@ protected:
     }
     FakeRoutine<int32_t(GuestAddress, int32_t, int32_t, int32_t, uint32_t, int32_t, GuestAddress, GuestAddress)> picks_{
         &PickRandomCharacterEntry};
-    FakeRoutine<void(GuestAddress)> mirrors_{&fight::ResolveTeamDuplicates};
+    FakeRoutine<void(GuestAddress)> mirrors_{&flow::ResolveTeamDuplicates};
 };
 
 TEST_F(RosterTest, BothSidesFollowTheirListsAndAnEmptySideGetsAnEmptyRoster) {

@@ -12,8 +12,8 @@
 
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
@@ -169,7 +169,7 @@ protected:
     FakeRoutine<uint32_t(int32_t, int32_t)> masks_{&GetVariantWord60};
     FakeRoutine<int32_t(int32_t, int32_t, int32_t, GuestPtr<be<uint32_t>>)> names_{&GetIndexedTextPointer};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup_{&text::LookupText};
-    FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<float(float, float, GuestAddress)> lines_{&text::DrawTextLines};
     FakeRoutine<float(float, float, float, float, GuestAddress)> clipped_{&text::DrawTextLinesClipped};
     FakeRoutine<void(float, float, int32_t)> arrows_{&PrintAnimatedMarker};

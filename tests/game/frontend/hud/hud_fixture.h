@@ -13,7 +13,7 @@
 #include "game/framework/task_runner.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"

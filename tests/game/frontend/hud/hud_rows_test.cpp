@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "game/frontend/hud/hud_rows.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/records/named_arenas.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/framework/math/math_routines.h"
@@ -375,9 +375,9 @@ TEST_F(HudRowsTest, TheRowsSideMovesOnlyItsIcons) {
 
 TEST_F(HudRowsTest, TheCountLabelPrintsFromEightWithTwoOrThreeDigits) {
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, int32_t)> print{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, int32_t)> extent{
-        GUEST_ADDRESS_OF(framework::DebugTextExtent)};
+        GUEST_ADDRESS_OF(render::DebugTextExtent)};
     extent.Invokes([](GuestAddress w, GuestAddress, GuestAddress, int32_t) { StoreFloat(w, 25.0f); });
     GuestPtr<HudTask> hud = NewHud();
     GuestPtr<HistoryRow> row = hud->historyRow;

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "game/frontend/hud/hud_test_screen.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -92,9 +92,9 @@ protected:
     FakeRoutine<decltype(MoveListCursor)> move_{&MoveListCursor};
     FakeRoutine<void()> kind6_{&flow::SetSceneKind6};
     FakeRoutine<void()> kind0_{&flow::SetSceneKind0};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, int32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtent)};
+        GUEST_ADDRESS_OF(render::DebugTextExtent)};
 };
 
 TEST_F(HudScreenTest, FromItsSetUpToItsEnd) {

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/image_constants.h"
 #include "game/render/device/textures.h"
 #include "hud_fixture.h"
@@ -188,9 +188,9 @@ protected:
     }
 
     GuestPtr<SpriteTask> timer_;
-    FakeRoutine<void(GuestAddress, int32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<void(GuestAddress, int32_t)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<void(float, float, GuestAddress, uint64_t, uint64_t, uint64_t, uint64_t, int32_t, int32_t)> printAt_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+        GUEST_ADDRESS_OF(render::DebugPrintAt)};
 };
 
 TEST_F(TimerTest, ShowsTheNumberOrTheSign) {

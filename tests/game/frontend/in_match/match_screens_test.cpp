@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "game/fight/objects/object_face.h"
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/in_match/match_screens.h"
@@ -83,7 +83,7 @@ protected:
     FakeRoutine<decltype(frontend::CloseTopScreenAlt)> close_{&frontend::CloseTopScreenAlt};
     FakeRoutine<decltype(frontend::FindScreenById)> find_{&frontend::FindScreenById};
     FakeRoutine<decltype(frontend::OpenScreenForPad)> open_{&frontend::OpenScreenForPad};
-    FakeRoutine<decltype(fight::IsMoveListBusy)> busy_{&fight::IsMoveListBusy};
+    FakeRoutine<decltype(flow::IsMoveListBusy)> busy_{&flow::IsMoveListBusy};
     FakeRoutine<decltype(DrawControllerNotice)> notice_{&DrawControllerNotice};
     std::vector<int32_t> notices_;
 };
@@ -344,7 +344,7 @@ TEST_F(MatchScreensTest, TheNoticeLineLivesSixtyOneFrames) {
         int frames;
     } cases[] = {{0, 61}, {60, 1}, {61, 1}, {200, 1}};
     FakeRoutine<void(float, float, GuestAddress, int32_t, int32_t, uint64_t, uint64_t, uint64_t, uint32_t)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        GUEST_ADDRESS_OF(render::DebugPrintAt));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         GuestPtr<framework::TaskNode> node =
@@ -429,12 +429,12 @@ TEST_F(MatchScreensTest, TheNoticeLineOfAnUnpluggedPad) {
     lookup.Returns(text);
     std::vector<std::string> lines;
     std::vector<int32_t> numbers;
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, int32_t)> at(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, int32_t)> at(GUEST_ADDRESS_OF(render::DebugPrintAt));
     at.Invokes([&](float, float, GuestAddress, GuestAddress buffer, int32_t n) {
         lines.push_back(reinterpret_cast<const char*>(HostPtr(buffer)));
         numbers.push_back(n);
     });
-    FakeRoutine<void(GuestAddress, uint64_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(GuestAddress, uint64_t, uint32_t)> print(GUEST_ADDRESS_OF(render::DebugPrint));
     for (uint32_t v : {0u, 8u}) {
         input::PadTime()->vblankCounter = v;
         DrawControllerNotice(2, 3, 1);
@@ -485,8 +485,8 @@ protected:
     bool fallback_ = false;
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
     FakeRoutine<void(float, float, GuestAddress, uint64_t, uint64_t, int32_t, uint32_t)> at_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+        GUEST_ADDRESS_OF(render::DebugPrintAt)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<decltype(text::DrawCharacterNameLabel)> plate_{&text::DrawCharacterNameLabel};
     FakeRoutine<decltype(text::GetCurrentHudObjectState)> hud_{&text::GetCurrentHudObjectState};
     FakeRoutine<decltype(flow::IsCharacter19Active)> c19_{&flow::IsCharacter19Active};
@@ -546,7 +546,7 @@ TEST_F(MatchCaptionTest, ModeFourteenByGateState) {
     const GuestAddress buffer = PlaceString(std::string(100, 'b'));  // no terminator within 64
     buffer_.Returns(buffer);
     std::vector<std::string> lines;
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> line(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> line(GUEST_ADDRESS_OF(render::DebugPrintAt));
     struct Case {
         int32_t gate;
         size_t lines;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/practice/practice_marker.h"
+#include "game/flow/practice/practice_marker.h"
 #include "game/flow/scenes/scene_task.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
@@ -47,7 +47,7 @@ TEST_F(ModeChoiceTest, EveryHandlerWritesItsModeEntryAndDelay) {
         {0x82107748, 20, 33}, {0x821077A0, 22, 34}, {0x821077F8, 25, 37}, {0x82107850, 26, 38}, {0x821078A8, 27, 1},
         {0x82107938, 28, 1},  {0x821079C8, 29, 1},  {0x82107A58, 30, 1},
     };
-    GuestPtr<fight::PracticeModeState> block = fight::GetPracticeModeState();
+    GuestPtr<flow::PracticeModeState> block = flow::GetPracticeModeState();
     GuestPtr<fight::FighterRecord> other = fight::GetFighterRecord(1);
     for (bool present : {true, false}) {
         for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(ModeChoiceTest, AComputersPadByteClearsNoPadRecord) {
     other->padNumber = -1;
     // The record 136 bytes before the pad block belongs to someone else.
     Store32(input::kPadTimeStateAddress - 136, 0x55);
-    SetOpponentControlMode(fight::kPracticeModeStateAddress, 14);
+    SetOpponentControlMode(flow::kPracticeModeStateAddress, 14);
     EXPECT_EQ(other->controlMode, 14);
     EXPECT_EQ(Load32(input::kPadTimeStateAddress - 136), 0x55u);
 }
@@ -102,7 +102,7 @@ TEST_F(ModeChoiceTest, EnablePadEntriesFollowsThePadsAndSkipsThePadInUse) {
         for (uint32_t p = 0; p < 4; ++p) input::PadTime()->input.slots[p].connected = c.present[p];
         Store32(kPadEntryEnableAddress + 128, 0xAB);
         Store8(record + 2, uint8_t(c.inUse));
-        fight::GetPracticeModeState()->watchedFighter = c.inUse == 99 ? 0u : record;
+        flow::GetPracticeModeState()->watchedFighter = c.inUse == 99 ? 0u : record;
         EnablePadEntries();
         for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(Load32(kPadEntryEnableAddress + 32 * k), c.want[k]) << k;
         EXPECT_EQ(Load32(kPadEntryEnableAddress + 128), 0xABu);
@@ -150,7 +150,7 @@ TEST_F(NoticeTest, TheFadeHoldsFadesEndsAndStopsOnAModeChoice) {
     EXPECT_EQ(node_->command, 1u);
     node_->command = 0;
     StoreFloat(node_.Address() + 72, 0.0f);
-    fight::GetPracticeModeState()->freezePhase = 1;
+    flow::GetPracticeModeState()->freezePhase = 1;
     UpdateNoticeFade();
     EXPECT_EQ(node_->command, 1u);
     EXPECT_EQ(LoadFloat(node_.Address() + 72), 0.0f);
@@ -160,14 +160,14 @@ TEST_F(NoticeTest, TheFadeHoldsFadesEndsAndStopsOnAModeChoice) {
 // a depth line, the text measured, then printed centred in the width and
 // height constants (never left of the offset).
 TEST_F(NoticeTest, TheCentredNoticeIsPrintedInTheMiddleAboveTheTopScreen) {
-    FakeRoutine<void(GuestAddress, int32_t, uint32_t)> print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    FakeRoutine<void(GuestAddress, int32_t, uint32_t)> print(GUEST_ADDRESS_OF(render::DebugPrint));
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress)> extent(
-        GUEST_ADDRESS_OF(framework::DebugTextExtent));
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> at(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        GUEST_ADDRESS_OF(render::DebugTextExtent));
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> at(GUEST_ADDRESS_OF(render::DebugPrintAt));
     StoreFloat(0x82005000, 640.0f);  // width
     StoreFloat(0x82003EA4, 480.0f);  // height
     StoreFloat(0x82005564, 10.0f);   // offset
-    const GuestAddress text = text::LookupText(0x100000C1, int32_t(Load32(progress::kLanguageWordAddress)));
+    const GuestAddress text = text::LookupText(0x100000C1, int32_t(Load32(flow::kLanguageWordAddress)));
     struct Case {
         float width, height;
         float x, y;
@@ -194,7 +194,7 @@ TEST_F(NoticeTest, TheCentredNoticeIsPrintedInTheMiddleAboveTheTopScreen) {
 }
 
 TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {
-    guest::testing::FakeRoutine<void(GuestAddress)> print(&framework::DebugPrint);
+    guest::testing::FakeRoutine<void(GuestAddress)> print(&render::DebugPrint);
     struct Case {
         int32_t entry;
         size_t lookups;
@@ -202,7 +202,7 @@ TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {
     GuestAddress status = Alloc(700);
     for (const Case& c : cases) {
         const size_t before = print.callCount();
-        fight::GetPracticeModeState()->dummyAction = c.entry;
+        flow::GetPracticeModeState()->dummyAction = c.entry;
         DrawModeChoiceStatus(status);
         EXPECT_EQ(print.callCount() - before, c.lookups) << c.entry;
     }

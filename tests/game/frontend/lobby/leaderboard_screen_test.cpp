@@ -1,14 +1,14 @@
 // The leaderboard screen: its ring cursor, column layout, cells, frame
 // routine over the statistics object and the fake statistics service, its
 // construction, end, listener and gamer card.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
@@ -104,7 +104,7 @@ protected:
     FakeRoutine<void(GuestPtr<text::TextSprite>, GuestAddress, float, float, float, float, uint32_t)> sprites{
         &text::CreateTextSprite};
     FakeRoutine<int32_t(int32_t, float)> sounds{&sound::PlaySoundEffect};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt{&framework::DebugPrintAtCounted};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt{&render::DebugPrintAtCounted};
 };
 
 TEST_F(LeaderboardTest, RingIndexesWrapIntoTheRing) {
@@ -125,7 +125,7 @@ TEST_F(LeaderboardTest, RingIndexesWrapIntoTheRing) {
 }
 
 TEST_F(LeaderboardTest, ColumnLayout) {
-    FakeRoutine extent(&framework::DebugTextExtentCounted);
+    FakeRoutine extent(&render::DebugTextExtentCounted);
     extent.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress args, uint32_t n) {
         // The text is the last slot: its first byte gives the width, its second the height.
         const GuestAddress t = static_cast<GuestAddress>(Load64(args + 8 * (n - 1)));
@@ -346,7 +346,7 @@ TEST_F(LeaderboardTest, ABackwardFetchNearTheTopAsksForTheRowsAbove) {
 
 TEST_F(LeaderboardTest, InactiveOrLateStatesDrawLittle) {
     FakeRoutine request(&online::RequestManagerLeaderboardRows);
-    FakeRoutine styled(&framework::DebugPrintAtStyledText);
+    FakeRoutine styled(&render::DebugPrintAtStyledText);
     const GuestAddress sample = PlaceString("000000");
     for (uint32_t i = 0; i < 3; ++i) Store32(kLeaderboardColumnDescriptors + 24 + 4 * i, sample);  // image data
     GuestAddress node = NewScreen(0, 0);

@@ -1,14 +1,14 @@
 // Message text layout, measuring and drawing, with text printers that
 // measure ten units a byte.
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/lobby/message_text.h"
 
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -75,8 +75,8 @@ protected:
     A first_ = 0, second_ = 0;
     GuestPtr<MessageTextLayout> layout_;
     FakeRoutine<A(uint32_t, int32_t)> lookup_{&text::LookupText};
-    FakeRoutine<void(A, A, A)> debugExtent_{&framework::DebugTextExtentText};
-    FakeRoutine<void(A, A, A)> screenExtent_{&framework::ScreenTextExtentText};
+    FakeRoutine<void(A, A, A)> debugExtent_{&render::DebugTextExtentText};
+    FakeRoutine<void(A, A, A)> screenExtent_{&render::ScreenTextExtentText};
 };
 
 TEST_F(MessageTextTest, LookupOfAnEmptyIndexIsNull) {
@@ -88,9 +88,9 @@ TEST_F(MessageTextTest, LookupOfAnEmptyIndexIsNull) {
 }
 
 TEST_F(MessageTextTest, TheLowCountNoticeShowsForCountsZeroAndOneOnly) {
-    FakeRoutine reset(&framework::ResetDebugText);
-    FakeRoutine style(&framework::DebugPrintAlt);
-    FakeRoutine notice(&framework::ScreenDebugPrintfStyled);
+    FakeRoutine reset(&render::ResetDebugText);
+    FakeRoutine style(&render::DebugPrintAlt);
+    FakeRoutine notice(&render::ScreenDebugPrintfStyled);
     const struct {
         int32_t count;
         size_t shown;
@@ -224,11 +224,11 @@ protected:
         return d;
     }
     std::vector<Print> prints_;
-    FakeRoutine<void(A, A, uint32_t)> print_{&framework::DebugPrintCounted};
-    FakeRoutine<void(float, float, uint32_t, uint32_t, A, A)> screenPrint_{&framework::ScreenDebugVPrintfStyled};
+    FakeRoutine<void(A, A, uint32_t)> print_{&render::DebugPrintCounted};
+    FakeRoutine<void(float, float, uint32_t, uint32_t, A, A)> screenPrint_{&render::ScreenDebugVPrintfStyled};
     FakeRoutine<void(float, float, float, float, float, uint32_t, A)> cursor_{&frontend::DrawPulsingScreenQuad};
-    FakeRoutine<void(float)> depth_{&framework::SetDebugItemDepth};
-    FakeRoutine<void(float)> screenDepth_{&framework::SetScreenTextDepth};
+    FakeRoutine<void(float)> depth_{&render::SetDebugItemDepth};
+    FakeRoutine<void(float)> screenDepth_{&render::SetScreenTextDepth};
 };
 
 TEST_F(MessageDrawTest, TheSelectedPromptBlinksUnderItsCursor) {

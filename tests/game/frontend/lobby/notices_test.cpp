@@ -1,10 +1,10 @@
 // The notice queue, the message dialog and the outcome wait, through their
 // routines and the task runner.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/lobby/notices.h"
 
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/frontend/menus/menu_layout.h"
@@ -117,8 +117,8 @@ protected:
     GuestAddress pad_ = 0;
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup_{&text::LookupText};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        &framework::DebugTextExtentCounted};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&framework::DebugPrintAtCounted};
+        &render::DebugTextExtentCounted};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&render::DebugPrintAtCounted};
     FakeRoutine<GuestAddress(GuestPtr<framework::TaskNode>, float, float, float, float, float, float, float,
                              GuestAddress, GuestAddress, GuestAddress, uint32_t)>
         window_{&frontend::SpawnScreenElementTask};
@@ -235,9 +235,9 @@ protected:
     }
     GuestAddress outcome_ = 0;
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        &framework::DebugTextExtentCounted};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&framework::DebugPrintAtCounted};
-    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> style_{&framework::DebugPrintCounted};
+        &render::DebugTextExtentCounted};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&render::DebugPrintAtCounted};
+    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> style_{&render::DebugPrintCounted};
     FakeRoutine<void(int32_t, int32_t)> mode_{&flow::RequestModeChange};
 };
 

@@ -1,11 +1,11 @@
 // Sprite elements, icon elements, layer depths, two-state icons and arrow
 // pairs.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/lobby/screen_elements.h"
 
 #include <bit>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/image_constants.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/lobby/icon_widgets.h"
@@ -221,9 +221,8 @@ protected:
     std::vector<Print> measured_, printed_;
     framework::Float4 barColour_{};
     guest::testing::FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    guest::testing::FakeRoutine<decltype(framework::DebugTextExtentCounted)> extent_{
-        &framework::DebugTextExtentCounted};
-    guest::testing::FakeRoutine<decltype(framework::DebugPrintCounted)> print_{&framework::DebugPrintCounted};
+    guest::testing::FakeRoutine<decltype(render::DebugTextExtentCounted)> extent_{&render::DebugTextExtentCounted};
+    guest::testing::FakeRoutine<decltype(render::DebugPrintCounted)> print_{&render::DebugPrintCounted};
     guest::testing::FakeRoutine<decltype(render::DrawScreenRectColour)> rect_{&render::DrawScreenRectColour};
     guest::testing::FakeRoutine<decltype(render::SetCommandListMode)> mode_{&render::SetCommandListMode};
     guest::testing::FakeRoutine<decltype(text::DrawTextLines)> lines_{&text::DrawTextLines};

@@ -3,9 +3,9 @@
 // on the host.
 // The printers and the window element are replaced by routines that record
 // nothing (a recording fake would allocate).
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 #include "game/frontend/lobby/notices.h"
@@ -71,10 +71,10 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfADialogAWaitCaptionAndTwoNamePlatesAl
     Store32(kText, 0x57414954);  // "WAIT"
     Store32(kText + 4, 0);
     Replace(GUEST_ADDRESS_OF(text::LookupText), &AnswerText);
-    Replace(GUEST_ADDRESS_OF(DebugTextExtentCounted), &Ignore);
-    Replace(GUEST_ADDRESS_OF(DebugPrintAtCounted), &Ignore);
-    Replace(GUEST_ADDRESS_OF(SetDebugItemDepth), &Ignore);
-    Replace(GUEST_ADDRESS_OF(ResetDebugText), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugTextExtentCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugPrintAtCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::SetDebugItemDepth), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::ResetDebugText), &Ignore);
     Replace(GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask), &AnswerWindow);
     PlaceDescriptor(image::kMessageDialogDescriptor, GUEST_ADDRESS_OF(StartMessageDialog),
                     GUEST_ADDRESS_OF(UpdateMessageDialog), 0);
@@ -154,11 +154,11 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingLeaderboardAllocateNothing) 
     GuestPtr<online::OnlineManager>(world.manager)->stats = stats;
     Replace(GUEST_ADDRESS_OF(text::CreateTextSprite), &Ignore);
     Replace(GUEST_ADDRESS_OF(text::SetTextSpritePosition), &Ignore);
-    Replace(GUEST_ADDRESS_OF(framework::DebugPrintCounted), &Ignore);
-    Replace(GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &Ignore);
-    Replace(GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText), &Ignore);
-    Replace(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
-    Replace(GUEST_ADDRESS_OF(framework::ResetDebugText), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugPrintCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugPrintAtCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugPrintAtStyledText), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugTextExtentCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::ResetDebugText), &Ignore);
     Replace(GUEST_ADDRESS_OF(sound::PlaySoundEffect), &Ignore);
     std::memset(HostPtr(image::kDerivedLeaderboardDescriptor), 0, 24);
     Store32(image::kDerivedLeaderboardDescriptor + 4, GUEST_ADDRESS_OF(UpdateLeaderboardScreen));
@@ -207,8 +207,8 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingResultListAllocateNothing) {
     Replace(GUEST_ADDRESS_OF(text::LookupText), &AnswerText);
     Replace(GUEST_ADDRESS_OF(DrawScreenHeaderAndPrompts), &Ignore);
     Replace(GUEST_ADDRESS_OF(text::CreateTextSprite), &Ignore);
-    Replace(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
-    Replace(GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugTextExtentCounted), &Ignore);
+    Replace(GUEST_ADDRESS_OF(render::DebugPrintAtCounted), &Ignore);
     PlaceDescriptor(image::kSearchResultListDescriptor, GUEST_ADDRESS_OF(StartSearchResultList),
                     GUEST_ADDRESS_OF(UpdateSearchResultList), GUEST_ADDRESS_OF(EndSearchResultList));
     PlaceDescriptor(image::kSearchResultRowDescriptor, GUEST_ADDRESS_OF(StartSearchResultRow),

@@ -1,6 +1,6 @@
 // The search-result rows: connection bars, the pip gauge, the texts, the
 // highlight, the close byte, and rows whose elements or host are missing.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/lobby/search_results.h"
 
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/notices.h"
@@ -77,7 +77,7 @@ protected:
     FakeRoutine<void(GuestPtr<text::TextSprite>, GuestAddress, float, float, float, float, uint32_t)> texts{
         &text::CreateTextSprite};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup{&text::LookupText};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt{&framework::DebugPrintAtCounted};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt{&render::DebugPrintAtCounted};
 };
 
 TEST_F(SearchRowTest, LatencyGivesBars) {

@@ -5,8 +5,8 @@
 #include <climits>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/lobby/player_cards.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/records/image_constants.h"
@@ -206,15 +206,15 @@ TEST_F(StatsCardTest, TheLabelsArePrintedBesideTheValuesEachTimeTheyRun) {
     Store64(0x82010FA0, std::bit_cast<uint64_t>(2.5));
     FakeRoutine<decltype(text::LookupText)> lookup(&text::LookupText);
     lookup.Invokes([](uint32_t id, int32_t) { return GuestAddress(0x83000000 + (id & 0xFFFF)); });
-    FakeRoutine<decltype(framework::ResetDebugText)> reset(&framework::ResetDebugText);
-    FakeRoutine<decltype(framework::DebugPrintCounted)> depth(&framework::DebugPrintCounted);
+    FakeRoutine<decltype(render::ResetDebugText)> reset(&render::ResetDebugText);
+    FakeRoutine<decltype(render::DebugPrintCounted)> depth(&render::DebugPrintCounted);
     struct Print {
         float x, y;
         GuestAddress format;
         std::vector<uint64_t> slots;
     };
     std::vector<Print> prints;
-    FakeRoutine<decltype(framework::DebugPrintAtCounted)> at(&framework::DebugPrintAtCounted);
+    FakeRoutine<decltype(render::DebugPrintAtCounted)> at(&render::DebugPrintAtCounted);
     at.Invokes([&](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
         Print p{x, y, format, {}};
         for (uint32_t i = 0; i < n; ++i) p.slots.push_back(Load64(args + 8 * i));
@@ -243,8 +243,8 @@ TEST_F(StatsCardTest, TheLabelsArePrintedBesideTheValuesEachTimeTheyRun) {
 }
 
 TEST_F(ResultCardTest, TheLabelIsAWhenEitherFlagIsSetAndTheHideFlagKeepsItUndrawn) {
-    FakeRoutine prints(&framework::DebugPrintAtCounted);
-    FakeRoutine extents(&framework::DebugTextExtentCounted);
+    FakeRoutine prints(&render::DebugPrintAtCounted);
+    FakeRoutine extents(&render::DebugTextExtentCounted);
     FakeRoutine lookup(&text::LookupText);
     const struct {
         uint32_t label, hide;
@@ -268,8 +268,8 @@ TEST_F(ResultCardTest, TheLabelIsAWhenEitherFlagIsSetAndTheHideFlagKeepsItUndraw
 
 TEST_F(ResultCardTest, TheEndFreesTheSetAndTheThreeTexts) {
     StartCounting();
-    FakeRoutine prints(&framework::DebugPrintAtCounted);
-    FakeRoutine extents(&framework::DebugTextExtentCounted);
+    FakeRoutine prints(&render::DebugPrintAtCounted);
+    FakeRoutine extents(&render::DebugTextExtentCounted);
     FakeRoutine lookup(&text::LookupText);
     const GuestPtr<ResultCard> c = Card(1500, 20);
     Frame();

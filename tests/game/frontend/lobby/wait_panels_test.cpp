@@ -1,10 +1,10 @@
 // Wait panels through the task runner.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/lobby/wait_panels.h"
 
 #include <string>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/image_constants.h"
@@ -58,8 +58,8 @@ protected:
     A lastFormat_ = 0;
     std::string lastText_;
     FakeRoutine<A(uint32_t, int32_t)> lookup_{&text::LookupText};
-    FakeRoutine<void(float, float, A, A, uint32_t)> print_{&framework::DebugPrintAtCounted};
-    FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
+    FakeRoutine<void(float, float, A, A, uint32_t)> print_{&render::DebugPrintAtCounted};
+    FakeRoutine<void(int32_t)> reset_{&render::ResetDebugText};
     FakeRoutine<A(GuestPtr<framework::TaskNode>, float, float, float, float, float, float, float, A, A, A, uint32_t)>
         window_{&frontend::SpawnScreenElementTask};
 };

@@ -21,7 +21,7 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/pages/data_tables.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/settings/item_marks.h"

@@ -4,7 +4,7 @@
 // for kinds 15 and 16, else a match with its configuration.
 #include "menu_world.h"
 
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/book_view.h"
@@ -230,7 +230,7 @@ protected:
     }
     FakeRoutine<int32_t(GuestAddress, int32_t, int32_t, int32_t, uint32_t, int32_t, GuestAddress, GuestAddress)> picks_{
         &PickRandomCharacterEntry};
-    FakeRoutine<void(GuestAddress)> mirrors_{&fight::ResolveTeamDuplicates};
+    FakeRoutine<void(GuestAddress)> mirrors_{&flow::ResolveTeamDuplicates};
     // The entry menu with entry `entry` chosen and the confirm timer run out.
     void ChooseEntry(int32_t entry) {
         FakeRoutine<int32_t()> book{&RunEntryBookView};

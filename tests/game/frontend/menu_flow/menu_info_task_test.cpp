@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/fight/records/character_info.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/framework/task_end.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -110,13 +110,13 @@ protected:
     FakeRoutine<void(float, float, GuestAddress, float, int32_t, int32_t)> markup_{&DrawScrolledMarkupText};
     FakeRoutine<void(float, float, GuestAddress, int32_t, int32_t, float)> page_{&DrawFrontEndPageText};
     FakeRoutine<void()> style_{&PrintDebugHeaderLine};
-    FakeRoutine<void(GuestAddress)> print_{&framework::DebugPrint};
+    FakeRoutine<void(GuestAddress)> print_{&render::DebugPrint};
     FakeRoutine<void(float, float, float, float, float, uint32_t, uint32_t)> rect_{&render::DrawScreenRectAt};
     FakeRoutine<void(float, float, int32_t)> arrow_{&PrintAnimatedMarker};
     FakeRoutine<uint32_t()> pad_{&GetActivePadWord};
     FakeRoutine<int32_t(GuestAddress)> pages_{&text::MatchTextTag};
     FakeRoutine<GuestAddress(int32_t)> guideText_{&GetCharacterInfoText};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&framework::DebugTextExtent};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&render::DebugTextExtent};
     FakeRoutine<int32_t(int32_t, int32_t, int32_t, GuestPtr<be<uint32_t>>)> indexed_{&GetIndexedTextPointer};
     FakeRoutine<GuestPtr<fight::CharacterInfoRecord>(int32_t)> characterInfo_{&fight::GetCharacterInfoRecord};
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/records/image_constants.h"
 #include "game/text/text_lines.h"
@@ -85,15 +85,15 @@ protected:
     std::vector<PageEvent> events_;
     std::vector<std::string> measured_;
     guest::testing::FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtent)};
+        GUEST_ADDRESS_OF(render::DebugTextExtent)};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extentText_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentText)};
+        GUEST_ADDRESS_OF(render::DebugTextExtentText)};
     guest::testing::FakeRoutine<float(float, float, GuestAddress, GuestAddress)> draw_{
         GUEST_ADDRESS_OF(text::DrawTextLines)};
     guest::testing::FakeRoutine<float()> lineHeight_{GUEST_ADDRESS_OF(text::GetTextLineHeight)};
-    guest::testing::FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
+    guest::testing::FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(render::ResetDebugText)};
 };
 
 }  // namespace game::frontend::testing

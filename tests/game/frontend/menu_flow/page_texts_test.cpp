@@ -1,6 +1,6 @@
 // The page heading band and its text for every page kind.
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/settings/item_marks.h"
@@ -45,7 +45,7 @@ protected:
     FakeRoutine<float(float, float, GuestAddress)> lines_{&text::DrawTextLines};
     FakeRoutine<void(float, float, float, float, int32_t)> quads_{&DrawMenuPanelQuad};
     FakeRoutine<void()> style_{&PrintDebugHeaderLine};
-    FakeRoutine<void(GuestAddress)> print_{&framework::DebugPrint};
+    FakeRoutine<void(GuestAddress)> print_{&render::DebugPrint};
 };
 
 TEST_F(PageTextsTest, TheSingleTextKinds) {

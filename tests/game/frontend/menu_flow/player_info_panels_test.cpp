@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/variant_table.h"
@@ -57,8 +57,8 @@ protected:
     }
     std::vector<int32_t> named_;
     FakeRoutine<void(GuestAddress, uint32_t, uint64_t, uint64_t, GuestAddress)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{GUEST_ADDRESS_OF(framework::DebugTextExtent)};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{GUEST_ADDRESS_OF(render::DebugTextExtent)};
     FakeRoutine<int32_t(int32_t, int32_t, int32_t, GuestPtr<be<uint32_t>>)> names_{&GetIndexedTextPointer};
 };
 

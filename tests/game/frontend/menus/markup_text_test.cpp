@@ -1,9 +1,9 @@
 // The front end's markup text: both renderers' escapes, shown lines and
 // limits, the opening style block, the scroll marker.
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/menus/markup_text.h"
 
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/records/image_constants.h"
 
 #include "../menu_flow/page_drawing_fixture.h"
@@ -123,8 +123,8 @@ TEST_F(MarkupTextTest, ScreenResetLineIsAStyledPrintAtTheResetValues) {
     // The styled print takes the pen, the colour and the scale code before its
     // format; the reset line's double and -1 follow as the format's arguments.
     FakeRoutine<void(float, float, uint32_t, uint32_t, GuestAddress, uint64_t, uint32_t)> styled(
-        GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled));
-    FakeRoutine depth(&framework::SetScreenTextDepth);
+        GUEST_ADDRESS_OF(render::ScreenDebugPrintfStyled));
+    FakeRoutine depth(&render::SetScreenTextDepth);
     Store64(image::kHeaderLineValue, 0x3FF8000000000000ull);
     StoreFloat(kHeaderScreenFloat, 7.5f);
     TraceTimestampScreen();
@@ -148,7 +148,7 @@ TEST_F(MarkupTextTest, AnimatedMarkerStyles) {
     StoreFloat(image::kMarkerVerticalOffset, 4.0f);
     StoreFloat(image::kMarkerHorizontalOffset, 6.0f);
     Store32(kFrameCounterWord, 2 * 8 + 3);  // phase 2
-    FakeRoutine<void(float, float, GuestAddress)> at(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine<void(float, float, GuestAddress)> at(GUEST_ADDRESS_OF(render::DebugPrintAt));
     struct Case {
         int32_t style;
         float x, y;

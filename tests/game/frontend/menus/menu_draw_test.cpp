@@ -2,10 +2,10 @@
 // highlight bar, the panels, screen elements and the menu text routines.
 #include <cstring>
 
-#include "game/framework/debugtext/debug_items.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_items.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
@@ -58,7 +58,7 @@ protected:
     float Width(const std::string& text) {
         GuestStackFrame frame(16);
         GuestAddress extent = frame.Take(8);
-        framework::DebugTextExtentText(extent, extent + 4, PlaceString(text));
+        render::DebugTextExtentText(extent, extent + 4, PlaceString(text));
         return LoadFloat(extent);
     }
     // Every command of `kind` drawn since the last ClearList, run at once or filed.
@@ -233,7 +233,7 @@ struct Label {
 // (the prepared texts share one buffer).
 class Printer {
 public:
-    Printer() : fake_(GUEST_ADDRESS_OF(framework::DebugPrint)) {
+    Printer() : fake_(GUEST_ADDRESS_OF(render::DebugPrint)) {
         fake_.Invokes([this](GuestAddress format, uint64_t x, uint64_t y, uint32_t colour, GuestAddress text) {
             double dx, dy;
             std::memcpy(&dx, &x, 8);
@@ -343,12 +343,12 @@ TEST_F(MenuDrawTest, APageWithNoRowsPrintsNoText) {
 
 TEST_F(MenuDrawTest, ScreenTextRowsPrintTheirLabelAsText) {
     FakeRoutine<void(float, float, GuestAddress, GuestAddress)> screenPrint(
-        GUEST_ADDRESS_OF(framework::ScreenDebugPrintf));
+        GUEST_ADDRESS_OF(render::ScreenDebugPrintf));
     InstallTexts(2, 0, {"100%s%n"});
     int32_t id = OpenScreen(Page({{kRowScreenText, 0, 0x02000001}}), 0, 0, 0);
     DrawMenuScreen(WorkOfId(id));
     ASSERT_EQ(screenPrint.callCount(), 1u);
-    EXPECT_EQ(std::get<2>(screenPrint.calls()[0]), framework::LiteralFormat());
+    EXPECT_EQ(std::get<2>(screenPrint.calls()[0]), render::LiteralFormat());
     GuestAddress buffer = std::get<3>(screenPrint.calls()[0]);
     (void)buffer;  // the stack buffer is gone; the format is what matters
 }
@@ -402,13 +402,13 @@ TEST_F(MenuDrawTest, PromptKindsReadTheLowSixteenBits) {
     } cases[] = {{0x10001, 0x82006838}, {2, 0x8200685C}, {4, 0x82006874}, {6, 0x8200688C}, {5, 0}, {0, 0}, {0xFFFF, 0}};
     for (const Case& c : cases) {
         size_t before = c.format != 0 ? print.Of(c.format).size() : 0;
-        framework::SetDebugItemDepth(3.0f);
+        render::SetDebugItemDepth(3.0f);
         DrawInfoPanelText(TextOf(1), 0, c.kind, 0);
         if (c.format != 0) {
             EXPECT_EQ(print.Of(c.format).size() - before, 1u) << std::hex << c.kind;
         }
         // The shared text depth is set back to 0.0 only after a prompt line.
-        EXPECT_EQ(framework::DebugItems()->depthOverride == 0.0f, c.format != 0) << std::hex << c.kind;
+        EXPECT_EQ(render::DebugItems()->depthOverride == 0.0f, c.format != 0) << std::hex << c.kind;
     }
 }
 
@@ -610,7 +610,7 @@ TEST_F(MenuDrawTest, ValueArrowsPulseInGrey) {
     StoreFloat(0x82003FB4, 0.25f);
     StoreFloat(0x820007EC, 200.0f);
     input::PadTime()->frameCounter = 0;
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrint));
+    PrintFake print(GUEST_ADDRESS_OF(render::DebugPrint));
     DrawValueArrows(1, 2, 3, 4, 1, 0);
     ASSERT_EQ(print.callCount(), 1u);
     EXPECT_EQ(std::get<0>(print.calls()[0]), 0x82006790u);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/hud/fight_hud.h"
@@ -19,7 +19,7 @@
 #include "game/records/image_constants.h"
 #include "game/render/view_records.h"
 #include "game/text/text_tables.h"
-#include "game/framework/debug_text_fixture.h"
+#include "game/render/debugtext/debug_text_fixture.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/text/text_table_builder.h"
@@ -36,7 +36,7 @@ inline const std::vector<std::string> kTexts = {
     "Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot",    "Golf",
     "Hotel", "India", "Juliet",  "Kilo",  "Lima", "Two\nlines", "Three\nmore\nlines"};
 
-class MenuTest : public framework::testing::DebugTextTest {
+class MenuTest : public render::testing::DebugTextTest {
 protected:
     static constexpr uint32_t kNodes = 96;
 

@@ -2,7 +2,7 @@
 // action, driven frame by frame through the task list.
 #include <limits>
 
-#include "game/fight/objects/object_lists.h"
+#include "game/frontend/menus/object_lists.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
@@ -294,8 +294,8 @@ TEST_F(MenuRowsTest, ActionCodesOnCommandRoutineAndTaskRows) {
     constexpr GuestAddress kTaskUpdate = 0x82FF0400, kCallRoutine = 0x82FF0410;
     FakeRoutine<void(GuestPtr<TaskNode>)> taskUpdate(kTaskUpdate);
     FakeRoutine<uint32_t(uint32_t)> call(kCallRoutine);
-    FakeRoutine setFlags(&fight::SetObjectListFlags20);
-    FakeRoutine markFlags(&fight::MarkObjectListFlags10);
+    FakeRoutine setFlags(&frontend::SetObjectListFlags20);
+    FakeRoutine markFlags(&frontend::MarkObjectListFlags10);
     struct Case {
         uint32_t kind, code;
         uint32_t state;    // the page's state after the frame (0: unchanged)
@@ -369,7 +369,7 @@ TEST_F(MenuRowsTest, ActionCodesOnCommandRoutineAndTaskRows) {
 TEST_F(MenuRowsTest, RoutineRowsPassTheirArgumentAndReadTheAnswer) {
     constexpr GuestAddress kRoutine = 0x82FF0500;
     FakeRoutine<uint32_t(uint32_t)> routine(kRoutine);
-    FakeRoutine clear(&fight::ClearObjectListFlags);
+    FakeRoutine clear(&frontend::ClearObjectListFlags);
     struct Case {
         uint32_t mode;
         uint32_t answer;

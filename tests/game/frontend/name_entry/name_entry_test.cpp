@@ -9,8 +9,8 @@
 #include "game/fight/motion/pad_input.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/frontend/records_tables.h"
@@ -87,11 +87,11 @@ protected:
     FakeRoutine<void(int32_t)> soundB_{GUEST_ADDRESS_OF(flow::PlayMenuSoundB)};
     FakeRoutine<void(int32_t)> soundC_{GUEST_ADDRESS_OF(flow::PlayMenuSoundC)};
     FakeRoutine<uint32_t()> flag_{GUEST_ADDRESS_OF(progress::SetStateFlag1AA)};
-    FakeRoutine<void(GuestAddress, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<void(GuestAddress, uint32_t)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<void(float, float, GuestAddress, uint32_t, uint32_t, int32_t, GuestAddress, uint32_t, GuestAddress,
                      GuestAddress, int32_t, int32_t)>
-        printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<void(float, float, GuestAddress)> styled_{GUEST_ADDRESS_OF(framework::DebugPrintAtStyledText)};
+        printAt_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
+    FakeRoutine<void(float, float, GuestAddress)> styled_{GUEST_ADDRESS_OF(render::DebugPrintAtStyledText)};
 };
 
 TEST_F(NameEntryTest, SubmissionTakesEachModesTableAndTheRecordsValues) {

@@ -2,7 +2,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/frontend/pages/character_picks.h"
 
-#include "game/fight/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
 #include "game/framework/random.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -54,7 +54,7 @@ protected:
     FakeRoutine<int32_t(int32_t, int32_t)> status_{GUEST_ADDRESS_OF(progress::GetEntryStatusByIndex)};
     FakeRoutine<int32_t(int32_t)> unlocked_{GUEST_ADDRESS_OF(progress::GetCharacterUnlockStatus)};
     FakeRoutine<int32_t(int32_t, int32_t, int32_t)> available_{GUEST_ADDRESS_OF(fight::IsVariantAvailable)};
-    FakeRoutine<int32_t(int32_t, int32_t)> picker_{GUEST_ADDRESS_OF(fight::PickRandomCharacter)};
+    FakeRoutine<int32_t(int32_t, int32_t)> picker_{GUEST_ADDRESS_OF(flow::PickRandomCharacter)};
     GuestAddress player_ = 0, other_ = 0, results_ = 0, entries_ = 0;
 };
 

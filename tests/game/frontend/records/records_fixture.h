@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/flow/match/character_tables.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "game/frontend/records_tables.h"
 #include "game/progress/slot_maps.h"
@@ -111,15 +111,15 @@ protected:
     std::vector<std::string> measuredTexts_;
     float width_ = 20.0f;
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
+        GUEST_ADDRESS_OF(render::DebugPrintCounted)};
     guest::testing::FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
+        GUEST_ADDRESS_OF(render::DebugPrintAtCounted)};
     guest::testing::FakeRoutine<void(float, float, GuestAddress)> printAtText_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtText)};
+        GUEST_ADDRESS_OF(render::DebugPrintAtText)};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
+        GUEST_ADDRESS_OF(render::DebugTextExtentCounted)};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extentText_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentText)};
+        GUEST_ADDRESS_OF(render::DebugTextExtentText)};
     guest::testing::FakeRoutine<uint32_t(uint32_t, int32_t)> lookup_{GUEST_ADDRESS_OF(text::LookupText)};
 
 private:

@@ -7,8 +7,8 @@
 
 #include "game/fight/tasks/character_setup.h"
 #include "game/flow/match/character_tables.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_panels.h"
@@ -65,7 +65,7 @@ protected:
 
     GuestPtr<RecordTablePanel> panel_;
     GuestAddress position_ = 0;
-    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
+    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(render::ResetDebugText)};
 };
 
 // ---- layout and construction -------------------------------------------------------------
@@ -179,7 +179,7 @@ TEST_F(RecordsPanelTest, NumberCells) {
     d.numberFormat = PlaceString("%d");
     d.numberCentredFormat = PlaceString("c%d");
     FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> printAt(
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted));
+        GUEST_ADDRESS_OF(render::DebugPrintAtCounted));
     struct Case {
         int32_t value, alignment;
         uint64_t shown;

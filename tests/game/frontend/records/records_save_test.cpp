@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/pages/character_tables.h"
@@ -92,7 +92,7 @@ protected:
     GuestPtr<StorageJob> job_;
     GuestAddress done_ = 0;
     FakeRoutine<void()> applyOptions_{GUEST_ADDRESS_OF(frontend::RepublishOptionRecords)};
-    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
 };
 
 TEST_F(RecordsSaveTest, ADamagedStreamLoadsItsGoodTablesAndDefaultsTheOthers) {

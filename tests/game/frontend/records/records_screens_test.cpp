@@ -7,14 +7,14 @@
 
 #include "game/frontend/selection/selection_lists.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -154,7 +154,7 @@ TEST_F(CaptionWindowTest, TheCountsLineAndTheValuesLine) {
     EXPECT_EQ(line[0].slots[6], 3u);
 
     // A looked-up text holding a '%' is drawn as it stands.
-    FakeRoutine<void(GuestAddress)> text(GUEST_ADDRESS_OF(framework::DebugPrintText));
+    FakeRoutine<void(GuestAddress)> text(GUEST_ADDRESS_OF(render::DebugPrintText));
     std::string drawn;
     text.Invokes([&](GuestAddress t) { drawn = reinterpret_cast<const char*>(HostPtr(t)); });
     const GuestAddress percent = PlaceString("50%");

@@ -4,7 +4,7 @@
 #include "../menu_flow/menu_world.h"
 
 #include "game/frontend/grid/grid_pages.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/results/grid_result_task.h"
 #include "game/text/text_lines.h"
 #include "game/sound/music.h"

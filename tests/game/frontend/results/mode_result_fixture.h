@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/mode_result_screens.h"
@@ -183,9 +183,9 @@ protected:
     bool refuseIcons_ = false;
 
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<void(float, float, A, A, uint32_t)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
-    FakeRoutine<void(A, A, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
-    FakeRoutine<void(A, A, A, A, uint32_t)> extent_{GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
+    FakeRoutine<void(float, float, A, A, uint32_t)> printAt_{GUEST_ADDRESS_OF(render::DebugPrintAtCounted)};
+    FakeRoutine<void(A, A, uint32_t)> print_{GUEST_ADDRESS_OF(render::DebugPrintCounted)};
+    FakeRoutine<void(A, A, A, A, uint32_t)> extent_{GUEST_ADDRESS_OF(render::DebugTextExtentCounted)};
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> poly_{&render::DrawPolygonPackedColours};
     FakeRoutine<decltype(render::DrawScreenRectXY)> rectXY_{&render::DrawScreenRectXY};
     FakeRoutine<decltype(DrawCharacterNameBox)> nameBox_{&DrawCharacterNameBox};

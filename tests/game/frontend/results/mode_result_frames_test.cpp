@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "game/framework/debug_text_fixture.h"
+#include "game/render/debugtext/debug_text_fixture.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -40,7 +40,7 @@ GUEST_ROUTINE(IgnoreResultCommand);
 
 namespace {
 
-class ModeResultFramesTest : public framework::testing::DebugTextTest {
+class ModeResultFramesTest : public render::testing::DebugTextTest {
 protected:
     static constexpr uint32_t kNodes = 48;
 

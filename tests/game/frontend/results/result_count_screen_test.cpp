@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/results/result_count_screen.h"
 #include "game/framework/math/math_screen.h"
@@ -75,7 +75,7 @@ protected:
     FakeRoutine<decltype(framework::ScaleScreenPositionXyz)> scale_{&framework::ScaleScreenPositionXyz};
     FakeRoutine<decltype(render::DrawScreenRectXY)> rect_{&render::DrawScreenRectXY};
     FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
+        GUEST_ADDRESS_OF(render::DebugPrintAtCounted)};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
 };
 
@@ -224,7 +224,7 @@ protected:
         Store16(fighter_ + kFighterVariantOffset, 3);
         Store16(fighter_ + kFighterCostumeOffset, 2);
         Store32(kControllingFighterWordAddress, fighter_);
-        Store32(progress::kLanguageWordAddress, 1);
+        Store32(flow::kLanguageWordAddress, 1);
         const std::pair<GuestAddress, float> floats[] = {
             {kCountSubCaptionXAddress, 11.0f},      {image::kCountSubCaptionY, 12.0f},
             {kCountNameBoxXAddress, 13.0f},         {kCountNameBoxYAddress, 14.0f},
@@ -293,7 +293,7 @@ protected:
     FakeRoutine<decltype(DrawCharacterCountCell)> cell_{&DrawCharacterCountCell};
     FakeRoutine<decltype(framework::IsPlayerRanked)> ranked_{&framework::IsPlayerRanked};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
+        GUEST_ADDRESS_OF(render::DebugTextExtentCounted)};
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> polygon_{&render::DrawPolygonPackedColours};
     FakeRoutine<decltype(render::DrawScreenRectXY)> backing_{&render::DrawScreenRectXY};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};

@@ -5,8 +5,8 @@
 #include <bit>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/input/pad_state.h"
@@ -36,7 +36,7 @@ protected:
         StoreFloat(image::kResultCaptionRow, 600.0f);
         Store64(kResultTitleSizeAddress, std::bit_cast<uint64_t>(1.25));
         Store64(kResultCaptionSizeAddress, std::bit_cast<uint64_t>(0.875));
-        Store32(progress::kLanguageWordAddress, 3);
+        Store32(flow::kLanguageWordAddress, 3);
         g_resultDrawImageData.bandDepth = 0.5f;
         print_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
             Printed p{x, y, format, {}};
@@ -54,9 +54,9 @@ protected:
     static uint64_t D(double v) { return std::bit_cast<uint64_t>(v); }
     std::vector<Printed> printed_;
     FakeRoutine<decltype(render::DrawScreenRectAt)> rect_{&render::DrawScreenRectAt};
-    FakeRoutine<decltype(framework::ResetDebugText)> reset_{&framework::ResetDebugText};
+    FakeRoutine<decltype(render::ResetDebugText)> reset_{&render::ResetDebugText};
     FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
+        GUEST_ADDRESS_OF(render::DebugPrintAtCounted)};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
 };
 

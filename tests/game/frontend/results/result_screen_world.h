@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/math/math_screen.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/in_match/match_screens.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
@@ -80,11 +80,11 @@ protected:
             {GUEST_ADDRESS_OF(render::DrawScreenRectXY), &CountResultCall<kRects>},
             {GUEST_ADDRESS_OF(render::DrawPolygonPackedColours), &CountResultCall<kPolygons>},
             {GUEST_ADDRESS_OF(render::DrawLineTwoColours), &CountResultCall<kLines>},
-            {GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &CountResultCall<kPrints>},
-            {GUEST_ADDRESS_OF(framework::DebugPrintCounted), &CountResultCall<kPrints>},
-            {GUEST_ADDRESS_OF(framework::DebugPrintStyledText), &CountResultCall<kPrints>},
-            {GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &AnswerResultMeasure},
-            {GUEST_ADDRESS_OF(framework::ResetDebugText), &CountResultCall<kOther>},
+            {GUEST_ADDRESS_OF(render::DebugPrintAtCounted), &CountResultCall<kPrints>},
+            {GUEST_ADDRESS_OF(render::DebugPrintCounted), &CountResultCall<kPrints>},
+            {GUEST_ADDRESS_OF(render::DebugPrintStyledText), &CountResultCall<kPrints>},
+            {GUEST_ADDRESS_OF(render::DebugTextExtentCounted), &AnswerResultMeasure},
+            {GUEST_ADDRESS_OF(render::ResetDebugText), &CountResultCall<kOther>},
             {GUEST_ADDRESS_OF(text::LookupText), &AnswerResultText},
             {GUEST_ADDRESS_OF(sound::PlaySoundEffect), &CountResultCall<kSounds>},
             {GUEST_ADDRESS_OF(GetIdListEntry), &CountResultCall<kOther>},

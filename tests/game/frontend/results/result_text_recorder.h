@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -64,7 +64,7 @@ protected:
     std::vector<Printed> printed_;
     guest::testing::FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
     guest::testing::FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
+        GUEST_ADDRESS_OF(render::DebugPrintAtCounted)};
 };
 
 }  // namespace game::frontend::testing

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
@@ -171,7 +171,7 @@ protected:
     float lastY_ = 0.0f;
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> polygon_{&render::DrawPolygonPackedColours};
     FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrintAtCounted)};
+        GUEST_ADDRESS_OF(render::DebugPrintAtCounted)};
 };
 
 TEST_F(ChartRowTest, ARowDrawsItsBarOnTheSlotsLineAndItsName) {
@@ -215,7 +215,7 @@ protected:
         task_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode), 16));
         std::memset(HostPtr(kTwoListLinkSoundsAddress), 0, 0x8257D850 - kTwoListLinkSoundsAddress);
         Store8(kWinningSideAddress, 0xFF);
-        Store32(progress::kLanguageWordAddress, 2);
+        Store32(flow::kLanguageWordAddress, 2);
         const std::pair<GuestAddress, float> floats[] = {
             {image::kTwoListIconAX, 5.0f},
             {image::kTwoListIconBX, 6.0f},

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
@@ -40,7 +40,7 @@ protected:
         Store16(fight::kFighterRecord0Address + kFighterVariantOffset, 4);
         Store16(fight::kFighterRecord0Address + kFighterCostumeOffset, 5);
         Store16(fight::kFighterRecord1Address + kFighterCharacterOffset, 24);
-        Store32(progress::kLanguageWordAddress, 0);
+        Store32(flow::kLanguageWordAddress, 0);
         Store8(kWinningSideAddress, 0);
         const std::pair<GuestAddress, float> floats[] = {
             {kResultScreenWidthAddress, 1280.0f},   {kResultLeftMarginAddress, 50.0f},
@@ -75,7 +75,7 @@ protected:
     FakeRoutine<decltype(DrawScreenDimmer)> dimmer_{&DrawScreenDimmer};
     FakeRoutine<decltype(DrawResultTitle)> title_{&DrawResultTitle};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
+        GUEST_ADDRESS_OF(render::DebugTextExtentCounted)};
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> polygon_{&render::DrawPolygonPackedColours};
     FakeRoutine<decltype(render::DrawScreenRectAt)> band_{&render::DrawScreenRectAt};
     FakeRoutine<decltype(DrawCharacterNameBox)> nameBox_{&DrawCharacterNameBox};

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"
@@ -90,11 +90,11 @@ protected:
     GuestAddress localName_ = 0, position_ = 0;
     std::vector<Print> prints_;
     std::vector<std::string> measured_;
-    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
+    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{GUEST_ADDRESS_OF(render::DebugPrintCounted)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
-    FakeRoutine<void(GuestAddress)> styled_{GUEST_ADDRESS_OF(framework::DebugPrintStyledText)};
-    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
+        GUEST_ADDRESS_OF(render::DebugTextExtentCounted)};
+    FakeRoutine<void(GuestAddress)> styled_{GUEST_ADDRESS_OF(render::DebugPrintStyledText)};
+    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(render::ResetDebugText)};
     FakeRoutine<decltype(render::DrawScreenRectAt)> rect_{&render::DrawScreenRectAt};
     FakeRoutine<decltype(GetIndexedTextPointer)> names_{&GetIndexedTextPointer};
 };

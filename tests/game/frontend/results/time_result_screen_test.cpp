@@ -1,7 +1,7 @@
 // The time result screen of game mode 2: its set-up and its frame (the two
 // times of the slot, their difference, the full screen's pieces and timing).
-#include "game/fight/match_rules/carry_over.h"
-#include "game/fight/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/carry_over.h"
+#include "game/flow/match_rules/opponent_rules.h"
 #include "game/frontend/results/time_result_screen.h"
 #include "game/records/game_state.h"
 #include "mode_result_fixture.h"
@@ -14,11 +14,11 @@ protected:
     TimeResultTest() {
         // Step 6's run time and its best time on course 2, which follows the
         // five steps of course 1 in the best-time table.
-        GuestPtr<fight::CourseRecord>(fight::kCourseRecordTableAddress + 12 * 1)->stepCount = 5;
-        timeA_ = fight::kRunTimesAddress + 4 * 6;
-        timeB_ = fight::kBestTimesAddress + 4 * (5 + 6);
+        GuestPtr<flow::CourseRecord>(flow::kCourseRecordTableAddress + 12 * 1)->stepCount = 5;
+        timeA_ = flow::kRunTimesAddress + 4 * 6;
+        timeB_ = flow::kBestTimesAddress + 4 * (5 + 6);
         // Their neighbours hold other times: the screen reads only the slot's.
-        for (A decoy : {timeA_ - 4, timeA_ + 4, timeB_ - 4, timeB_ + 4, fight::kBestTimesAddress + 4 * 6})
+        for (A decoy : {timeA_ - 4, timeA_ + 4, timeB_ - 4, timeB_ + 4, flow::kBestTimesAddress + 4 * 6})
             Store32(decoy, 0x00373737u);
         flow::GameState& game = *flow::GetGameState();
         game.outcomeCode = kTimeResultFullOutcome;
@@ -127,8 +127,8 @@ TEST_F(TimeResultTest, TheDifferenceOfTheTwoTimes) {
         const size_t captions = caption_.callCount();
         RunTimeResultFrame();
         // The times of step 6 (the bout number) of the run and of course 2 (the course word).
-        EXPECT_EQ(fight::GetRunTimeSlot(-1), timeA_);
-        EXPECT_EQ(fight::GetCourseRecordSlot(-1, -1), timeB_);
+        EXPECT_EQ(flow::GetRunTimeSlot(-1), timeA_);
+        EXPECT_EQ(flow::GetCourseRecordSlot(-1, -1), timeB_);
         EXPECT_EQ(caption_.callCount() - captions, c.caption ? 1u : 0u);
         // Lines 1 and 2, then the subtitle's print (w = 2) comes first.
         ASSERT_EQ(printsAt_.size(), 3u);
@@ -282,8 +282,8 @@ TEST_F(TimeResultTest, AnotherOutcomeDrawsOnlyTheLinesFromTheFirstFrame) {
 // The two slots always have an address; should a table answer none (through a
 // routine at their addresses), the screen reads zero times.
 TEST_F(TimeResultTest, EntriesTheTablesDoNotGiveReadAsZeroAndADisplayOfZeroIsNotShown) {
-    FakeRoutine<decltype(fight::GetRunTimeSlot)> slot(&fight::GetRunTimeSlot);
-    FakeRoutine<decltype(fight::GetCourseRecordSlot)> group(&fight::GetCourseRecordSlot);
+    FakeRoutine<decltype(flow::GetRunTimeSlot)> slot(&flow::GetRunTimeSlot);
+    FakeRoutine<decltype(flow::GetCourseRecordSlot)> group(&flow::GetCourseRecordSlot);
     refuseIcons_ = true;
     SetUpTimeResult();
     EXPECT_EQ(Load32(kTimeResultObjectsAddress), 0u);

@@ -6,7 +6,7 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/scenes/character_grid_scene.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"

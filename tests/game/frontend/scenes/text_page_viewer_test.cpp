@@ -13,7 +13,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
-#include "game/frontend/menus/task_spawning.h"
+#include "game/framework/task_spawning.h"
 #include "game/frontend/scenes/text_page_viewer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/framework_data.h"
@@ -103,8 +103,8 @@ protected:
     TitleScreenImageData image_;
     std::vector<Printed> printed_;
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
-    FakeRoutine<void(A, A, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
-    FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
+    FakeRoutine<void(A, A, uint32_t)> print_{GUEST_ADDRESS_OF(render::DebugPrintCounted)};
+    FakeRoutine<void(int32_t)> reset_{&render::ResetDebugText};
     FakeRoutine<decltype(framework::FadeStart)> fade_{&framework::FadeStart};
 };
 

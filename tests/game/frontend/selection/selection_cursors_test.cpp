@@ -32,7 +32,7 @@ protected:
         d.labelOffset1 = 11.0f;
         d.labelOffset2 = 22.0f;
         GuestAddress table = Alloc(64);
-        Store32(table + 4 * fight::kSidePanelGetCurrent, kGetCurrentAddress);
+        Store32(table + 4 * frontend::kSidePanelGetCurrent, kGetCurrentAddress);
         current_.Invokes([](GuestAddress panel) { return int32_t(GuestPtr<GridSidePanel>(panel)->current); });
         for (auto& p : panels_) {
             p = GuestPtr<GridSidePanel>(Alloc(sizeof(GridSidePanel)));

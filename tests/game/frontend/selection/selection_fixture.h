@@ -17,9 +17,9 @@ class SelectionTest : public guest::testing::GuestTest {
 protected:
     void SetUp() override {
         savedImage_ = g_selectionImageData;
-        savedPicker_ = fight::g_pickerImageData;
-        fight::g_pickerImageData.pickerSlotClass = 0x8200A110;
-        fight::g_pickerImageData.indexedPickerClass = 0x8200A220;
+        savedPicker_ = frontend::g_pickerImageData;
+        frontend::g_pickerImageData.pickerSlotClass = 0x8200A110;
+        frontend::g_pickerImageData.indexedPickerClass = 0x8200A220;
         table_ = GuestPtr<IdListTable>(Alloc(sizeof(IdListTable) + 64));
         g_selectionImageData.idListTable = table_.Address();
         g_selectionImageData.stageEntryTable = 0x8200A330;
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         g_selectionImageData = savedImage_;
-        fight::g_pickerImageData = savedPicker_;
+        frontend::g_pickerImageData = savedPicker_;
     }
 
     GuestPtr<GridCell> Cell(int32_t i) { return GuestPtr<GridCell>(Load32(cells_ + 4u * uint32_t(i))); }
@@ -58,7 +58,7 @@ protected:
 
 private:
     SelectionImageData savedImage_;
-    fight::PickerImageData savedPicker_;
+    frontend::PickerImageData savedPicker_;
 };
 
 }  // namespace game::frontend::testing

@@ -5,8 +5,8 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_panels.h"
@@ -61,7 +61,7 @@ protected:
     GuestPtr<SelectionScreenTask> task_;
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<void(GuestPtr<fight::FighterRecord>, int32_t)> pads_{&fight::ApplyPadAssignments};
-    FakeRoutine<void(int32_t)> resetText_{&framework::ResetDebugText};
+    FakeRoutine<void(int32_t)> resetText_{&render::ResetDebugText};
     FakeRoutine<int32_t()> screenId_{&GetScreenSetId};
     FakeRoutine<uint32_t(uint32_t)> screenFlags_{&GetScreenField4};
     FakeRoutine<void(GuestAddress, int32_t)> sceneKind_{&flow::SetSceneKindForMode};

@@ -4,11 +4,11 @@
 #include "game/frontend/selection/selection_items.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/textures.h"
@@ -82,7 +82,7 @@ TEST_F(SelectionItemsTest, SetSelectionItemValue) {
 TEST_F(SelectionItemsTest, ResetPlayerSelection) {
     GuestPtr<SelectionScreenTask> screen(Alloc(sizeof(SelectionScreenTask)));
     GuestAddress panelClass = Alloc(64);
-    Store32(panelClass + 4 * fight::kSidePanelMoveCursor, kMoveCursorAddress);
+    Store32(panelClass + 4 * frontend::kSidePanelMoveCursor, kMoveCursorAddress);
     panel_->vtable = panelClass;
     panel_->active = 1;
     GuestAddress label = Alloc(256);
@@ -246,9 +246,9 @@ TEST_F(SelectionItemsTest, DrawMemberSlotNumberOnlyInState1) {
     ConstructGridCellSprite(slot, 1, 3, 0);
     StoreFloat(slot.Address() + 112, 1120.0f);
     StoreFloat(slot.Address() + 116, 291.0f);
-    FakeRoutine<void(int32_t)> reset(&framework::ResetDebugText);
+    FakeRoutine<void(int32_t)> reset(&render::ResetDebugText);
     std::vector<std::tuple<float, float, GuestAddress, int64_t, int64_t, int64_t>> prints;
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print(&framework::DebugPrintAtCounted);
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print(&render::DebugPrintAtCounted);
     print.Invokes([&](float x, float y, GuestAddress f, GuestAddress args, uint32_t n) {
         EXPECT_EQ(n, 3u);
         prints.push_back({x, y, f, int64_t(Load64(args)), int64_t(Load64(args + 8)), int64_t(Load64(args + 16))});

@@ -22,14 +22,14 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/progress/presence.h"
@@ -38,12 +38,12 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
@@ -111,17 +111,17 @@ protected:
             if (cell->state == 0) cell->state = kGridCellIdle;
         });
         // The side panels and the stage list with their classes.
-        const GuestAddress panelClass = fight::g_pickerImageData.pickerSlotClass;
-        Store32(panelClass + 4 * fight::kPickerSlotSetSecond, GUEST_ADDRESS_OF(fight::SetPickerSecond));
-        Store32(panelClass + 4 * fight::kSidePanelSetCurrent, GUEST_ADDRESS_OF(fight::SetPickerCurrent));
-        Store32(panelClass + 4 * fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(fight::GetPickerCurrent));
-        Store32(panelClass + 4 * fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
-        Store32(panelClass + 4 * fight::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
-        const GuestAddress listClass = fight::g_pickerImageData.indexedPickerClass;
-        Store32(listClass + 4 * fight::kPickerSlotSetSecond, GUEST_ADDRESS_OF(fight::SetPickerSecond));
-        Store32(listClass + 4 * fight::kStageListSetPosition, GUEST_ADDRESS_OF(fight::SelectNthSelectable));
-        Store32(listClass + 4 * fight::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
-        Store32(listClass + 4 * fight::kStageListGetValue, GUEST_ADDRESS_OF(fight::GetCurrentEntryValue));
+        const GuestAddress panelClass = frontend::g_pickerImageData.pickerSlotClass;
+        Store32(panelClass + 4 * frontend::kPickerSlotSetSecond, GUEST_ADDRESS_OF(frontend::SetPickerSecond));
+        Store32(panelClass + 4 * frontend::kSidePanelSetCurrent, GUEST_ADDRESS_OF(frontend::SetPickerCurrent));
+        Store32(panelClass + 4 * frontend::kSidePanelGetCurrent, GUEST_ADDRESS_OF(frontend::GetPickerCurrent));
+        Store32(panelClass + 4 * frontend::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
+        Store32(panelClass + 4 * frontend::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
+        const GuestAddress listClass = frontend::g_pickerImageData.indexedPickerClass;
+        Store32(listClass + 4 * frontend::kPickerSlotSetSecond, GUEST_ADDRESS_OF(frontend::SetPickerSecond));
+        Store32(listClass + 4 * frontend::kStageListSetPosition, GUEST_ADDRESS_OF(frontend::SelectNthSelectable));
+        Store32(listClass + 4 * frontend::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
+        Store32(listClass + 4 * frontend::kStageListGetValue, GUEST_ADDRESS_OF(frontend::GetCurrentEntryValue));
         GuestPtr<StageEntryRow> stages(Alloc(sizeof(StageEntryRow) * kStageItems));
         for (int i = 0; i < kStageItems; ++i) {
             stages[i].stageId = int16_t(i == 15 ? -1 : i);
@@ -219,7 +219,7 @@ protected:
     // The frame.
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<void(GuestPtr<fight::FighterRecord>, int32_t)> pads_{&fight::ApplyPadAssignments};
-    FakeRoutine<void(int32_t)> resetText_{&framework::ResetDebugText};
+    FakeRoutine<void(int32_t)> resetText_{&render::ResetDebugText};
     FakeRoutine<void()> modeCounter_{&flow::ResetModeCounter};
     // The set-up.
     FakeRoutine<uint32_t(GuestPtr<framework::NamedArena>, GuestAddress)> consume_{&flow::ArenaConsumeForHeader};
@@ -321,7 +321,7 @@ TEST_F(SelectionMatchTest, ALeftSelectionGoesBackToTheMenus) {
     Frame();
     ASSERT_TRUE(Screen());
     Frame();
-    ASSERT_EQ(progress::Hub()->listener, 0u);
+    ASSERT_EQ(frontend::Hub()->listener, 0u);
     Selection()->selectionAbortFlag = 1;
     Frame();
     Frame();
@@ -331,10 +331,10 @@ TEST_F(SelectionMatchTest, ALeftSelectionGoesBackToTheMenus) {
     ASSERT_EQ(sixteen_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sixteen_.calls()[0]), 6);
     // The hub's listener is made again, with no owner.
-    ASSERT_NE(progress::Hub()->listener, 0u);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->classWord,
+    ASSERT_NE(frontend::Hub()->listener, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->classWord,
               ::game::image::kMenuHubListenerClass);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->owner, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->owner, 0u);
     EXPECT_EQ(switch_.callCount(), 0u);
     EXPECT_FALSE(Screen());
 }

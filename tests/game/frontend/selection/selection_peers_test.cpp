@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "fuzz/debug_text_world.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_frame.h"
@@ -159,7 +159,8 @@ protected:
             mine_panel->keptVariant = mine.variant;
             other_panel->current = 20;
             // The stage list's second bound and the stage's variant byte.
-            Store32(world->list->vtable + 4 * fight::kPickerSlotSetSecond, GUEST_ADDRESS_OF(fight::SetPickerSecond));
+            Store32(world->list->vtable + 4 * frontend::kPickerSlotSetSecond,
+                    GUEST_ADDRESS_OF(frontend::SetPickerSecond));
             GuestPtr<StageEntryRow> rows = Selection()->stageEntryTablePointer;
             rows[mine.stage].stageVariant[0] = uint8_t(mine.stageVariant);
             flow::GetGameState()->soloFighter = int16_t(side);  // the stage's chooser

@@ -6,11 +6,11 @@
 
 #include "game/frontend/selection/selection_cells.h"
 #include "game/frontend/selection/selection_prompts.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -63,8 +63,8 @@ protected:
     std::vector<Line> lines_;
     ElementFake element_{&SpawnScreenElementTask};
     FakeRoutine<void(GuestAddress)> close_{&RequestObjectClose};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&framework::DebugPrintAtCounted};
-    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> size_{&framework::DebugPrintCounted};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&render::DebugPrintAtCounted};
+    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> size_{&render::DebugPrintCounted};
 };
 
 TEST_F(SidePromptTest, OpensShowsAndClosesThroughItsElement) {
@@ -333,7 +333,7 @@ protected:
     GuestPtr<StageItem> Tab(int i) { return GuestPtr<StageItem>(panel_->childSprites[i]); }
     GuestAddress text_ = 0;
     FakeRoutine<int32_t(int32_t, int32_t, int32_t, GuestPtr<be<uint32_t>>)> pageText_{&GetIndexedTextPointer};
-    FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
+    FakeRoutine<void(int32_t)> reset_{&render::ResetDebugText};
     FakeRoutine<void(GuestAddress, int32_t, int32_t)> slot_{&GetGridSlotPosition};
 };
 

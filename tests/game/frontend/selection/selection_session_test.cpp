@@ -11,7 +11,7 @@
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/progress/presence.h"
@@ -30,7 +30,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
@@ -109,9 +109,9 @@ protected:
 
 TEST_F(MatchSessionTest, StartsTheScreenTheFightersAndTheRigs) {
     task_->matchOutcome = 5;
-    GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+    GuestPtr<flow::PracticeModeState> practice = flow::GetPracticeModeState();
     practice->lastHit = 12.0f, practice->lastFactor = 1.5f, practice->dummyStateFlag = 1;
-    for (fight::MoveListRecord& r : practice->moveLists) r.page = 4, r.fighter = 0;
+    for (flow::MoveListRecord& r : practice->moveLists) r.page = 4, r.fighter = 0;
     // View record 0's camera holds a child and its marks from before.
     camera::BlendSetPtr view0Camera(render::ViewRecordAt(0).Address() + offsetof(render::ViewRecord, camera));
     view0Camera->children[3] = camera::NodePtr(Alloc(sizeof(camera::CameraNode)));
@@ -259,7 +259,7 @@ TEST_F(MatchSessionUpdateTest, ALeftSelectionEndsTheTaskAndAsksForMode16) {
     Store32(holder + 8, F(1).Address());
     flow::GetGameState()->fighterE0 = holder;
     task_->matchOutcome = -1;
-    ASSERT_EQ(progress::Hub()->listener, 0u);
+    ASSERT_EQ(frontend::Hub()->listener, 0u);
     UpdateMatchSession(task_);
     EXPECT_EQ(flag1AA_.callCount(), 1u);
     ASSERT_EQ(volume_.callCount(), 1u);
@@ -270,10 +270,10 @@ TEST_F(MatchSessionUpdateTest, ALeftSelectionEndsTheTaskAndAsksForMode16) {
     ASSERT_EQ(sixteen_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sixteen_.calls()[0]), 6);
     // The hub's listener is made again, with no owner.
-    ASSERT_NE(progress::Hub()->listener, 0u);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->classWord,
+    ASSERT_NE(frontend::Hub()->listener, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->classWord,
               ::game::image::kMenuHubListenerClass);
-    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->owner, 0u);
+    EXPECT_EQ(GuestPtr<frontend::MenuHubListener>(frontend::Hub()->listener)->owner, 0u);
     EXPECT_EQ(switch_.callCount(), 0u);
 }
 
@@ -296,8 +296,8 @@ protected:
         arena_->base = Alloc(sizeof(SelectResidentBlock), 16);
         layout_.Returns(arena_);
         // The side panel class: slot 1 the last cell, slot 2 the position.
-        Store32(fight::g_pickerImageData.pickerSlotClass + 4, kLastCellSlot);
-        Store32(fight::g_pickerImageData.pickerSlotClass + 8, kPositionSlot);
+        Store32(frontend::g_pickerImageData.pickerSlotClass + 4, kLastCellSlot);
+        Store32(frontend::g_pickerImageData.pickerSlotClass + 8, kPositionSlot);
         flow::GetGameState()->gameMode = 3;
         flow::GetModeControl()->previousMode = 16;
         for (int i = 0; i < 2; ++i) {

@@ -381,8 +381,8 @@ protected:
         SelectionSetUpTest::SetUp();
         cell0_ = GuestPtr<GridCell>(Alloc(sizeof(GridCell)));
         block_->gridCells[0] = cell0_.Address();
-        Store32(fight::g_pickerImageData.pickerSlotClass + 4 * fight::kSidePanelPlaceCursor, kPlaceSlot);
-        for (int s = 0; s < 2; ++s) task_->sidePanel[s]->vtable = fight::g_pickerImageData.pickerSlotClass;
+        Store32(frontend::g_pickerImageData.pickerSlotClass + 4 * frontend::kSidePanelPlaceCursor, kPlaceSlot);
+        for (int s = 0; s < 2; ++s) task_->sidePanel[s]->vtable = frontend::g_pickerImageData.pickerSlotClass;
         place_.Invokes(
             [](GuestAddress panel, int32_t, int32_t row) { GuestPtr<GridSidePanel>(panel)->current = int16_t(row); });
         for (int s = 0; s < 2; ++s) {

@@ -3,11 +3,11 @@
 // cursor placing).
 #include <cstring>
 
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/opponent_rules.h"
-#include "game/fight/match_rules/team_rules.h"
+#include "game/flow/match_rules/opponent_rules.h"
+#include "game/flow/match_rules/team_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/random.h"
@@ -49,11 +49,11 @@ protected:
     void SetUp() override {
         SelectionTest::SetUp();
         task_ = GuestPtr<SelectionScreenTask>(Alloc(sizeof(SelectionScreenTask)));
-        const GuestAddress vtable = fight::g_pickerImageData.pickerSlotClass;
-        Store32(vtable + 4 * fight::kSidePanelRefresh, kRefreshSlot);
-        Store32(vtable + 4 * fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(fight::GetPickerCurrent));
-        Store32(vtable + 4 * fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
-        Store32(vtable + 4 * fight::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
+        const GuestAddress vtable = frontend::g_pickerImageData.pickerSlotClass;
+        Store32(vtable + 4 * frontend::kSidePanelRefresh, kRefreshSlot);
+        Store32(vtable + 4 * frontend::kSidePanelGetCurrent, GUEST_ADDRESS_OF(frontend::GetPickerCurrent));
+        Store32(vtable + 4 * frontend::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
+        Store32(vtable + 4 * frontend::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
         for (int s = 0; s < 2; ++s) {
             GuestPtr<GridSidePanel> panel(Alloc(sizeof(GridSidePanel)));
             panel->vtable = vtable;
@@ -297,9 +297,9 @@ TEST_F(SideStepsTest, BackingOutOfAFinishedChoiceResetsTheProgressTables) {
         Store16(kUnset, 7);
         Store16(kUnset + 2 * 98, 7);
         Store16(kUnset + 2 * 99, 7);  // past the 99
-        Store16(fight::kTeamTableAddress, 3), Store16(fight::kTeamTableAddress + 6, 5);
-        Store16(fight::kTeamTableAddress + 8, 0xFFFF);
-        Store16(fight::kTeamTableExtendedAddress, 0xFFFF);
+        Store16(flow::kTeamTableAddress, 3), Store16(flow::kTeamTableAddress + 6, 5);
+        Store16(flow::kTeamTableAddress + 8, 0xFFFF);
+        Store16(flow::kTeamTableExtendedAddress, 0xFFFF);
         Press(0, 0x20);
         Frame();
         EXPECT_EQ(task_->sideStep[0], 1);
@@ -308,7 +308,7 @@ TEST_F(SideStepsTest, BackingOutOfAFinishedChoiceResetsTheProgressTables) {
         EXPECT_EQ(int16_t(Load16(kUnset)), reset ? -1 : 7);
         EXPECT_EQ(int16_t(Load16(kUnset + 2 * 98)), reset ? -1 : 7);
         EXPECT_EQ(int16_t(Load16(kUnset + 2 * 99)), 7);
-        EXPECT_EQ(int16_t(Load16(fight::kTeamTableAddress + 6)), reset ? 0 : 5);
+        EXPECT_EQ(int16_t(Load16(flow::kTeamTableAddress + 6)), reset ? 0 : 5);
     }
 }
 

@@ -56,7 +56,7 @@ protected:
             }
         }
         panelClass_ = Alloc(4 * 16);
-        Store32(panelClass_ + 4 * fight::kSidePanelPlaceCursor, kPlaceCursorAddress);
+        Store32(panelClass_ + 4 * frontend::kSidePanelPlaceCursor, kPlaceCursorAddress);
         screen_ = GuestPtr<SelectionScreenTask>(Alloc(sizeof(SelectionScreenTask)));
         for (int s = 0; s < 2; ++s) {
             GuestPtr<GridSidePanel> p(Alloc(sizeof(GridSidePanel)));

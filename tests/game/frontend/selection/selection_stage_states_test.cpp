@@ -12,9 +12,9 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/picker_objects.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/match_rules/stage_rules.h"
+#include "game/flow/match_rules/stage_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/task.h"
@@ -51,10 +51,10 @@ protected:
         block_ = GuestPtr<SelectResidentBlock>(Alloc(sizeof(SelectResidentBlock), 16));
         task_->residentBlock = block_.Address();
         // The side panels: slot 4 the cell, 8 the cursor input, 9 the cursor placing.
-        const GuestAddress panelClass = fight::g_pickerImageData.pickerSlotClass;
-        Store32(panelClass + 4 * fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(fight::GetPickerCurrent));
-        Store32(panelClass + 4 * fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
-        Store32(panelClass + 4 * fight::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
+        const GuestAddress panelClass = frontend::g_pickerImageData.pickerSlotClass;
+        Store32(panelClass + 4 * frontend::kSidePanelGetCurrent, GUEST_ADDRESS_OF(frontend::GetPickerCurrent));
+        Store32(panelClass + 4 * frontend::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
+        Store32(panelClass + 4 * frontend::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
         for (int s = 0; s < 2; ++s) {
             GuestPtr<GridSidePanel> panel(Alloc(sizeof(GridSidePanel)));
             panel->vtable = panelClass;
@@ -65,11 +65,11 @@ protected:
             F(s)->controlKind = 0;
         }
         // The stage list with its class.
-        const GuestAddress listClass = fight::g_pickerImageData.indexedPickerClass;
-        Store32(listClass + 4 * fight::kPickerSlotSetSecond, GUEST_ADDRESS_OF(fight::SetPickerSecond));
-        Store32(listClass + 4 * fight::kStageListSetPosition, GUEST_ADDRESS_OF(fight::SelectNthSelectable));
-        Store32(listClass + 4 * fight::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
-        Store32(listClass + 4 * fight::kStageListGetValue, GUEST_ADDRESS_OF(fight::GetCurrentEntryValue));
+        const GuestAddress listClass = frontend::g_pickerImageData.indexedPickerClass;
+        Store32(listClass + 4 * frontend::kPickerSlotSetSecond, GUEST_ADDRESS_OF(frontend::SetPickerSecond));
+        Store32(listClass + 4 * frontend::kStageListSetPosition, GUEST_ADDRESS_OF(frontend::SelectNthSelectable));
+        Store32(listClass + 4 * frontend::kStageListMoveCursor, GUEST_ADDRESS_OF(MoveStageListCursor));
+        Store32(listClass + 4 * frontend::kStageListGetValue, GUEST_ADDRESS_OF(frontend::GetCurrentEntryValue));
         list_ = GuestPtr<StageList>(block_.Address() + offsetof(SelectResidentBlock, stageList));
         list_->vtable = listClass;
         list_->highest = 15;
@@ -101,7 +101,7 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> optionWords_{&fight::SetFighterOptionWords};
     FakeRoutine<int32_t(GuestPtr<fight::FighterRecord>, int32_t)> rule_{&fight::EvaluateFighterRule};
     FakeRoutine<void(int32_t, int32_t, int32_t, GuestPtr<TaskNode>)> load_{&progress::StartStageLoad};
-    FakeRoutine<int32_t(int32_t)> choose_{&fight::ChooseMatchStage};
+    FakeRoutine<int32_t(int32_t)> choose_{&flow::ChooseMatchStage};
     FakeRoutine<GuestAddress()> manager_{&online::GetOnlineManager};
     FakeRoutine<uint32_t(GuestAddress)> host_{&online::IsLocalSessionHost};
     FakeRoutine<int32_t(int32_t, int32_t, int32_t)> column_{&progress::GetThreeColumnEntry};

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "fuzz/debug_text_world.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         GuestTest::SetUp();
         savedSelection_ = g_selectionImageData;
-        savedText_ = game::framework::g_debugTextImageData;
+        savedText_ = game::render::g_debugTextImageData;
         fuzz::SetUpDebugTextWorld(
             {Alloc(6 * 4096), Alloc(4096), Alloc(0x3000), Alloc(0x1800), Alloc(game::render::kCommandBufferSize)});
         for (uint32_t k = 0; k < game::render::kCommandKindCount; ++k)
@@ -56,7 +56,7 @@ protected:
     void TearDown() override {
         world_.reset();
         g_selectionImageData = savedSelection_;
-        game::framework::g_debugTextImageData = savedText_;
+        game::render::g_debugTextImageData = savedText_;
         GuestTest::TearDown();
     }
 
@@ -77,7 +77,7 @@ protected:
 
     std::optional<SelectionStatesWorld> world_;
     SelectionImageData savedSelection_;
-    game::framework::DebugTextImageData savedText_;
+    game::render::DebugTextImageData savedText_;
 };
 
 TEST_F(SelectionStatesAllocationTest, SixHundredSideSelectionFramesAllocateNothing) {

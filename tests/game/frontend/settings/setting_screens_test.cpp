@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
@@ -87,7 +87,7 @@ TEST_F(SettingScreensRunTest, PanelTextsAreCopiedOnlyBelowSixtyFourCharacters) {
 }
 
 TEST_F(SettingScreensRunTest, TheHeadingDrawsOnlyWithAHeadingAndEndsWithItsElement) {
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> printAt{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> printAt{GUEST_ADDRESS_OF(render::DebugPrintAt)};
     GuestPtr<framework::TaskNode> n = Spawn();
     StartTextPanelTask(n.Address(), 0, PlaceString("sub"), 0, 0, 1, 1.0f, 1.0f);
     GuestPtr<HeadingTask> h(n.Address());

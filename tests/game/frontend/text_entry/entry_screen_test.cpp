@@ -16,7 +16,7 @@
 #include "game/frontend/text_entry/blocked_words.h"
 #include "game/frontend/text_entry/entry_screen.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
@@ -189,7 +189,7 @@ protected:
     FakeRoutine<int32_t(int32_t)> objectSound_{GUEST_ADDRESS_OF(sound::PlayObjectSound)};
     FakeRoutine<void(float, float)> speed_{GUEST_ADDRESS_OF(input::SetInputRepeatTiming)};
     FakeRoutine<void(GuestAddress, int32_t)> sceneKind_{GUEST_ADDRESS_OF(flow::SetSceneKindForMode)};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> notice_{GUEST_ADDRESS_OF(framework::ScreenDebugPrintf)};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> notice_{GUEST_ADDRESS_OF(render::ScreenDebugPrintf)};
 };
 
 TEST_F(EntryScreenTest, OpeningFillsTheWorkAreaSlowsTheGameAndStartsTheLoad) {

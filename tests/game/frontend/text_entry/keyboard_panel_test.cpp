@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "entry_task_fixture.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/lobby/message_text.h"
 #include "support/fake_routine.h"
@@ -81,9 +81,9 @@ protected:
     GuestAddress drawClasses_ = 0, slot_ = 0;
     std::map<uint32_t, GuestAddress> captions_;
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
-    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
-    FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
-    FakeRoutine<void(float, float, GuestAddress, uint64_t)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(render::ResetDebugText)};
+    FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(render::DebugPrint)};
+    FakeRoutine<void(float, float, GuestAddress, uint64_t)> printAt_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
     FakeRoutine<uint32_t(uint32_t)> lookup_{GUEST_ADDRESS_OF(frontend::LookupTextOrNull)};
 };
 

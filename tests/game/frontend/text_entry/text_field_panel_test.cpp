@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -83,9 +83,9 @@ protected:
     GuestPtr<TextureResource> resource_;
     GuestAddress buffer_ = 0;
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
-    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
+    FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(render::ResetDebugText)};
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t, uint64_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
 };
 
 TEST_F(TextFieldPanelTest, ShortAndLongBoxes) {

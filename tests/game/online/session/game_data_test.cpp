@@ -16,7 +16,7 @@
 #include "game/online/session/session_record.h"
 #include "game/records/image_constants.h"
 #include "game/platform/threads.h"
-#include "game/progress/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/net_pair.h"
@@ -69,8 +69,8 @@ TEST_F(GameDataEndpointTest, TheEndpointJoinsTheManagersListenersAndLeavesThem) 
 
     DestroyGameDataEndpoint(e);
     EXPECT_TRUE(Listeners(w.manager).empty());
-    EXPECT_EQ(e->listenerClass, progress::kListenerBaseClass);
-    EXPECT_EQ(Load32(progress::kListenerBaseClass + 4 * kListenerOnPeerData), GUEST_ADDRESS_OF(IgnoreListenerCall));
+    EXPECT_EQ(e->listenerClass, kListenerBaseClass);
+    EXPECT_EQ(Load32(kListenerBaseClass + 4 * kListenerOnPeerData), GUEST_ADDRESS_OF(IgnoreListenerCall));
     EXPECT_EQ(e->queue.classWord, image::kReceiveQueueClass) << "the queue's own destructor ran last";
 }
 

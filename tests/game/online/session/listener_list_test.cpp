@@ -9,7 +9,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/platform/word_vector.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"

@@ -9,9 +9,9 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
-#include "game/online/session/voice_chat.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
+#include "game/online/session/voice_chat.h"
 #include "game/platform/word_vector.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
@@ -53,7 +53,7 @@ TEST_F(SessionTest, RequestsAreRefusedUnlessIdleButStopAlwaysWorks) {
 TEST_F(SessionTest, AnInvitationFromOwnUserJoinsNothing) {
     OnlineWorld w = PlaceOnlineWorld(0, true);
     xapi::SetProfiles({"Ann"});
-    Store8(progress::kStartMenuFinishedAddress, 1);
+    Store8(frontend::kStartMenuFinishedAddress, 1);
     GuestAddress invite = Alloc(96);
     Store64(invite + 8, xapi::OnlineXuidOf(0));
     EXPECT_EQ(EnterJoinInvited(w.context, invite), 1u);

@@ -17,7 +17,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/net_socket.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "runtime/net/datagram_socket.h"
@@ -207,7 +207,7 @@ TEST_F(ManagerTest, AnAcceptedInvitationIsTakenOnceForSlotsZeroToThree) {
     flow::GetModeFlowEvents()->resetRequest = 0;
     Store8(progress::kInvitationAcceptedAddress, 0);
     Store32(progress::kActiveUserIndexAddress, 0);
-    Store8(progress::kStartMenuFinishedAddress, 1);
+    Store8(frontend::kStartMenuFinishedAddress, 1);
     // A slot past the four users is not taken.
     xapi::PostNotification(0x02000002, 7);
     UpdateOnlineManager(w.manager);
@@ -309,10 +309,10 @@ TEST_F(SessionTest, QueriesFollowTheCurrentRecord) {
 TEST_F(SessionTest, TheRingKeepsSevenCodesOnlyWhileOnlinePlayIsOn) {
     OnlineWorld w = PlaceOnlineWorld(0, true);
     GuestPtr<OnlineManager> m(w.manager);
-    Store8(progress::kStartMenuFinishedAddress, 0);
+    Store8(frontend::kStartMenuFinishedAddress, 0);
     PostOnlineEvent(w.manager, 9);
     EXPECT_EQ(m->ringWrite, 0u) << "dropped";
-    Store8(progress::kStartMenuFinishedAddress, 1);
+    Store8(frontend::kStartMenuFinishedAddress, 1);
     for (uint32_t i = 0; i < 8; ++i) PostOnlineEvent(w.manager, 20 + i);
     EXPECT_EQ((m->ringWrite - m->ringRead) & 7u, 7u);
     EXPECT_EQ(PushOnlineEvent(w.manager + 36, 99), 0u) << "full";

@@ -15,7 +15,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/records/image_constants.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/stats_service.h"
@@ -48,7 +48,7 @@ protected:
         ConstructOnlineStats(stats, world.manager, world.context);
         GuestPtr<OnlineManager>(world.manager)->stats = stats;
         GuestPtr<OnlineContext>(world.context)->handle = 77;
-        Store8(progress::kStartMenuFinishedAddress, 1);  // events nobody hears are kept in the ring
+        Store8(frontend::kStartMenuFinishedAddress, 1);  // events nobody hears are kept in the ring
     }
     ~StatsTest() override { xapi::ResetOnlineServices(); }
 

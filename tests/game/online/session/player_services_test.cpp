@@ -18,7 +18,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/net_socket.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "runtime/net/datagram_socket.h"

@@ -10,7 +10,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "game/platform/word_vector.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
@@ -43,7 +43,7 @@ protected:
         GuestTest::SetUp();
         xapi::ResetOnlineServices();
         OnlineStateTable();
-        Store8(progress::kStartMenuFinishedAddress, 1);
+        Store8(frontend::kStartMenuFinishedAddress, 1);
         tick_.emplace(GUEST_ADDRESS_OF(xapi::GetTickCount));
         tick_->Invokes([this]() { return now_; });
         result_.emplace(&xapi::XGetOverlappedResult);

@@ -13,7 +13,7 @@
 #include "game/online/session/voice_chat.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/hub/start_menu.h"
+#include "game/frontend/hub/start_menu.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -37,7 +37,7 @@ protected:
         GuestTest::SetUp();
         xapi::ResetOnlineServices();
         OnlineStateTable();
-        Store8(progress::kStartMenuFinishedAddress, 1);
+        Store8(frontend::kStartMenuFinishedAddress, 1);
         tick_.emplace(GUEST_ADDRESS_OF(xapi::GetTickCount));
         send_.emplace(&SendSessionMessage);
         tick_->Invokes([this]() { return now_; });

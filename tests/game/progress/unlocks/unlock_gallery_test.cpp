@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_layout.h"
@@ -152,7 +152,7 @@ protected:
     FakeRoutine<decltype(flow::SetSceneKind6)> sceneKind_{&flow::SetSceneKind6};
     FakeRoutine<decltype(text::LookupText)> text_{&text::LookupText};
     FakeRoutine<decltype(text::DrawTextLinesAt)> lines_{&text::DrawTextLinesAt};
-    FakeRoutine<decltype(framework::DebugPrintAtText)> print_{&framework::DebugPrintAtText};
+    FakeRoutine<decltype(render::DebugPrintAtText)> print_{&render::DebugPrintAtText};
     FakeRoutine<decltype(frontend::DrawInfoPanelText)> help_{&frontend::DrawInfoPanelText};
 };
 
@@ -345,7 +345,7 @@ TEST_F(UnlockGalleryTest, SixHundredFramesAtRestAllocateNothing) {
     Frame();
     Rest(popups_.back().node);
     OpenFully();
-    const GuestAddress swapped[] = {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(framework::DebugPrintAtText),
+    const GuestAddress swapped[] = {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(render::DebugPrintAtText),
                                     GUEST_ADDRESS_OF(frontend::DrawInfoPanelText)};
     guest::GuestRoutine previous[std::size(swapped)];
     for (size_t i = 0; i < std::size(swapped); ++i)

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
@@ -15,7 +15,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/math/math_routines.h"
@@ -139,7 +139,7 @@ protected:
     FakeRoutine<decltype(sound::PlayMusicTrack)> music_{&sound::PlayMusicTrack};
     FakeRoutine<decltype(render::DrawScreenRectAt)> rect_{&render::DrawScreenRectAt};
     FakeRoutine<decltype(fight::SetGlobalFloatPair)> anchor_{&fight::SetGlobalFloatPair};
-    FakeRoutine<void(float, float, A, uint32_t, A)> print_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(float, float, A, uint32_t, A)> print_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
     FakeRoutine<float(float, float, A, uint32_t, A)> lines_{GUEST_ADDRESS_OF(text::DrawTextLinesAt)};
     FakeRoutine<decltype(fight::UpdateBufferSlotOwners)> model_{&fight::UpdateBufferSlotOwners};
     FakeRoutine<decltype(fight::GetEntryWord100)> ready_{&fight::GetEntryWord100};
@@ -386,7 +386,7 @@ TEST_F(UnlockNoticeTest, TheUnlockGallerysPopupsSlideInOutAndEnd) {
     g_unlockGalleryImageData.rate = 0.5f;
     g_unlockGalleryImageData.epsilon = 0.01f;
     FakeRoutine<void(uint32_t, uint32_t, uint32_t, uint32_t)> help(&frontend::DrawInfoPanelText);
-    FakeRoutine<void(float, float, A)> printText(&framework::DebugPrintAtText);
+    FakeRoutine<void(float, float, A)> printText(&render::DebugPrintAtText);
     FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
     FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
@@ -16,7 +16,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/accessors.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
@@ -144,7 +144,7 @@ protected:
     FakeRoutine<decltype(framework::GetPlayerRecordSlot)> padSlot_{&framework::GetPlayerRecordSlot};
     FakeRoutine<decltype(render::DrawScreenRectAt)> rect_{&render::DrawScreenRectAt};
     FakeRoutine<decltype(fight::SetGlobalFloatPair)> anchor_{&fight::SetGlobalFloatPair};
-    FakeRoutine<void(float, float, A, uint32_t, A)> print_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(float, float, A, uint32_t, A)> print_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
     FakeRoutine<float(float, float, A, uint32_t, A)> lines_{GUEST_ADDRESS_OF(text::DrawTextLinesAt)};
 };
 

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "game/fight/move_list/move_list_draw.h"
+#include "game/flow/move_list/move_list_draw.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
 #include "game/render/draw/strip_recorders.h"

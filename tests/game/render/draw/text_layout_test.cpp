@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debug_items.h"
+#include "game/render/debugtext/debug_items.h"
 #include "game/render/draw/text_layout.h"
 #include "game/render/draw/text_placement.h"
 #include "../render_fixture.h"
@@ -261,7 +261,7 @@ TEST_F(TextLayoutTest, NestingIsBounded) {
 }
 
 TEST_F(TextLayoutTest, InlineIconsGoToTheDebugItemList) {
-    GuestPtr<framework::DebugItemList> list(framework::kDebugItemListAddress);
+    GuestPtr<render::DebugItemList> list(framework::kDebugItemListAddress);
     list->count = 0;
     g_frameRenderImageData.styleTable[2][1] = 0x77;
     context_->style = 2;
@@ -269,7 +269,7 @@ TEST_F(TextLayoutTest, InlineIconsGoToTheDebugItemList) {
     context_->colour = 0xABCDEF01u;
     int32_t n = Layout("$Q13/A");
     ASSERT_EQ(static_cast<uint32_t>(list->count), 1u);
-    const framework::DebugItem& item = list->items[0];
+    const render::DebugItem& item = list->items[0];
     EXPECT_EQ(static_cast<uint32_t>(item.icon), 5u);  // the list takes icon 13 as icon 5
     EXPECT_EQ(static_cast<float>(item.x), 11.0f);
     EXPECT_EQ(static_cast<float>(item.y), 3.0f);  // trunc(0 + 0.5 x 1 x (20 - 16) + 1)

@@ -141,7 +141,7 @@ TEST_F(GameStartupTest, TheLanguageTaskChoosesTheLanguageBeforeTheRegionSettings
     // The system language byte was still 0 when the task read it: the
     // built-in table went into language 2's row, whatever the console's
     // language (written afterwards by the region settings) is.
-    EXPECT_EQ(Load32(progress::kLanguageWordAddress), 2u);
+    EXPECT_EQ(Load32(flow::kLanguageWordAddress), 2u);
     EXPECT_EQ(static_cast<uint32_t>(text::TextState()->grid[2][0]), kBuiltIn);
     EXPECT_EQ(input::PadTime()->frameFlags[1], 1);
     text::g_textImageData.systemTextTable = 0;

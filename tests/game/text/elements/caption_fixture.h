@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/flow/scenes/scene_support.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -98,8 +98,8 @@ protected:
     GuestAddress names_ = 0;
     std::vector<int32_t> sounds_;
     std::vector<GuestAddress> playerSounds_;
-    guest::testing::FakeRoutine<decltype(framework::DebugTextExtentStyledText)> extent_{
-        &framework::DebugTextExtentStyledText};
+    guest::testing::FakeRoutine<decltype(render::DebugTextExtentStyledText)> extent_{
+        &render::DebugTextExtentStyledText};
     guest::testing::FakeRoutine<decltype(sound::PlayCategory3Sound)> category3_{&sound::PlayCategory3Sound};
     guest::testing::FakeRoutine<decltype(sound::PlayPlayerCategorySound)> player_{&sound::PlayPlayerCategorySound};
     guest::testing::FakeRoutine<decltype(CheckGameStateForEffects)> effects_{&CheckGameStateForEffects};

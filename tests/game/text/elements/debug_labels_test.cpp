@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/text/elements/debug_labels.h"
 #include "support/fake_routine.h"
@@ -29,7 +29,7 @@ protected:
         g_debugLabelImageData.controlFormat = PlaceString("control");
         g_debugLabelImageData.labelFormats[0] = PlaceString("first");
         g_debugLabelImageData.labelFormats[1] = PlaceString("second");
-        framework::DebugSettings()->enabled = 0;
+        render::DebugSettings()->enabled = 0;
         print_.Invokes(
             [this](GuestAddress format, uint64_t x, uint64_t y, int32_t value, GuestAddress style, uint64_t, uint64_t) {
                 prints_.push_back({Text(format), AsDouble(x), AsDouble(y), value, style});
@@ -56,9 +56,9 @@ protected:
     GuestAddress names_ = 0;
     std::vector<Print> prints_;
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, int32_t, GuestAddress, uint64_t, uint64_t)> print_{
-        GUEST_ADDRESS_OF(framework::DebugPrint)};
+        GUEST_ADDRESS_OF(render::DebugPrint)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress)> extent_{
-        GUEST_ADDRESS_OF(framework::DebugTextExtent)};
+        GUEST_ADDRESS_OF(render::DebugTextExtent)};
 };
 
 TEST_F(DebugLabelTest, CharacterNameAlignment) {
@@ -85,25 +85,25 @@ TEST_F(DebugLabelTest, CharacterNameAlignment) {
 }
 
 TEST_F(DebugLabelTest, UnknownOrNamelessCharactersDrawNothing) {
-    framework::DebugItems()->count = 5u;
+    render::DebugItems()->count = 5u;
     DrawCharacterNameLabel(33, 14, 7, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-    EXPECT_EQ(uint32_t(framework::DebugItems()->count), 5u);  // not even reset
+    EXPECT_EQ(uint32_t(render::DebugItems()->count), 5u);  // not even reset
     DrawCharacterNameLabel(6, 14, 7, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-    EXPECT_EQ(uint32_t(framework::DebugItems()->count), 0u);  // reset, then nothing
+    EXPECT_EQ(uint32_t(render::DebugItems()->count), 0u);  // reset, then nothing
     EXPECT_TRUE(prints_.empty());
     // Without the names table every character is nameless (its place 0 is
     // not read: the guard page lies there).
     g_debugLabelImageData.characterNames = 0;
-    framework::DebugItems()->count = 5u;
+    render::DebugItems()->count = 5u;
     DrawCharacterNameLabel(5, 14, 7, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-    EXPECT_EQ(uint32_t(framework::DebugItems()->count), 0u);
+    EXPECT_EQ(uint32_t(render::DebugItems()->count), 0u);
     EXPECT_TRUE(prints_.empty());
 }
 
 TEST_F(DebugLabelTest, FixedLabelsPrintTheirFormatsAtThePosition) {
     std::vector<std::string> formats;
     FakeRoutine<void(float, float, GuestAddress, uint64_t, uint64_t, GuestAddress, int32_t, uint64_t)> at(
-        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        GUEST_ADDRESS_OF(render::DebugPrintAt));
     at.Invokes([&](float x, float y, GuestAddress format, uint64_t s1, uint64_t, GuestAddress style, int32_t nine,
                    uint64_t s3) {
         formats.push_back(Text(format));

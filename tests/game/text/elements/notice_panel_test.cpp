@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -74,8 +74,8 @@ protected:
     GuestPtr<TaskNode> Panel() { return FindTask(GUEST_ADDRESS_OF(NoticePanelUpdate), 1); }
     std::vector<PanelPrint> panelPrints_;
     std::vector<Triangle> triangles_;
-    FakeRoutine<decltype(framework::DebugPrintAtCounted)> counted_{&framework::DebugPrintAtCounted};
-    FakeRoutine<decltype(framework::DebugTextExtentCounted)> countedExtent_{&framework::DebugTextExtentCounted};
+    FakeRoutine<decltype(render::DebugPrintAtCounted)> counted_{&render::DebugPrintAtCounted};
+    FakeRoutine<decltype(render::DebugTextExtentCounted)> countedExtent_{&render::DebugTextExtentCounted};
     FakeRoutine<decltype(render::DrawTriangleFloatColours)> triangle_{&render::DrawTriangleFloatColours};
     FakeRoutine<decltype(render::SetCommandListMode)> mode_{&render::SetCommandListMode};
 };

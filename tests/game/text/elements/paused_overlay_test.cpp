@@ -2,8 +2,8 @@
 // point.
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task_end.h"
@@ -52,7 +52,7 @@ protected:
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> quad_{&render::DrawPolygonPackedColours};
     FakeRoutine<decltype(render::DrawScreenRectAt)> rect_{&render::DrawScreenRectAt};
     FakeRoutine<decltype(render::SetCommandListMode)> mode_{&render::SetCommandListMode};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> caption_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress)> caption_{GUEST_ADDRESS_OF(render::DebugPrintAt)};
 };
 
 TEST_F(PausedOverlayTest, BothVariantsFrameByFrame) {

@@ -8,7 +8,7 @@
 #include "game/framework/math/math_angle.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

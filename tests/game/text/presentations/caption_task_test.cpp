@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/debugtext/screen_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
+#include "game/render/debugtext/screen_text.h"
 #include "game/framework/task.h"
 #include "game/text/presentations/presentation_data.h"
 #include "game/render/view_records.h"
@@ -107,8 +107,8 @@ TEST_F(CaptionTaskTest, FadesAndTheirOverlap) {
 TEST_F(CaptionTaskTest, TheRunnerDrawsEachShownFrameAndFreesTheTask) {
     for (int32_t shown : {0, 1, 5}) {
         SCOPED_TRACE(shown);
-        FakeRoutine depth(&framework::SetScreenTextDepth);
-        PrintFake plain(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf));
+        FakeRoutine depth(&render::SetScreenTextDepth);
+        PrintFake plain(GUEST_ADDRESS_OF(render::ScreenDebugPrintf));
         Spawn(PlaceString("LINE"), shown, 2);
         int frames = 0;
         while (LiveTasks() > 0 && frames < 50) {
@@ -122,8 +122,8 @@ TEST_F(CaptionTaskTest, TheRunnerDrawsEachShownFrameAndFreesTheTask) {
 }
 
 TEST_F(CaptionTaskTest, ANullLineEndsAtItsStartAndNeverDraws) {
-    FakeRoutine depth(&framework::SetScreenTextDepth);
-    PrintFake plain(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf));
+    FakeRoutine depth(&render::SetScreenTextDepth);
+    PrintFake plain(GUEST_ADDRESS_OF(render::ScreenDebugPrintf));
     Spawn(0, 10, 0);
     Frame();
     EXPECT_EQ(plain.callCount(), 0u);
@@ -133,9 +133,9 @@ TEST_F(CaptionTaskTest, ANullLineEndsAtItsStartAndNeverDraws) {
 
 TEST_F(CaptionTaskTest, ThePlainPrintCarriesTheModeColourCopyAndDate) {
     text::Presentations()->dateStamp = text::DateStamp{5, 6, 7, 0, 24, 11, 26};
-    FakeRoutine depth(&framework::SetScreenTextDepth);
-    PrintFake plain(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf));
-    PrintFake positioned(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine depth(&render::SetScreenTextDepth);
+    PrintFake plain(GUEST_ADDRESS_OF(render::ScreenDebugPrintf));
+    PrintFake positioned(GUEST_ADDRESS_OF(render::DebugPrintAt));
     GuestAddress colour = 0;
     plain.Invokes([&](float, float, GuestAddress, int32_t, GuestAddress c, GuestAddress, int32_t, int32_t) {
         EXPECT_EQ(float(GuestPtr<framework::Float4>(c)->w), 1.0f);
@@ -162,9 +162,9 @@ TEST_F(CaptionTaskTest, ThePlainPrintCarriesTheModeColourCopyAndDate) {
 
 TEST_F(CaptionTaskTest, ThePositionedPrintCarriesTheScaleColourCopyAndDate) {
     text::Presentations()->dateStamp = text::DateStamp{0, 0, 0, 0, 1, 2, 9};
-    FakeRoutine depth(&framework::SetScreenTextDepth);
-    PrintFake plain(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf));
-    PrintFake positioned(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    FakeRoutine depth(&render::SetScreenTextDepth);
+    PrintFake plain(GUEST_ADDRESS_OF(render::ScreenDebugPrintf));
+    PrintFake positioned(GUEST_ADDRESS_OF(render::DebugPrintAt));
     float alpha = -1.0f;
     positioned.Invokes([&](float, float, GuestAddress, int32_t, GuestAddress c, GuestAddress, int32_t, int32_t) {
         alpha = GuestPtr<framework::Float4>(c)->w;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/text/presentations/presentation_data.h"
@@ -199,7 +199,7 @@ TEST_F(TextListTest, SetUpAndStart) {
 
 TEST_F(TextListTest, OneTextKindsPrintTwoPasses) {
     g_textListImageData.titleText = 0;
-    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
     GuestPtr<TaskNode> node = List(Place(Script().Text(0, "zero").Text(1, "one").Text(10, "ten").End()));
     DrawTextList(node);
     const TextListImageData& k = g_textListImageData;
@@ -237,7 +237,7 @@ TEST_F(TextListTest, TheOneTextPassesXTravelsAsAFloatArgument) {
     k.centreX = std::bit_cast<float>(0x7F800001u);
     k.secondX0 = -0.0f;
     FakeRoutine<void(double, double, GuestAddress, uint32_t, GuestAddress, GuestAddress)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        GUEST_ADDRESS_OF(render::DebugPrintAt));
     DrawTextList(List(Place(Script().Text(0, "zero").End())));
     ASSERT_EQ(print.callCount(), 2u);
     EXPECT_EQ(std::bit_cast<uint64_t>(std::get<0>(print.calls()[0])),
@@ -256,7 +256,7 @@ TEST_F(TextListTest, AScriptInTheTopRangeDrawsTheSame) {
     std::memcpy(HostPtr(top), b.data(), b.size());
     std::vector<ListPrintFake::Call> calls[2];
     for (int at = 0; at < 2; ++at) {
-        ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
         DrawTextList(List(at == 0 ? Place(script) : Placed{top, static_cast<uint32_t>(b.size())}));
         for (const ListPrintFake::Call& c : print.calls()) calls[at].push_back(c);
     }
@@ -292,7 +292,7 @@ TEST_F(TextListTest, AValuesFirstPassIsAtYPlusZero) {
     k.titleText = 0;
     k.topOffset = -0.0f;
     FakeRoutine<void(double, double, GuestAddress, uint32_t, int32_t, GuestAddress)> print(
-        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        GUEST_ADDRESS_OF(render::DebugPrintAt));
     DrawTextList(List(Place(Script().Value(3, 42).Text(2, "with").End()), -0.0f));
     ASSERT_EQ(print.callCount(), 2u);
     EXPECT_EQ(std::bit_cast<uint64_t>(std::get<1>(print.calls()[0])), 0u) << "+0.0";
@@ -306,7 +306,7 @@ TEST_F(TextListTest, AValuesFirstPassIsAtYPlusZero) {
 TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
     g_textListImageData.titleText = 0;
     const TextListImageData& k = g_textListImageData;
-    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
     FakeRoutine label(&DrawDebugLabel);
     GuestPtr<TaskNode> node = List(Place(Script().Value(3, 42).Empty(6).Text(2, "with").Text(2, "without").End()));
     DrawTextList(node);
@@ -333,7 +333,7 @@ TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
 
 TEST_F(TextListTest, AboveTheTopOnlyKindsTwoAndSixDrawAndBelowTheBottomNothingIsVisited) {
     g_textListImageData.titleText = 0;
-    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
     FakeRoutine label(&DrawDebugLabel);
     Script s;
     s.Text(0, "hidden").Text(2, "two").Empty(6).Text(1, "hidden").Text(0, "shown");
@@ -355,9 +355,9 @@ TEST_F(TextListTest, AboveTheTopOnlyKindsTwoAndSixDrawAndBelowTheBottomNothingIs
 TEST_F(TextListTest, PairsPrintBothTexts) {
     g_textListImageData.titleText = 0;
     const TextListImageData& k = g_textListImageData;
-    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
-    PairFake pair(GUEST_ADDRESS_OF(framework::DebugPrint));
-    ExtentFake extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
+    PairFake pair(GUEST_ADDRESS_OF(render::DebugPrint));
+    ExtentFake extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     extent.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, uint32_t, uint32_t) {
         StoreFloat(w, 50.0f);
         StoreFloat(h, 8.0f);
@@ -392,8 +392,8 @@ TEST_F(TextListTest, PairsPrintBothTexts) {
 // past it; a pair with no next entry draws nothing and ends the list.
 TEST_F(TextListTest, APairWithNoPartnerDrawsNothing) {
     g_textListImageData.titleText = 0;
-    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
-    PairFake pair(GUEST_ADDRESS_OF(framework::DebugPrint));
+    ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
+    PairFake pair(GUEST_ADDRESS_OF(render::DebugPrint));
     for (uint32_t kind : {11u, 12u}) {
         SCOPED_TRACE(kind);
         // What follows the terminator must not be read as the partner or drawn.
@@ -409,7 +409,7 @@ TEST_F(TextListTest, APairWithNoPartnerDrawsNothing) {
 // its length. A length past the script ends the list.
 TEST_F(TextListTest, PayloadsAreReadWithinTheirLengths) {
     g_textListImageData.titleText = 0;
-    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
     // A cut text lives in the draw's own frame: read it during the call.
     std::vector<std::string> texts;
     print.Invokes([&](float, float, GuestAddress format, uint32_t, GuestAddress a, GuestAddress b) {
@@ -437,8 +437,8 @@ struct TitleFrame {
 };
 
 TEST_F(TextListTest, TheTitleTypesAtSeventeenLettersASecondAndThenFlashes) {
-    LetterFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
-    ExtentFake extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    LetterFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
+    ExtentFake extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     extent.Invokes([](GuestAddress w, GuestAddress, GuestAddress format, uint32_t, uint32_t) {
         StoreFloat(w, format == g_textListImageData.titleFormat ? 170.0f : 10.0f);
     });
@@ -480,8 +480,8 @@ TEST_F(TextListTest, TheTitleTypesAtSeventeenLettersASecondAndThenFlashes) {
 
 TEST_F(TextListTest, TheTitleIsGoneOnceItPassesItsLimit) {
     g_textListImageData.titleLimit = 10.0f;  // ty = scroll + 100 - 40
-    LetterFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
-    ExtentFake extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    LetterFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
+    ExtentFake extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     GuestPtr<TaskNode> node = List(Place(Script().End()), -49.0f);  // ty = 11
     node->word44 = 310u;                                            // in the middle of typing
     DrawTextList(node);
@@ -495,8 +495,8 @@ TEST_F(TextListTest, TheTitleIsGoneOnceItPassesItsLimit) {
 // ---- the rise, through the runner ----------------------------------------------
 
 TEST_F(TextListTest, TheListRisesStrictlyInsideItsWindow) {
-    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
-    ExtentFake extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
+    ListPrintFake print(GUEST_ADDRESS_OF(render::DebugPrintAt));
+    ExtentFake extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
     const Placed p = Place(Script().Text(0, "line").Empty(5).End());
     GuestPtr<TaskNode> node = SpawnTextList(GuestPtr<TaskNode>(nullptr), p.address, p.size);
     ASSERT_TRUE(node);

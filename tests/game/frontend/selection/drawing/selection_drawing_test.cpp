@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/math/math_routines.h"
 #include "game/frontend/selection/drawing/selection_drawing.h"
 #include "game/input/pad_state.h"
@@ -85,10 +85,10 @@ protected:
     std::map<uint32_t, std::string> texts_;
     std::vector<std::string> printed_;
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup_{&text::LookupText};
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&framework::DebugPrintAtCounted};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&render::DebugPrintAtCounted};
     FakeRoutine<int32_t(GuestAddress, GuestAddress, uint32_t)> split_{&text::SplitTextLines};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&framework::DebugTextExtentText};
-    FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&render::DebugTextExtentText};
+    FakeRoutine<void(int32_t)> reset_{&render::ResetDebugText};
     FakeRoutine<void(float, float, float, float, float, uint32_t, uint32_t)> rect_{&render::DrawScreenRectAt};
     FakeRoutine<void(float, float, float, float, float, GuestPtr<framework::Float4>, uint32_t)> colourRect_{
         &render::DrawScreenRectColour};

@@ -1,8 +1,8 @@
 // The value labels and the pulsing badge text.
 #include <cstring>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/selection/drawing/selection_labels.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -45,7 +45,7 @@ protected:
         name_ = Alloc(16);
         std::memcpy(HostPtr(name_), "Ayla", 5);
     }
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&framework::DebugTextExtentText};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&render::DebugTextExtentText};
     std::vector<std::string> texts_;
     float width_ = 100.0f;
     GuestAddress format_ = 0, name_ = 0;
@@ -127,14 +127,14 @@ TEST_F(SelectionLabelsTest, PulsingTextRepeatsEvery60Frames) {
         d.pulseOffsets[k][0] = float(k);
         d.pulseOffsets[k][1] = -float(k);
     }
-    FakeRoutine<void(int32_t)> reset(&framework::ResetDebugText);
+    FakeRoutine<void(int32_t)> reset(&render::ResetDebugText);
     struct Print {
         float x, y;
         GuestAddress format;
         float r, g, b, a;
     };
     std::vector<Print> prints;
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print(&framework::DebugPrintAtCounted);
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print(&render::DebugPrintAtCounted);
     print.Invokes([&](float x, float y, GuestAddress format, GuestAddress args, uint32_t count) {
         EXPECT_EQ(count, 1u);
         GuestAddress c = GuestAddress(Load64(args));
@@ -256,8 +256,8 @@ protected:
         StoreFloat(a + 96, to.first);
         StoreFloat(a + 100, to.second);
     }
-    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{&framework::DebugPrintCounted};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> measure_{&framework::DebugTextExtentStyledText};
+    FakeRoutine<void(GuestAddress, GuestAddress, uint32_t)> print_{&render::DebugPrintCounted};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> measure_{&render::DebugTextExtentStyledText};
     FakeRoutine<void(GuestPtr<framework::Float4>, GuestPtr<framework::Float4>, GuestPtr<framework::Float4>,
                      GuestPtr<framework::Float4>, GuestPtr<framework::Float4>, GuestPtr<framework::Float4>, uint32_t,
                      float)>

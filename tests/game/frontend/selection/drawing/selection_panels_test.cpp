@@ -1,8 +1,8 @@
 // The member count and side level panels.
 #include <cmath>
 
-#include "game/framework/debugtext/debug_print.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/frontend/selection/drawing/selection_panels.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -60,10 +60,10 @@ protected:
         lookup_.Returns(0x8200A900);
     }
     std::vector<Print> prints_;
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&framework::DebugPrintAtCounted};
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&framework::DebugTextExtentText};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print_{&render::DebugPrintAtCounted};
+    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extent_{&render::DebugTextExtentText};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> measure_{
-        &framework::DebugTextExtentCounted};
+        &render::DebugTextExtentCounted};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup_{&text::LookupText};
     FakeRoutine<float(int32_t)> mode_{&render::SetCommandListMode};
     FakeRoutine<void(float, float, float, float, float, uint32_t, uint32_t)> rect_{&render::DrawScreenRectAt};

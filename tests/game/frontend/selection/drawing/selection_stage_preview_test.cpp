@@ -4,9 +4,9 @@
 
 #include "game/frontend/selection/drawing/selection_labels.h"
 #include "game/frontend/selection/drawing/selection_stage_preview.h"
-#include "game/framework/debugtext/debug_print.h"
+#include "game/render/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -164,7 +164,7 @@ TEST_F(StagePreviewTest, AnArrowFadesInDriftsAndEnds) {
 // The arrow's draw routine labels it where it stood before this frame's move,
 // printing its image word through the game-data format (none: no label).
 TEST_F(StagePreviewTest, AnArrowsLabelIsPrintedWhereTheArrowWas) {
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print{&framework::DebugPrintAtCounted};
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print{&render::DebugPrintAtCounted};
     GuestPtr<StageArrow> arrow(Alloc(sizeof(TaskNode)));
     arrow->position.x = 10.0f;
     arrow->position.y = 20.0f;
@@ -222,9 +222,9 @@ TEST_F(StagePreviewTest, StageItemMarksAndCaptions) {
     g_selectionImageData.itemMarkBottom = 100.0f;
     g_selectionImageData.itemCaptionFormat = 0x8200F100;
     FakeRoutine<void(GuestAddress, float, float, int32_t)> pulse(&DrawPulsingText);
-    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print(&framework::DebugPrintAtCounted);
+    FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print(&render::DebugPrintAtCounted);
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup(&text::LookupText);
-    FakeRoutine<void(int32_t)> reset(&framework::ResetDebugText);
+    FakeRoutine<void(int32_t)> reset(&render::ResetDebugText);
     struct Case {
         int16_t mode;
         uint8_t image;

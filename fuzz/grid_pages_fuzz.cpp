@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "fuzz/texture_world.h"
-#include "game/fight/practice/practice_marker.h"
-#include "game/fight/practice/practice_mode.h"
+#include "game/flow/practice/practice_marker.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
@@ -326,10 +326,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frontend::RunCategoryNoticeStep();
     }
     // The practice mode's hit markers: the holder started by the first, each with its own set.
-    fight::GetPracticeModeState()->markerResources = 0;
+    flow::GetPracticeModeState()->markerResources = 0;
     GuestPtr<framework::Float4> at(kMarkerPosition);
     at->x = 1.0f, at->y = 2.0f, at->z = 3.0f, at->w = 1.0f;
-    for (int32_t type = 0; type < 2; ++type) fight::SpawnHitMarkerTask(0, at, type + (data[6] & 3));
+    for (int32_t type = 0; type < 2; ++type) flow::SpawnHitMarkerTask(0, at, type + (data[6] & 3));
     for (int frame = 0; frame < kFrames; ++frame) framework::RunTaskList(world->manager);
     // The map pages end as the flow ends them (their picture's set with them), then everything else.
     for (uint32_t k = 0; k < 2; ++k)

@@ -33,11 +33,11 @@
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/records/read_completion.h"
-#include "game/progress/hub/menu_hub.h"
-#include "game/progress/hub/menu_hub_draw.h"
-#include "game/progress/hub/menu_hub_lists.h"
-#include "game/progress/hub/start_menu.h"
-#include "game/progress/hub/start_menu_draw.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_draw.h"
+#include "game/frontend/hub/menu_hub_lists.h"
+#include "game/frontend/hub/start_menu.h"
+#include "game/frontend/hub/start_menu_draw.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/device/textures.h"
@@ -80,14 +80,14 @@ uint32_t g_residentRead = 0, g_packageRead = 0;
 // The archive's members: the resident file (entry 8) and the package (50, 51).
 void EntrySize(GuestContext& c, uint8_t*) {
     guest::CallWithArguments<uint32_t, int32_t, int32_t>(c, [](int32_t, int32_t entry) {
-        return entry == progress::kStartMenuResidentEntry ? g_residentBytes : g_packageBytes;
+        return entry == frontend::kStartMenuResidentEntry ? g_residentBytes : g_packageBytes;
     });
 }
 
 // A load finishes at once with the member's bytes (or fails): into the status
 // record, or counted, as the load task leaves them.
 void FinishLoad(int32_t entry, GuestAddress buffer, GuestAddress status, GuestAddress counter) {
-    const bool resident = entry == progress::kStartMenuResidentEntry;
+    const bool resident = entry == frontend::kStartMenuResidentEntry;
     const bool fails = resident ? g_residentFails : g_packageFails;
     const uint32_t bytes = resident ? g_residentBytes : g_packageBytes;
     if (!fails && buffer != 0 && bytes != 0)
@@ -180,14 +180,14 @@ struct World : fuzz::TextureWorld {
         guest::Store32(framework::kScreenEffectPointerAddress, kScreenEffect);
         // What the game image holds: the list class's cursor slot, the listener's delete slot, the task
         // descriptors of the menus' background and backdrop.
-        guest::Store32(image::kMenuHubListClass + 4 * progress::kMenuHubListCursorSlot,
-                       GUEST_ADDRESS_OF(progress::GetMenuHubListCursor));
-        guest::Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(progress::DeleteMenuHubListener));
+        guest::Store32(image::kMenuHubListClass + 4 * frontend::kMenuHubListCursorSlot,
+                       GUEST_ADDRESS_OF(frontend::GetMenuHubListCursor));
+        guest::Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(frontend::DeleteMenuHubListener));
         GuestPtr<framework::TaskDescriptor> backdrop(image::kHubBackdropDescriptor);
-        backdrop->start = GUEST_ADDRESS_OF(progress::StartHubBackdropTask);
-        backdrop->end = GUEST_ADDRESS_OF(progress::EndHubBackdropTask);
+        backdrop->start = GUEST_ADDRESS_OF(frontend::StartHubBackdropTask);
+        backdrop->end = GUEST_ADDRESS_OF(frontend::EndHubBackdropTask);
         GuestPtr<framework::TaskDescriptor>(image::kStartMenuBackgroundDescriptor)->start =
-            GUEST_ADDRESS_OF(progress::StartMenuBackgroundStart);
+            GUEST_ADDRESS_OF(frontend::StartMenuBackgroundStart);
         guest::Store32(flow::kModeMemoryBaseAddress, kModeMemory);
     }
     void Reset() {
@@ -213,7 +213,7 @@ void PlaceEntries(const uint8_t* in) {
         const int16_t action = static_cast<int16_t>(uint16_t(e[4]) << 8 | e[5]);
         guest::Store32(image::kStartMenuEntryTable + 20 * i, text);
         guest::Store16(image::kStartMenuEntryTable + 20 * i + 4, uint16_t(action));
-        GuestPtr<progress::MenuHubEntry> hub = GuestPtr<progress::MenuHubEntry>(kHubEntries) + int32_t(i);
+        GuestPtr<frontend::MenuHubEntry> hub = GuestPtr<frontend::MenuHubEntry>(kHubEntries) + int32_t(i);
         hub->text = text;
         // A sub-list id (below 13) or the sub-screens' and modes' actions are not taken from the hub here: its
         // entries lead to sub-lists only.
@@ -222,11 +222,11 @@ void PlaceEntries(const uint8_t* in) {
         hub->needsTwoPads = e[6] & 1;
     }
     guest::Store32(image::kStartMenuEntryTable + 20 * kEntryCount, 0);
-    (GuestPtr<progress::MenuHubEntry>(kHubEntries) + int32_t(kEntryCount))->text = 0;
+    (GuestPtr<frontend::MenuHubEntry>(kHubEntries) + int32_t(kEntryCount))->text = 0;
     guest::Store32(image::kMenuHubTopTable, 0);
     std::memcpy(guest::HostPtr(image::kMenuHubTopTable), guest::HostPtr(kHubEntries),
-                (kEntryCount + 1) * sizeof(progress::MenuHubEntry));
-    for (uint32_t id = 0; id < 13; ++id) guest::Store32(progress::kMenuHubSubTablesAddress + 4 * id, kHubEntries);
+                (kEntryCount + 1) * sizeof(frontend::MenuHubEntry));
+    for (uint32_t id = 0; id < 13; ++id) guest::Store32(frontend::kMenuHubSubTablesAddress + 4 * id, kHubEntries);
 }
 
 void SetPads(const uint8_t* p, bool confirm) {
@@ -261,8 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlaceEntries(data + 6);
     framework::FadeStop();
     flow::GetModeControl()->previousMode = 0;
-    progress::Hub()->currentList = 0;
-    progress::Hub()->depth = 0;
+    frontend::Hub()->currentList = 0;
+    frontend::Hub()->depth = 0;
 
     GuestPtr<framework::TaskNode> node = framework::SpawnTask(world->root, 0, 0, 0, 0, 0, 0);
     Expect(static_cast<bool>(node));
@@ -270,11 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* pads = data + kHeader;
     if (hub) {
         node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-        GuestPtr<progress::MenuHubTask> task(node.Address());
+        GuestPtr<frontend::MenuHubTask> task(node.Address());
         {
             framework::SchedulerContextSave save;
             framework::MakeTaskCurrent(node);
-            progress::MenuHubStartEntry();
+            frontend::MenuHubStartEntry();
         }
         for (int frame = 0; frame < frames; ++frame) {
             SetPads(pads + 2 * frame, false);
@@ -283,20 +283,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             framework::MakeTaskCurrent(node);
             // The hub's state machine opens sub-screens and game modes past state 2: it is held to its lists.
             if (task->state > 5) task->state = 2;
-            progress::MenuHubUpdateEntry();
-            progress::MenuHubDrawEntry();
+            frontend::MenuHubUpdateEntry();
+            frontend::MenuHubDrawEntry();
             framework::RunTaskList(world->manager);
             framework::FadeUpdate();
         }
         framework::SchedulerContextSave save;
         framework::MakeTaskCurrent(node);
-        progress::MenuHubEndEntry();
+        frontend::MenuHubEndEntry();
     } else {
-        GuestPtr<progress::StartMenuTask> task(node.Address());
+        GuestPtr<frontend::StartMenuTask> task(node.Address());
         {
             framework::SchedulerContextSave save;
             framework::MakeTaskCurrent(node);
-            progress::CreateStartMenuTask(node, 0);
+            frontend::CreateStartMenuTask(node, 0);
         }
         node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         for (int frame = 0; frame < frames; ++frame) {
@@ -305,13 +305,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             framework::MakeTaskCurrent(node);
             // The dispatch's online screens and the title launch are other screens' business.
             if (task->state == 9 || task->state == 11 || task->state == 15 || task->state == 17) task->state = 4;
-            progress::UpdateStartMenuTask(task);
+            frontend::UpdateStartMenuTask(task);
             framework::RunTaskList(world->manager);
             framework::FadeUpdate();
         }
         framework::SchedulerContextSave save;
         framework::MakeTaskCurrent(node);
-        progress::EndStartMenuTask(task);
+        frontend::EndStartMenuTask(task);
     }
     world->root->command = framework::kTaskCommandEnd;
     for (int frame = 0; frame < 3; ++frame) framework::RunTaskList(world->manager);

@@ -1,7 +1,7 @@
 // libFuzzer options: -max_len=65536
 // replay inputs: 600
 // The attract picture run over its arena's loaded file (any bytes, any
-// offset table, the bytes the arena has taken) and the small mode routines
+// offset table, any count of bytes delivered) and the small mode routines
 // beside it (element screen E's update, the picture run's and job D's
 // choices of the next mode), for frames: the run's two pictures are asked for
 // only over bytes of the file (a texture set reader reads each), the records
@@ -12,8 +12,8 @@
 // ready and the records screen done (bits 0 and 1), whether the load has
 // finished (bit 2), the game mode and confirm for screen E (bits 3..7),
 // byte 2 job D's result (signed), byte 3 the frames to run (at most 31);
-// bytes 4..5 the bytes the arena has taken past the file's start
-// (big-endian), the rest the file.
+// bytes 4..5 the bytes the file's read delivered (and the arena has
+// taken past its start; big-endian), the rest the file.
 #include <algorithm>
 #include <cstring>
 
@@ -31,6 +31,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/platform/memory.h"
 #include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/device/textures.h"
@@ -151,6 +152,9 @@ struct World : fuzz::TextureWorld {
         guest::Store32(kView + render::kViewNumberOffset, 1);
         guest::Store32(render::kCurrentViewAddress, kView);
         guest::Store32(framework::kScreenEffectPointerAddress, kScreenEffect);
+        // The two fighter records know each other, as the game's start-up leaves them.
+        fight::GetFighterRecord(0)->opponent = fight::GetFighterRecord(1);
+        fight::GetFighterRecord(1)->opponent = fight::GetFighterRecord(0);
     }
     void Reset() {
         using namespace game::framework;
@@ -200,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     GuestPtr<flow::FrontModeWork> w = flow::FrontWork(node);
     w->load.finished = (data[1] >> 2) & 1;
+    w->load.size = static_cast<int32_t>(taken);  // the bytes the file's read delivered
     w->arena = arena;
 
     fuzz::ProtectGuestPage(kFileGuard, true);

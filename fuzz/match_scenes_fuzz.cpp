@@ -38,6 +38,7 @@
 #include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "runtime/function_table.h"
 
 namespace {
@@ -108,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Expect(static_cast<bool>(world->root));
     world->root->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     framework::MakeTaskCurrent(world->root);
+    // Scene-bound tasks spawn under the match's task: this input's root (the match start puts its own there).
+    guest::Store32(flow::kSceneParentTaskAddress, world->root.Address());
 
     flow::GameState& game = *flow::GetGameState();
     game.gameMode = static_cast<int16_t>(data[2] % 18);

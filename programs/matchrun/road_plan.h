@@ -128,5 +128,7 @@ bool StopsAtSecondBoutFight(const RoadResult& road, const RoadFrame& now);
 std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterBouts(int32_t mode, uint32_t bouts);
 // How many times the road has entered scene state `state` so far.
 uint32_t TimesEntered(const RoadResult& road, int32_t state);
+// How many times mode `mode` has started on the road so far.
+uint32_t TimesStarted(const RoadResult& road, int32_t mode);
 
 }  // namespace matchrun

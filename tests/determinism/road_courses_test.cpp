@@ -242,7 +242,7 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
         {flow::kSceneState14, GUEST_ADDRESS_OF(flow::SceneStateFinale)},
         {flow::kSceneState15, GUEST_ADDRESS_OF(flow::SceneStatePlayerSpotlight)},
         {flow::kSceneStateModeEnd, GUEST_ADDRESS_OF(flow::SceneStateFixedStageLoad)},
-        {flow::kSceneState21, GUEST_ADDRESS_OF(flow::SceneStatePresetEntrance)},
+        {flow::kSceneStatePresetEntrance, GUEST_ADDRESS_OF(flow::SceneStatePresetEntrance)},
     };
     for (const auto& h : handlers)
         EXPECT_EQ(image.Word(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state)), h.routine)

@@ -76,8 +76,10 @@ RoadPlan ArcadeRoad() {
 
 // A second player joins the course: pad 1 presses start during the first
 // bout's fight, the game turns into a challenger's match (game mode 12), the
-// restart sequence runs and asks for the selection, where both players are to
-// choose (the road ends as that selection starts).
+// restart sequence runs and asks for the selection, where side 2 chooses its
+// cell, its level and the stage; the challenger's match is fought by both
+// pads, its winner (side 1) goes back into the course against the computer,
+// and the road ends as the course's next bout opens.
 RoadPlan ArcadeChallengerRoad() {
     RoadPlan plan =
         CourseRoad("arcade-challenger",
@@ -88,20 +90,22 @@ RoadPlan ArcadeChallengerRoad() {
         if (now.mode == flow::kFlowModeMatch && now.bouts == 1 && now.sceneState == flow::kSceneStateFight && !joined &&
             now.stateFrames >= 200 && now.stateFrames < 203)
             pads[1].buttons = kStart;
-        // On the challenger's selection side 2 chooses its cell and level too.
-        if (now.mode == flow::kFlowModeSelection && now.gameMode == flow::kGameModeChallenger &&
-            (now.inMode == 120 || now.inMode == 140))
-            pads[1].buttons = kButtonA;
+        // On the challenger's selection side 2 chooses its cell and level
+        // too, and then the stage (the challenger's match chooses it by pad).
+        if (now.mode == flow::kFlowModeSelection && now.gameMode == flow::kGameModeChallenger) {
+            if (now.inMode == 120 || now.inMode == 140 || now.inMode == 260) pads[1].buttons = kButtonA;
+            if (now.inMode == 190) pads[1].buttons = kDpadDown;
+        }
     };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return now.gameMode == flow::kGameModeChallenger && now.mode == flow::kFlowModeSelection && now.inMode == 0 &&
-               !road.bouts.empty();
+        return now.gameMode == flow::kGameModeArcade && now.bouts >= 3 && TimesStarted(road, flow::kFlowModeSelection) > 1;
     };
-    plan.stopLine = "the challenger's selection starts";
-    plan.stopGoal = "the challenger's selection";
+    plan.stopLine = "the course's bout after the challenger's match opens";
+    plan.stopGoal = "the course's bout after the challenger's match";
     plan.expect.modes = {flow::kFlowModeSelection, flow::kFlowModeMatch};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight};
-    plan.expect.bouts = 1;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateTransition,
+                               flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 3;
     return plan;
 }
 

@@ -258,8 +258,7 @@ int32_t SceneStateBoutOpening() {
     // Departure: once the course's character scene has played (its end comes
     // back through the selection to this step), the step's bout goes on to
     // the entrance rather than to the scene again.
-    const bool boutSeven =
-        mode == kGameModeArcade && game.boutNumber == 7 && Load32(kCharacterSceneShownAddress) == 0;
+    const bool boutSeven = mode == kGameModeArcade && game.boutNumber == 7 && Load32(kCharacterSceneShownAddress) == 0;
     if (boutSeven) {
         nextState = 10;
         Fighter(0)->lookApplied = 0;

@@ -64,11 +64,16 @@ RoadPlan ArcadeRoad() {
     plan.expect.modes = {flow::kFlowModeTitle,   flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch,   flow::kFlowModeMenu,          flow::kFlowModeFrontEnd,
                          flow::kFlowModePictures};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,   flow::kSceneStateFighterEntrance,
-                               flow::kSceneStateRoundStart,    flow::kSceneStateFight,
-                               flow::kSceneStateRoundResult,   flow::kSceneStateRoundDecision,
-                               flow::kSceneStateCharacterScene, flow::kSceneStateFighterChange,
-                               flow::kSceneStateSpecialBout,   flow::kSceneStatePresetEntrance,
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,
+                               flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateRoundStart,
+                               flow::kSceneStateFight,
+                               flow::kSceneStateRoundResult,
+                               flow::kSceneStateRoundDecision,
+                               flow::kSceneStateCharacterScene,
+                               flow::kSceneStateFighterChange,
+                               flow::kSceneStateSpecialBout,
+                               flow::kSceneStatePresetEntrance,
                                flow::kSceneState14};
     plan.expect.bouts = 8;
     return plan;
@@ -98,7 +103,8 @@ RoadPlan ArcadeChallengerRoad() {
         }
     };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return now.gameMode == flow::kGameModeArcade && now.bouts >= 3 && TimesStarted(road, flow::kFlowModeSelection) > 1;
+        return now.gameMode == flow::kGameModeArcade && now.bouts >= 3 &&
+               TimesStarted(road, flow::kFlowModeSelection) > 1;
     };
     plan.stopLine = "the course's bout after the challenger's match opens";
     plan.stopGoal = "the course's bout after the challenger's match";

@@ -1,19 +1,22 @@
 // The frames of the arcade course, as `matchrun --road arcade` runs them from
 // the game image's entry point through the game's own main loop (seed 3): a
-// player alone against the computer through six bouts and the seventh step's
-// character scene. Measured apart: the opponent's introduction of each bout
-// (the bout's opening and the fighters' entrance, scene states 6 and 7), the
+// player alone against the computer through the whole course to its ending
+// pictures. Measured apart: the opponent's introduction of each bout (the
+// bout's opening and the fighters' entrance, scene states 6 and 7), the
 // fight against the computer (scene state 2, side 2 the computer's), the
 // round's end and the decision with the next bout's preparation (scene states
-// 3, 5 and the idle state between bouts), and the character scene (scene
-// state 10). Each frame's step (the main loop from one swap to the next and
+// 3, 5 and the idle state between bouts), the character scene (scene state
+// 10), and the course's closing scenes (the fighter change, the special
+// bout's set-up, the preset entrance and the finale: scene states 12, 13, 21
+// and 14). Each frame's step (the main loop from one swap to the next and
 // the frame's sound service, what the road's step callback brackets) is
 // timed on its own and held to its share of the 16.7 ms frame as the road's
 // other screens are (road_frames_bench.cpp); the frames the game's loader is
 // busy in (the next opponent's files, its stage) are counted apart.
 //
 // A road runs once in a process (its main guest thread stays parked in its
-// last frame), so each round runs it in a child process of its own.
+// last frame), so the course runs in a child process of its own, once for
+// all the stretches and rounds.
 #include <cstdint>
 #include <memory>
 
@@ -31,10 +34,12 @@ using namespace game;
 using zuk::bench::FrameSteps;
 
 constexpr uint32_t kSeed = 3;
+// Above the whole course's frames (15,341 with the seed).
+constexpr uint32_t kCourseFrameBound = 20'000;
 // A scene state's first frames (its set-up), not measured.
 constexpr int32_t kStateStartFrames = 2;
 
-enum Stretch { kOpponentIntro, kFight, kDecision, kCharacterScene, kStretches };
+enum Stretch { kOpponentIntro, kFight, kDecision, kCharacterScene, kClosing, kStretches };
 
 struct CourseSteps {
     bool ran = false;
@@ -56,6 +61,11 @@ Stretch StretchOf(int32_t sceneState) {
             return kDecision;
         case flow::kSceneStateCharacterScene:
             return kCharacterScene;
+        case flow::kSceneStateFighterChange:
+        case flow::kSceneStateSpecialBout:
+        case flow::kSceneStatePresetEntrance:
+        case flow::kSceneState14:
+            return kClosing;
         default:
             return kStretches;
     }
@@ -67,7 +77,7 @@ void RunOneCourse(CourseSteps& out) {
     run.roadName = "arcade";
     run.roadToEnd = true;
     run.seed = kSeed;
-    run.frames = matchrun::kRoadDefaultFrames;
+    run.frames = kCourseFrameBound;
     zuk::bench::StepMeter meter;
     int32_t scene = -1;        // the scene state as the frame began (in the match's mode)
     int32_t sceneFrames = -1;  // its frames so far
@@ -95,10 +105,22 @@ void RunOneCourse(CourseSteps& out) {
     out.ran = road.ran && road.failure.empty() && road.reachedEnd;
 }
 
+// The course, run once in a process (in a child process of its own) and
+// shared by every stretch's benchmark and round: the stretches are apart in
+// the one run, and a whole course costs many seconds in the sanitizer build.
+CourseSteps& CourseRun() {
+    static const std::unique_ptr<CourseSteps> steps = [] {
+        auto s = std::make_unique<CourseSteps>();
+        if (!zuk::bench::RunInChildProcess(RunOneCourse, *s)) s->ran = false;
+        return s;
+    }();
+    return *steps;
+}
+
 void CourseFrames(benchmark::State& state, Stretch stretch) {
-    auto steps = std::make_unique<CourseSteps>();
+    CourseSteps* steps = &CourseRun();
     for (auto _ : state) {
-        if (!zuk::bench::RunInChildProcess(RunOneCourse, *steps) || !steps->ran) {
+        if (!steps->ran) {
             state.SkipWithError("the arcade road did not run to its end");
             return;
         }
@@ -112,8 +134,7 @@ void CourseFrames(benchmark::State& state, Stretch stretch) {
     zuk::bench::ReportFrameSteps(steps->stretches[stretch], state);
 }
 
-// One road an iteration (its own process each time): the iteration's time is
-// the mean of the stretch's frames' steps.
+// The iteration's time is the mean of the stretch's frames' steps.
 void BM_CourseOpponentIntroFrame(benchmark::State& state) { CourseFrames(state, kOpponentIntro); }
 BENCHMARK(BM_CourseOpponentIntroFrame)->Iterations(1)->UseManualTime();
 void BM_CourseFightFrame(benchmark::State& state) { CourseFrames(state, kFight); }
@@ -122,6 +143,8 @@ void BM_CourseDecisionFrame(benchmark::State& state) { CourseFrames(state, kDeci
 BENCHMARK(BM_CourseDecisionFrame)->Iterations(1)->UseManualTime();
 void BM_CourseCharacterSceneFrame(benchmark::State& state) { CourseFrames(state, kCharacterScene); }
 BENCHMARK(BM_CourseCharacterSceneFrame)->Iterations(1)->UseManualTime();
+void BM_CourseClosingFrame(benchmark::State& state) { CourseFrames(state, kClosing); }
+BENCHMARK(BM_CourseClosingFrame)->Iterations(1)->UseManualTime();
 
 }  // namespace course_frames_bench
 
@@ -129,7 +152,9 @@ ZUK_BENCH_FRAME_GOALS(BM_CourseOpponentIntroFrame / iterations : 1 / manual_time
 ZUK_BENCH_FRAME_GOALS(BM_CourseFightFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CourseDecisionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CourseCharacterSceneFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_CourseClosingFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseOpponentIntroFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseFightFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseDecisionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseCharacterSceneFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_CourseClosingFrame / iterations : 1 / manual_time);

@@ -83,6 +83,19 @@ inline constexpr GuestAddress kStalledPeerFramesAddress = 0x1BFA0004;
 // The frames the match preparation or the transition has waited for the
 // peer's ready byte (the next word of the scene flow's data page).
 inline constexpr GuestAddress kPeerWaitFramesAddress = 0x1BFA0008;
+// 1 once the course's seventh step has shown its character scene, 0 before
+// (the next word of the scene flow's data page): the scene's end sends the
+// fighters back through the selection with the bout number unchanged, and the
+// step's bout then opens and is fought instead of showing the scene again.
+// A bout of any other step clears it.
+inline constexpr GuestAddress kCharacterSceneShownAddress = 0x1BFA000C;
+// 1 once the course's special bout has been set up, 0 before (the next word
+// of the scene flow's data page): the special bout is fought as the last
+// step again, so its win books the last step's outcome once more, and that
+// win then closes the course (the preset entrance, then the finale) instead
+// of setting up the special bout again. A bout of a step before the last
+// clears it.
+inline constexpr GuestAddress kSpecialBoutSetUpAddress = 0x1BFA0010;
 
 // ---- words of the match start ---------------------------------------------------------------
 

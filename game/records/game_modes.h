@@ -100,7 +100,7 @@ enum SceneState : int32_t {
     kSceneStateOpponentIntro = 18,
     kSceneStateModeEnd = 19,  // the end of a course or a level mode; the player's sound bank and stage load first
     kSceneStateOnlineWrapUp = 20,
-    kSceneState21 = 21,
+    kSceneStatePresetEntrance = 21,   // the handler table's place for it (no routine fixes its id)
     kSceneStateShowcase = 22,         // the first state of game mode 9
     kSceneStateCharacterViewer = 23,  // the first state of game mode 15
 };

@@ -82,4 +82,10 @@ uint32_t TimesEntered(const RoadResult& road, int32_t state) {
     return n;
 }
 
+uint32_t TimesStarted(const RoadResult& road, int32_t mode) {
+    uint32_t n = 0;
+    for (const RoadStep& s : road.modes) n += s.value == mode ? 1 : 0;
+    return n;
+}
+
 }  // namespace matchrun

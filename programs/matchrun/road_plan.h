@@ -166,5 +166,7 @@ uint32_t TimesEntered(const RoadResult& road, int32_t state);
 std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfterNote(int32_t mode, std::string note);
 // Whether the road's notes hold a line beginning with `text`.
 bool Noted(const RoadResult& road, std::string_view text);
+// How many times mode `mode` has started on the road so far.
+uint32_t TimesStarted(const RoadResult& road, int32_t mode);
 
 }  // namespace matchrun

@@ -1,6 +1,6 @@
 // The course roads on the fixture game, from the image's entry point: the
-// arcade course against the computer up to its character scene, and the
-// course a second player joins. Each road runs twice at once, one run per
+// whole arcade course against the computer to its ending pictures, and the
+// course a second player joins, through the challenger's match and back. Each road runs twice at once, one run per
 // heap and stack fill, each in a process of its own, shared by its suite's
 // checks.
 #include <gtest/gtest.h>
@@ -41,12 +41,16 @@ namespace course_road_testing {
 namespace flow = game::flow;
 using guest::GuestAddress;
 
-constexpr uint32_t kMaxFrames = 10'000;
+constexpr uint32_t kMaxFrames = 16'000;
 constexpr uint32_t kMaxSteps = 64;
 constexpr uint32_t kMaxSceneStates = 160;
 constexpr uint32_t kMaxBouts = 10;
 constexpr uint32_t kMaxRounds = 4;
 constexpr int kFills[2] = {0xA5, 0x5A};
+// The stages the game fixes for the course's seventh step and for its
+// special bout.
+constexpr int32_t kStepSevenStage = 4;
+constexpr int32_t kSpecialBoutStage = 11;
 
 struct BoutSeen {
     uint32_t frame = 0;
@@ -242,7 +246,7 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
         {flow::kSceneState14, GUEST_ADDRESS_OF(flow::SceneStateFinale)},
         {flow::kSceneState15, GUEST_ADDRESS_OF(flow::SceneStatePlayerSpotlight)},
         {flow::kSceneStateModeEnd, GUEST_ADDRESS_OF(flow::SceneStateFixedStageLoad)},
-        {flow::kSceneState21, GUEST_ADDRESS_OF(flow::SceneStatePresetEntrance)},
+        {flow::kSceneStatePresetEntrance, GUEST_ADDRESS_OF(flow::SceneStatePresetEntrance)},
     };
     for (const auto& h : handlers)
         EXPECT_EQ(image.Word(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state)), h.routine)
@@ -314,8 +318,11 @@ std::vector<RoadSeen>* ArcadeRoad::runs_ = nullptr;
 
 // The hub's arcade entry begins game mode 1 and the course's selection; the
 // course's bouts run in the match mode, bout after bout without the
-// selection, until the character scene asks for it again.
-TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsIntoTheCourseAndItsCharacterSceneBackToTheSelection) {
+// selection, until the character scene asks for it again; that selection
+// takes side 1's presses (the match left behind none of its link pads), the
+// match goes on to the course's end: the load screen, the front end's
+// hand-over and the ending pictures.
+TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsThroughTheWholeCourseToItsEndingPictures) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
@@ -323,59 +330,91 @@ TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsIntoTheCourseAndItsCharacterSceneBackT
     EXPECT_EQ(Modes(a),
               (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
                                     flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection}));
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection,
+                                    flow::kFlowModeMatch, flow::kFlowModeMenu, flow::kFlowModeFrontEnd,
+                                    flow::kFlowModePictures}));
     EXPECT_EQ(a.gameMode, flow::kGameModeArcade);
-    // The course's selection: side 1 alone chooses, the computer's side and
-    // the stage are the course's (no stage list, states 4 and 5).
-    EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + 5), (std::vector<int32_t>{0, 1, 2, 3, 8}));
+    // The course's selections: side 1 alone chooses, the computer's side and
+    // the stage are the course's (no stage list, states 4 and 5), the second
+    // as the first.
+    EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + a.selectionStateCount),
+              (std::vector<int32_t>{0, 1, 2, 3, 8, 0, 1, 2, 3, 8}));
 }
 
 // Each bout of the course: the opening, the entrance, one round fought to a
 // knock-out, the finishing blow's replay, the decision, and the next bout
 // prepared at once (scene state 0);
 // after the sixth, the seventh step's bout opens with the character scene,
-// which lasts its table's frames.
-TEST_F(ArcadeRoad, EachBoutRunsItsStatesAndTheSeventhOpensWithTheCharacterScene) {
+// which lasts its table's frames, once: after the selection the step's bout
+// is fought, its win brings the fighter change and the last step's round,
+// whose win sets up the special bout; the special bout's win closes the
+// course (the preset entrance, the finale).
+TEST_F(ArcadeRoad, EachBoutRunsItsStatesAndTheCourseEndsInTheFinale) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     using namespace flow;
+    const std::vector<int32_t> bout = {kSceneStateBoutOpening,  kSceneStateFighterEntrance, kSceneStateRoundStart,
+                                       kSceneStateFight,        kSceneStateRoundResult,     kSceneStateReplay,
+                                       kSceneStateRoundDecision};
     std::vector<int32_t> expected = {kSceneStateIdle};
     for (int b = 0; b < fixture::kArcadeDrawnSteps; ++b) {
-        const std::vector<int32_t> bout = {
-            kSceneStateBoutOpening, kSceneStateFighterEntrance, kSceneStateRoundStart,    kSceneStateFight,
-            kSceneStateRoundResult, kSceneStateReplay,          kSceneStateRoundDecision, kSceneStateIdle};
         expected.insert(expected.end(), bout.begin(), bout.end());
+        expected.push_back(kSceneStateIdle);
     }
     expected.push_back(kSceneStateCharacterScene);
     expected.push_back(kSceneStateIdle);
+    expected.insert(expected.end(), bout.begin(), bout.end());
+    for (int32_t s : {kSceneStateFighterChange, kSceneStateRoundStart, kSceneStateFight, kSceneStateRoundResult,
+                      kSceneStateSpecialBout, kSceneStateIdle})
+        expected.push_back(s);
+    // The special bout's round goes to the clock: no replay, and its win leads
+    // on at the round's result.
+    expected.insert(expected.end(), bout.begin(), bout.begin() + 5);
+    for (int32_t s : {kSceneStatePresetEntrance, kSceneState14, kSceneStateIdle}) expected.push_back(s);
     EXPECT_EQ(SceneStates(a), expected);
-    ASSERT_GE(a.sceneStateCount, 2u);
-    const uint32_t scene = a.sceneStateFrames[a.sceneStateCount - 2];
-    const uint32_t after = a.sceneStateFrames[a.sceneStateCount - 1];
-    EXPECT_EQ(after - scene, static_cast<uint32_t>(fixture::kCharacterSceneFrames) + 1) << "the scene's length";
+    const int32_t* scene = std::find(a.sceneStates, a.sceneStates + a.sceneStateCount, kSceneStateCharacterScene);
+    ASSERT_LT(scene + 1, a.sceneStates + a.sceneStateCount);
+    const size_t at = static_cast<size_t>(scene - a.sceneStates);
+    EXPECT_EQ(a.sceneStateFrames[at + 1] - a.sceneStateFrames[at],
+              static_cast<uint32_t>(fixture::kCharacterSceneFrames) + 1)
+        << "the scene's length";
 }
 
 // The course's opponents are the course tables': one a step from the
 // candidate rows, each on its own home stage, the computer on side 2; side 1
 // (the grid's first character) presses on and wins every bout by a knock-out
 // (round results 1 and 2) against the computer's play (outcome 3: the
-// course goes on).
+// course goes on); the seventh step's character and the game's last
+// character follow, the last on its fixed stage (the special bout, outcome 5:
+// the course is won).
 TEST_F(ArcadeRoad, TheCourseMeetsItsOpponentsOnTheirStagesAndSideOneWinsEachBout) {
     const RoadSeen& a = A();
-    ASSERT_EQ(a.boutCount, static_cast<uint32_t>(fixture::kArcadeDrawnSteps));
+    ASSERT_EQ(a.boutCount, static_cast<uint32_t>(fixture::kArcadeBouts));
     for (uint32_t i = 0; i < a.boutCount; ++i) {
         const BoutSeen& b = a.bouts[i];
         SCOPED_TRACE("bout " + std::to_string(i + 1));
-        EXPECT_EQ(b.characters[1], fixture::kArcadeOpponents[i]);
-        EXPECT_EQ(b.stage, fixture::HomeStageOf(fixture::kArcadeOpponents[i]));
         EXPECT_FALSE(b.computer[0]);
         EXPECT_TRUE(b.computer[1]);
         EXPECT_EQ(b.gameMode, flow::kGameModeArcade);
-        ASSERT_EQ(b.roundCount, 1u);
-        EXPECT_TRUE(b.rounds[0] == flow::kRoundResultEndOne || b.rounds[0] == flow::kRoundResultEndOneHealthy)
-            << b.rounds[0];
-        EXPECT_EQ(b.outcome, 3);
+        if (i < static_cast<uint32_t>(fixture::kArcadeDrawnSteps)) {
+            EXPECT_TRUE(b.rounds[0] == flow::kRoundResultEndOne || b.rounds[0] == flow::kRoundResultEndOneHealthy)
+                << b.rounds[0];
+            EXPECT_EQ(b.characters[1], fixture::kArcadeOpponents[i]);
+            EXPECT_EQ(b.stage, fixture::HomeStageOf(fixture::kArcadeOpponents[i]));
+            EXPECT_EQ(b.roundCount, 1u);
+            EXPECT_EQ(b.outcome, 3);
+        }
     }
+    const BoutSeen& seventh = a.bouts[fixture::kArcadeDrawnSteps];
+    EXPECT_EQ(seventh.characters[1], fixture::kArcadeStepSevenCharacter);
+    EXPECT_EQ(seventh.stage, kStepSevenStage);
+    EXPECT_EQ(seventh.roundCount, 2u) << "the step's round and the round after the fighter change";
+    EXPECT_EQ(seventh.outcome, 3);
+    const BoutSeen& special = a.bouts[fixture::kArcadeBouts - 1];
+    EXPECT_EQ(special.characters[1], fixture::kArcadeLastCharacter);
+    EXPECT_EQ(special.stage, kSpecialBoutStage);
+    EXPECT_EQ(special.outcome, 5);
+    EXPECT_EQ(special.rounds[0], flow::kRoundResultTimeUp) << "the special bout's round goes to the clock";
     EXPECT_NE(a.bouts[0].characters[0], -1);
     for (uint32_t i = 1; i < a.boutCount; ++i) EXPECT_EQ(a.bouts[i].characters[0], a.bouts[0].characters[0]);
 }
@@ -410,28 +449,47 @@ std::vector<RoadSeen>* ChallengerRoad::runs_ = nullptr;
 
 // Pad 1's start during the course's first fight seats a second player on
 // side 2 (the computer's until then): the game becomes a challenger's match
-// (game mode 12) and, after the restart sequence, asks for the selection;
-// no decision is booked for the bout left.
-TEST_F(ChallengerRoad, ASecondPlayersStartTurnsTheCourseIntoAChallengersMatch) {
+// (game mode 12) and, after the restart sequence, asks for the selection; no
+// decision is booked for the bout left. The selection takes both pads'
+// presses (side 2 chooses its cell, its level and the stage), the two people
+// fight the challenger's match, and its winner, side 1, goes back into the
+// course against the computer, from the course's first opponent.
+TEST_F(ChallengerRoad, ASecondPlayersStartTurnsTheCourseIntoAChallengersMatchAndBack) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_EQ(Modes(a),
               (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
                                     flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection}));
-    EXPECT_EQ(a.gameMode, flow::kGameModeChallenger);
-    ASSERT_EQ(a.boutCount, 1u);
-    EXPECT_TRUE(a.bouts[0].computer[1]) << "side 2 was the computer's when the bout opened";
-    EXPECT_EQ(a.bouts[0].outcome, 0);
-    EXPECT_EQ(a.bouts[0].roundCount, 0u);
-    EXPECT_TRUE(Passed(a, flow::kSceneStateFight));
-    EXPECT_FALSE(Passed(a, flow::kSceneStateRoundDecision));
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection,
+                                    flow::kFlowModeMatch}));
+    EXPECT_EQ(a.gameMode, flow::kGameModeArcade);
+    ASSERT_EQ(a.boutCount, 3u);
+    const BoutSeen& left = a.bouts[0];
+    EXPECT_TRUE(left.computer[1]) << "side 2 was the computer's when the bout opened";
+    EXPECT_EQ(left.outcome, 0);
+    EXPECT_EQ(left.roundCount, 0u);
     ASSERT_EQ(a.joinCount, 1u);
     EXPECT_EQ(a.joinSide, 1);
-    EXPECT_GT(a.joinFrame, a.bouts[0].frame);
+    EXPECT_GT(a.joinFrame, left.frame);
+    EXPECT_LT(a.joinFrame, a.bouts[1].frame);
     EXPECT_EQ(a.restartCount, 1u);
     EXPECT_EQ(a.restartFrame, a.joinFrame) << "the join starts the restart sequence";
+    // The challenger's selection: side 2's presses reach it, and the
+    // challenger's match chooses its stage by pad (states 4 and 5).
+    EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + a.selectionStateCount),
+              (std::vector<int32_t>{0, 1, 2, 3, 8, 0, 1, 2, 3, 4, 5, 8}));
+    const BoutSeen& match = a.bouts[1];
+    EXPECT_EQ(match.gameMode, flow::kGameModeChallenger);
+    EXPECT_FALSE(match.computer[0]);
+    EXPECT_FALSE(match.computer[1]) << "both sides people's";
+    EXPECT_EQ(match.outcome, 1) << "side 1 won the challenger's match";
+    EXPECT_TRUE(Passed(a, flow::kSceneStateTransition)) << "the match's second round";
+    EXPECT_TRUE(Passed(a, flow::kSceneStateRoundDecision));
+    const BoutSeen& back = a.bouts[2];
+    EXPECT_EQ(back.gameMode, flow::kGameModeArcade);
+    EXPECT_TRUE(back.computer[1]);
+    EXPECT_EQ(back.characters[1], fixture::kArcadeOpponents[0]);
 }
 
 TEST_F(ChallengerRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }

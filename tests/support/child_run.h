@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,34 @@
 #include "zuk/process.h"
 
 namespace guest::testing {
+
+namespace child_run_detail {
+
+// A result larger than the pipe's buffer goes through in several pieces: both
+// ends carry on until every byte has passed (or the other end is gone).
+inline bool WriteAll(int fd, const void* data, size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, at, size);
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+inline bool ReadAll(int fd, void* data, size_t size) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, at, size);
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace child_run_detail
 
 template <class Result, class Routine>
 Result RunInChildProcess(Routine routine) {
@@ -34,13 +63,13 @@ Result RunInChildProcess(Routine routine) {
     if (pid == 0) {
         close(fds[0]);
         const Result r = routine();
-        const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        const bool written = child_run_detail::WriteAll(fds[1], &r, sizeof r);
         close(fds[1]);
         zuk::WriteCoverageProfile();
         std::_Exit(written ? 0 : 2);
     }
     close(fds[1]);
-    if (pid > 0 && read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result = Result{};
+    if (pid > 0 && !child_run_detail::ReadAll(fds[0], &result, sizeof result)) result = Result{};
     close(fds[0]);
     int status = 0;
     if (pid > 0) waitpid(pid, &status, 0);
@@ -71,7 +100,7 @@ std::vector<Result> RunInChildProcessesAtOnce(const std::vector<std::function<Re
             close(fds[0]);
             alarm(limitSeconds);
             const Result r = routine();
-            const bool written = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+            const bool written = child_run_detail::WriteAll(fds[1], &r, sizeof r);
             close(fds[1]);
             zuk::WriteCoverageProfile();
             std::_Exit(written ? 0 : 2);
@@ -81,8 +110,7 @@ std::vector<Result> RunInChildProcessesAtOnce(const std::vector<std::function<Re
         reads.push_back(fds[0]);
     }
     for (size_t i = 0; i < pids.size(); ++i) {
-        if (pids[i] <= 0 || read(reads[i], &results[i], sizeof(Result)) != static_cast<ssize_t>(sizeof(Result)))
-            results[i] = Result{};
+        if (pids[i] <= 0 || !child_run_detail::ReadAll(reads[i], &results[i], sizeof(Result))) results[i] = Result{};
         close(reads[i]);
         int status = 0;
         if (pids[i] > 0) waitpid(pids[i], &status, 0);

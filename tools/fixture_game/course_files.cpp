@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/flow/match/load_screen.h"
 #include "game/flow/match_rules/opponent_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
@@ -52,6 +53,8 @@ const ClosingMode* ClosingModes(size_t& count) {
 }
 
 using ::game::fight::CharacterInfoRecord;
+
+constexpr uint32_t kLoadScreenStartLength = 300;
 using ::game::flow::kCourseCandidateRowLength;
 using ::game::flow::kCourseCandidateRowsAddress;
 using ::game::flow::kCourseCandidateRowsExtendedAddress;
@@ -144,6 +147,12 @@ uint32_t AddClosingModes(FixtureGame& game, uint32_t at, std::string& names) {
         at += sizeof(ModeTableEntry);
         names += (names.empty() ? "" : ", ") + std::to_string(m.mode) + " " + m.name;
     }
+    // The load screen's length before its show starts (its fourth frame sets
+    // it): the short show's 300 frames, so the screen stays while the stage
+    // it loads comes in, rather than ending on its first frame.
+    game.Put32(::game::flow::kLoadScreenLengthAddress, kLoadScreenStartLength);
+    game.Note("image: the load screen's length before its show sets it, " + std::to_string(kLoadScreenStartLength) +
+              " frames");
     return at;
 }
 

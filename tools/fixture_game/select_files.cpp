@@ -33,6 +33,7 @@ constexpr uint32_t kStartSelectionScreen = 0x82157FF8;
 constexpr uint32_t kEndSelectionScreen = 0x8214D118;
 constexpr uint32_t kStartMatchMode = 0x821BA010;
 constexpr uint32_t kUpdateSceneTask = 0x821BD6F0;
+constexpr uint32_t kReleaseOnlineSceneObjects = 0x821B1510;
 // A routine of the front end's or the fight's namespace registered without a
 // console address, by its name.
 uint32_t Frontend(std::string_view name) { return PlaceholderAddress("game::frontend::" + std::string(name)); }
@@ -45,10 +46,12 @@ struct ModeRoutines {
 };
 // The selection's mode task is the match session (its update turns it into
 // the match's mode task once the players have chosen); the match's starts
-// the match and runs the scene task every frame.
+// the match and runs the scene task every frame, and its end releases what the
+// match made for the scene (the scene's listener, the players' link pads, the
+// online match), so that a selection a match asks for reads the live pads.
 constexpr ModeRoutines kSelectionModes[] = {
     {10, kStartMatchSession, kUpdateMatchSession, 0, "the selection"},
-    {7, kStartMatchMode, kUpdateSceneTask, 0, "the match"},
+    {7, kStartMatchMode, kUpdateSceneTask, kReleaseOnlineSceneObjects, "the match"},
 };
 
 Bytes Words(std::initializer_list<uint32_t> words) {

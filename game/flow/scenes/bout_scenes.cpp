@@ -255,7 +255,10 @@ int32_t SceneStateBoutOpening() {
     const int32_t n = game.stateFrames;
     const int32_t mode = game.gameMode;
     int32_t nextState = 7;
-    const bool boutSeven = mode == kGameModeArcade && game.boutNumber == 7;
+    // Departure: once the course's character scene has played (its end comes
+    // back through the selection to this step), the step's bout goes on to
+    // the entrance rather than to the scene again.
+    const bool boutSeven = mode == kGameModeArcade && game.boutNumber == 7 && Load32(kCharacterSceneShownAddress) == 0;
     if (boutSeven) {
         nextState = 10;
         Fighter(0)->lookApplied = 0;

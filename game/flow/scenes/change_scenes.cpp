@@ -216,6 +216,8 @@ void ContinueAfterTheScene(GuestPtr<FighterRecord> r) {
     int32_t id = -1;
     switch (kind) {
         case 0:
+            // The step's bout follows the selection (see kCharacterSceneShownAddress).
+            Store32(kCharacterSceneShownAddress, 1);
             r->word4BDC = 2;
             CallRegistered<&StartFightersForMatch>(2, -1);
             return;
@@ -553,6 +555,7 @@ int32_t SceneStateSpecialBout() {
         if (o != 0) GuestPtr<FighterRecord>(o)->loadState3 = 1;
         CallRegistered<&fight::LoadModeDefaultsFromTable>();
         CallRegistered<&fight::ForwardToParamReset>();
+        Store32(kSpecialBoutSetUpAddress, 1);  // its win closes the course (see the round result)
         CallRegistered<&ResetForNextBout>();
     }
     return 0;

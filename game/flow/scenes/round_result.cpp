@@ -130,6 +130,15 @@ int32_t SceneStateRoundResult() {
     }
     const int32_t result = game.roundResult;
     if (outcome == 5) {
+        // Departure: the special bout is fought with the last step's count,
+        // so its win books outcome 5 again, and the console set up the
+        // special bout once more, for ever. Its win closes the course: the
+        // preset entrance, which leads to the finale.
+        if (Load32(kSpecialBoutSetUpAddress) != 0) {
+            Store32(kSpecialBoutSetUpAddress, 0);
+            SetSceneState(kSceneStatePresetEntrance, -1);
+            return 0;
+        }
         CallRegistered<&EnterMatchStartState>();
         return 0;
     }

@@ -226,6 +226,9 @@ void AllocateLinkObjects() {
 
 void ChooseFirstState(GameState& game) {
     const int32_t mode = game.gameMode;
+    // A bout of a step before the last forgets the special bout, so the next
+    // course sets it up again (see kSpecialBoutSetUpAddress).
+    if (game.word204 < game.boutCount) Store32(kSpecialBoutSetUpAddress, 0);
     auto roundStart = [&] {
         SetSceneState(kSceneStateRoundStart, -1);
         game.boutNumber = static_cast<int16_t>(game.word204);
@@ -243,10 +246,15 @@ void ChooseFirstState(GameState& game) {
             SetSceneState(kSceneStateShowcase, -1);
         } else if (mode == kGameModeViewer) {
             SetSceneState(kSceneStateCharacterViewer, -1);
-        } else if (CallRegistered<&fight::IsModeOneSubSeven>() == 1) {
+        } else if (CallRegistered<&fight::IsModeOneSubSeven>() == 1 && Load32(kCharacterSceneShownAddress) == 0) {
+            // Departure: the scene plays once a course. Its end hands the
+            // fighters to the selection with the bout number unchanged, and
+            // the console's next preparation chose the scene again, for ever.
             SetSceneState(kSceneStateCharacterScene, -1);
             CallRegistered<&fight::ApplyModeParameters>(int32_t{1});
         } else {
+            // Any other step's bout forgets the scene, so the next course shows it again.
+            if (CallRegistered<&fight::IsModeOneSubSeven>() != 1) Store32(kCharacterSceneShownAddress, 0);
             SetSceneState(kSceneStateBoutOpening, -1);
             music();
         }

@@ -15,13 +15,6 @@ namespace {
 namespace flow = game::flow;
 using namespace zuk::input;
 
-// How many times mode `mode` has started on the road so far.
-uint32_t TimesStarted(const RoadResult& road, int32_t mode) {
-    uint32_t n = 0;
-    for (const RoadStep& s : road.modes) n += s.value == mode ? 1 : 0;
-    return n;
-}
-
 // The frame of the second demo's fight at which side 1 presses start, and
 // for how long.
 constexpr int32_t kDemoPressFrame = 200;

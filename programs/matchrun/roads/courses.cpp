@@ -1,7 +1,7 @@
 // The course roads: a player alone against the computer through the arcade
 // course of bouts, from the title through the hub into the course and on to
-// where the road's story of it ends: the course to its character scene, and
-// a course a second player joins.
+// where the road's story of it ends: the whole course to its ending, and a
+// course a second player joins.
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
@@ -46,35 +46,46 @@ RoadPlan CourseRoad(std::string name, std::string about) {
     return plan;
 }
 
-// The course won bout by bout up to its seventh step, whose bout opens with
-// the character scene; the scene asks for the selection again (the road ends
-// as that selection starts).
+// The whole course: six bouts won, the seventh step's character scene, which
+// sends the fighters through the selection again (side 1 confirms its cell and
+// level once more), the seventh step's bout and the round after its fighter
+// change, the special bout, the preset entrance and the finale, the load
+// screen and the front end's hand-over to the ending pictures, where the road
+// ends as they start (they wait there for a stage load nothing advances).
 RoadPlan ArcadeRoad() {
-    RoadPlan plan =
-        CourseRoad("arcade",
-                   "one player against the computer through the arcade course: six bouts won, then the seventh step's "
-                   "character scene, which asks for the selection again");
+    RoadPlan plan = CourseRoad("arcade",
+                               "one player against the computer through the whole arcade course: its bouts, the "
+                               "seventh step's character scene, the special bout, the finale and the ending pictures");
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return TimesEntered(road, flow::kSceneStateCharacterScene) > 0 && now.mode == flow::kFlowModeSelection &&
-               now.inMode == 0;
+        return !road.bouts.empty() && now.mode == flow::kFlowModePictures && now.inMode == 0;
     };
     plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) { PressOnInTheFight(now, pads); };
-    plan.stopLine = "the selection after the character scene starts";
-    plan.stopGoal = "the selection after the course's character scene";
-    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
-                         flow::kFlowModeMatch};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,   flow::kSceneStateFighterEntrance,
-                               flow::kSceneStateRoundStart,    flow::kSceneStateFight,
-                               flow::kSceneStateRoundResult,   flow::kSceneStateRoundDecision,
-                               flow::kSceneStateCharacterScene};
-    plan.expect.bouts = 6;
+    plan.stopLine = "the ending pictures start";
+    plan.stopGoal = "the course's ending pictures";
+    plan.expect.modes = {flow::kFlowModeTitle,   flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch,   flow::kFlowModeMenu,          flow::kFlowModeFrontEnd,
+                         flow::kFlowModePictures};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,
+                               flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateRoundStart,
+                               flow::kSceneStateFight,
+                               flow::kSceneStateRoundResult,
+                               flow::kSceneStateRoundDecision,
+                               flow::kSceneStateCharacterScene,
+                               flow::kSceneStateFighterChange,
+                               flow::kSceneStateSpecialBout,
+                               flow::kSceneStatePresetEntrance,
+                               flow::kSceneState14};
+    plan.expect.bouts = 8;
     return plan;
 }
 
 // A second player joins the course: pad 1 presses start during the first
 // bout's fight, the game turns into a challenger's match (game mode 12), the
-// restart sequence runs and asks for the selection, where both players are to
-// choose (the road ends as that selection starts).
+// restart sequence runs and asks for the selection, where side 2 chooses its
+// cell, its level and the stage; the challenger's match is fought by both
+// pads, its winner (side 1) goes back into the course against the computer,
+// and the road ends as the course's next bout opens.
 RoadPlan ArcadeChallengerRoad() {
     RoadPlan plan =
         CourseRoad("arcade-challenger",
@@ -85,20 +96,23 @@ RoadPlan ArcadeChallengerRoad() {
         if (now.mode == flow::kFlowModeMatch && now.bouts == 1 && now.sceneState == flow::kSceneStateFight && !joined &&
             now.stateFrames >= 200 && now.stateFrames < 203)
             pads[1].buttons = kStart;
-        // On the challenger's selection side 2 chooses its cell and level too.
-        if (now.mode == flow::kFlowModeSelection && now.gameMode == flow::kGameModeChallenger &&
-            (now.inMode == 120 || now.inMode == 140))
-            pads[1].buttons = kButtonA;
+        // On the challenger's selection side 2 chooses its cell and level
+        // too, and then the stage (the challenger's match chooses it by pad).
+        if (now.mode == flow::kFlowModeSelection && now.gameMode == flow::kGameModeChallenger) {
+            if (now.inMode == 120 || now.inMode == 140 || now.inMode == 260) pads[1].buttons = kButtonA;
+            if (now.inMode == 190) pads[1].buttons = kDpadDown;
+        }
     };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return now.gameMode == flow::kGameModeChallenger && now.mode == flow::kFlowModeSelection && now.inMode == 0 &&
-               !road.bouts.empty();
+        return now.gameMode == flow::kGameModeArcade && now.bouts >= 3 &&
+               TimesStarted(road, flow::kFlowModeSelection) > 1;
     };
-    plan.stopLine = "the challenger's selection starts";
-    plan.stopGoal = "the challenger's selection";
+    plan.stopLine = "the course's bout after the challenger's match opens";
+    plan.stopGoal = "the course's bout after the challenger's match";
     plan.expect.modes = {flow::kFlowModeSelection, flow::kFlowModeMatch};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight};
-    plan.expect.bouts = 1;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateTransition,
+                               flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 3;
     return plan;
 }
 

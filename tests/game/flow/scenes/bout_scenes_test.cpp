@@ -279,6 +279,22 @@ TEST_F(BoutOpeningTest, GameModeOneBoutSevenLeadsToStateTenWithoutBanks) {
     EXPECT_EQ(GetFighterRecord(0)->lookApplied, 0);
 }
 
+// Once the course's character scene has played (its end came back through
+// the selection to the same step), the seventh step's bout opens like any
+// other: the banks are asked for and the entrance follows, not the scene.
+TEST_F(BoutOpeningTest, BoutSevenAfterItsCharacterSceneLeadsToTheEntrance) {
+    game().gameMode = 1;
+    game().boutNumber = 7;
+    game().word204 = 7;
+    Store32(flow::kCharacterSceneShownAddress, 1);
+    archive_.Returns(0);
+    EXPECT_EQ(RunOpening(400), 360);
+    EXPECT_EQ(game().sceneState, 7);
+    EXPECT_EQ(bank_.callCount(), 1u);
+    EXPECT_EQ(GetFighterRecord(1)->lookApplied, 1);
+    EXPECT_EQ(Load32(flow::kCharacterSceneShownAddress), 1u) << "the opening leaves the mark to the preparation";
+}
+
 TEST_F(BoutOpeningTest, CaptionsByFrontEndObject) {
     const GuestAddress a = PlaceString("STAGE");
     Store32(flow::kStageCaptionTableAddress + 4 * 3, a);

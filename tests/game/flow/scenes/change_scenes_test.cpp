@@ -373,6 +373,7 @@ TEST_F(SpecialBoutTest, ASkipEndsTheStateIntoTheNextBout) {
     EXPECT_EQ(nextBout_.callCount(), 1u);
     EXPECT_EQ(GetFighterRecord(1)->loadState3, 1);
     EXPECT_EQ(defaults_.callCount(), 1u);
+    EXPECT_EQ(Load32(flow::kSpecialBoutSetUpAddress), 1u) << "the special bout's win closes the course";
 }
 
 // ---- the character scene (10) ---------------------------------------------------------
@@ -483,6 +484,7 @@ TEST_F(CharacterSceneStateTest, TheContinuationKindDecidesTheEnd) {
     for (const Case c : {Case{0, 1, 0, 0, -1}, Case{1, 0, 1, 0, -1}, Case{2, 0, 0, 1, -1}, Case{3, 0, 0, 1, 0},
                          Case{4, 0, 0, 1, 2}, Case{5, 0, 0, 1, 1}, Case{6, 0, 0, 0, -1}}) {
         const size_t restarts = fighters_.callCount(), games = phase_.callCount(), nexts = next_.callCount();
+        Store32(flow::kCharacterSceneShownAddress, 0);
         game().word2E0 = c.kind;
         game().sceneState = 10;
         game().sceneLength = 400;
@@ -491,6 +493,9 @@ TEST_F(CharacterSceneStateTest, TheContinuationKindDecidesTheEnd) {
         game().stateFrames = 400;
         flow::SceneStateCharacterScene();
         EXPECT_EQ(fighters_.callCount() - restarts, static_cast<size_t>(c.fighterRestarts)) << c.kind;
+        // The fighters' restart comes back to the same step: its bout follows
+        // the selection instead of the scene again.
+        EXPECT_EQ(Load32(flow::kCharacterSceneShownAddress), c.fighterRestarts ? 1u : 0u) << c.kind;
         EXPECT_EQ(game().sceneState == 11 ? 1 : 0, c.transitions) << c.kind;
         if (c.transitions) {
             EXPECT_EQ(game().stateArgument, 22);

@@ -7,6 +7,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_setters.h"
+#include "game/flow/match_records.h"
 #include "game/flow/match_rules/opponent_rules.h"
 #include "game/flow/match_rules/item_rules.h"
 #include "game/flow/match_rules/stage_rules.h"
@@ -152,6 +153,7 @@ TEST_F(RoundResultTest, ExitsByModeResultAndOutcome) {
         int32_t state;  // -1: the match start state was entered
         int32_t argument;
         bool booked;
+        bool afterSpecialBout = false;
     } cases[] = {
         {"finishing blow replayed", 3, 1, 0, 30, 4, -1, true},
         {"no slots to play", 3, 2, 0, 0, 5, -1, true},
@@ -162,6 +164,7 @@ TEST_F(RoundResultTest, ExitsByModeResultAndOutcome) {
         {"mode 13: transition", 13, 1, 3, 30, 11, 1, false},
         {"mode 13 outcome 6: state 19", 13, 4, 6, 30, 19, -1, false},
         {"mode 7 outcome 6 goes on by the result", 7, 1, 6, 30, 4, -1, true},
+        {"outcome 5 after the special bout: the preset entrance", 1, 4, 5, 30, 21, -1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,15 +174,18 @@ TEST_F(RoundResultTest, ExitsByModeResultAndOutcome) {
         game().roundResult = c.result;
         game().outcomeCode = c.outcome;
         game().byte1A = 0;
+        Store32(flow::kSpecialBoutSetUpAddress, c.afterSpecialBout ? 1u : 0u);
         playback_.Returns(c.slots);
         game().stateFrames = 181;
         flow::SceneStateRoundResult();
         if (c.state < 0) {
             EXPECT_EQ(matchStart_.callCount() - starts, 1u);
         } else {
+            EXPECT_EQ(matchStart_.callCount() - starts, 0u);
             EXPECT_EQ(game().sceneState, c.state);
             EXPECT_EQ(game().stateArgument, c.argument);
         }
+        EXPECT_EQ(Load32(flow::kSpecialBoutSetUpAddress), 0u) << "the mark is taken once";
         EXPECT_EQ(outcome_.callCount() - booked, c.booked ? 1u : 0u);
     }
 }

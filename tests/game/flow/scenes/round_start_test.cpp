@@ -235,6 +235,42 @@ TEST_F(MatchPhaseTest, TheFirstStateByModeAndAttractFlag) {
     }
 }
 
+// The course's character scene plays once: the seventh step's preparation
+// shows it while the scene has not played, opens the bout once it has (its
+// end came back through the selection with the same bout number), and a bout
+// of another step forgets it; a step before the last also forgets that the
+// special bout was set up, the last step's bout keeps it.
+TEST_F(MatchPhaseTest, TheCoursesCharacterSceneAndSpecialBoutPlayOnceACourse) {
+    struct Case {
+        const char* name;
+        int32_t subSeven, shownBefore, bout;
+        int32_t state;
+        uint32_t shownAfter, specialAfter;
+    } cases[] = {
+        {"step 7, the scene not yet played", 1, 0, 7, 10, 0, 0},
+        {"step 7 again, the scene played", 1, 1, 7, 6, 1, 0},
+        {"step 8, the last", 0, 1, 8, 6, 0, 1},
+        {"a new course's first step", 0, 1, 1, 6, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare();
+        game().gameMode = 1;
+        game().attractFlag = 0;
+        game().word204 = c.bout;
+        game().boutCount = 8;
+        Store32(flow::kCharacterSceneShownAddress, static_cast<uint32_t>(c.shownBefore));
+        Store32(flow::kSpecialBoutSetUpAddress, 1);
+        subSeven_.Returns(c.subSeven);
+        const uint32_t params = modeParams_.callCount();
+        EXPECT_EQ(flow::RunMatchPhase(), 0);
+        EXPECT_EQ(game().sceneState, c.state);
+        EXPECT_EQ(modeParams_.callCount() - params, c.state == 10 ? 1u : 0u);
+        EXPECT_EQ(Load32(flow::kCharacterSceneShownAddress), c.shownAfter);
+        EXPECT_EQ(Load32(flow::kSpecialBoutSetUpAddress), c.specialAfter);
+    }
+}
+
 TEST_F(MatchPhaseTest, StageLoadAndRestartWordHoldTheEnd) {
     struct Case {
         uint32_t stageLoad;

@@ -26,7 +26,7 @@ namespace fuzz {
 
 struct FightWorld : GuestWorld {
     static constexpr guest::GuestAddress kBuffer = 0x21000000;
-    static constexpr guest::GuestAddress kClipBank = 0x21200000;
+    static constexpr guest::GuestAddress kClipBank = 0x21300000;  // clear of the task pool
     static constexpr uint32_t kGuard = 64;
     static constexpr uint8_t kGuardByte = 0xA5;
 

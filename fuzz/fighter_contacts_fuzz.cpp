@@ -5,12 +5,18 @@
 // outside each fighter's contact bytes and result words may change. Then
 // character 25's part swap scaling with a random attach bone, part style,
 // swap state and scale: nothing outside the fighter's three bone buffers and
-// its swap variables may change.
+// its swap variables may change. Then the event task's steps of both
+// fighters over what the contact step left and the input's pulse state,
+// counter and contact attribute words: the sway pulse, the body orientation,
+// the state's catch of a contact, the value of the contact received, the hit
+// chain's reset and the limb targets pinned to bones.
 #include <vector>
 
 #include "fuzz/fight_world.h"
 #include "game/fight/collision/contacts.h"
 #include "game/fight/skeleton/pose_step.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/fighter_events.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -148,5 +154,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const Range& r : kSwapWritable) std::memcpy(after.data() + r.at, before.data() + r.at, r.size);
     if (after != before) __builtin_trap();
+
+    // The event task's steps over what the contact step left, both fighters.
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<FighterRecord> g = GetFighterRecord(i);
+        g->boneMatrices = BoneMatrixBuffer(g, 0);
+        g->pulseState = static_cast<int32_t>(data[22 + i] % 4);
+        g->pulseCounter = static_cast<int32_t>(static_cast<int8_t>(data[24 + i]));
+        g->holdFlag = 0;
+        StepFighterSwayPulse(g);
+        ClassifyFighterBodyOrientation(g);
+        EvaluateStateAgainstContact(g, Word(data + 26), Word(data + 30));
+        ComputeContactValue(g);
+        ResetFighterHitChain(g, data[34 + i] & 1);
+    }
     return 0;
 }

@@ -6,10 +6,12 @@
 // file in the front end's file cache): the grid page's sprites (its frame, an icon per reachable
 // cell and the links between them), the two grid cursors, the price list's
 // hidden icons, the character item page's set-up, the purchase page's
-// set-up, the page scroll to any category, entry and direction and the
-// notice step at each of its countdowns, then frames of the task list and
-// the end of every task. The block and the layout file each end right at a
-// page the harness makes inaccessible. Every texture set is asked for only
+// set-up, the page scroll to any category, entry and direction, the notice
+// step at each of its countdowns and the practice mode's hit markers with
+// their texture holder, then frames of the task list and the end of every
+// task. The block and the layout file each end right at a page the harness
+// makes inaccessible; the block's offset table is the block's own (any
+// content) or one that holds. Every texture set is asked for only
 // over bytes of the block or of the work area (the file cache's files, read
 // within their slot's room), read by the texture set reader, and given back;
 // nothing is written outside the guest's own records and the work area.
@@ -21,7 +23,8 @@
 // 72..75 the profile's character (byte 75), 76..79 the countdown the notice
 // step starts from; 80..81 the block's length in words and 82..83 the layout
 // file's in bytes (big-endian, each at most what is there); 84..87 the block's entry count
-// (byte 84 % 7 + 10) and its entries' sizes' seed; then the
+// (byte 84 % 7 + 10) and its entries' sizes' seed (with byte 85's top bit set
+// the block keeps its own table, whatever it holds); then the
 // character picture table (33 words), the categories' entry counts (16 bytes)
 // and their entry records (16 x 4 x 28 bytes), then the block's bytes and the
 // layout file's.
@@ -30,6 +33,8 @@
 #include <vector>
 
 #include "fuzz/texture_world.h"
+#include "game/flow/practice/practice_marker.h"
+#include "game/flow/practice/practice_mode.h"
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
@@ -71,6 +76,7 @@ constexpr GuestAddress kEntries = 0x20300000;  // the categories' entry records
 constexpr uint32_t kEntriesPerCategory = 4;
 constexpr GuestAddress kPictures = 0x20310000;  // the character picture table, 33 words
 constexpr GuestAddress kProfile = 0x20320000;
+constexpr GuestAddress kMarkerPosition = 0x20330000;
 constexpr GuestAddress kTaskBlock = 0x21000000;
 constexpr uint32_t kTaskNodes = 160;
 constexpr GuestAddress kView = 0x21100000;
@@ -284,8 +290,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t fileWanted = std::min<size_t>(uint32_t(data[82]) << 8 | data[83], restBytes - blockWanted);
     g_block = PlaceAtGuard(kBlockRegion, kBlockGuard, rest, blockWanted);
     g_blockBytes = kBlockGuard - g_block;
-    WriteOffsetTable(g_block, g_blockBytes, data[84] % 7 + kBlockEntries, fuzz::InputWord(data + 84));
-    guest::Store32(flow::kOffsetTableBlockWordAddress, TableHolds(g_block, g_blockBytes) ? g_block : 0);
+    const bool ownTable = (data[85] & 0x80) != 0;
+    if (!ownTable) WriteOffsetTable(g_block, g_blockBytes, data[84] % 7 + kBlockEntries, fuzz::InputWord(data + 84));
+    // The block as the boot's load leaves it in named arena 5 (its base is the
+    // block word): taken up to the guard. A block of its own table is there
+    // whatever that table holds; a block too short for a table is not.
+    const bool present = ownTable ? g_blockBytes >= 8 : TableHolds(g_block, g_blockBytes);
+    GuestPtr<framework::NamedArena> resident = GuestPtr<framework::NamedArena>(flow::kNamedArenaTableAddress) + 5;
+    resident->base = present ? g_block : 0;
+    resident->current = present ? kBlockGuard : 0;
     const GuestAddress file = PlaceAtGuard(kFileRegion, kFileGuard, rest + blockWanted, fileWanted);
     // The category's picture file in the file cache's first slot, the other slots free.
     for (uint32_t k = 0; k < frontend::kFileCacheSlots; ++k)
@@ -312,6 +325,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         state.category = category;
         frontend::RunCategoryNoticeStep();
     }
+    // The practice mode's hit markers: the holder started by the first, each with its own set.
+    flow::GetPracticeModeState()->markerResources = 0;
+    GuestPtr<framework::Float4> at(kMarkerPosition);
+    at->x = 1.0f, at->y = 2.0f, at->z = 3.0f, at->w = 1.0f;
+    for (int32_t type = 0; type < 2; ++type) flow::SpawnHitMarkerTask(0, at, type + (data[6] & 3));
     for (int frame = 0; frame < kFrames; ++frame) framework::RunTaskList(world->manager);
     // The map pages end as the flow ends them (their picture's set with them), then everything else.
     for (uint32_t k = 0; k < 2; ++k)

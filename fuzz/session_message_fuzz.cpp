@@ -3,13 +3,18 @@
 // length, key and sender, the receiver's checks take it or refuse it, and the
 // handlers read and write only inside the receive buffer and the session's
 // records, on a host and on a joiner, in the states that receive messages.
+// Then the state's own step runs twice over what the message left (with the
+// session's socket closed: its sends fail and nothing more is received), and
+// a keep-alive round: the record stays consistent.
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "runtime/function_table.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_messages.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/session_states.h"
 #include "game/platform/memory.h"
 
 namespace {
@@ -79,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         quiet = true;
         fuzz::SilenceLogCategory("online");
         fuzz::SilenceLogCategory("guest");
+        fuzz::SilenceLogCategory("cpu");
+        zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+        OnlineStateTable();
     }
     // Input: a control byte (bit 0: this console hosts; bits 1-3: the state,
     // 5 + n % 7; bit 4: sent from the host's address; bit 5: the datagram
@@ -102,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kind == kMessageVoice && Load16(kBuffer + kVoiceCountOffset) + kVoiceMessageMin != received) __builtin_trap();
     if (kind != 0 && kind != kMessageVoice && received != SessionMessageSize(kind) + 2) __builtin_trap();
     if (kind != 0) HandleSessionMessage(world.context, kBuffer, kind, source);
+    // The state's step over what the message left, then a keep-alive round.
+    for (int step = 0; step < 2; ++step) DispatchOnlineState(world.context);
+    KeepAlive(world.context);
     for (uint32_t i = 0; i < kGuardBytes; ++i)
         if (Load8(kBuffer + kMessageReceiveBytes + i) != 0xA5) __builtin_trap();
     GuestPtr<SessionRecord> r(world.record);

@@ -1,7 +1,8 @@
 // libFuzzer options: -max_len=65536
 // A stage's ground data as the stage's data block carries it: the check and
 // the conversion refuse or convert within the size given, and what they
-// accept answers lookups and casts without reading or writing outside it.
+// accept answers lookups and casts (ends of any value, NaN and infinities
+// too) without reading or writing outside it.
 #include <cstring>
 #include <vector>
 
@@ -50,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p1->x = hi + lo - x, p1->y = -50.0f, p1->z = -z, p1->w = 1.0f;
             CastSegmentOnGround(p0, p1, out, out + 1);
             QueryGroundGrid(p0);
+        }
+        // Casts whose ends are not numbers or infinite (a fighter's part at a NaN position) walk no row outside
+        // their cell.
+        const float odd[] = {__builtin_nanf(""), __builtin_inff(), -__builtin_inff(), 0.0f};
+        for (int i = 0; i < 16; ++i) {
+            p0->x = i & 1 ? lo : odd[i % 4], p0->y = 50.0f, p0->z = odd[(i / 4) % 4], p0->w = 1.0f;
+            p1->x = i & 2 ? hi : odd[(i + 1) % 4], p1->y = -50.0f, p1->z = odd[(i / 2) % 4], p1->w = 1.0f;
+            CastSegmentOnGround(p0, p1, out, out + 1);
+            CastSegmentInCell(StageGroundGrid(), i % 4, p0, p1, out, GuestPtr<guest::be<float>>(out.Address() + 64), 1,
+                              15);
         }
         // Lookups and casts only read the converted data.
         if (std::memcmp(window, converted.data(), total) != 0) __builtin_trap();

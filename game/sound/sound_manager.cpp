@@ -6,6 +6,7 @@
 #include "game/framework/task_spawning.h"
 #include "game/platform/memory.h"
 #include "game/platform/sound/voice_pool.h"
+#include "zuk/log.h"
 
 namespace game::sound {
 
@@ -115,6 +116,13 @@ uint32_t StartSoundManager(GuestPtr<SoundManager> manager, GuestAddress headerBa
                            GuestPtr<SoundPoolEntry> pools, int32_t poolCount, GuestAddress globalData,
                            int32_t classOneLimit, int32_t countWord, GuestAddress globalDataAgain,
                            uint32_t globalBytes) {
+    // Departure: without a pool table (a game-image value not filled in) the
+    // manager starts with no pools, so every bank is refused by its pool (the
+    // console wrote the pools' id bases through the null table).
+    if (!pools && poolCount > 0) {
+        ZUK_LOG_WARN("io", "Sound manager: no pool table for its {} pools; no sound bank can be registered", poolCount);
+        poolCount = 0;
+    }
     manager->bankHeaderBase = headerBase;
     manager->headerStride = stride;
     manager->poolCount = poolCount;
@@ -156,12 +164,15 @@ uint32_t StartSoundManager(GuestPtr<SoundManager> manager, GuestAddress headerBa
             manager->bankBase[0] = 0;
             for (int32_t k = 1; k < count; ++k) {
                 pools[k].idBase = static_cast<int16_t>(16 * (k + 1));
-                int32_t sum = 0;
+                // The counts are the image's: the sums wrap in 32 bits as the console's did, whatever they hold.
+                uint32_t sum = 0;
                 for (uint32_t c = 0; c < 3; ++c) {
-                    manager->classBase[c][k] = manager->classBase[c][k - 1] + pools[k - 1].classCount[c];
-                    sum += manager->classBase[c][k];
+                    const uint32_t base = static_cast<uint32_t>(int32_t{manager->classBase[c][k - 1]}) +
+                                          static_cast<uint32_t>(int32_t{pools[k - 1].classCount[c]});
+                    manager->classBase[c][k] = static_cast<int32_t>(base);
+                    sum += base;
                 }
-                manager->bankBase[k] = sum;
+                manager->bankBase[k] = static_cast<int32_t>(sum);
             }
         }
         for (uint32_t i = 0; i < kPendingSlotCount; ++i) manager->pending[i] = 0;

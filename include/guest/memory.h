@@ -53,6 +53,17 @@ inline uint8_t* HostRunPtr(GuestAddress first, uint64_t bytes) {
     return HostPtr(first);
 }
 
+// Whether the `bytes` bytes from `first` are guest memory that holds data: past
+// the inaccessible first page, clear of the device registers
+// (0x7F000000..0x7FFFFFFF) and within the 32-bit space. A pointer that a data
+// file or a game-image value supplies is checked with it before it is read.
+inline bool IsGuestDataRange(GuestAddress first, uint64_t bytes) {
+    constexpr uint64_t kFirstDataAddress = 0x1000, kDeviceFirst = 0x7F000000, kDeviceEnd = 0x80000000;
+    const uint64_t end = uint64_t{first} + bytes;
+    if (first < kFirstDataAddress || end > 0x100000000ull) return false;
+    return end <= kDeviceFirst || first >= kDeviceEnd;
+}
+
 // Inverse of HostPtr for pointers inside the reservation.
 inline GuestAddress GuestAddressOf(const void* host) {
     uint64_t offset = static_cast<uint64_t>(static_cast<const uint8_t*>(host) - g_memoryBase);

@@ -40,6 +40,24 @@ TEST_F(MemoryTest, TheHotPathTranslationAnswersAsHostPtrOnBothSidesOfTheTopRange
         EXPECT_EQ(HostPtrLikelyLow(a), HostPtr(a)) << std::hex << a;
 }
 
+TEST_F(MemoryTest, DataRangesLieAboveTheFirstPageOutsideTheDeviceRegistersAndBelowTheTop) {
+    const struct {
+        GuestAddress first;
+        uint64_t bytes;
+        bool data;
+    } cases[] = {
+        {0x00000000u, 4, false},       {0x00000FFCu, 4, false},
+        {0x00000FFEu, 4, false},       {0x00001000u, 4, true},
+        {0x00100000u, 0, true},        {0x7EFFFFFCu, 4, true},
+        {0x7EFFFFFEu, 4, false},       {0x7F000000u, 4, false},
+        {0x7FFFFFFCu, 4, false},       {0x80000000u, 4, true},
+        {0x82000000u, 0x670000, true}, {0xFFFFFFFCu, 4, true},
+        {0xFFFFFFFEu, 4, false},       {0x00001000u, 0x100000000ull, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsGuestDataRange(c.first, c.bytes), c.data) << std::hex << c.first << " + " << c.bytes;
+}
+
 TEST_F(MemoryTest, StoresPutTheMostSignificantByteFirst) {
     GuestAddress at = Alloc(32);
     Store32(at, 0x11223344);

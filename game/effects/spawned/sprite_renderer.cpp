@@ -3,6 +3,7 @@
 // position and animated values every frame.
 #include "game/effects/spawned/sprite_renderer.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "game/effects/spawned/particle_system.h"
@@ -10,6 +11,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "zuk/log.h"
 
 namespace game::effects {
 
@@ -32,7 +34,18 @@ float ChannelValue(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> b
     // The descriptor's fourth word is the table (the object control's record calls it padding).
     const GuestAddress table = Load32(block.Address() + 16u * static_cast<uint32_t>(k) + 12);
     if (table == 0) return value;
-    return LoadFloat(table + 4u * static_cast<uint32_t>(TruncateToInt32(value)));
+    const GuestAddress entry = table + 4u * static_cast<uint32_t>(TruncateToInt32(value));
+    // Departure: an entry that lies on no guest data (a table word or a value the
+    // effect's data got wrong: the first page, the device registers) is not read:
+    // the channel gives its own value, said once (the console read it).
+    if (!IsGuestDataRange(entry, 4)) {
+        static std::atomic<bool> logged{false};  // host logging only: no simulation state
+        if (!logged.exchange(true))
+            ZUK_LOG_WARN("game", "Particle channel {}: table {:08X} has no entry {:08X} in guest data; its value used",
+                         k, table, entry);
+        return value;
+    }
+    return LoadFloat(entry);
 }
 GUEST_ROUTINE(ChannelValue);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "game/doors/effects.h"
 #include "game/framework/math/math_native.h"
@@ -182,8 +183,14 @@ MATH_HOT_ROUTINE int32_t CastInCell(const GridView& g, int32_t cell, const Vec4&
         const uint32_t first = pass == 0 ? c.primaryFirst : c.secondaryFirst;
         const uint32_t count = pass == 0 ? c.primaryCount : c.secondaryCount;
         if (count == 0) continue;
-        const uint32_t rowMin = ClampRow(g, first, count, zmin);
-        const uint32_t rowMax = ClampRow(g, first, count, zmax);
+        uint32_t rowMin = ClampRow(g, first, count, zmin);
+        uint32_t rowMax = ClampRow(g, first, count, zmax);
+        // Departure: an end whose z is not a number searches to the cell's last
+        // row whichever end it is, so the row of the smaller z may lie past the
+        // other's (the console walked from one toward the other past the cell's
+        // rows, through the rows of the cells after it and beyond the grid):
+        // the walk keeps to the rows between the two.
+        if (rowMin > rowMax) std::swap(rowMin, rowMax);
         const int32_t step = forward ? 1 : -1;
         uint32_t r = forward ? rowMin : rowMax;
         const uint32_t last = forward ? rowMax : rowMin;

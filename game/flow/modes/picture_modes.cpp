@@ -21,6 +21,7 @@
 #include "game/progress/stage_load.h"
 #include "game/records/game_state.h"
 #include "game/text/presentations/character_presentation.h"
+#include "zuk/log.h"
 
 namespace game::flow {
 
@@ -53,15 +54,30 @@ void UpdatePictureSequence(GuestPtr<TaskNode> node) {
     }
     if (Load32(PictureFrames(node)) == 0u) {
         // Departure: an arena without a base names no file: its pictures stay unmade
-        // (the console read the sections from the null page).
+        // (the console read the sections from the null page). Each picture is
+        // located within the bytes the file's read delivered and read with its
+        // size (the console took the offsets as they stood and gave the sets no
+        // size, which the set reader refuses); a section the file does not hold
+        // stays unmade (logged).
         const GuestAddress base = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;
+        const int32_t delivered = w->load.size;
         if (base != 0) {
-            const GuestAddress s0 = framework::GetOffsetTableEntry(base, 0);
-            const GuestAddress s1 = framework::GetOffsetTableEntry(base, 1);
-            if (block.pictureHolders[0] == 0u)
-                block.pictureHolders[0] = CallRegistered<&render::LoadTextureSet>(s1, 0u).Address();
-            if (block.pictureHolders[1] == 0u)
-                block.pictureHolders[1] = CallRegistered<&render::LoadTextureSet>(s0, 0u).Address();
+            const uint32_t bytes = delivered > 0 ? static_cast<uint32_t>(delivered) : 0u;
+            // Holder 0 shows section 1, holder 1 section 0.
+            for (uint32_t holder = 0; holder < 2; ++holder) {
+                if (block.pictureHolders[holder] != 0u) continue;
+                const int32_t section = holder == 0 ? 1 : 0;
+                framework::OffsetTableEntry entry;
+                if (framework::LocateOffsetTableEntry(base, bytes, section, entry) !=
+                    framework::OffsetTableStatus::kOk) {
+                    ZUK_LOG_WARN("io",
+                                 "The picture run's file ({} bytes at {:08X}) does not hold its picture {}; not shown",
+                                 bytes, base, section);
+                    continue;
+                }
+                block.pictureHolders[holder] =
+                    CallRegistered<&render::LoadTextureSet>(entry.address, entry.size).Address();
+            }
         }
         CallRegistered<&frontend::SpawnRecordsScreen>(kPicturePanel, GuestAddress(block.pictureHolders[0]),
                                                       GuestAddress(block.pictureHolders[1]), node,

@@ -11,6 +11,7 @@
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
@@ -26,12 +27,13 @@ constexpr GuestAddress kMarkerWidth = image::kAt82000930, kMarkerHeight = image:
 constexpr uint32_t kMarkerFlags = 3, kHolderFlags = 13;
 
 // The markers' texture file: entry 6 of the resource block, with its size.
+// Departure: the entry is located within the block's loaded bytes (the console
+// took the block's offsets as they stood): a block that does not hold it gives
+// the marker no set (logged).
 GuestPtr<render::TextureSetHolder> LoadMarkerTextures() {
-    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
-    if (block == 0) return {};
-    const GuestAddress data = framework::GetOffsetTableEntry(block, kHitMarkerTextureEntry);
-    const uint32_t size = framework::GetOffsetTableEntrySize(block, kHitMarkerTextureEntry);
-    return CallRegistered<&render::LoadTextureSet>(data, size);
+    const framework::OffsetTableEntry entry = frontend::LocateResidentEntry(kHitMarkerTextureEntry);
+    if (entry.address == 0) return {};
+    return CallRegistered<&render::LoadTextureSet>(entry.address, entry.size);
 }
 
 // The marker's routines: the fade of the sprite notices, then the release of
@@ -102,14 +104,13 @@ void StartHitMarkerResources() {
     GuestPtr<TaskNode> holder = framework::SpawnTask(framework::Scheduler()->current, kHolderFlags, 1, 0, 0, 0,
                                                      GUEST_ADDRESS_OF(EndHitMarkerHolder));
     if (holder) holder->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    // The holder keeps the entry the sets are loaded from; each marker's set
-    // is its own and goes with the marker.
-    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
+    // The holder keeps the entry the sets are loaded from (0 when the block does
+    // not hold it); each marker's set is its own and goes with the marker.
     if (holder) {
         const GuestAddress n = holder.Address();
         Store8(n + 90, 1);
         StoreFloat(n + 92, 0.0f);
-        Store32(n + 100, block != 0 ? framework::GetOffsetTableEntry(block, kHitMarkerTextureEntry) : 0u);
+        Store32(n + 100, frontend::LocateResidentEntry(kHitMarkerTextureEntry).address);
         Store8(n + 104, 0);
         Store8(n + 105, 6);
         Store8(n + 106, 1);

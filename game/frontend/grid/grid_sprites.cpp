@@ -15,6 +15,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
 #include "game/records/image_constants.h"
@@ -90,15 +91,15 @@ GUEST_ROUTINE_AT(0x8213EBD8, SpawnGridPageSprites);
 void SpawnPriceListIcons(GuestAddress listAddress, int32_t group, int32_t delay) {
     GuestPtr<UnlockItemList> list(listAddress);
     BuildUnlockItemList(list, group);
-    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     // Departure: the previous page's set is released first (the console kept none of
     // them and never freed one).
     be<uint32_t>& setWord = *GuestPtr<be<uint32_t>>(kPriceIconSetWordAddress);
     flow_detail::FreeTextureSetWord(setWord);
-    if (block != 0) {
-        const GuestAddress data = framework::GetOffsetTableEntry(block, 1);
-        setWord = CallRegistered<&render::LoadTextureSet>(data, framework::GetOffsetTableEntrySize(block, 1)).Address();
-    }
+    // Departure: entry 1 is located within the resident block's loaded bytes (the
+    // console took the block's offsets as they stood): a block that does not hold
+    // it gives the icons no set (logged).
+    const framework::OffsetTableEntry icons1 = LocateResidentEntry(1);
+    if (icons1.address != 0) setWord = CallRegistered<&render::LoadTextureSet>(icons1.address, icons1.size).Address();
     const GuestAddress icons = Load32(kCharacterIconTableWord);
     const GuestAddress table = Load32(kFrontEndWorkAreaWord) + kWorkObjectList;
     for (int32_t k = 0; k <= static_cast<int32_t>(kUnlockListRoom) && k < kWorkObjectListSize; ++k) {

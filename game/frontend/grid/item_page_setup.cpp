@@ -18,6 +18,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/input/pad_state.h"
 #include "game/records/named_arenas.h"
 #include "guest/machine.h"
@@ -34,12 +35,13 @@ constexpr int32_t kIconDelay = 8, kHidden = -10;
 // The character picture table holds one element per character 0..32.
 constexpr int32_t kCharacterPictures = 33;
 
+// Departure: the entry is located within the resident block's loaded bytes (the
+// console took the block's offsets as they stood): an entry the block does not
+// hold gives no set (logged).
 GuestAddress LoadResidentSet(int32_t entry) {
-    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
-    if (block == 0) return 0;
-    return CallRegistered<&render::LoadTextureSet>(framework::GetOffsetTableEntry(block, entry),
-                                                   framework::GetOffsetTableEntrySize(block, entry))
-        .Address();
+    const framework::OffsetTableEntry located = LocateResidentEntry(entry);
+    if (located.address == 0) return 0;
+    return CallRegistered<&render::LoadTextureSet>(located.address, located.size).Address();
 }
 
 GuestAddress Icon(float x, float y, GuestAddress holder, uint32_t element, GuestAddress name) {

@@ -9,6 +9,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/grid_sprites.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -52,8 +53,10 @@ void EnterItemPurchasePage() {
     FrontEndState& s = *FrontEndStateBlock();
     s.frameCounter = 0;          // the picture step word
     FillCharacterPanelFloats();  // FillFrontEndFloatTable
-    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
-    const GuestAddress entry = block != 0 ? framework::GetOffsetTableEntry(block, 1) : 0;
+    // Departure: entry 1 is located within the resident block's loaded bytes (the
+    // console took the block's offsets as they stood): a block that does not hold
+    // it gives the page's group no picture data (logged).
+    const GuestAddress entry = LocateResidentEntry(1).address;
     SpawnMenuGroupTask(LoadFloat(image::kPurchasePageGroupValue), SpriteIdSetAt(1).Address(), entry, 0,
                        image::kPurchasePageGroupTaskName, 0);
     const GuestPtr<framework::TaskNode> parent = framework::Scheduler()->current;

@@ -164,7 +164,10 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         GuestPtr<MenuHubEntry> e = EntryAt(table, i);
         if (e->text == 0u) break;
         if (AvailabilityOf(e) == 0) continue;
-        const char* label = reinterpret_cast<const char*>(HostPtr(text::LookupText(e->text, language)));
+        // Departure: a text the tables do not give (an address of 0) is an empty label
+        // (the console read the null page).
+        const GuestAddress labelText = text::LookupText(e->text, language);
+        const char* label = labelText != 0 ? reinterpret_cast<const char*>(HostPtr(labelText)) : nullptr;
         const char* suffix = reinterpret_cast<const char*>(HostPtr(e->action < 13 ? kSuffixSubList : kSuffixOther));
         char* out = reinterpret_cast<char*>(HostPtr(buffer));
         std::snprintf(out, kLabelBuffer, "%s%s", label ? label : "", e->action < 13 ? suffix : "");

@@ -1,6 +1,8 @@
 // Texture sets.
 #include "game/render/materials/texture_sets.h"
 
+#include <cstring>
+
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
@@ -21,6 +23,31 @@ GuestAddress NewTextureObject() {
 uint32_t EntryLength(GuestAddress data, uint32_t size, GuestAddress entry) {
     if (entry < data || entry - data >= size) return 0;
     return size - (entry - data);
+}
+
+// Whether the image name at `name` ends (its NUL) within the file's `size`
+// bytes from `data`.
+bool NameEndsInFile(GuestAddress data, uint32_t size, GuestAddress name) {
+    const uint32_t length = EntryLength(data, size, name);
+    return length != 0 && std::memchr(HostPtr(name), 0, length) != nullptr;
+}
+
+// Loads image `index` of the set's file into `object`, unless its name runs
+// past the file (logged; the object stays without a resource, as a load of no
+// image leaves it).
+void LoadImageOfFile(GuestAddress object, GuestPtr<platform::ResourceTable> table, uint32_t index, GuestAddress data,
+                     uint32_t size) {
+    const GuestAddress name = platform::GetStrideElement(table, index);
+    // Departure: unlike the console, which read the name to its end wherever that
+    // was, a name whose end is not in the file is not read.
+    if (!NameEndsInFile(data, size, name)) {
+        ZUK_LOG_WARN("io",
+                     "Texture set at {:08X} ({} bytes): the name of image {} does not end inside it; image left out",
+                     data, size, index);
+        return;
+    }
+    const GuestAddress entry = platform::GetResourceEntry(table, index);
+    LoadTextureFromImage(object, entry, name, 0, EntryLength(data, size, entry));
 }
 
 }  // namespace
@@ -86,11 +113,7 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
             holder->textures = object;
             // Without entries there is no image and no name to read: the
             // object stays without a resource, as a load of no image leaves it.
-            if (object != 0u && n == 1u) {
-                GuestAddress entry = platform::GetResourceEntry(table, 0);
-                LoadTextureFromImage(object, entry, platform::GetStrideElement(table, 0), 0,
-                                     EntryLength(data, size, entry));
-            }
+            if (object != 0u && n == 1u) LoadImageOfFile(object, table, 0, data, size);
         } else {
             GuestAddress block = platform::OperatorNew(kTextureArrayPrefix + kTextureObjectSize * n);
             if (block != 0u) {
@@ -98,11 +121,7 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
                 GuestAddress first = block + kTextureArrayPrefix;
                 for (uint32_t i = 0; i < n; ++i) TextureConstruct(first + i * kTextureObjectSize);
                 holder->textures = first;
-                for (uint32_t i = 0; i < n; ++i) {
-                    GuestAddress entry = platform::GetResourceEntry(table, i);
-                    LoadTextureFromImage(first + i * kTextureObjectSize, entry, platform::GetStrideElement(table, i), 0,
-                                         EntryLength(data, size, entry));
-                }
+                for (uint32_t i = 0; i < n; ++i) LoadImageOfFile(first + i * kTextureObjectSize, table, i, data, size);
             }
         }
     } else {

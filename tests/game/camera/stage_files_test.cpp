@@ -41,5 +41,32 @@ TEST_F(StageFilesTest, FileNumbersAndVariants) {
     EXPECT_EQ(StageFileIdPlus(17, 0, 10, 3), 13);
 }
 
+TEST_F(StageFilesTest, AStageBelowZeroHasOneVariantAndNoFile) {
+    // Its low byte's row lies past the 17: a count there is not read.
+    Store16(g_stageFileImageData.stageVariantCountTable + 2 * 0xFE, 9);
+    for (int32_t variant : {0, 1, 5}) EXPECT_EQ(IsStageVariantValid(-2, variant), variant == 0 ? 1 : 0) << variant;
+    EXPECT_EQ(GetStageFileId(-2, 0), 0);
+}
+
+TEST_F(StageFilesTest, WithoutTheImagesTablesEveryStageHasOneVariantAndNoFile) {
+    struct Case {
+        const char* what;
+        bool baseTable, countTable;
+        int32_t code, variant, file, valid;
+    } cases[] = {
+        {"no count table: variant 0", true, false, 2, 0, 120, 1},
+        {"no count table: variant 1", true, false, 2, 1, 0, 0},
+        {"no file table", false, true, 2, 2, 0, 1},
+        {"neither", false, false, 0x202, -1, 0, 0},
+    };
+    const StageFileImageData kept = g_stageFileImageData;
+    for (const Case& c : cases) {
+        g_stageFileImageData.stageFileBaseTable = c.baseTable ? kept.stageFileBaseTable : 0;
+        g_stageFileImageData.stageVariantCountTable = c.countTable ? kept.stageVariantCountTable : 0;
+        EXPECT_EQ(GetStageFileId(c.code, c.variant), c.file) << c.what;
+        EXPECT_EQ(IsStageVariantValid(c.code, c.variant), c.valid) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace game::camera

@@ -3,11 +3,13 @@
 #include "game/sound/sound_requests.h"
 #include "standins/xapi/kernel.h"
 #include "sound_front_fixture.h"
+#include "support/log_capture.h"
 
 using namespace game::sound;
 using game::framework::TaskNode;
 namespace platform = game::platform;
 using namespace guest;
+using guest::testing::LogCapture;
 
 namespace {
 
@@ -39,6 +41,42 @@ TEST_F(SoundFrontTest, StartUpLaysOutThePoolsAndStartsTheEngine) {
     EXPECT_EQ(engine_->cueCount, 2u);
     EXPECT_NE(engine_->cueTableData, globalData_);
     EXPECT_EQ(Load8(engine_->cueTableData), 0x5A);
+}
+
+TEST_F(SoundFrontTest, WithoutAPoolTableTheManagerStartsWithNoPoolsAndRefusesEveryBank) {
+    ShutdownSoundManager();
+    engine_ = nullptr;
+    LogCapture log("io");
+    startedWord_ = InitSoundManager(0, kBankHeaderArea, 2048, GuestPtr<SoundPoolEntry>(), 4, globalData_, 64, 10, 2, 9);
+    GuestPtr<SoundManager> m = Manager();
+    EXPECT_EQ(m->magic, kSoundManagerMagic);
+    EXPECT_EQ(Load32(startedWord_), 1u);
+    EXPECT_EQ(m->poolCount, 0);
+    for (int32_t pool = 0; pool < 4; ++pool) {
+        EXPECT_EQ(MakeBankId(m, pool, 0), -1) << pool;
+        EXPECT_EQ(GetBankClassSlot(m, pool, 0), -1) << pool;
+    }
+    const auto lines = log.CategoryLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("no pool table"), std::string::npos) << lines[0].text;
+    engine_ = Manager()->device;
+    Hold();
+}
+
+TEST_F(SoundFrontTest, PoolCountsOfAnyValueGiveBasesThatWrapInThirtyTwoBits) {
+    ShutdownSoundManager();
+    engine_ = nullptr;
+    const int32_t counts[4][3] = {{0x7FFFFFFF, 0x7FFFFFFF, -2}, {0x7FFFFFFF, 1, -0x7FFFFFFF}, {5, 0, 0}, {0, 0, 0}};
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) pools_[k].classCount[c] = counts[k][c];
+    startedWord_ = InitSoundManager(0, kBankHeaderArea, 2048, pools_, 4, globalData_, 64, 10, 2, 9);
+    GuestPtr<SoundManager> m = Manager();
+    EXPECT_EQ(m->classBase[0][2], int32_t(0xFFFFFFFEu));  // 0x7FFFFFFF + 0x7FFFFFFF
+    EXPECT_EQ(m->classBase[1][2], int32_t(0x80000000u));
+    EXPECT_EQ(m->classBase[2][2], int32_t(0x7FFFFFFFu));  // -2 - 0x7FFFFFFF
+    EXPECT_EQ(m->bankBase[2], int32_t(0xFFFFFFFEu + 0x80000000u + 0x7FFFFFFFu));
+    engine_ = Manager()->device;
+    Hold();
 }
 
 TEST_F(SoundFrontTest, BankIdsAndClassSlots) {

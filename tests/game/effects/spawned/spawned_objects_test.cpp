@@ -734,6 +734,22 @@ TEST_F(SpawnedTest, SpritesTakeTheirParticlesValues) {
     GuestPtr<Particle> p(Alloc(sizeof(Particle)));
     p->channels.channels[1].value = 1.9f;
     EXPECT_FLOAT_EQ(ChannelValue(p, block, 1), 42.0f);
+    // A table whose entry lies on no guest data gives the channel's own value instead of a read there.
+    struct TableCase {
+        const char* what;
+        GuestAddress table;
+        float value;
+    } tableCases[] = {
+        {"a table on the first page", 0x00000010, 3.0f},
+        {"an entry among the device registers", 0x7F000000, 2.0f},
+        {"an entry wrapping to the first page", table, -float(table / 4)},
+        {"an entry wrapping past the top of the space", 0xFFFFFFF0, 4.0f},
+    };
+    for (const TableCase& c : tableCases) {
+        Store32(spawned_.channelBlock + 16 * 1 + 12, c.table);
+        p->channels.channels[1].value = c.value;
+        EXPECT_FLOAT_EQ(ChannelValue(p, block, 1), c.value) << c.what;
+    }
 }
 
 TEST_F(SpawnedTest, AFollowedAnchorMovesEverySprite) {

@@ -478,6 +478,28 @@ TEST_F(GroundTest, CastsWithinACell) {
     }
 }
 
+TEST_F(GroundTest, CastsWithAnEndThatIsNoNumberWalkOnlyTheCellsRows) {
+    // A NaN z sends the row search to the cell's last row: the walk keeps to the rows between the two ends' rows
+    // (it once ran from one toward the other past the cell's rows and through the guest memory after them).
+    GridLayout layout;
+    layout.rowSplits = {-20.0f, -5.0f, 5.0f, 20.0f};
+    layout.tris = {WallZ(8, -10, 0), WallZ(-3, -10, 0)};
+    Install(layout);
+    const float odd[] = {NAN, INFINITY, -INFINITY, -15.0f, 15.0f};
+    for (float z0 : odd) {
+        for (float z1 : odd) {
+            GuestPtr<Float4> hit = Point(99, 99, 99, 99);
+            GuestPtr<be<float>> t(Alloc(4));
+            const int32_t got =
+                CastSegmentInCell(StageGroundGrid(), 1, Point(-5, 0, z0), Point(-5, 0, z1), hit, t, 1, 15);
+            EXPECT_TRUE(got >= -1 && got < 2) << z0 << " to " << z1 << ": " << got;
+            // Across the cells too: it ends, on a face of the layout or on none.
+            const float y = CastSegmentOnGround(Point(-5, 0, z0), Point(-5, 0, z1), hit, Point(0, 0, 0));
+            EXPECT_TRUE(y == 0.0f || std::isnan(y) || std::fabs(y) < 1e6f) << z0 << " to " << z1;
+        }
+    }
+}
+
 TEST_F(GroundTest, CastsAcrossTheGrid) {
     GridLayout layout;  // cells of 10 from -20 to 20
     AddSquare(layout, -20, -20, 20, 20, 0.0f, 0.0f);

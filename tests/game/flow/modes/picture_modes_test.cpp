@@ -151,8 +151,9 @@ protected:
         Store32(base + 8, 44);
         Store32(base + 12, 76);
         dim_.Returns(0);
-        textures_.Invokes([this](GuestAddress data, uint32_t) {
+        textures_.Invokes([this](GuestAddress data, uint32_t size) {
             loaded_.push_back(data);
+            sizes_.push_back(size);
             return GuestPtr<render::TextureSetHolder>(0x82400000 + 16 * uint32_t(loaded_.size()));
         });
         done_.Invokes([this](GuestAddress) { return panelDone_ ? 1u : 0u; });
@@ -163,11 +164,13 @@ protected:
         GuestPtr<TaskNode> mode = StartMode(0, GUEST_ADDRESS_OF(flow::UpdatePictureSequence));
         flow::FrontWork(mode)->arena = flow::GetNamedArena(0);
         flow::FrontWork(mode)->load.finished = 1;
+        flow::FrontWork(mode)->load.size = 76;  // the bytes the file's read delivered
         return mode;
     }
 
     bool panelDone_ = false;
     std::vector<GuestAddress> loaded_;
+    std::vector<uint32_t> sizes_;
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, GuestPtr<TaskNode>, int32_t)> show_{
@@ -185,6 +188,39 @@ TEST_F(PictureRunTest, WaitsForTheFadeTheStageAndTheFileWithItsCountersHeld) {
         for (int i = 0; i < 5; ++i) Frame();
         EXPECT_EQ(mode->word44, 0u) << which;
         EXPECT_EQ(show_.callCount(), 0u) << which;
+    }
+}
+
+TEST_F(PictureRunTest, EachPictureIsReadWithItsSizeOnlyWhenTheDeliveredFileHoldsIt) {
+    struct Case {
+        const char* what;
+        int32_t delivered;
+        uint32_t sectionOneEnd;
+        std::vector<std::pair<uint32_t, uint32_t>> want;  // (offset, size) of each set read
+    } cases[] = {
+        {"both held", 76, 76, {{44, 32}, {12, 32}}},
+        {"section 1 past the bytes delivered", 60, 76, {{12, 32}}},
+        {"section 1 ending before it begins", 76, 20, {{12, 32}}},
+        {"section 1 ending far past the file", 76, 0x7FFFFFF0, {{12, 32}}},
+        {"the read delivered nothing", 0, 76, {}},
+    };
+    const GuestAddress base = flow::GetNamedArena(0)->base;
+    for (const Case& c : cases) {
+        sizes_.clear();
+        loaded_.clear();
+        flow::GetModeWorkBlock()->pictureHolders[0] = 0;
+        flow::GetModeWorkBlock()->pictureHolders[1] = 0;
+        Store32(base + 12, c.sectionOneEnd);
+        GuestPtr<TaskNode> mode = StartRun(0, 0);
+        flow::FrontWork(mode)->load.size = c.delivered;
+        Frame();
+        std::vector<std::pair<uint32_t, uint32_t>> got;
+        for (size_t i = 0; i < loaded_.size(); ++i) got.push_back({loaded_[i] - base, sizes_[i]});
+        EXPECT_EQ(got, c.want) << c.what;
+        EXPECT_EQ(show_.callCount() > 0, true) << c.what << ": the records screen shows what there is";
+        mode->command = framework::kTaskCommandEnd;
+        Frame();
+        Store32(base + 12, 76);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/records/named_arenas.h"
 #include "game/records/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
@@ -54,6 +56,7 @@ protected:
         Store32(block_, 8);
         for (uint32_t i = 0; i < 9; ++i) Store32(block_ + 4 + 4 * i, 64 + (i >= 7 ? 64u : 0u));
         Store32(flow::kOffsetTableBlockWordAddress, block_);
+        GetNamedArena(frontend::kResidentArenaIndex)->current = block_ + 128;  // the bytes the boot's load took
         centroid_.Invokes([](GuestAddress, int32_t part, GuestPtr<Float4> out, GuestPtr<Float4>) {
             *out = Float4{float(part), 2.0f, 3.0f, 1.0f};
         });
@@ -170,6 +173,44 @@ TEST_F(HitMarkerTest, TheFirstMarkerStartsTheHolderAndEachMarkerOwnsItsSet) {
     EXPECT_EQ(std::get<0>(free.calls()[0]), set);
     EndHitMarkerHolder();
     EXPECT_EQ(s_->markerResources, 0u);
+}
+
+TEST_F(HitMarkerTest, AResourceBlockThatDoesNotHoldEntrySixGivesTheMarkersNoSet) {
+    struct Case {
+        const char* what;
+        uint32_t loaded;  // the bytes the arena took, 0: no block
+        uint32_t entrySixEnd;
+    } cases[] = {
+        {"loaded short of entry 6", 100, 128},
+        {"entry 6 ending past the block", 128, 0x00FFFFF0},
+        {"entry 6 ending before it begins", 128, 32},
+        {"no resource block", 0, 128},
+    };
+    for (const Case& c : cases) {
+        s_->markerResources = 0;
+        loads_.clear();
+        Store32(flow::kOffsetTableBlockWordAddress, c.loaded != 0 ? block_ : 0);
+        GetNamedArena(frontend::kResidentArenaIndex)->current = c.loaded != 0 ? block_ + c.loaded : 0;
+        Store32(block_ + 4 + 4 * 7, c.entrySixEnd);
+        ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 1);
+        EXPECT_TRUE(loads_.empty()) << c.what;
+        std::vector<GuestPtr<TaskNode>> m = Markers();
+        ASSERT_FALSE(m.empty()) << c.what << ": the marker still shows, without a set";
+        EXPECT_EQ(Load32(m.back().Address() + 272), 0u) << c.what;
+        for (uint32_t i = 0; i < kNodes; ++i) {
+            GuestPtr<TaskNode> n = manager_->nodes + i;
+            if (!framework::IsFreeTask(n) && n->wordC == GUEST_ADDRESS_OF(EndHitMarkerHolder))
+                EXPECT_EQ(Load32(n.Address() + 100), 0u) << c.what << ": the holder keeps no entry";
+        }
+        // The markers and the holder end before the next case.
+        for (uint32_t i = 0; i < kNodes; ++i) {
+            GuestPtr<TaskNode> n = manager_->nodes + i;
+            if (!framework::IsFreeTask(n) && n != root_) n->command = framework::kTaskCommandEnd;
+        }
+        framework::RunTaskList(manager_);
+        framework::Scheduler()->current = root_;
+        Store32(block_ + 4 + 4 * 7, 128);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/framework/offset_table.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/grid_sprites.h"
+#include "game/records/named_arenas.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/grid/purchase_list.h"
 
@@ -81,6 +82,7 @@ TEST_F(GridSpritesTest, AnEmptyPriceListSpawnsNoIconsButLoadsTheSetAndReleasesTh
     Store32(block + 8, 32);
     Store32(block + 12, 48);
     Store32(flow::kOffsetTableBlockWordAddress, block);
+    flow::GetNamedArena(kResidentArenaIndex)->current = block + 48;  // the bytes the boot's load took
     GuestPtr<UnlockItemList> list(kUnlockItemListAddress);
     list->limit = 0;
     const size_t before = loadedSets_.size();
@@ -91,6 +93,39 @@ TEST_F(GridSpritesTest, AnEmptyPriceListSpawnsNoIconsButLoadsTheSetAndReleasesTh
     const size_t releases = releases_.callCount();
     RunAsFlow([] { SpawnPriceListIcons(kUnlockItemListAddress, 0, 5); });
     EXPECT_EQ(releases_.callCount(), releases + 1);
+}
+
+TEST_F(GridSpritesTest, ThePriceListsSetIsReadOnlyOverAnEntryTheLoadedBlockHolds) {
+    const GuestAddress block = Alloc(64, 16);
+    Store32(block, 2);
+    Store32(block + 4, 16);
+    Store32(block + 8, 32);
+    Store32(flow::kOffsetTableBlockWordAddress, block);
+    GuestPtr<UnlockItemList> list(kUnlockItemListAddress);
+    list->limit = 0;
+    struct Case {
+        const char* what;
+        uint32_t loaded, entryOneEnd;
+        bool read;
+    } cases[] = {
+        {"held", 48, 48, true},
+        {"loaded short of its end", 44, 48, false},
+        {"ending before it begins", 48, 20, false},
+        {"ending far past the block", 48, 0xFFFFFF00u, false},
+    };
+    for (const Case& c : cases) {
+        flow::GetNamedArena(kResidentArenaIndex)->current = block + c.loaded;
+        Store32(block + 12, c.entryOneEnd);
+        const size_t before = loadedSets_.size();
+        RunAsFlow([] { SpawnPriceListIcons(kUnlockItemListAddress, 0, 5); });
+        ASSERT_EQ(loadedSets_.size(), before + (c.read ? 1 : 0)) << c.what;
+        if (c.read) {
+            EXPECT_EQ(loadedSets_.back().data, block + 32) << c.what;
+            EXPECT_EQ(loadedSets_.back().size, 16u) << c.what;
+        } else {
+            EXPECT_EQ(Load32(kPriceIconSetWordAddress), 0u) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The character item page's set-up: its hidden icons at their places, the
 // marker of the profile's character, the rectangles and the page's words.
+#include <algorithm>
+#include <string>
+
 #include "../menu_flow/menu_world.h"
 
 #include "game/fight/records/buffer_slot.h"
@@ -8,6 +11,8 @@
 #include "game/frontend/grid/item_page_setup.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/records/named_arenas.h"
+#include "support/log_capture.h"
 
 namespace game::frontend::testing {
 namespace {
@@ -23,10 +28,13 @@ protected:
         StoreFloat(0x8200A07C, 50.0f);  // the list's first y
         StoreFloat(0x8200680C, 20.0f);  // its spacing
         StoreFloat(0x8200A1B0, 7.0f);
-        const GuestAddress block = Alloc(64, 16);
-        Store32(block, 10);
-        for (uint32_t e = 0; e <= 10; ++e) Store32(block + 4 + 4 * e, 48 + 4 * e);
-        Store32(flow::kOffsetTableBlockWordAddress, block);
+        // The resident block as the boot's load leaves it in named arena 5: ten
+        // entries of four bytes, the arena taken up to their end.
+        block_ = Alloc(96, 16);
+        Store32(block_, 10);
+        for (uint32_t e = 0; e <= 10; ++e) Store32(block_ + 4 + 4 * e, 48 + 4 * e);
+        Store32(flow::kOffsetTableBlockWordAddress, block_);
+        flow::GetNamedArena(kResidentArenaIndex)->current = block_ + 88;
         table_ = Alloc(4 * 33);
         Store32(table_ + 4 * 5, 12);
         Store32(0x8252EC6C, table_);
@@ -35,9 +43,43 @@ protected:
         state()->inputLock = 1;
     }
     GuestAddress Slot(uint32_t k) const { return Load32(kFlowWork + kWorkObjectList + 4 * k); }
+    GuestAddress block_ = 0;
     GuestAddress table_ = 0;
     FakeRoutine<void(GuestAddress, int32_t)> slots_{&fight::LayoutBufferSlots};
 };
+
+TEST_F(ItemPageSetUpTest, EachPictureSetIsReadOverItsEntryOfTheLoadedBlockOnly) {
+    // Both sets over their entries, with their sizes.
+    RunAsFlow([] { SetUpCharacterItemPage(); });
+    ASSERT_EQ(loadedSets_.size(), 2u);
+    EXPECT_EQ(loadedSets_[0].data, block_ + 52);
+    EXPECT_EQ(loadedSets_[0].size, 4u);
+    EXPECT_EQ(loadedSets_[1].data, block_ + 84);
+    EXPECT_EQ(loadedSets_[1].size, 4u);
+
+    // A block loaded short of entry 9, or whose entry 1 points past it: that set is not read (logged), the page
+    // still set up.
+    struct Case {
+        const char* what;
+        uint32_t loaded;
+        uint32_t entryOneEnd;
+        size_t sets;
+    } cases[] = {{"entry 9 past the loaded bytes", 80, 56, 1}, {"entry 1 past the block", 88, 0x10000, 1}};
+    for (const Case& c : cases) {
+        loadedSets_.clear();
+        flow::GetNamedArena(kResidentArenaIndex)->current = block_ + c.loaded;
+        Store32(block_ + 4 + 4 * 2, c.entryOneEnd);
+        guest::testing::LogCapture log("io");
+        RunAsFlow([] { SetUpCharacterItemPage(); });
+        EXPECT_EQ(loadedSets_.size(), c.sets) << c.what;
+        const auto lines = log.CategoryLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+            return l.text.find("refused") != std::string::npos;
+        })) << c.what;
+        EXPECT_NE(state()->dialogElement, 0u) << c.what;
+        Store32(block_ + 4 + 4 * 2, 56);
+    }
+}
 
 TEST_F(ItemPageSetUpTest, PlacesItsHiddenIconsAndResetsThePagesWords) {
     RunAsFlow([] { SetUpCharacterItemPage(); });

@@ -1,5 +1,8 @@
 // The category map's steps: the scroll, the notice step and the purchase
 // page's set-up.
+#include <algorithm>
+#include <vector>
+
 #include "game/frontend/grid/grid_sprites.h"
 #include "game/frontend/grid/map_steps.h"
 #include "game/render/materials/texture_sets.h"
@@ -16,6 +19,8 @@
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/platform/empty_routines.h"
 #include "game/sound/sound_requests.h"
 #include "support/fight_hud_world.h"
 
@@ -150,6 +155,49 @@ TEST_F(MapStepsTest, ThePurchasePageSetsUpItsElementsAndSpeeds) {
     EXPECT_EQ(icons.calls()[0], std::make_tuple(kUnlockItemListAddress, 6, 0));
     EXPECT_EQ(LoadFloat(0x825B3A44), 24.0f);
     EXPECT_EQ(LoadFloat(0x825B3A48), 6.0f);
+}
+
+TEST_F(MapStepsTest, ThePurchasePagesGroupGetsEntryOneOnlyWhenTheLoadedBlockHoldsIt) {
+    FakeRoutine<void(GuestAddress, int32_t, int32_t)> icons(&SpawnPriceListIcons);
+    // The resident block as the boot's load leaves it in named arena 5: two entries.
+    const GuestAddress block = Alloc(64, 16);
+    Store32(block, 2);
+    Store32(block + 4, 16);
+    Store32(block + 8, 32);
+    Store32(block + 12, 48);
+    Store32(flow::kOffsetTableBlockWordAddress, block);
+    struct Case {
+        const char* what;
+        uint32_t loaded;
+        uint32_t entryOneEnd;
+        GuestAddress want;
+    } cases[] = {
+        {"held", 48, 48, block + 32},
+        {"loaded short of it", 40, 48, 0},
+        {"ending past the block", 48, 0x7FFFFFF0, 0},
+        {"no block", 0, 48, 0},
+    };
+    for (const Case& c : cases) {
+        Store32(flow::kOffsetTableBlockWordAddress, c.loaded != 0 ? block : 0);
+        flow::GetNamedArena(kResidentArenaIndex)->current = c.loaded != 0 ? block + c.loaded : 0;
+        Store32(block + 12, c.entryOneEnd);
+        // The page's group is the one node with the empty update that was not there before.
+        auto groups = [this] {
+            std::vector<GuestAddress> out;
+            for (uint32_t i = 0; i < kNodes; ++i) {
+                GuestPtr<TaskNode> n = GuestPtr<TaskNode>(framework::Scheduler()->manager->nodes) + int32_t(i);
+                if (!framework::IsFreeTask(n) && uint32_t(n->wordB) == GUEST_ADDRESS_OF(platform::DoNothing))
+                    out.push_back(n.Address());
+            }
+            return out;
+        };
+        const std::vector<GuestAddress> before = groups();
+        EnterItemPurchasePage();
+        GuestAddress word = 0xFFFFFFFFu;
+        for (GuestAddress n : groups())
+            if (std::find(before.begin(), before.end(), n) == before.end()) word = GuestPtr<MenuGroupRecord>(n)->word;
+        EXPECT_EQ(word, c.want) << c.what;
+    }
 }
 
 }  // namespace

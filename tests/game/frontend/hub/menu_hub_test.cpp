@@ -25,6 +25,7 @@
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/render/debugtext/debug_text.h"
+#include "game/text/text_tables.h"
 #include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
@@ -1422,6 +1423,29 @@ TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
     EXPECT_EQ(std::get<0>(calls.back()), 0x8200CCACu);
     EXPECT_EQ(std::get<4>(calls.back()), 0xC0C0C0FFu);
     EXPECT_EQ(std::get<0>(calls[calls.size() - 2]), 0x8200CC94u);
+}
+
+// A sub-list row whose text the tables do not give is drawn with an empty label.
+TEST_F(MenuHubTest, ASubListRowWithoutItsTextIsDrawnEmpty) {
+    using A = GuestAddress;
+    FakeRoutine<void(A, A, A, A)> extent(GUEST_ADDRESS_OF(render::DebugTextExtent));
+    FakeRoutine<void(float, float, A, uint64_t, uint64_t, A)> title(GUEST_ADDRESS_OF(render::DebugPrintAt));
+    FakeRoutine<void(A, uint64_t, uint64_t, uint64_t, uint32_t, uint64_t, uint64_t, A)> print(
+        GUEST_ADDRESS_OF(render::DebugPrint));
+    Entry(image::kMenuHubTopTable, 0, 2, true);
+    Entry(kSubTable, 0, 14, true);
+    Entry(kSubTable, 1, 14, true);
+    // The special text, whose word the image leaves at 0: the text lookup answers address 0.
+    for (int32_t i = 0; i < 2; ++i) (GuestPtr<MenuHubEntry>(kSubTable) + i)->text = text::kSpecialTextId;
+    Store32(text::kSpecialTextAddress, 0);
+    ASSERT_EQ(text::LookupText(text::kSpecialTextId, 0), 0u);
+    Current(1, kSubTable, 0);
+    hub_->state = 2;
+    DrawMenuHub(hub_);
+    const auto calls = print.calls();
+    ASSERT_GE(calls.size(), 2u);
+    // The sub-list's two rows, each with an empty label in the row buffer.
+    for (size_t i = calls.size() - 2; i < calls.size(); ++i) EXPECT_EQ(Load8(std::get<7>(calls[i])), 0u) << i;
 }
 
 // At depth 0 the second panel previews the cursor entry's sub-list: nothing

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "../../render/model/par_builder.h"
@@ -119,6 +121,28 @@ TEST_F(TextureSetTest, AnEntryCutByTheFilesEndIsRefused) {
     ASSERT_EQ(set->count, 2u);
     EXPECT_EQ(Object(set->textures)->valid, 1);
     EXPECT_EQ(Object(set->textures + render::kTextureObjectSize)->valid, 0);
+}
+
+TEST_F(TextureSetTest, AnImageWhoseNameDoesNotEndInsideTheFileIsLeftOut) {
+    for (uint32_t images : {1u, 2u}) {
+        std::vector<ParEntry> entries;
+        for (uint32_t i = 0; i < images; ++i) entries.push_back({"a", 0, ImageBlock(uint8_t(i + 1))});
+        std::vector<uint8_t> file = BuildParFile(entries);
+        // The last image's name element and every byte after it hold no NUL: its name runs to the file's end.
+        const size_t lastName = 16 + 16 + 32 * (images - 1);
+        std::fill(file.begin() + static_cast<std::ptrdiff_t>(lastName), file.end(), uint8_t{'A'});
+        guest::testing::LogCapture log("io");
+        auto set = Load(file);
+        ASSERT_EQ(set->count, images);
+        const GuestAddress first = set->textures;
+        const GuestAddress last = images == 1 ? first : first + render::kTextureObjectSize;
+        EXPECT_EQ(Object(last)->valid, 0) << images;
+        EXPECT_EQ(Object(last)->resource, 0u) << images;
+        const auto lines = log.CategoryLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+            return l.text.find("does not end inside it") != std::string::npos;
+        })) << images;
+    }
 }
 
 TEST_F(TextureSetTest, ReleaseDestroysArraysLastFirstAndLeavesBorrowedHolders) {

@@ -280,6 +280,10 @@ GUEST_ROUTINE_AT(0x821C58F8, FormatFighterDataName);
 int32_t IsFighterDataNameLoaded(GuestPtr<framework::NamedArena> arena, int32_t index, int32_t fileId) {
     const GuestAddress name = FormatFighterDataName(index, fileId);
     const GuestAddress held = arena.Address() + offsetof(framework::NamedArena, name);
+    // Departure: an empty name (the image's name format gives none) names no
+    // file, not the empty name of an arena that holds none (the console took
+    // such an arena's bytes for the fighter's data).
+    if (Load8(name) == 0) return 0;
     for (uint32_t k = 0; k < kSecondDataNameSize; ++k) {
         const uint8_t c = Load8(name + k);
         if (c != Load8(held + k)) return 0;
@@ -732,6 +736,16 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             f->loadState3 = kLoadStateReady;
             const int32_t id = GetCharacterFileNumber(f->colourA);
             CopyName(a, FormatFighterDataName(static_cast<int32_t>(i), id));
+            // Departure: data kept under no name could never be found again: the
+            // load has failed (the console kept it under the empty name).
+            if (a->name[0] == 0) {
+                ZUK_LOG_WARN("io",
+                             "fighter {} second data file {}: the game image's name format gives it no name; the "
+                             "load has failed",
+                             i, id);
+                f->loadState3 = kLoadFailed;
+                return;
+            }
             bool copies = true;
             const bool fighterChange = scene == flow::kSceneStateFighterChange && f->characterId == 19;
             // Departure: a fighter started on the shared motion banks needs banks

@@ -524,6 +524,31 @@ TEST_F(FighterLoadTest, ARefusedConversionFailsTheSecondFile) {
     EXPECT_FALSE(log.CategoryLines().empty());
 }
 
+// A game image whose second-data name format gives no name: the empty name
+// of an arena that holds no file is not taken for the fighter's data, and the
+// file read fails its load, said with the fighter and the file, for good (no
+// read again each frame).
+TEST_F(FighterLoadTest, ASecondDataNameFormatGivingNoNameFailsTheLoad) {
+    MountStandard();
+    PlaceText(image::kSecondDataNameFormat, "");
+    GuestPtr<NamedArena> a(f0->characterData.Address());
+    a->name[0] = 0;
+    EXPECT_EQ(IsFighterDataNameLoaded(a, 0, 28), 0);
+    f0->loadState1 = 1;
+    f0->loadState3 = 1;
+    guest::testing::LogCapture log("io");
+    ASSERT_GT(FramesUntil([&] { return f0->loadState3 == 6; }, 400, true), 0);
+    for (int n = 0; n < 8; ++n) Frame(true);
+    EXPECT_EQ(f0->loadState3, 6);
+    EXPECT_EQ(f0->footPlanting, 0);
+    EXPECT_EQ(EvaluateFighterRule(f0, 1), 0);
+    int said = 0;
+    for (const auto& line : log.CategoryLines())
+        said += line.text.find("fighter 0 second data file 28") != std::string::npos &&
+                line.text.find("no name") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
 // In the selection the fighters are started on the shared motion banks: banks
 // whose conversion was refused fail the load, said with the fighter and the
 // file, and the fighter is never started on them.

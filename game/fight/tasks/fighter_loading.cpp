@@ -1,6 +1,7 @@
 // Fighter data loading.
 #include "game/fight/tasks/fighter_loading.h"
 
+#include <atomic>
 #include <cstddef>
 
 #include "game/camera/camera_work.h"
@@ -562,6 +563,22 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
     switch (static_cast<int32_t>(f->loadState1)) {
         case kLoadRequest: {
             if (i == 1 && opponent && opponent->active != 0u && opponent->loadState1 != kLoadStateReady) return;
+            // Departure: data read under no name could never be found again: the
+            // load fails before the read (the console read it under the empty
+            // name). Said once each time the name goes missing: the selection
+            // asks again each frame.
+            static std::atomic<bool> saidNoName{false};  // host logging only: no simulation state
+            if (Load8(FormatSlotName(static_cast<int32_t>(i), f->bodyNumber, f->appearanceSelector)) == 0) {
+                if (!saidNoName.exchange(true))
+                    ZUK_LOG_WARN("io",
+                                 "fighter {} character data: the game image's name format gives it no name; the load "
+                                 "has failed",
+                                 i);
+                arena->name[0] = 0;
+                f->loadState1 = kLoadFailed;
+                break;
+            }
+            saidNoName.store(false);
             f->characterLoad.finished = 0;
             framework::ArenaReset(arena);
             EndPendingLoad(CharacterHandleSlot(i));

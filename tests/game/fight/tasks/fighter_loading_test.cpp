@@ -72,6 +72,36 @@ TEST_F(FighterLoadTest, TheCharacterFileLoadsOverSeveralFramesAndIsSetUp) {
     EXPECT_EQ(FighterShared()->partFileIds[0], 16);
 }
 
+// A game image whose character data name format gives no name: the empty
+// name of an arena that holds no data is not taken for the fighter's
+// character, and the load fails before any read, said once however often it
+// is asked again (a load with a name in between says it anew).
+TEST_F(FighterLoadTest, ACharacterNameFormatGivingNoNameFailsTheLoad) {
+    MountStandard();
+    GuestPtr<NamedArena> arena = f0->characterArena;
+    for (int round = 0; round < 2; ++round) {
+        PlaceText(image::kDataNameFormat, "");
+        arena->name[0] = 0;
+        EXPECT_EQ(FormatAndScanSlotName(arena.Address(), 0, f0->bodyNumber, f0->appearanceSelector), 0);
+        guest::testing::LogCapture log("io");
+        for (int n = 0; n < 3; ++n) {
+            f0->loadState1 = 1;
+            Frame(true);
+            EXPECT_EQ(f0->loadState1, 6) << n;  // at once: no wait, no read
+        }
+        int said = 0;
+        for (const auto& line : log.CategoryLines())
+            said += line.text.find("fighter 0 character data") != std::string::npos &&
+                    line.text.find("no name") != std::string::npos;
+        EXPECT_EQ(said, 1) << round;
+        // With its name the data loads again.
+        PlaceText(image::kDataNameFormat, "d%02d_%02d");
+        f0->loadState1 = 1;
+        ASSERT_GT(FramesUntil([&] { return f0->loadState1 == kLoadStateReady; }, 300, true), 0) << round;
+        EXPECT_STREQ(arena->name, "d01_01");
+    }
+}
+
 // A voice-line file in entry 4 (no lines, data right after the header) is parsed into fighter 0's first
 // voice-line record as the character is set up.
 TEST_F(FighterLoadTest, TheCharactersVoiceLinesAreParsedFromEntryFour) {

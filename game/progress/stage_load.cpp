@@ -437,7 +437,23 @@ GUEST_ROUTINE(StageModelTaskUpdate);
 
 int32_t GetThreeColumnEntry(int32_t row, int32_t column, int32_t raw) {
     const uint32_t r = static_cast<uint32_t>(row) & 0xFF;
-    int32_t v = static_cast<int8_t>(Load8(g_stageImageData.threeColumnTable + r * 3 + static_cast<uint32_t>(column)));
+    const GuestAddress table = g_stageImageData.threeColumnTable;
+    const GuestAddress entry = table + r * 3 + static_cast<uint32_t>(column);
+    // Departure: without the stage table (its place not filled from the image,
+    // or a place on no guest data) every entry reads as 0, no stage offered (the
+    // console read the null page). Said once each time the table goes missing:
+    // the stage draws ask up to a thousand times a frame.
+    static bool reportedMissing = false;  // host logging only: no simulation state
+    if (table == 0 || !IsGuestDataRange(entry, 1)) {
+        if (!reportedMissing)
+            ZUK_LOG_WARN("game",
+                         "No stage table in the game image (at {:08X}): stage {} column {} reads as not offered", table,
+                         r, column);
+        reportedMissing = true;
+        return 0;
+    }
+    reportedMissing = false;
+    int32_t v = static_cast<int8_t>(Load8(entry));
     if ((column == 1 || column == 2) && v != 0 && raw == 0 &&
         CallRegistered<&GetMenuItemStatus>(static_cast<int32_t>(r)) == 0)
         v = 0;

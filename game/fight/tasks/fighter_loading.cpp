@@ -1,6 +1,7 @@
 // Fighter data loading.
 #include "game/fight/tasks/fighter_loading.h"
 
+#include <atomic>
 #include <cstddef>
 
 #include "game/camera/camera_work.h"
@@ -280,6 +281,10 @@ GUEST_ROUTINE_AT(0x821C58F8, FormatFighterDataName);
 int32_t IsFighterDataNameLoaded(GuestPtr<framework::NamedArena> arena, int32_t index, int32_t fileId) {
     const GuestAddress name = FormatFighterDataName(index, fileId);
     const GuestAddress held = arena.Address() + offsetof(framework::NamedArena, name);
+    // Departure: an empty name (the image's name format gives none) names no
+    // file, not the empty name of an arena that holds none (the console took
+    // such an arena's bytes for the fighter's data).
+    if (Load8(name) == 0) return 0;
     for (uint32_t k = 0; k < kSecondDataNameSize; ++k) {
         const uint8_t c = Load8(name + k);
         if (c != Load8(held + k)) return 0;
@@ -558,6 +563,22 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
     switch (static_cast<int32_t>(f->loadState1)) {
         case kLoadRequest: {
             if (i == 1 && opponent && opponent->active != 0u && opponent->loadState1 != kLoadStateReady) return;
+            // Departure: data read under no name could never be found again: the
+            // load fails before the read (the console read it under the empty
+            // name). Said once each time the name goes missing: the selection
+            // asks again each frame.
+            static std::atomic<bool> saidNoName{false};  // host logging only: no simulation state
+            if (Load8(FormatSlotName(static_cast<int32_t>(i), f->bodyNumber, f->appearanceSelector)) == 0) {
+                if (!saidNoName.exchange(true))
+                    ZUK_LOG_WARN("io",
+                                 "fighter {} character data: the game image's name format gives it no name; the load "
+                                 "has failed",
+                                 i);
+                arena->name[0] = 0;
+                f->loadState1 = kLoadFailed;
+                break;
+            }
+            saidNoName.store(false);
             f->characterLoad.finished = 0;
             framework::ArenaReset(arena);
             EndPendingLoad(CharacterHandleSlot(i));
@@ -732,6 +753,16 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             f->loadState3 = kLoadStateReady;
             const int32_t id = GetCharacterFileNumber(f->colourA);
             CopyName(a, FormatFighterDataName(static_cast<int32_t>(i), id));
+            // Departure: data kept under no name could never be found again: the
+            // load has failed (the console kept it under the empty name).
+            if (a->name[0] == 0) {
+                ZUK_LOG_WARN("io",
+                             "fighter {} second data file {}: the game image's name format gives it no name; the "
+                             "load has failed",
+                             i, id);
+                f->loadState3 = kLoadFailed;
+                return;
+            }
             bool copies = true;
             const bool fighterChange = scene == flow::kSceneStateFighterChange && f->characterId == 19;
             // Departure: a fighter started on the shared motion banks needs banks

@@ -66,7 +66,8 @@ inline constexpr int32_t kEntryDrawLimit = 64;
 
 // Formats the file id into the fighter index's name slot; answers the slot.
 GuestAddress FormatFighterDataName(int32_t index, int32_t fileId);  // guest 0x821C58F8
-// 1 when the arena's name is the fighter's second-data name for the file id.
+// 1 when the arena's name is the fighter's second-data name for the file id;
+// 0 for an empty name (the image's format gives none), which names no file.
 int32_t IsFighterDataNameLoaded(GuestPtr<framework::NamedArena> arena, int32_t index,
                                 int32_t fileId);        // guest 0x821C5948
 void UpdateFighterDataLoad(GuestPtr<FighterRecord> f);  // guest 0x821CDC78

@@ -151,6 +151,10 @@ GUEST_ROUTINE_AT(0x821C5420, FormatSlotName);
 
 int32_t FormatAndScanSlotName(GuestAddress resident, int32_t fighterIndex, int32_t a, int32_t b) {
     GuestAddress name = FormatSlotName(fighterIndex, a, b);
+    // Departure: an empty name (the image's name format gives none) names no
+    // resident data, not the empty name of an arena that holds none (the
+    // console took such an arena's bytes for the fighter's character).
+    if (Load8(name) == 0) return 0;
     for (uint32_t k = 0;; ++k) {
         uint8_t c = Load8(name + k);
         if (c != Load8(resident + 4 + k)) return 0;

@@ -39,6 +39,8 @@ void EndTaskIfSet(uint32_t unused, GuestPtr<framework::TaskNode> task);
 int32_t IsFighterSoundReady(GuestPtr<FighterRecord> f);
 // The fighter's 16-byte data name from the game image's format and a, b + 1.
 GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b);
+// 1 when the arena's name at `resident` + 4 is that data name; 0 for an empty
+// name (the image's format gives none), which names no resident data.
 int32_t FormatAndScanSlotName(GuestAddress resident, int32_t fighterIndex, int32_t a, int32_t b);
 
 // Start routines of the pair task.

@@ -76,6 +76,17 @@ constexpr int32_t kPresentationExit = 3;
 constexpr GuestAddress kDefaultRepeatDelay = image::kAt820068C0, kDefaultRepeatInterval = image::kAt820040F0;
 
 GuestPtr<fight::FighterRecord> Fighter(int32_t side) { return fight::GetFighterRecord(side & 1); }
+
+// The place of `bytes` bytes of another area that the image names (0: not
+// known, not written); 0 too, said, when the place it names lies on no guest
+// data (the first page, the device registers): a damaged value is not written
+// through (the console wrote where it pointed).
+GuestAddress PlaceOfOtherArea(GuestAddress place, uint32_t bytes, const char* what) {
+    if (place == 0 || IsGuestDataRange(place, bytes)) return place;
+    ZUK_LOG_WARN("game", "The selection's {} at {:08X} lies on no guest data: not written", what, place);
+    return 0;
+}
+
 int16_t GameMode() { return flow::GetGameState()->gameMode; }
 
 // The look value each fighter's tasks start with.
@@ -197,8 +208,9 @@ void StartMatchSession(GuestPtr<MatchSessionTask> task) {
         Store32(screen.Address(), d.selectionScreenDescriptor);
         s->listener.vtable = d.listenerClass;
     }
-    if (d.effectLayerObjectWord != 0) {
-        if (const GuestAddress layer = Load32(d.effectLayerObjectWord))
+    if (const GuestAddress word = PlaceOfOtherArea(d.effectLayerObjectWord, 4, "effect layer word")) {
+        if (const GuestAddress layer = Load32(word);
+            layer != 0 && PlaceOfOtherArea(layer + 84, 4, "effect layer's value") != 0)
             StoreFloat(layer + 84, framework::ClampFloat(d.effectLayerValue, 0.0f, d.effectLayerLimit));
     }
     CallRegistered<&flow::FinishEventStream>(task.Address());
@@ -217,7 +229,7 @@ void StartMatchSession(GuestPtr<MatchSessionTask> task) {
     CallRegistered<&flow::ResetPracticeDisplay>(flow::kPracticeModeStateAddress);
     CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{0}, 0.0f, 0.0f);
     CallRegistered<&render::StartRenderSideTask>(GuestPtr<framework::TaskNode>(task.Address()), kRenderHelperPriority);
-    if (d.modeSwitchFrameFlag != 0) Store8(d.modeSwitchFrameFlag, 0);
+    if (const GuestAddress flag = PlaceOfOtherArea(d.modeSwitchFrameFlag, 1, "mode switch frame flag")) Store8(flag, 0);
     camera::ResetBlendSet(
         camera::BlendSetPtr(render::ViewRecordAt(0).Address() + offsetof(render::ViewRecord, camera)));
     ResetSideRigs();
@@ -409,7 +421,8 @@ void StartSelectionScreen(GuestPtr<SelectionScreenTask> task) {
     GuestAddress base = 0;
     if (arena && arena->base != 0) base = CallRegistered<&ConstructSelectResidentBlock>(GuestAddress(arena->base));
     task->residentBlock = base;
-    if (d.environmentFreezeFlag != 0) Store8(d.environmentFreezeFlag, 0);
+    if (const GuestAddress flag = PlaceOfOtherArea(d.environmentFreezeFlag, 1, "environment freeze flag"))
+        Store8(flag, 0);
     task->state = 0;
     task->lastMainState = 0;
     task->overlayRequest = 0;

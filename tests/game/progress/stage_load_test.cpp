@@ -86,6 +86,33 @@ TEST_F(StageLoadTest, TheThreeColumnTableAsksTheUnlocksForColumns1And2) {
     EXPECT_EQ(std::get<0>(status.calls()[0]), 12);
 }
 
+// A game image whose stage table was not found (its values block damaged or
+// missing, or a place on no guest data) offers no stage, says so once, and
+// asks no unlock; a table that comes back is read again and its absence said
+// anew.
+TEST_F(StageLoadTest, NoStageTableOffersNoStageAndSaysSoOnce) {
+    FakeRoutine status(&GetMenuItemStatus);
+    status.Returns(1);
+    const GuestAddress table = g_stageImageData.threeColumnTable;
+    auto warnings = [](const guest::testing::LogCapture& log) {
+        int n = 0;
+        for (const auto& line : log.CategoryLines()) n += line.text.find("No stage table") != std::string::npos;
+        return n;
+    };
+    // Not filled, then a place on the first page and one among the device registers.
+    for (const GuestAddress missing : {0u, 0x800u, 0x7F000100u}) {
+        guest::testing::LogCapture log("game");
+        g_stageImageData.threeColumnTable = missing;
+        for (int32_t column = 0; column < 3; ++column)
+            for (int32_t row : {0, 1, 12, 16, 0xFF, 0x10C})
+                for (int32_t raw : {0, 1}) EXPECT_EQ(GetThreeColumnEntry(row, column, raw), 0) << row << "," << column;
+        EXPECT_EQ(warnings(log), 1) << std::hex << missing;
+        EXPECT_EQ(status.callCount(), 0u);
+        g_stageImageData.threeColumnTable = table;
+        EXPECT_EQ(GetThreeColumnEntry(3, 0, 0), 4);
+    }
+}
+
 // The same rows through the real unlock table: slots 83..87 for rows 12..16,
 // locked and pending giving 0.
 TEST_F(StageLoadTest, RowsTwelveToSixteenReadTheirUnlockSlots) {

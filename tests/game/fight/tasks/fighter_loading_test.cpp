@@ -72,6 +72,36 @@ TEST_F(FighterLoadTest, TheCharacterFileLoadsOverSeveralFramesAndIsSetUp) {
     EXPECT_EQ(FighterShared()->partFileIds[0], 16);
 }
 
+// A game image whose character data name format gives no name: the empty
+// name of an arena that holds no data is not taken for the fighter's
+// character, and the load fails before any read, said once however often it
+// is asked again (a load with a name in between says it anew).
+TEST_F(FighterLoadTest, ACharacterNameFormatGivingNoNameFailsTheLoad) {
+    MountStandard();
+    GuestPtr<NamedArena> arena = f0->characterArena;
+    for (int round = 0; round < 2; ++round) {
+        PlaceText(image::kDataNameFormat, "");
+        arena->name[0] = 0;
+        EXPECT_EQ(FormatAndScanSlotName(arena.Address(), 0, f0->bodyNumber, f0->appearanceSelector), 0);
+        guest::testing::LogCapture log("io");
+        for (int n = 0; n < 3; ++n) {
+            f0->loadState1 = 1;
+            Frame(true);
+            EXPECT_EQ(f0->loadState1, 6) << n;  // at once: no wait, no read
+        }
+        int said = 0;
+        for (const auto& line : log.CategoryLines())
+            said += line.text.find("fighter 0 character data") != std::string::npos &&
+                    line.text.find("no name") != std::string::npos;
+        EXPECT_EQ(said, 1) << round;
+        // With its name the data loads again.
+        PlaceText(image::kDataNameFormat, "d%02d_%02d");
+        f0->loadState1 = 1;
+        ASSERT_GT(FramesUntil([&] { return f0->loadState1 == kLoadStateReady; }, 300, true), 0) << round;
+        EXPECT_STREQ(arena->name, "d01_01");
+    }
+}
+
 // A voice-line file in entry 4 (no lines, data right after the header) is parsed into fighter 0's first
 // voice-line record as the character is set up.
 TEST_F(FighterLoadTest, TheCharactersVoiceLinesAreParsedFromEntryFour) {
@@ -522,6 +552,31 @@ TEST_F(FighterLoadTest, ARefusedConversionFailsTheSecondFile) {
     EXPECT_EQ(f0->footPlanting, 0);
     EXPECT_EQ(EvaluateFighterRule(f0, 1), 0);
     EXPECT_FALSE(log.CategoryLines().empty());
+}
+
+// A game image whose second-data name format gives no name: the empty name
+// of an arena that holds no file is not taken for the fighter's data, and the
+// file read fails its load, said with the fighter and the file, for good (no
+// read again each frame).
+TEST_F(FighterLoadTest, ASecondDataNameFormatGivingNoNameFailsTheLoad) {
+    MountStandard();
+    PlaceText(image::kSecondDataNameFormat, "");
+    GuestPtr<NamedArena> a(f0->characterData.Address());
+    a->name[0] = 0;
+    EXPECT_EQ(IsFighterDataNameLoaded(a, 0, 28), 0);
+    f0->loadState1 = 1;
+    f0->loadState3 = 1;
+    guest::testing::LogCapture log("io");
+    ASSERT_GT(FramesUntil([&] { return f0->loadState3 == 6; }, 400, true), 0);
+    for (int n = 0; n < 8; ++n) Frame(true);
+    EXPECT_EQ(f0->loadState3, 6);
+    EXPECT_EQ(f0->footPlanting, 0);
+    EXPECT_EQ(EvaluateFighterRule(f0, 1), 0);
+    int said = 0;
+    for (const auto& line : log.CategoryLines())
+        said += line.text.find("fighter 0 second data file 28") != std::string::npos &&
+                line.text.find("no name") != std::string::npos;
+    EXPECT_EQ(said, 1);
 }
 
 // In the selection the fighters are started on the shared motion banks: banks

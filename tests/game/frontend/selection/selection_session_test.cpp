@@ -41,6 +41,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/frame/render_tasks.h"
+#include "support/log_capture.h"
 #include "game/render/frame/screen_effect.h"
 #include "game/render/frame/view_setup.h"
 #include "game/render/view_records.h"
@@ -206,6 +207,40 @@ TEST_F(MatchSessionTest, AFailedSpawnAndTheEffectLayer) {
     EXPECT_EQ(task_->matchOutcome, 0);
     EXPECT_EQ(startTasks_.callCount(), 2u);  // the rest still runs
     EXPECT_FLOAT_EQ(LoadFloat(layer + 84), 2.0f);
+}
+
+// Words of other areas that a damaged image names on no guest data (the first
+// page, the device registers), and an effect layer object there, are not
+// written through: each said in the log, and the rest of the start runs.
+TEST_F(MatchSessionTest, WordsOnNoGuestDataAreNotWrittenThrough) {
+    struct Case {
+        const char* what;
+        GuestAddress layerWord, layerObject, frameFlag;
+        int said;
+    };
+    const GuestAddress word = Alloc(4), flag = Alloc(4);
+    const Case cases[] = {
+        {"the layer word on the first page", 0x800, 0, flag, 1},
+        {"the layer word among the device registers", 0x7F000010, 0, flag, 1},
+        {"the layer object on the first page", word, 0x10, flag, 1},
+        {"the frame flag on the first page", 0, 0, 0x200, 1},
+        {"all of them", 0x7FFFFFFC, 0, 0xFFF, 2},
+    };
+    for (const Case& c : cases) {
+        guest::testing::LogCapture log("game");
+        Store32(word, c.layerObject);
+        Store8(flag, 1);
+        g_selectionImageData.effectLayerObjectWord = c.layerWord;
+        g_selectionImageData.modeSwitchFrameFlag = c.frameFlag;
+        const size_t started = startTasks_.callCount();
+        StartMatchSession(task_);
+        EXPECT_EQ(startTasks_.callCount(), started + 2) << c.what;
+        if (c.frameFlag == flag) EXPECT_EQ(Load8(flag), 0) << c.what;
+        int said = 0;
+        for (const auto& line : log.CategoryLines())
+            said += line.text.find("lies on no guest data") != std::string::npos;
+        EXPECT_EQ(said, c.said) << c.what;
+    }
 }
 
 class MatchSessionUpdateTest : public MatchSessionTest {

@@ -325,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         state.category = category;
         frontend::RunCategoryNoticeStep();
     }
-    // The practice mode's hit markers: the holder started by the first, each with its own set.
+    // The practice mode's hit markers: the holder started by the first, whose set they draw from.
     flow::GetPracticeModeState()->markerResources = 0;
     GuestPtr<framework::Float4> at(kMarkerPosition);
     at->x = 1.0f, at->y = 2.0f, at->z = 3.0f, at->w = 1.0f;

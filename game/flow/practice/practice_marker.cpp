@@ -26,24 +26,60 @@ using framework::TaskNode;
 constexpr GuestAddress kMarkerWidth = image::kAt82000930, kMarkerHeight = image::kAt82006CC8;
 constexpr uint32_t kMarkerFlags = 3, kHolderFlags = 13;
 
-// The markers' texture file: entry 6 of the resource block, with its size.
-// Departure: the entry is located within the block's loaded bytes (the console
-// took the block's offsets as they stood): a block that does not hold it gives
-// the marker no set (logged).
-GuestPtr<render::TextureSetHolder> LoadMarkerTextures() {
-    const framework::OffsetTableEntry entry = frontend::LocateResidentEntry(kHitMarkerTextureEntry);
-    if (entry.address == 0) return {};
-    return CallRegistered<&render::LoadTextureSet>(entry.address, entry.size);
+// Words of a marker's and of the holder's work area (offsets from the node):
+// the set a marker draws from (+100) and the set kept (+272; the holder's
+// own, which a marker takes).
+constexpr uint32_t kDrawnSetWord = 100, kKeptSetWord = 272;
+
+// The markers' texture set, from their entry of the resource block with its
+// size; none without the entry.
+GuestAddress LoadMarkerTextures(const framework::OffsetTableEntry& entry) {
+    if (entry.address == 0) return 0;
+    return CallRegistered<&render::LoadTextureSet>(entry.address, entry.size).Address();
 }
 
-// The marker's routines: the fade of the sprite notices, then the release of
-// its texture set at its end (the sprite itself is drawn by the runner's
-// hook for its kind).
+// The holder the flag word names while it runs; none when the word names no
+// live holder node of the running task pool.
+GuestPtr<TaskNode> LiveMarkerHolder() {
+    const GuestAddress named = GetPracticeModeState()->markerResources;
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (named == 0 || !manager || !manager->nodes) return {};
+    const GuestAddress first = manager->nodes.Address();
+    if (named < first || (named - first) % sizeof(TaskNode) != 0 ||
+        (named - first) / sizeof(TaskNode) >= manager->nodeCount)
+        return {};
+    GuestPtr<TaskNode> node(named);
+    if (framework::IsFreeTask(node) || node->state == framework::kTaskStateFree ||
+        node->wordC != GUEST_ADDRESS_OF(EndHitMarkerHolder))
+        return {};
+    return node;
+}
+
+// Takes the set back from every marker that draws from it: each ends at its
+// next visit and no longer names the set (they are told to end, not released
+// here, so that a walk that is ending the holder's siblings goes on safely).
+void EndMarkersOfSet(GuestAddress set) {
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (!manager || !manager->nodes) return;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        GuestPtr<TaskNode> node = manager->nodes + i;
+        if (framework::IsFreeTask(node) || node->descriptor.Address() != image::kHitMarkerDescriptor) continue;
+        const GuestAddress n = node.Address();
+        if (Load32(n + kKeptSetWord) != set) continue;
+        Store32(n + kKeptSetWord, 0);
+        Store32(n + kDrawnSetWord, 0);
+        node->command = framework::kTaskCommandEnd;
+    }
+}
+
+// The marker's routines: the fade of the sprite notices (the sprite itself
+// is drawn by the runner's hook for its kind); it holds nothing of its own to
+// give back at its end.
 void InstallMarkerDescriptor() {
     GuestPtr<framework::TaskDescriptor> d(image::kHitMarkerDescriptor);
     d->start = 0;
     d->update = GUEST_ADDRESS_OF(frontend::UpdateNoticeFade);
-    d->end = GUEST_ADDRESS_OF(EndHitMarker);
+    d->end = 0;
     d->hook = 0;
 }
 
@@ -94,7 +130,9 @@ void ShowPracticeHitMarker(GuestAddress practiceState, GuestPtr<FighterRecord> f
 GUEST_ROUTINE_AT(0x82109778, ShowPracticeHitMarker);
 
 void SpawnHitMarkerTask(GuestAddress practiceState, GuestPtr<Float4> position, int32_t type) {
-    if (GetPracticeModeState()->markerResources == 0u) CallRegistered<&StartHitMarkerResources>();
+    // Departure: a flag word that names no running holder starts one (the
+    // console tested the word for 0 alone).
+    if (!LiveMarkerHolder()) CallRegistered<&StartHitMarkerResources>();
     GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, kMarkerFlags, 0, 0, 0, 0, 0);
     if (node) CallRegistered<&InitHitMarkerTask>(node, position, type, uint32_t{1}, LoadFloat(image::kMarkerDepth));
 }
@@ -103,30 +141,42 @@ GUEST_ROUTINE_AT(0x821096E8, SpawnHitMarkerTask);
 void StartHitMarkerResources() {
     GuestPtr<TaskNode> holder = framework::SpawnTask(framework::Scheduler()->current, kHolderFlags, 1, 0, 0, 0,
                                                      GUEST_ADDRESS_OF(EndHitMarkerHolder));
-    if (holder) holder->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    // The holder keeps the entry the sets are loaded from (0 when the block does
-    // not hold it); each marker's set is its own and goes with the marker.
-    if (holder) {
-        const GuestAddress n = holder.Address();
-        Store8(n + 90, 1);
-        StoreFloat(n + 92, 0.0f);
-        Store32(n + 100, frontend::LocateResidentEntry(kHitMarkerTextureEntry).address);
-        Store8(n + 104, 0);
-        Store8(n + 105, 6);
-        Store8(n + 106, 1);
-        Store8(n + 108, 0);
-    }
-    GetPracticeModeState()->markerResources = 1;
+    // Departure: without a holder to keep it no set is loaded, and the flag
+    // word stays 0, so the next marker tries again (the console loaded a set
+    // nothing kept and set the word to 1).
+    if (!holder) return;
+    holder->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    // The holder keeps the entry the set is loaded from and the set itself,
+    // which every marker draws from until the holder ends. Departure: the
+    // entry is located within the block's loaded bytes (the console took the
+    // block's offsets as they stood): a block that does not hold it gives the
+    // holder no entry and no set (logged).
+    const framework::OffsetTableEntry entry = frontend::LocateResidentEntry(kHitMarkerTextureEntry);
+    const GuestAddress n = holder.Address();
+    Store8(n + 90, 1);
+    StoreFloat(n + 92, 0.0f);
+    Store32(n + 100, entry.address);
+    Store8(n + 104, 0);
+    Store8(n + 105, 6);
+    Store8(n + 106, 1);
+    Store8(n + 108, 0);
+    Store32(n + kKeptSetWord, LoadMarkerTextures(entry));
+    // Started at once, so that its end, which gives the set back, runs even
+    // when its tree ends before the runner reaches it.
+    framework::StartTaskNow(holder);
+    // Departure: the flag word names the holder (the console stored 1), which
+    // is how the markers find its set.
+    GetPracticeModeState()->markerResources = n;
 }
 GUEST_ROUTINE_AT(0x82108DD8, StartHitMarkerResources);
 
 void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32_t type, uint32_t option, float depth) {
     InstallMarkerDescriptor();
     node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kHitMarkerDescriptor);
-    // The end routine gives the set back: the task system is to call it when
-    // it releases the node (spawned with no routine words of its own).
-    node->wordC = 1;
-    GuestPtr<render::TextureSetHolder> set = LoadMarkerTextures();
+    // Departure: the marker draws from the set its holder keeps (the console
+    // loaded one more set for every marker and nothing released them).
+    const GuestPtr<TaskNode> holder = LiveMarkerHolder();
+    const GuestAddress set = holder ? Load32(holder.Address() + kKeptSetWord) : 0u;
     const GuestAddress n = node.Address();
     StoreFloat(n + 72, 0.0f);
     Store64(n + 80, 1);
@@ -134,13 +184,13 @@ void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32
     Store8(n + 90, uint8_t(option));
     Store32(n + 92, n + 112);
     Store32(n + 96, 0);
-    if (set) {
-        Store32(n + 100, set.Address());
+    if (set != 0u) {
+        Store32(n + kDrawnSetWord, set);
         Store8(n + 104, uint8_t(type));
     }
     Store8(n + 105, 0), Store8(n + 106, 0), Store8(n + 107, 0), Store8(n + 109, 0);
     StoreFloat(n + 260, 1.0f), StoreFloat(n + 264, 1.0f), StoreFloat(n + 268, 1.0f);
-    Store32(n + 272, set.Address());
+    Store32(n + kKeptSetWord, set);
     const Float4 p = *position;
     CallRegistered<&frontend::WriteSpriteRow>(
         n, int32_t{0}, float(p.x), float(p.y), float(p.z), LoadFloat(kMarkerWidth), LoadFloat(kMarkerHeight),
@@ -149,20 +199,22 @@ void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32
 }
 GUEST_ROUTINE_AT(0x82108CC0, InitHitMarkerTask);
 
-void EndHitMarkerHolder() { GetPracticeModeState()->markerResources = 0; }
-GUEST_ROUTINE_AT(0x821067E0, EndHitMarkerHolder);
-
-// Departure: unlike the console, whose markers each loaded a texture set that
-// nothing released: the marker's end releases its own.
-void EndHitMarker(GuestPtr<TaskNode> node) {
-    const GuestAddress n = node.Address();
-    if (const GuestAddress set = Load32(n + 272)) {
-        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(set));
-        CallRegistered<&platform::OperatorDelete>(set);
+void EndHitMarkerHolder() {
+    // Run as the holder's end, the running task is the holder: its markers
+    // end and give its set back before the set is released, so none draws
+    // from a released set.
+    const GuestPtr<TaskNode> holder = framework::Scheduler()->current;
+    if (holder && !framework::IsFreeTask(holder) && holder->wordC == GUEST_ADDRESS_OF(EndHitMarkerHolder)) {
+        const GuestAddress n = holder.Address();
+        if (const GuestAddress set = Load32(n + kKeptSetWord)) {
+            EndMarkersOfSet(set);
+            Store32(n + kKeptSetWord, 0);
+            CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(set));
+            CallRegistered<&platform::OperatorDelete>(set);
+        }
     }
-    Store32(n + 272, 0);
-    Store32(n + 100, 0);
+    GetPracticeModeState()->markerResources = 0;
 }
-GUEST_ROUTINE(EndHitMarker);
+GUEST_ROUTINE_AT(0x821067E0, EndHitMarkerHolder);
 
 }  // namespace game::flow

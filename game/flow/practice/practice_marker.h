@@ -1,6 +1,6 @@
 // The practice mode's hit marker on a fighter's body part: a short-lived
 // sprite task at the hit part's centre, typed by the opponent's action, and
-// the holder task that keeps the markers' texture resources.
+// the holder task that keeps the one texture set the markers draw from.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +34,8 @@ void SpawnHitMarkerTask(GuestAddress practiceState, GuestPtr<framework::Float4> 
 void StartHitMarkerResources();         // guest 0x82108DD8
 void InitHitMarkerTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position, int32_t type,
                        uint32_t option, float depth);  // guest 0x82108CC0
-// The holder's end: the next marker starts the resources again. Also called
-// ClearNoticeWord.
+// The holder's end: its markers end, its texture set is released and freed,
+// and the next marker starts the resources again. Also called ClearNoticeWord.
 void EndHitMarkerHolder();  // guest 0x821067E0
-// The marker's end (its descriptor's, beside the sprite notices' fade as its
-// update): releases and frees its texture set.
-void EndHitMarker(GuestPtr<framework::TaskNode> node);
 
 }  // namespace game::flow

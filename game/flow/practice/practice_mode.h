@@ -50,7 +50,7 @@ struct PracticeModeState {
     uint8_t pad_298[4];              // +0x298
     be<int32_t> savedStyle;          // +0x29C  the watched fighter's style word during a freeze
     be<int32_t> freezeCountdown;     // +0x2A0
-    be<uint32_t> markerResources;    // +0x2A4  1 once the hit markers' holder runs
+    be<uint32_t> markerResources;    // +0x2A4  the hit markers' holder while it runs, else 0
     be<int32_t> popupRow;            // +0x2A8  row of the next damage popup, 0..2
     be<int32_t> perFighterWord[2];   // +0x2AC  cleared when the move list screen starts
 };

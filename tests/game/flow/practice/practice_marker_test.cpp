@@ -1,6 +1,8 @@
 // The practice hit markers: which hits show one and of what type, the holder
-// of their texture resources started once, the marker's sprite entry, and
-// its end releasing the texture set it loaded.
+// of their texture set started once, the markers' sprite entry and the
+// holder's set they draw from, hits after the first allocating nothing on
+// the guest heap, and the holder's end taking the set back from its markers
+// before it releases it.
 #include "game/flow/practice/practice_marker.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
+#include "standins/crt/heap.h"
 #include "support/guest_fixture.h"
 
 namespace game::flow {
@@ -62,7 +65,11 @@ protected:
         });
         load_.Invokes([this](GuestAddress data, uint32_t size) {
             loads_.push_back({data, size});
-            return GuestPtr<render::TextureSetHolder>(Alloc(sizeof(render::TextureSetHolder)));
+            // A holder on the guest heap, as a load makes it (its file's
+            // images are not this test's concern: it holds none).
+            GuestPtr<render::TextureSetHolder> set(platform::OperatorNew(sizeof(render::TextureSetHolder)));
+            set->textures = 0, set->count = 1, set->borrowed = 0;
+            return set;
         });
         action_ = GuestPtr<fight::ActionRecord>(Alloc(sizeof(fight::ActionRecord)));
     }
@@ -73,6 +80,21 @@ protected:
             if (!framework::IsFreeTask(n) && n->descriptor.Address() == image::kHitMarkerDescriptor) out.push_back(n);
         }
         return out;
+    }
+    std::vector<GuestPtr<TaskNode>> Holders() const {
+        std::vector<GuestPtr<TaskNode>> out;
+        for (uint32_t i = 0; i < kNodes; ++i) {
+            GuestPtr<TaskNode> n = manager_->nodes + i;
+            if (!framework::IsFreeTask(n) && n->wordC == GUEST_ADDRESS_OF(EndHitMarkerHolder)) out.push_back(n);
+        }
+        return out;
+    }
+    // A task under the root for the hits to come from, as a fighter's event
+    // task is.
+    GuestPtr<TaskNode> EventTask() {
+        GuestPtr<TaskNode> t = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0);
+        t->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        return t;
     }
     GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TaskNode> root_;
@@ -130,27 +152,29 @@ TEST_F(HitMarkerTest, OnlyHitsOnTheDummyWhileMarkersShowGetOne) {
     }
 }
 
-TEST_F(HitMarkerTest, TheFirstMarkerStartsTheHolderAndEachMarkerOwnsItsSet) {
+TEST_F(HitMarkerTest, TheFirstMarkerStartsTheHolderWhoseOneSetTheMarkersDrawFrom) {
     FakeRoutine<decltype(render::ReleaseTextureSet)> release(&render::ReleaseTextureSet);
     FakeRoutine<decltype(platform::OperatorDelete)> free(&platform::OperatorDelete);
     ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 1);
     ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 2);
-    EXPECT_EQ(s_->markerResources, 1u);
-    uint32_t holders = 0;
-    for (uint32_t i = 0; i < kNodes; ++i) {
-        GuestPtr<TaskNode> n = manager_->nodes + i;
-        if (!framework::IsFreeTask(n) && n->wordC == GUEST_ADDRESS_OF(EndHitMarkerHolder)) {
-            ++holders;
-            EXPECT_EQ(n->flags, 13);
-            EXPECT_EQ(Load32(n.Address() + 100), block_ + 64) << "entry 6 of the resource block";
-            EXPECT_EQ(Load8(n.Address() + 105), 6);
-        }
-    }
-    EXPECT_EQ(holders, 1u);
-    ASSERT_EQ(loads_.size(), 2u) << "one set per marker";
+    std::vector<GuestPtr<TaskNode>> holders = Holders();
+    ASSERT_EQ(holders.size(), 1u);
+    const GuestAddress h = holders[0].Address();
+    EXPECT_EQ(s_->markerResources, h) << "the flag word names the holder";
+    EXPECT_EQ(holders[0]->flags, 13);
+    EXPECT_EQ(holders[0]->started, 1) << "started at once, so that its end runs";
+    EXPECT_EQ(Load32(h + 100), block_ + 64) << "entry 6 of the resource block";
+    EXPECT_EQ(Load8(h + 105), 6);
+    ASSERT_EQ(loads_.size(), 1u) << "one set, the holder's";
     EXPECT_EQ(loads_[0], (std::pair<GuestAddress, uint32_t>{block_ + 64, 64u}));
+    const GuestAddress set = Load32(h + 272);
+    ASSERT_NE(set, 0u);
     std::vector<GuestPtr<TaskNode>> m = Markers();
     ASSERT_EQ(m.size(), 2u);
+    for (GuestPtr<TaskNode> marker : m) {
+        EXPECT_EQ(Load32(marker.Address() + 100), set) << "drawn from the holder's set";
+        EXPECT_EQ(Load32(marker.Address() + 272), set);
+    }
     const GuestAddress n = m[0].Address();
     EXPECT_EQ(m[0]->flags, 3);
     EXPECT_EQ(Load32(n + 92), n + 112) << "its sprite entry";
@@ -158,21 +182,112 @@ TEST_F(HitMarkerTest, TheFirstMarkerStartsTheHolderAndEachMarkerOwnsItsSet) {
     EXPECT_EQ(Load16(n + 88), 1);
     EXPECT_EQ(LoadFloat(n + 112 + 56), 0.5f) << "the depth factor";
     EXPECT_EQ(LoadFloat(n + 260), 1.0f);
-    const GuestAddress set = Load32(n + 272);
-    EXPECT_EQ(Load32(n + 100), set);
     EXPECT_EQ(std::get<7>(row_.calls()[0]), 0x8252EFF0u);
     EXPECT_EQ(std::get<5>(row_.calls()[0]), 24.0f);
-    // The marker's end gives its set back; the holder's end lets the next
-    // marker start the resources again.
+    // A marker's end gives nothing back: the set is the holder's.
     framework::RunTaskList(manager_);
     m[0]->command = framework::kTaskCommandEnd;
     framework::RunTaskList(manager_);
     ASSERT_TRUE(framework::IsFreeTask(m[0]));
-    EXPECT_EQ(release.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(release.calls()[0]).Address(), set);
-    EXPECT_EQ(std::get<0>(free.calls()[0]), set);
-    EndHitMarkerHolder();
+    EXPECT_EQ(release.callCount(), 0u);
+    // The holder's end: the marker still showing lets the set go and ends at
+    // its next visit, then the set is released and freed, once.
+    holders[0]->command = framework::kTaskCommandEnd;
+    framework::RunTaskList(manager_);
+    EXPECT_TRUE(framework::IsFreeTask(holders[0]));
     EXPECT_EQ(s_->markerResources, 0u);
+    ASSERT_EQ(release.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(release.calls()[0]).Address(), set);
+    ASSERT_EQ(free.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(free.calls()[0]), set);
+    EXPECT_EQ(Load32(m[1].Address() + 100), 0u);
+    EXPECT_EQ(Load32(m[1].Address() + 272), 0u);
+    framework::RunTaskList(manager_);
+    EXPECT_TRUE(Markers().empty());
+    // The next hit starts the resources again.
+    framework::Scheduler()->current = root_;
+    ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 1);
+    EXPECT_EQ(Holders().size(), 1u);
+    EXPECT_EQ(loads_.size(), 2u);
+}
+
+// On the guest heap: the first hit loads the one
+// set; later hits, and the frames the markers fade in, allocate nothing; the
+// holder's end, with markers still showing under another task, gives the heap
+// back as it was before the first hit.
+TEST_F(HitMarkerTest, HitsAfterTheFirstAllocateNothingAndTheHoldersEndGivesTheHeapBack) {
+    GuestPtr<TaskNode> dummyEvents = EventTask(), playerEvents = EventTask();
+    const crt::HeapStats before = crt::GetHeapStats();
+    framework::Scheduler()->current = dummyEvents;
+    ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 1);
+    const uint64_t afterFirst = crt::HeapAllocationCount();
+    EXPECT_GT(afterFirst, 0u) << "the holder's set";
+    const GuestAddress set = Load32(s_->markerResources + 272);
+    ASSERT_NE(set, 0u);
+    constexpr int kHits = 12;
+    for (int i = 1; i < kHits; ++i) {
+        framework::Scheduler()->current = i % 2 == 0 ? dummyEvents : playerEvents;
+        ShowPracticeHitMarker(kPracticeModeStateAddress, q_, i % 4);
+        framework::RunTaskList(manager_);
+    }
+    EXPECT_EQ(crt::HeapAllocationCount(), afterFirst) << "no hit after the first allocates";
+    EXPECT_EQ(Holders().size(), 1u);
+    std::vector<GuestPtr<TaskNode>> showing = Markers();
+    ASSERT_FALSE(showing.empty());
+    for (GuestPtr<TaskNode> m : showing) EXPECT_EQ(Load32(m.Address() + 100), set);
+    // The holder's tree ends (the dummy's task): the markers under the other
+    // task no longer name the set and end at their next visit.
+    framework::Scheduler()->current = root_;
+    framework::FreeTaskTree(dummyEvents);
+    EXPECT_TRUE(Holders().empty());
+    EXPECT_EQ(s_->markerResources, 0u);
+    for (GuestPtr<TaskNode> m : Markers()) {
+        EXPECT_EQ(Load32(m.Address() + 100), 0u);
+        EXPECT_EQ(m->command, framework::kTaskCommandEnd);
+    }
+    framework::RunTaskList(manager_);
+    EXPECT_TRUE(Markers().empty());
+    const crt::HeapStats after = crt::GetHeapStats();
+    EXPECT_EQ(after.blocksInUse, before.blocksInUse) << "the set is given back";
+    EXPECT_EQ(after.bytesInUse, before.bytesInUse);
+    EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+    framework::FreeTaskTree(playerEvents);
+}
+
+// A flag word that names no running holder (the console's 1, a node that has
+// ended or been handed out again, an address outside the pool or between its
+// nodes) starts a holder of its own, so no marker reads a set from a stale node.
+TEST_F(HitMarkerTest, AFlagWordNamingNoRunningHolderStartsOne) {
+    GuestPtr<TaskNode> ended = EventTask();
+    const GuestAddress endedAddress = ended.Address();
+    framework::FreeTaskTree(ended);
+    GuestPtr<TaskNode> other = EventTask();
+    Store32(other.Address() + 272, 0x12345678);
+    const struct {
+        const char* what;
+        GuestAddress word;
+    } cases[] = {
+        {"the console's 1", 1},
+        {"an ended node", endedAddress},
+        {"another task's node", other.Address()},
+        {"outside the pool", block_},
+        {"between two nodes", manager_->nodes.Address() + 8},
+    };
+    for (const auto& c : cases) {
+        for (GuestPtr<TaskNode> n : Markers()) framework::FreeTaskTree(n);
+        for (GuestPtr<TaskNode> n : Holders()) framework::FreeTaskTree(n);
+        framework::Scheduler()->current = root_;
+        s_->markerResources = c.word;
+        loads_.clear();
+        ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 1);
+        std::vector<GuestPtr<TaskNode>> holders = Holders();
+        ASSERT_EQ(holders.size(), 1u) << c.what;
+        EXPECT_EQ(s_->markerResources, holders[0].Address()) << c.what;
+        EXPECT_EQ(loads_.size(), 1u) << c.what;
+        std::vector<GuestPtr<TaskNode>> m = Markers();
+        ASSERT_EQ(m.size(), 1u) << c.what;
+        EXPECT_EQ(Load32(m[0].Address() + 100), Load32(holders[0].Address() + 272)) << c.what;
+    }
 }
 
 TEST_F(HitMarkerTest, AResourceBlockThatDoesNotHoldEntrySixGivesTheMarkersNoSet) {

@@ -69,7 +69,8 @@ constexpr uint64_t kTicksPerMillisecond = 50'000;
 constexpr uint32_t kSideAddress[2] = {0x7F000002, 0x7F000003};
 constexpr uint32_t kFightFrames = 240;
 constexpr uint32_t kSnapshotFrame = 1;
-constexpr uint32_t kSetUpFrames = 200000;  // frames of the lobby before a side gives up (a hang guard)
+constexpr uint32_t kStalledFramesMost = 20000;  // 1 ms of the clock each
+constexpr uint32_t kSetUpFrames = 200000;       // frames of the lobby before a side gives up (a hang guard)
 constexpr GuestAddress kHostTable = 0x82010DC0, kQuickTable = 0x82010CF0, kBrowseTable = 0x82010D10;
 
 // How the second console finds the host's session.
@@ -130,6 +131,9 @@ struct SideRun {
     uint32_t listsShown = 0;  // result lists the operation opened
     int32_t fightersCode = -1, fightersPad = -1;
     uint32_t ownSeed = 0, matchSeed = 0;
+    // Where the operation stood when it ended or started the fighters.
+    uint32_t setUpFrames = 0, timedOut = 0;
+    int32_t outcome = -1, lastNotice = 0, operationResult = 0;
     uint32_t hashCount = 0;
     uint64_t hashes[kFightFrames] = {};
 };
@@ -140,7 +144,8 @@ void CountList(GuestContext& c, uint8_t* base) {
     PickFirstRow(c, base);
 }
 
-SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t portBase) {
+SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t portBase,
+                guest::testing::FrameSteps* steps) {
     SideRun out;
     matchrun::MatchWorld world(matchrun::WorldOptions{});
     if (!world.ok()) return out;
@@ -190,6 +195,10 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     plan.address = kSideAddress[side];
     plan.portBase = portBase;
     plan.folder = folder;
+    // The two sides' frames in step: the lobby's time-outs (the host's wait
+    // for a joiner, counted in frames) and the clocks the frames move run
+    // alike on both, however long one process waits for a core.
+    plan.steps = steps;
     bool settingUp = true;
     guest::testing::OnlineConsole console(plan, [&settingUp] {
         if (settingUp) zuk::chrono::Clock::AdvanceVirtualTicks(4 * kTicksPerMillisecond);
@@ -220,11 +229,27 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     game::frontend::ResetOnlineOperation(task);
     game::frontend::SetOperationStepResult1();
     GuestPtr<game::frontend::OnlineOperationTask> t(task);
+    // The running task while the operation's frames run, as the scheduler
+    // would have it: what the operation spawns goes under it, and an
+    // operation that ends itself (a failed session, a time-out) ends it.
+    using game::framework::TaskNode;
+    GuestPtr<TaskNode> running = game::framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    if (!running) return out;
+    running->descriptor = GuestPtr<game::framework::TaskDescriptor>(game::framework::kGenericTaskDescriptorAddress);
     for (; frames < kSetUpFrames && !g_fightersStart.started; ++frames) {
         console.Frame();
+        const GuestPtr<TaskNode> previous = game::framework::Scheduler()->current;
+        game::framework::Scheduler()->current = running;
         game::frontend::UpdateOnlineOperation(task);
+        game::framework::Scheduler()->current = previous;
+        if (running->command == uint16_t{game::framework::kTaskCommandEnd}) break;
         pace();
     }
+    out.setUpFrames = frames;
+    out.outcome = t->outcome;
+    out.timedOut = t->timedOut;
+    out.lastNotice = t->lastNotice;
+    out.operationResult = *game::frontend::OperationResult();
     if (!g_fightersStart.started) return out;
     out.started = 1;
     out.fightersCode = g_fightersStart.code;
@@ -271,7 +296,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     matchrun::SetLocalRanges(local);
     matchrun::PadScript script(47);
     std::vector<std::array<uint32_t, 2>> words;
-    auto lastProgress = std::chrono::steady_clock::now();
+    uint32_t stalledFrames = 0;
     while (out.hashCount < kFightFrames) {
         console.Frame();
         const uint32_t frame = out.hashCount;
@@ -284,7 +309,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
         const uint32_t word = netFrame >= 0 && size_t(netFrame) < words.size() ? words[netFrame][side] : 0;
         uint32_t pair[2];
         if (guest::testing::RunNetFrame(match, side, word, pair)) {
-            lastProgress = std::chrono::steady_clock::now();
+            stalledFrames = 0;
             world.Frame(pair);
             out.hashes[out.hashCount++] = matchrun::StateHash({});
             // For the report of a parting: the state after the first frames.
@@ -292,8 +317,9 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
                 matchrun::WriteSnapshot(matchrun::TakeSnapshot({}), folder + "/side" + std::to_string(side) + ".snap");
             continue;
         }
-        // A guard against a hang only: the peer's process has gone.
-        if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(20)) break;
+        // A guard against a hang only (the peer's process has gone): 20 s of
+        // the clock with no frame, far past the link's loss time-out.
+        if (++stalledFrames > kStalledFramesMost) break;
         pace();
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerMillisecond);
     }
@@ -320,13 +346,18 @@ TEST_P(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike
     std::filesystem::create_directories(folder);
     // Ports of this test process's own (base + 6 and + 7 of its stride), shared by its two sides.
     const uint16_t portBase = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16 + 6);
+    const guest::testing::SharedFrameSteps steps;
+    ASSERT_NE(steps.get(), nullptr);
     const std::vector<SideRun> r = guest::testing::RunInChildProcessesAtOnce<SideRun>(
-        {[&] { return RunSide(0, joiner, folder, portBase); }, [&] { return RunSide(1, joiner, folder, portBase); }},
+        {[&] { return RunSide(0, joiner, folder, portBase, steps.get()); },
+         [&] { return RunSide(1, joiner, folder, portBase, steps.get()); }},
         240);
     ASSERT_EQ(r.size(), 2u);
     for (int s = 0; s < 2; ++s) {
         SCOPED_TRACE(s == 0 ? "host" : GetParam().name);
-        ASSERT_EQ(r[s].started, 1u) << "the operation started the fighters";
+        ASSERT_EQ(r[s].started, 1u) << "the operation started the fighters (after " << r[s].setUpFrames
+                                    << " frames: mode " << r[s].outcome << ", timed out " << r[s].timedOut
+                                    << ", notice " << r[s].lastNotice << ", result " << r[s].operationResult << ")";
         EXPECT_EQ(r[s].fightersCode, 2);
         EXPECT_EQ(r[s].fightersPad, 0);
         EXPECT_EQ(r[s].matchSeed, r[0].ownSeed) << "the host's seed";

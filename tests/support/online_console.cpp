@@ -1,5 +1,7 @@
 #include "support/online_console.h"
 
+#include <sys/mman.h>
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -19,8 +21,32 @@ namespace guest::testing {
 
 using namespace game::online;
 
+SharedFrameSteps::SharedFrameSteps() {
+    void* at = mmap(nullptr, sizeof(FrameSteps), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return;
+    steps_ = new (at) FrameSteps{};
+}
+
+SharedFrameSteps::~SharedFrameSteps() {
+    if (steps_ != nullptr) munmap(steps_, sizeof(FrameSteps));
+}
+
 OnlineConsole::OnlineConsole(OnlineConsolePlan plan, std::function<void()> eachFrame)
     : plan_(std::move(plan)), eachFrame_(std::move(eachFrame)) {}
+
+OnlineConsole::~OnlineConsole() {
+    if (plan_.steps != nullptr) plan_.steps->done[slot()].store(1);
+}
+
+void OnlineConsole::KeepStep() {
+    FrameSteps& steps = *plan_.steps;
+    const int self = slot(), peer = 1 - slot();
+    const uint32_t mine = steps.frames[self].load();
+    // The wait is for the peer's frames; a peer that never comes is the run's hang guard's to end.
+    while (mine >= steps.frames[peer].load() + FrameSteps::kFramesAhead && steps.done[peer].load() == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    steps.frames[self].store(mine + 1);
+}
 
 uint32_t OnlineConsole::state() const {
     return context_ != 0 ? static_cast<uint32_t>(GuestPtr<OnlineContext>(context_)->state) : 0;
@@ -55,6 +81,7 @@ bool OnlineConsole::SignIn() {
 }
 
 void OnlineConsole::Frame() {
+    if (plan_.steps != nullptr) KeepStep();
     if (eachFrame_) eachFrame_();
     UpdateOnlineManager(manager_);
     xapi::PumpOnlineService();

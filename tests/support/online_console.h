@@ -6,6 +6,7 @@
 // hook first (to move its clocks), then the manager and the service's pump.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,31 @@
 
 namespace guest::testing {
 
+// The frame counts of a session's two consoles, in memory both their
+// processes share. A console that has run `kFramesAhead` frames more than its
+// peer waits for it before its next frame, so whatever each console counts in
+// frames (its time-outs, and the clocks its frame hook moves) runs in step
+// with the peer's, however the machine shares its cores between the two.
+struct FrameSteps {
+    static constexpr uint32_t kFramesAhead = 4;
+    std::atomic<uint32_t> frames[2];
+    std::atomic<uint32_t> done[2];  // a console that is gone holds its peer back no longer
+};
+
+// Frame steps for consoles of child processes the caller forks after this
+// (shared with them); unmapped with it.
+class SharedFrameSteps {
+public:
+    SharedFrameSteps();
+    ~SharedFrameSteps();
+    SharedFrameSteps(const SharedFrameSteps&) = delete;
+    SharedFrameSteps& operator=(const SharedFrameSteps&) = delete;
+    FrameSteps* get() const { return steps_; }
+
+private:
+    FrameSteps* steps_ = nullptr;
+};
+
 struct OnlineConsolePlan {
     bool host = true;
     bool quickMatch = true;  // a joiner's way in: quick match, else list search
@@ -22,11 +48,16 @@ struct OnlineConsolePlan {
     uint32_t address = 0;   // this console's loopback address
     uint16_t portBase = 0;  // shared by the consoles of the session
     std::string folder;     // the service folder, shared too
+    // When set, each frame keeps in step with the peer's (see FrameSteps).
+    FrameSteps* steps = nullptr;
 };
 
 class OnlineConsole {
 public:
     OnlineConsole(OnlineConsolePlan plan, std::function<void()> eachFrame);
+    ~OnlineConsole();
+    OnlineConsole(const OnlineConsole&) = delete;
+    OnlineConsole& operator=(const OnlineConsole&) = delete;
 
     // The services, the manager and the sign-in of profile 0; false when any failed.
     bool SignIn();
@@ -44,6 +75,8 @@ public:
     void HoldUntilGivenUp(int limitMs);
     // Asks to leave and runs frames until idle (1); false after `limitMs`.
     bool Leave(int limitMs);
+    // One frame: first, with frame steps, the wait until the peer is close
+    // enough behind (or gone).
     void Frame();
     // The online net match for this console's slot (0 host, 1 joiner), in a block of the heap.
     GuestAddress CreateMatch();
@@ -62,6 +95,7 @@ private:
     bool Enter();
     bool GivenUp() const { return giveUp_ && giveUp_(); }
     GuestAddress Block(uint32_t bytes);
+    void KeepStep();
 
     OnlineConsolePlan plan_;
     std::function<void()> eachFrame_;

@@ -88,6 +88,7 @@ struct Plan {
     bool wrapUp = false;       // after the fighters start, the wrap-up exchange
     bool waitForPeer = false;  // runs on after its own end until the peer's mark is there
     char folder[200] = {};
+    guest::testing::FrameSteps* steps = nullptr;  // the frames in step with the peer's
 };
 
 struct Outcome {
@@ -206,6 +207,7 @@ protected:
         p.address = plan.address;
         p.portBase = portBase_;
         p.folder = plan.folder;
+        p.steps = plan.steps;
         // Each frame is 2 ms of the console's clock until the match state;
         // there the card exchange and the wrap-up are counted in frames and
         // the clock stands, so a peer whose process is slow to run is never
@@ -332,7 +334,14 @@ protected:
         out.tornDown = uint32_t(tearDown_.callCount());
     }
 
-    std::vector<Outcome> RunBoth(const Plan& a, const Plan& b) {
+    // Two consoles of one session run their frames in step (their time-outs
+    // are counted in frames); consoles of services of their own do not.
+    std::vector<Outcome> RunBoth(Plan a, Plan b, bool peers = true) {
+        const guest::testing::SharedFrameSteps steps;
+        if (peers) {
+            EXPECT_NE(steps.get(), nullptr);
+            a.steps = b.steps = steps.get();
+        }
         return guest::testing::RunInChildProcessesAtOnce<Outcome>(
             {[this, a] { return RunConsole(a); }, [this, b] { return RunConsole(b); }}, 90);
     }
@@ -418,7 +427,7 @@ TEST_F(OperationPeersTest, ACancelAndAnInvitationEachEndTheirOperation) {
     Plan host = Make(Role::kHost, kHostAddress, 4);
     std::strncpy(host.folder, (folder_ / "b").c_str(), sizeof(host.folder) - 1);
     host.inviteWhenWaiting = true;
-    const std::vector<Outcome> o = RunBoth(quick, host);
+    const std::vector<Outcome> o = RunBoth(quick, host, false);
     ASSERT_EQ(o.size(), 2u);
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE(c == 0 ? "cancel" : "invitation");

@@ -545,8 +545,21 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         return false;
     }
     GuestPtr<MenuHubAction> action = ActionOf(entry);
-    if (action->unlockSlot != -1) progress::SetSlotStatus(action->unlockSlot, -1);
     const int32_t kind = action->kind;
+    // The boot load and the start-up screen run once, from the game's start:
+    // an action that leads back to them (a damaged action table) would run the
+    // boot load again over the memory of the running game. It is refused and
+    // the menu stays as it is.
+    const int32_t mode = action->mode;
+    if (kind >= 0 && kind != 17 && (mode == flow::kFlowModeBootLoad || mode == flow::kFlowModeStartupScreen)) {
+        ZUK_LOG_ERROR("game",
+                      "menu hub: action {} (kind {}) of the action table at {:08X} names start-up mode {}, which only "
+                      "the game's start runs: the action table is damaged; the entry is not started",
+                      int32_t{entry->action}, kind, Load32(kMenuHubActionTableWord), mode);
+        hub->state = 2;
+        return false;
+    }
+    if (action->unlockSlot != -1) progress::SetSlotStatus(action->unlockSlot, -1);
     if (kind < 0) {
         GuestPtr<fight::FighterRecord> mine = ChooseSides(hub);
         mine->humanControlled = 1;

@@ -110,6 +110,15 @@ uint32_t GetArchiveMemberSize(int32_t archive, int32_t member) {
 }
 GUEST_ROUTINE(GetArchiveMemberSize);
 
+ArchiveMemberSpan ArchiveMemberBytes(int32_t archive, int32_t member) {
+    GuestPtr<ArchiveContents> t = ContentsOf(archive);
+    if (!t || !ValidMember(t, member)) return {};
+    const uint64_t base = t->dataBase;
+    if (member == -1) return {base, base + t->dataSize};
+    GuestPtr<ArchiveMemberRow> row = RowOf(t, member);
+    return {base + row->memberOffset, base + row->memberOffset + row->memberSize};
+}
+
 uint32_t MemberInfoRows(int32_t archive) {
     if (!ContentsOf(archive)) return 0;
     const ArchiveEntry& e = TheArchiveSet()->entries[archive];

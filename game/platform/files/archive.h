@@ -90,6 +90,13 @@ uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset,
                                 GuestAddress handleOut);
 // The member's size, the archive's data size for -1; 0 for a bad index.
 uint32_t GetArchiveMemberSize(int32_t archive, int32_t member);  // also called GetArchiveEntrySize
+// Where the member's bytes lie in the archive's file (absolute offsets, the
+// end past its last byte, without sector padding); the archive's whole data
+// for -1; both 0 for a bad index.
+struct ArchiveMemberSpan {
+    uint64_t start = 0, end = 0;
+};
+ArchiveMemberSpan ArchiveMemberBytes(int32_t archive, int32_t member);
 // Rows of the archive's member-info table, as the game data gives them next
 // to the mount table (0 when unknown).
 uint32_t MemberInfoRows(int32_t archive);

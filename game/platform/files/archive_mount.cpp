@@ -51,6 +51,21 @@ void ReportUnreadArchive(GuestPtr<TaskNode> task, const char* what) {
     FinishOpenTask(task);
 }
 
+// An archive whose data runs past the end of its file (a file cut short) is
+// mounted for the members the file holds; it is named here, and a read of a
+// member the file does not hold fails with that cause.
+void ReportCutArchive(GuestPtr<ArchiveOpenWork> w, GuestPtr<ArchiveContents> t) {
+    GuestPtr<FileRecord> record(static_cast<uint32_t>(w->fileRecord));
+    const int64_t held = OpenFileSectorBytes(record);
+    const uint64_t end = uint64_t{t->dataBase} + t->dataSize;
+    const uint64_t sectors = (end + kArchiveSector - 1) & ~uint64_t{kArchiveSector - 1};
+    if (held < 0 || sectors <= uint64_t(held)) return;
+    ZUK_LOG_WARN("io",
+                 "Archive at {:08X} in {} is cut short: its data runs to byte {}, the file holds {} (in whole "
+                 "sectors); its members past that cannot be read",
+                 static_cast<uint32_t>(w->baseOffset), FilePathForMessage(record), end, held);
+}
+
 // Arena words that follow the set's count word.
 struct ArenaWords {
     be<uint32_t> count;
@@ -301,6 +316,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
             return;
         }
         t->dataBase = t->dataBase + w->baseOffset;
+        ReportCutArchive(w, t);
         if (!w->contentsPreset) {
             entry->fileRecord = w->fileRecord;
             entry->contents = w->contents;

@@ -9,6 +9,7 @@
 
 #include "game/doors/fight.h"
 #include "game/doors/framework.h"
+#include "game/platform/files/archive.h"
 #include "game/platform/files/decompress.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_slots.h"
@@ -161,14 +162,11 @@ GuestAddress MakeFileRecord(GuestAddress part1, GuestAddress part2, GuestAddress
 }
 GUEST_ROUTINE(MakeFileRecord);
 
-GuestAddress BuildFilePath(GuestPtr<FileRecord> record) {
-    // Departure: a record without a name (a mount table the image does not fill) names
-    // no file: refused, where the console read the null page.
-    if (record->name == 0u) {
-        ZUK_LOG_WARN("io", "File record without a name refused");
-        return 0;
-    }
-    char path[kPathBufferSize];
+namespace {
+
+// The record's path joined into `path` (kPathBufferSize bytes): its length,
+// or UINT32_MAX when it does not fit.
+uint32_t JoinFilePath(GuestPtr<FileRecord> record, char* path) {
     uint32_t length = 0;
     if (record->part1 != 0u) {
         // The parts are joined with one separator between them.
@@ -181,12 +179,39 @@ GuestAddress BuildFilePath(GuestPtr<FileRecord> record) {
             for (uint32_t i = 0; i < length; ++i)
                 if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
     }
+    if (length != UINT32_MAX) path[length] = '\0';
+    return length;
+}
+
+}  // namespace
+
+std::string FilePathForMessage(GuestPtr<FileRecord> record) {
+    char path[kPathBufferSize];
+    if (!record || record->name == 0u || JoinFilePath(record, path) == UINT32_MAX) return "the file";
+    return path;
+}
+
+int64_t OpenFileSectorBytes(GuestPtr<FileRecord> record) {
+    if (!record || record->slot == kNoSlot || record->slot < 0 || record->slot >= int32_t(kFileSlotCount)) return -1;
+    GuestPtr<GameFile> file(FileSlotAt(record->slot)->file);
+    if (!file || file->mode != kGameFileRead) return -1;
+    return file->roundedSize;
+}
+
+GuestAddress BuildFilePath(GuestPtr<FileRecord> record) {
+    // Departure: a record without a name (a mount table the image does not fill) names
+    // no file: refused, where the console read the null page.
+    if (record->name == 0u) {
+        ZUK_LOG_WARN("io", "File record without a name refused");
+        return 0;
+    }
+    char path[kPathBufferSize];
+    const uint32_t length = JoinFilePath(record, path);
     // Departure: the console wrote the 256-byte path buffer without a length check; a longer path is refused here.
     if (length == UINT32_MAX) {
         ZUK_LOG_WARN("io", "File path longer than {} bytes refused", kPathBufferSize - 1);
         return 0;
     }
-    path[length] = '\0';
     std::memcpy(HostPtr(kPathBuffer), path, length + 1);
     return kPathBuffer;
 }
@@ -431,6 +456,31 @@ GUEST_ROUTINE(InitArchiveSystem);
 
 namespace {
 
+// Why the read just finished on the slot in flight cannot be used, when it
+// read a member of a mounted archive and the file ended inside the member's
+// bytes (a file cut short); empty otherwise. The member's sector padding may
+// lie past the file's end.
+std::string CutShortMemberCause(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f) {
+    if (SlotInFlight() == kNoSlot) return {};
+    GuestPtr<GameFile> file(FileSlotAt(SlotInFlight())->file);
+    const int32_t archive = static_cast<int16_t>(static_cast<uint16_t>(r->tag1));
+    const int32_t member = static_cast<int16_t>(static_cast<uint16_t>(r->tag2));
+    GuestPtr<ArchiveSet> set = TheArchiveSet();
+    if (!file || archive < 0 || static_cast<uint32_t>(archive) >= set->count ||
+        static_cast<uint32_t>(archive) >= kMaxArchives || set->entries[archive].fileRecord != f.Address())
+        return {};
+    const ArchiveMemberSpan span = ArchiveMemberBytes(archive, member);
+    const int64_t start = r->offset, asked = r->chunk;
+    if (span.end == 0 || asked <= 0 || start < 0) return {};
+    const int64_t needed = std::min<int64_t>(start + asked, int64_t(span.end)) - start;
+    const int64_t delivered = file->lastCount;
+    if (delivered >= needed) return {};
+    return fmt::format(
+        "{} is cut short: a read at byte {} gave {} of the {} bytes it needs of member {} of archive {} (bytes {} to "
+        "{})",
+        FilePathForMessage(f), start, std::max<int64_t>(delivered, 0), needed, member, archive, span.start, span.end);
+}
+
 // Settles the step that just finished on the slot in flight. True when the
 // request stays queued.
 void SettleFinishedStep() {
@@ -456,6 +506,14 @@ void SettleFinishedStep() {
     if (kind == kRequestSeek) {
         endOfTransfer = true;
     } else if (kind == kRequestRead || kind == kRequestWrite) {
+        if (kind == kRequestRead) {
+            // A member's bytes that the file does not hold are never delivered
+            // as if they were the member.
+            if (const std::string cut = CutShortMemberCause(r, f); !cut.empty()) {
+                FailServedRequest(r, f, cut);
+                return;
+            }
+        }
         // Positions are added in 64 bits: a transfer never ends past the last
         // file position (the slot refuses one that would), and a write, which
         // does not use the offset, leaves it at that limit.

@@ -87,6 +87,12 @@ GuestPtr<OrderedPool> FileRecordPool();
 GuestAddress MakeFileRecord(GuestAddress part1, GuestAddress part2, GuestAddress name, uint32_t recordFlags);
 // The record's path in the 256-byte path buffer; 0 when it does not fit.
 GuestAddress BuildFilePath(GuestPtr<FileRecord> record);
+// The record's path as BuildFilePath joins it, for messages ("the file" when
+// it has none or it does not fit); the path buffer is left as it is.
+std::string FilePathForMessage(GuestPtr<FileRecord> record);
+// The size, in whole sectors, of the file the record holds open; -1 when it
+// is not open.
+int64_t OpenFileSectorBytes(GuestPtr<FileRecord> record);
 // Queues a request; returns its buffer (a read without a buffer gets one of
 // `size` bytes), a synchronous size query's answer, or 0 when nothing was
 // queued. Without a completion record the call pumps until the request ends.

@@ -53,6 +53,7 @@
 #include "game/text/text_sprite.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "support/log_capture.h"
 #include "game/sound/music.h"
 
 namespace game::frontend {
@@ -319,6 +320,40 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
     }
     Store32(framework::kDimActiveAddress, 0);
     Store8(flow::kOnlineSessionEndedAddress, 0);
+}
+
+// An action that leads back to the boot load or the start-up screen (a
+// damaged action table) is refused in words: no game mode begins, no mode is
+// asked for or switched to, no unlock slot moves, and the menu waits again.
+TEST_F(MenuHubTest, AnActionNamingAStartUpModeIsRefused) {
+    FakeRoutine<void(int32_t, int32_t)> gameMode(&flow::BeginGameMode);
+    guest::testing::LogCapture log("game");
+    Entry(kTable, 0, 13, true);
+    struct Case {
+        int16_t kind, mode;
+    } cases[] = {{0, 0}, {0, 1}, {3, 0}, {16, 1}};
+    for (const Case& c : cases) {
+        flow::GetModeControl()->requestedMode = -1;
+        flow::GetModeControl()->currentMode = 40;
+        Action(13, c.kind, c.mode);
+        (GuestPtr<MenuHubAction>(kActions) + 13)->unlockSlot = 0;
+        progress::StatusTable()->slots[0] = 0;
+        Current(1, kTable, 0);
+        hub_->state = 5;
+        UpdateMenuHub(hub_);
+        EXPECT_EQ(hub_->state, 2) << c.kind << " " << c.mode;
+        EXPECT_EQ(gameMode.callCount(), 0u) << c.kind << " " << c.mode;
+        EXPECT_EQ(flow::GetModeControl()->requestedMode, -1) << c.kind << " " << c.mode;
+        EXPECT_EQ(flow::GetModeControl()->currentMode, 40) << c.kind << " " << c.mode;
+        EXPECT_EQ(progress::StatusTable()->slots[0], 0) << c.kind << " " << c.mode;
+        const std::vector<guest::testing::LoggedLine> lines = log.CategoryLines();
+        ASSERT_FALSE(lines.empty()) << c.kind << " " << c.mode;
+        EXPECT_EQ(lines.back().level, spdlog::level::err) << c.kind << " " << c.mode;
+        EXPECT_NE(
+            lines.back().text.find("names start-up mode " + std::to_string(c.mode) + ", which only the game's start"),
+            std::string::npos)
+            << lines.back().text;
+    }
 }
 
 // A match started from the hub (mode -1): the backdrop is told to end, the

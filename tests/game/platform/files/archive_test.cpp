@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 
 #include "case_names.h"
@@ -179,6 +180,67 @@ TEST_P(ArchiveBadReadTest, IsRefusedWithoutQueuing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveBadReadTest, ::testing::ValuesIn(kBadReads), files_test::CaseName());
+
+// A main archive file cut short is named with its cause at the mount, and
+// mounted for the members it still holds: a member the file ends inside (or
+// before) is not delivered as if it were whole, its read fails (size -1)
+// with the file and the member named. Only the last member's sector padding
+// may be missing.
+struct CutArchive {
+    const char* name;
+    int32_t keepFromMember;     // the file keeps the data up to this member's start (3: all of it) ...
+    int32_t keepMore;           // ... and this many bytes more
+    bool mountSays;             // the mount names the cut
+    std::array<bool, 3> whole;  // each member read whole, else failed
+};
+
+const CutArchive kCutArchives[] = {
+    {"cut inside member 1", 1, 1000, true, {true, false, false}},
+    {"cut at member 1's start", 1, 0, true, {true, false, false}},
+    {"cut one byte into member 0's last sector", 0, 4097, true, {false, false, false}},
+    {"only the last member's padding cut", 2, 100, false, {true, true, true}},
+};
+
+class ArchiveCutTest : public ArchiveTest, public ::testing::WithParamInterface<CutArchive> {};
+
+TEST_P(ArchiveCutTest, NamesTheFileAndFailsTheMembersItDoesNotHold) {
+    const CutArchive& c = GetParam();
+    const auto members = Members({5000, 3000, 100});
+    const ArchiveImage a = BuildArchive(members);
+    std::vector<uint8_t> bytes = a.bytes;
+    bytes.resize(a.dataBase + a.offsets[size_t(c.keepFromMember)] + uint32_t(c.keepMore));
+    MakeFile("data/MAIN.ARC", bytes);
+    SetMountTable("MAIN.ARC", 0);
+    guest::testing::LogCapture log("io");
+    ASSERT_TRUE(MountAndWait());
+    ASSERT_EQ(Set()->count, 1u);
+    auto said = [&](const std::string& text) {
+        for (const auto& line : log.CategoryLines())
+            if (line.level == spdlog::level::warn && line.text.find(text) != std::string::npos &&
+                line.text.find("MAIN.ARC") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_EQ(said("is cut short: its data runs to byte"), c.mountSays);
+    for (int32_t j = 0; j < 3; ++j) {
+        auto done = NewCompletion();
+        const uint32_t buffer = QueueArchiveMemberRead(0, j, 0, 0, Alloc(8192, 16), done.Address(), 0, 2, 0, 0);
+        ASSERT_NE(buffer, 0u);
+        ASSERT_GE(FramesUntil([&] { return done->finished != 0u; }), 0) << j;
+        const std::string member = "member " + std::to_string(j) + " of archive 0";
+        if (c.whole[j]) {
+            EXPECT_GT(int32_t(done->size), 0) << j;
+            EXPECT_EQ(Bytes(buffer, uint32_t(members[size_t(j)].size())), members[size_t(j)]) << j;
+            EXPECT_FALSE(said(member)) << j;
+        } else {
+            EXPECT_EQ(int32_t(done->size), -1) << j;
+            EXPECT_TRUE(said("is cut short: a read at byte")) << j;
+            EXPECT_TRUE(said(member)) << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveCutTest, ::testing::ValuesIn(kCutArchives), files_test::CaseName());
 
 // The member-info table is game data of a fixed length; an archive file
 // that claims more members than the table has rows gets the default word for

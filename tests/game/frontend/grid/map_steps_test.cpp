@@ -182,7 +182,7 @@ TEST_F(MapStepsTest, ThePurchasePagesGroupGetsEntryOneOnlyWhenTheLoadedBlockHold
         flow::GetNamedArena(kResidentArenaIndex)->current = c.loaded != 0 ? block + c.loaded : 0;
         Store32(block + 12, c.entryOneEnd);
         // The page's group is the one node with the empty update that was not there before.
-        auto groups = [this] {
+        auto groups = [] {
             std::vector<GuestAddress> out;
             for (uint32_t i = 0; i < kNodes; ++i) {
                 GuestPtr<TaskNode> n = GuestPtr<TaskNode>(framework::Scheduler()->manager->nodes) + int32_t(i);

@@ -109,22 +109,9 @@ void CheckedLoadTextureSet(GuestContext& c, uint8_t*) {
         });
 }
 
-// Without the model lists a set's objects give their resources back by hand.
 void ReleaseWithResources(GuestPtr<render::TextureSetHolder> h) {
-    using namespace game::render;
     if (!h) return;
-    if (h->textures != 0u) {
-        const uint32_t objects = h->count < 2 ? 1u : uint32_t(h->count);
-        for (uint32_t i = 0; i < objects; ++i) {
-            GuestPtr<TextureObject> object(h->textures + i * kTextureObjectSize);
-            GuestPtr<TextureResource> resource(object->resource);
-            if (!resource) continue;
-            ReleaseTextureResourceData(resource);
-            platform::OperatorDelete(resource.Address());
-            object->resource = 0;
-        }
-    }
-    ReleaseTextureSet(h);
+    fuzz::ReleaseTextureSetWithResources(h);
     --g_sets;
 }
 

@@ -62,6 +62,12 @@ struct RoadBout {
 struct RoadPictures {
     uint32_t frame = 0;  // the frame the mode started in
     int32_t first = 0, last = 0;
+    // The frame the run made its two texture sets and showed its first
+    // picture (0: never), how many of the two sets it made, and whether
+    // the run went past its last picture (the mode ended by itself).
+    uint32_t shownFrame = 0;
+    int setsMade = 0;
+    bool runEnded = false;
 };
 
 struct RoadResult {

@@ -41,7 +41,7 @@ namespace course_road_testing {
 namespace flow = game::flow;
 using guest::GuestAddress;
 
-constexpr uint32_t kMaxFrames = 16'000;
+constexpr uint32_t kMaxFrames = 20'000;
 constexpr uint32_t kMaxSteps = 64;
 constexpr uint32_t kMaxSceneStates = 160;
 constexpr uint32_t kMaxBouts = 10;
@@ -87,6 +87,10 @@ struct RoadSeen {
     // its data was bound, the actions it started, the frames it walked in.
     uint32_t computerFrames = 0, computerActions = 0, computerWalkingIn = 0;
     bool computerValuesWritten = false;
+    // The pictures mode's runs: what each was asked to show, when it showed
+    // and whether it ran to its end.
+    matchrun::RoadPictures pictures[4];
+    uint32_t pictureCount = 0;
 };
 
 RoadSeen RunCourseRoad(const char* name, int fill) {
@@ -144,6 +148,8 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
         seen.outcome = b.outcome;
     }
     s.gameMode = road.gameMode;
+    s.pictureCount = static_cast<uint32_t>(std::min<size_t>(road.pictures.size(), 4));
+    std::copy(road.pictures.begin(), road.pictures.begin() + s.pictureCount, s.pictures);
     s.joinCount = static_cast<uint32_t>(road.joins.size());
     if (!road.joins.empty()) {
         s.joinFrame = road.joins[0].frame;
@@ -321,7 +327,8 @@ std::vector<RoadSeen>* ArcadeRoad::runs_ = nullptr;
 // selection, until the character scene asks for it again; that selection
 // takes side 1's presses (the match left behind none of its link pads), the
 // match goes on to the course's end: the load screen, the front end's
-// hand-over and the ending pictures.
+// hand-over, the ending pictures, the default mode they ask for and, on
+// side 1's press there, the title.
 TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsThroughTheWholeCourseToItsEndingPictures) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
@@ -332,13 +339,30 @@ TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsThroughTheWholeCourseToItsEndingPictur
                                     flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
                                     flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection,
                                     flow::kFlowModeMatch, flow::kFlowModeMenu, flow::kFlowModeFrontEnd,
-                                    flow::kFlowModePictures}));
+                                    flow::kFlowModePictures, flow::kFlowModeDefaultB, flow::kFlowModeTitle}));
     EXPECT_EQ(a.gameMode, flow::kGameModeArcade);
     // The course's selections: side 1 alone chooses, the computer's side and
     // the stage are the course's (no stage list, states 4 and 5), the second
     // as the first.
     EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + a.selectionStateCount),
               (std::vector<int32_t>{0, 1, 2, 3, 8, 0, 1, 2, 3, 8}));
+}
+
+// The ending pictures: the arcade course's pair (0 to 0), both texture sets
+// made of the front-end file's sections once the file is read (no stage
+// holds them: the pictures' memory mode has no stage arena), and the records
+// roll run through its rows to its end, which ends the run by itself and
+// asks for the next default mode.
+TEST_F(ArcadeRoad, TheEndingPicturesShowTheirSetsAndRunToTheirEnd) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    ASSERT_EQ(a.pictureCount, 1u);
+    const matchrun::RoadPictures& p = a.pictures[0];
+    EXPECT_EQ(p.first, 0);
+    EXPECT_EQ(p.last, 0);
+    EXPECT_GT(p.shownFrame, p.frame);
+    EXPECT_EQ(p.setsMade, 2);
+    EXPECT_TRUE(p.runEnded);
 }
 
 // Each bout of the course: the opening, the entrance, one round fought to a

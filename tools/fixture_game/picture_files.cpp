@@ -24,8 +24,8 @@ Bytes SetOf(const char* prefix, uint32_t count, uint32_t width, uint32_t height,
     std::vector<game::render::device_testing::ParEntry> entries;
     for (uint32_t n = 0; n < count; ++n) {
         const uint32_t argb = 0xFF000000u | ((n + seed) * 0x00132537u & 0x00FFFFFFu);
-        entries.push_back({std::string(prefix) + std::to_string(100 + n).substr(1) + ".tex", 0,
-                           TextureImage(width, height, argb)});
+        entries.push_back(
+            {std::string(prefix) + std::to_string(100 + n).substr(1) + ".tex", 0, TextureImage(width, height, argb)});
     }
     return game::render::device_testing::BuildParFile(entries);
 }
@@ -79,13 +79,15 @@ void PutTaskClass(FixtureGame& game, uint32_t at, uint32_t start, uint32_t updat
 void AddPictureFiles(FixtureGame& game) {
     using ::game::flow::kBootArchive;
     using ::game::flow::kFrontEndFileMember;
-    const Bytes file = OffsetTableBlock({SetOf("back", kBackdropCount, 64, 32, 7), SetOf("face", kPortraitCount, 16, 16, 3)});
+    const Bytes file =
+        OffsetTableBlock({SetOf("back", kBackdropCount, 64, 32, 7), SetOf("face", kPortraitCount, 16, 16, 3)});
     PutOwnMember(game, kBootArchive, kFrontEndFileMember, file, "the front-end data file");
     game.Note("archive " + std::to_string(kBootArchive) + " member " + std::to_string(kFrontEndFileMember) +
-              ": the front-end data file (" + std::to_string(file.size()) + " bytes), which the pictures mode reads: "
-              "section 0 the backdrop's texture set (" + std::to_string(kBackdropCount) +
-              " textures 64x32), section 1 the records roll's set (" + std::to_string(kPortraitCount) +
-              " portraits 16x16); no voice bank");
+              ": the front-end data file (" + std::to_string(file.size()) +
+              " bytes), which the pictures mode reads: "
+              "section 0 the backdrop's texture set (" +
+              std::to_string(kBackdropCount) + " textures 64x32), section 1 the records roll's set (" +
+              std::to_string(kPortraitCount) + " portraits 16x16); no voice bank");
     game::frontend::RecordsRollImageData roll = RollValues();
     game.Put32(kPictureValuesAddress, kPictureValuesMagic);
     const std::array<float*, kRollFloatCount> floats = RollFloats(roll);

@@ -24,6 +24,8 @@
 #include "game/framework/task.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "game/progress/unlocks/unlock_notice.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "host/fixture_image_values.h"
 #include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
@@ -438,11 +440,24 @@ private:
         Step(fmt::format("road: the pictures show (frame {}): {} of their two texture sets made", frames_, made));
     }
 
+    // Each announcement of the unlock scene as it starts: the slot it shows.
+    void NoteUnlocks() {
+        const bool running = guest::Load32(progress::kAnnouncementRunningAddress) != 0u;
+        if (running && !announcing_) {
+            // The slot of the message its start showed (0 for a character).
+            const int32_t slot = progress::Progress()->shownMessageSlot;
+            result_.unlocks.push_back({frames_, slot});
+            Step(fmt::format("road: the unlock scene announces slot {} (frame {})", slot, frames_));
+        }
+        announcing_ = running;
+    }
+
     // The modes and scene states that started in this frame.
     void NoteSteps() {
         const flow::ModeControl& mode = *flow::GetModeControl();
         const GuestAddress task = mode.modeTask.Address();
         NotePictures(mode);
+        NoteUnlocks();
         if (task != 0 && (task != modeTask_ || mode.currentMode != currentMode_)) {
             if (currentMode_ == flow::kFlowModePictures && !result_.pictures.empty()) {
                 const flow::GameState& game = *flow::GetGameState();
@@ -706,6 +721,7 @@ private:
     int32_t selectionState_ = -1;
     GuestAddress resultScreen_ = 0;
     bool watchingModeScreen_ = false;
+    bool announcing_ = false;
     int32_t lastCharacter_[2] = {-1, -1};
     int16_t beatenCounts_[flow::kDefeatCountEntries] = {};
     // Whether a bout opened since the match mode last started.
@@ -754,6 +770,8 @@ std::string FormatRoadSummary(const RoadResult& road) {
                                 ? fmt::format(", shown from frame {} ({} texture sets)", p.shownFrame, p.setsMade)
                                 : std::string(", never shown"),
                             p.runEnded ? ", the run ended by itself" : "");
+    for (const RoadUnlock& u : road.unlocks)
+        text += fmt::format("  the unlock scene announced slot {} from frame {}\n", u.slot, u.frame);
     text += fmt::format("  bouts: {}\n", road.bouts.size());
     for (size_t i = 0; i < road.bouts.size(); ++i) {
         const RoadBout& b = road.bouts[i];

@@ -70,6 +70,13 @@ struct RoadPictures {
     bool runEnded = false;
 };
 
+// An unlock the unlock scene announced on the road: the slot and the frame
+// its announcement started in.
+struct RoadUnlock {
+    uint32_t frame = 0;
+    int32_t slot = -1;
+};
+
 struct RoadResult {
     bool ran = false;
     // Why the road did not start or stopped early (empty when it ran to its end).
@@ -103,6 +110,7 @@ struct RoadResult {
     std::vector<RoadStep> joins;
     std::vector<RoadStep> restarts;
     std::vector<RoadPictures> pictures;
+    std::vector<RoadUnlock> unlocks;
     // What the plan's own watch noted, in order (the frame, the line).
     std::vector<std::pair<uint32_t, std::string>> notes;
     // The game mode at the end (GameState::gameMode).

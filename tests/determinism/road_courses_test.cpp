@@ -34,7 +34,9 @@
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
 #include "tools/fixture_game/course_files.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/unlock_files.h"
 
 namespace course_road_testing {
 
@@ -91,6 +93,11 @@ struct RoadSeen {
     // and whether it ran to its end.
     matchrun::RoadPictures pictures[4];
     uint32_t pictureCount = 0;
+    matchrun::RoadUnlock unlocks[4];
+    uint32_t unlockCount = 0;
+    // The raw status of the course's unlock slot as the road ended.
+    int32_t unlockStatusAtEnd = -1;
+    uint32_t modeFrames[kMaxSteps] = {};
 };
 
 RoadSeen RunCourseRoad(const char* name, int fill) {
@@ -148,6 +155,10 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
         seen.outcome = b.outcome;
     }
     s.gameMode = road.gameMode;
+    s.unlockCount = static_cast<uint32_t>(std::min<size_t>(road.unlocks.size(), 4));
+    std::copy(road.unlocks.begin(), road.unlocks.begin() + s.unlockCount, s.unlocks);
+    s.unlockStatusAtEnd = game::progress::GetSlotStatus(fixture::kCourseUnlockSlot, 1);
+    for (uint32_t i = 0; i < s.modeCount; ++i) s.modeFrames[i] = road.modes[i].frame;
     s.pictureCount = static_cast<uint32_t>(std::min<size_t>(road.pictures.size(), 4));
     std::copy(road.pictures.begin(), road.pictures.begin() + s.pictureCount, s.pictures);
     s.joinCount = static_cast<uint32_t>(road.joins.size());
@@ -223,7 +234,9 @@ TEST(CourseRoadData, TheHubsGameModesListStartsEveryGameModeThroughItsOwnRecord)
         const int16_t mode = static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, mode)));
         EXPECT_EQ(kind, fixture::kGameModeEntries[i].mode);
         EXPECT_EQ(mode, fixture::kGameModeEntries[i].flowMode);
-        EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, unlockSlot))), -1);
+        // The arcade record names the unlock its course leads to, no other one.
+        EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, unlockSlot))),
+                  fixture::kGameModeEntries[i].mode == flow::kGameModeArcade ? fixture::kCourseUnlockSlot : -1);
         modes.push_back(kind);
     }
     ASSERT_FALSE(modes.empty());
@@ -308,6 +321,13 @@ TEST(CourseRoadData, TheCourseTablesNameTheCoursesOpponentsAndStages) {
               static_cast<uint32_t>(fixture::kCharacterSceneFrames));
 }
 
+// The frame the first start of `mode` ran in, or 0.
+uint32_t ModeStarted(const RoadSeen& s, int32_t mode) {
+    for (uint32_t i = 0; i < s.modeCount; ++i)
+        if (s.modes[i] == mode) return s.modeFrames[i];
+    return 0;
+}
+
 // ---- the arcade course -------------------------------------------------------------------
 
 class ArcadeRoad : public ::testing::Test {
@@ -353,6 +373,23 @@ TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsThroughTheWholeCourseToItsEndingPictur
 // holds them: the pictures' memory mode has no stage arena), and the records
 // roll run through its rows to its end, which ends the run by itself and
 // asks for the next default mode.
+// Starting the course advanced the arcade record's unlock slot to pending;
+// the unlock scene after the course announces it (its entry descriptor of
+// the fixture's kind), side 1 confirms the announcement, the progress is
+// saved and the scene leaves for the pictures.
+TEST_F(ArcadeRoad, TheUnlockSceneAnnouncesTheSlotTheCourseLedTo) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    ASSERT_EQ(a.unlockCount, 1u);
+    EXPECT_EQ(a.unlocks[0].slot, fixture::kCourseUnlockSlot);
+    const uint32_t scene = ModeStarted(a, flow::kFlowModeFrontEnd), pictures = ModeStarted(a, flow::kFlowModePictures);
+    ASSERT_NE(scene, 0u);
+    EXPECT_GE(a.unlocks[0].frame, scene);
+    EXPECT_LT(a.unlocks[0].frame, pictures);
+    EXPECT_GT(pictures - scene, 150u) << "the announcement's 140 frames and the confirm";
+    EXPECT_EQ(a.unlockStatusAtEnd, 2) << "the announcement's start unlocked it";
+}
+
 TEST_F(ArcadeRoad, TheEndingPicturesShowTheirSetsAndRunToTheirEnd) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);

@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/unlock_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
@@ -31,6 +32,7 @@ void AddEverything(FixtureGame& game) {
     AddPracticeFiles(game);
     AddViewerFiles(game);
     AddPictureFiles(game);
+    AddUnlockFiles(game);
     game.LayOutArchives();
 }
 

@@ -31,6 +31,9 @@ std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
 // The frame of the default mode after the ending pictures at which side 1
 // presses start (the mode flow's return to the title).
 constexpr uint32_t kAfterPicturesPressFrame = 30;
+// The frame of the unlock scene at which side 1 confirms its announcement
+// (shown in full from the announcement's frame 10 for 140 frames).
+constexpr uint32_t kAnnouncementPressFrame = 240;
 
 RoadPlan CourseRoad(std::string name, std::string about) {
     RoadPlan plan;
@@ -69,6 +72,10 @@ RoadPlan ArcadeRoad() {
     };
     plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
         PressOnInTheFight(now, pads);
+        // The unlock scene's announcement waits for a confirm (start) once shown.
+        if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= kAnnouncementPressFrame &&
+            now.inMode < kAnnouncementPressFrame + 3)
+            pads[0].buttons = kStart;
         if (now.mode == flow::kFlowModeDefaultB && TimesStarted(road, flow::kFlowModePictures) > 0 &&
             now.inMode >= kAfterPicturesPressFrame && now.inMode < kAfterPicturesPressFrame + 3)
             pads[0].buttons = kStart;

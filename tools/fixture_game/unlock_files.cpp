@@ -21,12 +21,13 @@ const std::vector<NamedText>& UnlockTexts() {
 
 void AddUnlockFiles(FixtureGame& game) {
     using ::game::progress::UnlockEntry;
-    const uint32_t entry = ::game::progress::kUnlockEntryTableAddress +
-                           sizeof(UnlockEntry) * static_cast<uint32_t>(kCourseUnlockSlot);
+    const uint32_t entry =
+        ::game::progress::kUnlockEntryTableAddress + sizeof(UnlockEntry) * static_cast<uint32_t>(kCourseUnlockSlot);
     game.Put16(entry + offsetof(UnlockEntry, kind), static_cast<uint16_t>(kCourseUnlockKind));
     game.Put32(entry + offsetof(UnlockEntry, textId), kCourseUnlockNameText);
     game.Note("image: unlock slot " + std::to_string(kCourseUnlockSlot) +
-              " (which the hub's arcade record names): its entry descriptor of kind " + std::to_string(kCourseUnlockKind) +
+              " (which the hub's arcade record names): its entry descriptor of kind " +
+              std::to_string(kCourseUnlockKind) +
               " named by a text of its own; starting the course advances the slot to pending, and the unlock scene "
               "after the course announces it");
     std::string texts;

@@ -34,6 +34,9 @@ Bytes SetOf(const char* prefix, uint32_t count, uint32_t width, uint32_t height,
 // sets: the roll (its per-frame step) and its header (the slide of its
 // pieces, and its title drawn as the task's hook).
 constexpr uint32_t kUpdateScreenHeaderSlide = 0x82175AD8, kDrawScreenHeader = 0x82175D38;
+// The time rows the roll of a time table (kind 0, the pictures' first) shows:
+// a caption window with the row's time drawn below it, as their hook.
+constexpr uint32_t kDrawCaptionWindowWithCounts = 0x82175380;
 
 // The roll's pace (its timer counts the frame step, a frame each) and places
 // on the made-up 1280 x 720 screen: each row's two intro panels sweep in from
@@ -102,9 +105,11 @@ void AddPictureFiles(FixtureGame& game) {
     PutTaskClass(game, image::kRecordsScreenDescriptor, 0, PlaceholderAddress("game::frontend::UpdateRecordsRoll"), 0,
                  0);
     PutTaskClass(game, image::kScreenHeaderDescriptor, 0, kUpdateScreenHeaderSlide, 0, kDrawScreenHeader);
+    PutTaskClass(game, image::kTimeRowDescriptor, 0, 0, 0, kDrawCaptionWindowWithCounts);
     game.Note(
-        "image: the records screen's task classes: the roll (its step each frame) and its header (the slide each "
-        "frame, the title drawn as its hook)");
+        "image: the records screen's task classes: the roll (its step each frame), its header (the slide each "
+        "frame, the title drawn as its hook) and its time rows (the caption window and the row's time drawn as "
+        "their hook)");
 }
 
 }  // namespace fixture

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,8 @@
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/records/records_roll.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/unlock_scene.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -36,6 +39,7 @@
 #include "tools/fixture_game/course_files.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/picture_files.h"
 #include "tools/fixture_game/unlock_files.h"
 
 namespace course_road_testing {
@@ -293,6 +297,43 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
         EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, update)), m.update);
         EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, end)), m.end);
     }
+}
+
+// The course's end in the image: the records screen's task classes name the
+// routines registered for them (the roll's step, its header's slide and
+// title, its time rows' window), the roll's values block is there with a
+// pace that ends (its sweep rate and scroll speed above 0), and unlock slot
+// 62's entry is of the fixture's kind and named by its text.
+TEST(CourseRoadData, TheRecordsScreensClassesTheRollsValuesAndTheUnlocksEntryAreInTheImage) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    namespace image_constants = game::image;
+    const struct {
+        GuestAddress at;
+        uint32_t slot;
+        GuestAddress routine;
+    } classes[] = {
+        {image_constants::kRecordsScreenDescriptor, 1, GUEST_ADDRESS_OF(game::frontend::UpdateRecordsRoll)},
+        {image_constants::kScreenHeaderDescriptor, 1, GUEST_ADDRESS_OF(game::frontend::UpdateScreenHeaderSlide)},
+        {image_constants::kScreenHeaderDescriptor, 3, GUEST_ADDRESS_OF(game::frontend::DrawScreenHeader)},
+        {image_constants::kTimeRowDescriptor, 3, GUEST_ADDRESS_OF(game::frontend::DrawCaptionWindowWithCounts)},
+    };
+    for (const auto& c : classes)
+        EXPECT_EQ(image.Word(c.at + 4 * c.slot), c.routine) << std::hex << c.at << " slot " << c.slot;
+    ASSERT_EQ(image.Word(fixture::kPictureValuesAddress), fixture::kPictureValuesMagic);
+    const auto rollFloat = [&image](size_t i) {
+        const uint32_t w =
+            image.Word(fixture::kPictureValuesAddress + fixture::kPictureValuesOffset + 4 * static_cast<uint32_t>(i));
+        float f = 0.0f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    EXPECT_GT(rollFloat(0), 0.0f) << "the sweep rate";
+    EXPECT_GT(rollFloat(27), 0.0f) << "the scroll speed";
+    const GuestAddress entry = game::progress::kUnlockEntryTableAddress +
+                               sizeof(game::progress::UnlockEntry) * static_cast<uint32_t>(fixture::kCourseUnlockSlot);
+    EXPECT_EQ(static_cast<int16_t>(image.Half(entry + offsetof(game::progress::UnlockEntry, kind))),
+              fixture::kCourseUnlockKind);
+    EXPECT_EQ(image.Word(entry + offsetof(game::progress::UnlockEntry, textId)), fixture::kCourseUnlockNameText);
 }
 
 // The arcade course's tables: a candidate row a drawn step with its one

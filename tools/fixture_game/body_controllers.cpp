@@ -64,7 +64,9 @@ public:
         plan_.bytes[at] = v;
         return *this;
     }
-    Node& U16(int at, uint16_t v) { return Byte(at, static_cast<uint8_t>(v >> 8)).Byte(at + 1, static_cast<uint8_t>(v)); }
+    Node& U16(int at, uint16_t v) {
+        return Byte(at, static_cast<uint8_t>(v >> 8)).Byte(at + 1, static_cast<uint8_t>(v));
+    }
     // Node numbers the controller reads beside its parent.
     Node& Related(uint8_t at58, uint8_t at59, uint8_t at60) { return Byte(58, at58).Byte(59, at59).Byte(60, at60); }
     NodeRecordPlan Take() { return plan_; }

@@ -21,6 +21,7 @@
 #include "game/render/model/par_builder.h"
 #include "support/pmd_builder.h"
 #include "tools/fixture_game/body_controllers.h"
+#include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/fighter_files.h"
@@ -428,8 +429,10 @@ void AddFighters(FixtureGame& game) {
                   std::to_string(c.base + kSecondDataFileOffset) + ": character " + std::to_string(c.id) + " (" +
                   c.what + "): its character data file (a body of " + std::to_string(BodySkeleton().size()) +
                   " bones), part file and second data file");
-        if (c.id == FixtureCharacters().front().id)
+        if (c.id == FixtureCharacters().front().id) {
             game.Note("  every character's body: " + BodyControllerNote(static_cast<int>(BodySkeleton().size())));
+            game.Note("  every character's " + BodyMovesNote());
+        }
     }
 }
 

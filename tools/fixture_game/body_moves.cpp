@@ -1,0 +1,147 @@
+// The rules the fixture's moves carry beside their own. Every number is ours;
+// the rates, channels and transitions are set to the values the moves play
+// at already, so that a ramp or an approach runs without changing the fight.
+#include "tools/fixture_game/body_moves.h"
+
+#include "tools/fixture_game/fighter_motions.h"
+
+namespace fixture {
+
+namespace {
+
+using Words = std::vector<int16_t>;
+
+// Conditions.
+const Words kStarting = {16};  // the slot's start script is running
+const Words kEnded = {9};      // the slot's clock reached its end
+Words FrameWindow(int16_t from, int16_t to) { return {8, from, to}; }
+Words BoneBelowGround(int16_t bone) { return {30, bone}; }
+Words InputPattern(int16_t pattern, bool exact) { return {static_cast<int16_t>(exact ? 43 : 44), pattern}; }
+
+// A factor as the scaled command words give it: a half float of percents
+// (the image's command constant 15 is a hundredth). 100.0 is 0x5640.
+constexpr int16_t kFactorOne = 0x5640;
+// A plain half float 1.0.
+constexpr int16_t kHalfOne = 0x3C00;
+constexpr int16_t kNoMotionWord = -1;
+// A frame past any of the fixture's clips.
+constexpr int16_t kFarFrame = 999;
+
+std::pair<uint8_t, Words> Command(Words w) { return {kNativeCommand, std::move(w)}; }
+std::pair<uint8_t, Words> Event(int16_t frame, Words w) {
+    w.insert(w.begin(), frame);
+    return {kNativeAddEvent, std::move(w)};
+}
+
+}  // namespace
+
+std::vector<BodyMoveRule> BodyMoveRules(int move) {
+    switch (move) {
+        case kMoveStand:
+            return {
+                {kStarting,
+                 {
+                     Command({24, kFactorOne, 8}),           // the slot's rate ramped to 1 over 8 frames
+                     Command({25, kFactorOne, kFactorOne}),  // ... approached at once
+                     Command({21, kFactorOne, 8}),           // the tracks' rates ramped
+                     Command({22, kFactorOne, kFactorOne}),  // ... approached
+                     Command({2, kFactorOne, 8}),            // the tracks' blends ramped to 1
+                     Command({29, 0, 3}),                    // the clip sources' headings: none
+                     Command({41, 0}),                       // the track channels: held at 0
+                     Command({19, kFactorOne}),              // the slot's own scale: 1
+                     Command({13, 0}),                       // a turn of nothing
+                     Command({28}),                          // a face-the-bone of no bone
+                     Command({14, 0}),                       // no blend from the last pose
+                     Command({39}),                          // every push part on
+                     Command({6}),
+                     Command({8}),
+                     Command({9, 0, 0}),
+                     Command({10, 0}),  // the motion velocity: none, nothing added
+                     Command({33}),
+                     Command({35, 0}),  // the launch's rise: none, nothing added
+                     Command({43, -1}),  // the opponent's slot mark: none
+                     {kNativeRunScriptNow, {kNoMotionWord}},
+                     {kNativeQueueScriptSwitches, {kNoMotionWord, 8}},
+                 },
+                 false},
+                {FrameWindow(0, 4), {}, false},
+                {BoneBelowGround(4), {}, false},
+                {InputPattern(0, true), {}, false},
+                {InputPattern(1, false), {}, false},
+            };
+        case kMoveJab:
+            return {
+                {kStarting,
+                 {
+                     Event(2, {1016, 0, 1}),                // an object at the root
+                     Event(3, {1011, 1, 0, 0, 12}),         // a glow that follows the root
+                     Event(5, {1011, 1, 0, 0, 12}),         // ... again: the first fades out
+                     Event(6, {1007, 8, kHalfOne}),         // the fighter's transition, to where it is
+                     Event(12, {1008, 4, kHalfOne}),        // ... and back
+                 },
+                 false},
+                // The end queued for a frame past the clip, then the stand:
+                // the stand's switch below replaces it.
+                {kEnded, {{kNativeStopSlotZero, {kFarFrame}}}, false},
+                {kEnded,
+                 {
+                     Command({51}),
+                     {kNativeClearQueued, {}},
+                     {kNativeSaveQueued, {}},
+                     {kNativeRestoreQueued, {}},
+                     {kNativeAltFollowUp, {0, kNoMotionWord}},
+                     {kNativeSlot0AltFollowUp, {1, kNoMotionWord}},
+                     {kNativeSlot1AltFollowUp, {2, kNoMotionWord}},
+                     {kNativeOtherAltFollowUp, {0, kNoMotionWord}},
+                     {kNativeSwitchSlotZero, {kMoveStand}},
+                 },
+                 false},
+            };
+        case kMoveKick:
+            return {
+                {kStarting,
+                 {
+                     Event(2, {1005, 0, -1, 0}),  // a selected object for the rest of the kick
+                     Event(3, {1006, 0, 8, 1}),   // the other selected object, eight frames
+                     Event(4, {1009}),            // the fighter's pulse
+                     Event(6, {1017, 1, 1}),      // sparks on the opponent
+                     Event(8, {1018}),            // an object at the fighter's own point
+                     Event(10, {1002}),           // an object on the ground below
+                 },
+                 false},
+                // At the end the stand, and the other slot (empty then) ended.
+                {kEnded, {{kNativeSwitchSlotZero, {kMoveStand}}, {kNativeStopOtherSlot, {}}}, true},
+            };
+        case kMoveGuard:
+            return {{kStarting, {Event(0, {1021}), Event(6, {1022})}, false}};
+        case kMoveJump:
+            return {{kStarting, {Command({34, 0})}, false}};
+        case kMoveHitReaction:
+            // The reaction's own end, through the stop of slot 1 (where reactions play).
+            return {{kEnded, {{kNativeClearVariable, {16}}, {kNativeStopSlotOne, {}}}, true}};
+        case kMoveFall:
+            return {
+                {kStarting, {Event(30, {1019})}, false},  // the fighter's objects ended
+                {kEnded, {{kNativeSwitchSlotOne, {kMoveGetUp}}}, false},
+            };
+        case kMoveGetUp:
+            return {
+                {kStarting,
+                 {Event(0, {1023}), Event(2, {1026, 0, 0}), Event(4, {1027, 0}), Event(6, {1028, 0, kFactorOne})},
+                 false},
+                {kEnded, {{kNativeSwitchOtherSlot, {kMoveStand}}}, false},
+            };
+        default:
+            return {};
+    }
+}
+
+std::string BodyMovesNote() {
+    return "moves' extra rules (body_moves.cpp): the stand's rate ramps and approaches, track channels, clip "
+           "sources, velocity and launch commands of nothing, frame windows and input patterns; the jab's and "
+           "the kick's objects, glows and transitions, their ends through the slot switches, stops, queues and "
+           "follow-ups by slot; the guard's wide transitions; the reactions' ends through slot 1's stop and "
+           "switch; the get-up's face commands";
+}
+
+}  // namespace fixture

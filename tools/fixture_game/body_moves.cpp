@@ -58,7 +58,7 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                      Command({9, 0, 0}),
                      Command({10, 0}),  // the motion velocity: none, nothing added
                      Command({33}),
-                     Command({35, 0}),  // the launch's rise: none, nothing added
+                     Command({35, 0}),   // the launch's rise: none, nothing added
                      Command({43, -1}),  // the opponent's slot mark: none
                      {kNativeRunScriptNow, {kNoMotionWord}},
                      {kNativeQueueScriptSwitches, {kNoMotionWord, 8}},
@@ -68,16 +68,20 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                 {BoneBelowGround(4), {}, false},
                 {InputPattern(0, true), {}, false},
                 {InputPattern(1, false), {}, false},
+                {{87, 0}, {}, false},         // support point 0 on the ground
+                {{2000, 0}, {}, false},       // the ground's kind under the fighter
+                {{2001, 0, 100}, {}, false},  // ... its first value in a range
+                {{2003, 0, 100}, {}, false},  // ... its second
             };
         case kMoveJab:
             return {
                 {kStarting,
                  {
-                     Event(2, {1016, 0, 1}),                // an object at the root
-                     Event(3, {1011, 1, 0, 0, 12}),         // a glow that follows the root
-                     Event(5, {1011, 1, 0, 0, 12}),         // ... again: the first fades out
-                     Event(6, {1007, 8, kHalfOne}),         // the fighter's transition, to where it is
-                     Event(12, {1008, 4, kHalfOne}),        // ... and back
+                     Event(2, {1016, 0, 1}),          // an object at the root
+                     Event(3, {1011, 1, 0, 0, 12}),   // a glow that follows the root
+                     Event(5, {1011, 1, 0, 0, 12}),   // ... again: the first fades out
+                     Event(6, {1007, 8, kHalfOne}),   // the fighter's transition, to where it is
+                     Event(12, {1008, 4, kHalfOne}),  // ... and back
                  },
                  false},
                 // The end queued for a frame past the clip, then the stand:
@@ -89,6 +93,7 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                      {kNativeClearQueued, {}},
                      {kNativeSaveQueued, {}},
                      {kNativeRestoreQueued, {}},
+                     {kNativeStartQueued, {}},
                      {kNativeAltFollowUp, {0, kNoMotionWord}},
                      {kNativeSlot0AltFollowUp, {1, kNoMotionWord}},
                      {kNativeSlot1AltFollowUp, {2, kNoMotionWord}},
@@ -107,6 +112,13 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                      Event(6, {1017, 1, 1}),      // sparks on the opponent
                      Event(8, {1018}),            // an object at the fighter's own point
                      Event(10, {1002}),           // an object on the ground below
+                     // The camera: a shot around the kicker (its request names
+                     // every choice, so that the shot draws nothing at random),
+                     // a short interlude, a yaw and a cross shake.
+                     Event(9, {47, 0x5121, 0x0222}),
+                     Event(10, {53, 10, 20}),
+                     Event(11, {15, 2}),
+                     Event(12, {17, 2}),
                  },
                  false},
                 // At the end the stand, and the other slot (empty then) ended.
@@ -115,13 +127,14 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
         case kMoveGuard:
             return {{kStarting, {Event(0, {1021}), Event(6, {1022})}, false}};
         case kMoveJump:
-            return {{kStarting, {Command({34, 0})}, false}};
+            // Off the ground the launch is none: cleared, its rise set to none.
+            return {{kStarting, {Command({31}), Command({32}), Command({34, 0})}, false}};
         case kMoveHitReaction:
             // The reaction's own end, through the stop of slot 1 (where reactions play).
             return {{kEnded, {{kNativeClearVariable, {16}}, {kNativeStopSlotOne, {}}}, true}};
         case kMoveFall:
             return {
-                {kStarting, {Event(30, {1019})}, false},  // the fighter's objects ended
+                {kStarting, {Event(0, {44, 1}), Event(30, {1019})}, false},  // an orbit shot; the objects ended
                 {kEnded, {{kNativeSwitchSlotOne, {kMoveGetUp}}}, false},
             };
         case kMoveGetUp:

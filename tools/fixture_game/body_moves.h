@@ -14,9 +14,9 @@
 namespace fixture {
 
 struct BodyMoveRule {
-    std::vector<int16_t> condition;                                   // a condition record
+    std::vector<int16_t> condition;                                 // a condition record
     std::vector<std::pair<uint8_t, std::vector<int16_t>>> natives;  // (native, words) run when it holds
-    bool end;                                                         // the script ends there
+    bool end;                                                       // the script ends there
 };
 
 // The rules of move `move` (a fixture Move), in order.

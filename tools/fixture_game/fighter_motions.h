@@ -112,7 +112,9 @@ enum ScriptNative : uint8_t {
     kNativeStopSlotZero = 18,         // ends slot 0's motion (at a frame, when one is given)
     kNativeStopSlotOne = 19,          // ends slot 1's motion
     kNativeStopOtherSlot = 20,        // ends the other slot's motion
-    kNativeCount = 21,
+    kNativeStartQueued = 21,          // starts the current slot's queued motion
+    kNativeSetFloatPair = 22,         // eases one of the fighter's float pairs to a value
+    kNativeCount = 23,
 };
 inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
     0x820E25E8,                                      // the motion command runner
@@ -126,6 +128,8 @@ inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
     0x821BF7D8, 0x821BF800, 0x821BF828,              // the switches of slot 0, slot 1, the other
     0x821BF850, 0x821BF8A8,                          // a motion's script now, with queued switches
     0x821C1718, 0x821C1730, 0x821C1748,              // the stops of slot 0, slot 1, the other
+    0x821C2040,                                      // the queued motion's start
+    0x821BE420,                                      // a float pair eased
 };
 // The table as the image holds it: big-endian routine addresses.
 Bytes BuildScriptNativeTable();

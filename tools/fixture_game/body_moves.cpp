@@ -119,6 +119,9 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                      Event(10, {53, 10, 20}),
                      Event(11, {15, 2}),
                      Event(12, {17, 2}),
+                     // A positional swing and the kicker's own shout, both kept for the replay.
+                     Event(13, {2000, 5}),
+                     Event(14, {2001, 0}),
                  },
                  false},
                 // At the end the stand, and the other slot (empty then) ended.
@@ -140,7 +143,8 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
         case kMoveGetUp:
             return {
                 {kStarting,
-                 {Event(0, {1023}), Event(2, {1026, 0, 0}), Event(4, {1027, 0}), Event(6, {1028, 0, kFactorOne})},
+                 {Command({54}),  // up onto the ground where a support point lies below it
+                  Event(0, {1023}), Event(2, {1026, 0, 0}), Event(4, {1027, 0}), Event(6, {1028, 0, kFactorOne})},
                  false},
                 {kEnded, {{kNativeSwitchOtherSlot, {kMoveStand}}}, false},
             };

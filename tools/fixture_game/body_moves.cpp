@@ -1,6 +1,8 @@
-// The rules the fixture's moves carry beside their own. Every number is ours;
-// the rates, channels and transitions are set to the values the moves play
-// at already, so that a ramp or an approach runs without changing the fight.
+// The rules the fixture's moves carry beside their own. Every number is ours.
+// The rate ramps and approaches, blends and channels are set on the jab as it
+// ends, where the stand that follows starts its own (the scaled words read
+// the image's constant 15, which the runs do not all give the same value);
+// the commands at the stand's start set what the stand has already.
 #include "tools/fixture_game/body_moves.h"
 
 #include "tools/fixture_game/fighter_motions.h"
@@ -14,6 +16,10 @@ using Words = std::vector<int16_t>;
 // Conditions.
 const Words kStarting = {16};  // the slot's start script is running
 const Words kEnded = {9};      // the slot's clock reached its end
+// The bout's fight is on (scene state 2): the objects and the camera's shots
+// are asked for only there, where their pools and the camera stand. A timed
+// entry asked for again is the one the slot holds already.
+const Words kInTheFight = {21, 2};
 Words FrameWindow(int16_t from, int16_t to) { return {8, from, to}; }
 Words BoneBelowGround(int16_t bone) { return {30, bone}; }
 Words InputPattern(int16_t pattern, bool exact) { return {static_cast<int16_t>(exact ? 43 : 44), pattern}; }
@@ -21,8 +27,10 @@ Words InputPattern(int16_t pattern, bool exact) { return {static_cast<int16_t>(e
 // A factor as the scaled command words give it: a half float of percents
 // (the image's command constant 15 is a hundredth). 100.0 is 0x5640.
 constexpr int16_t kFactorOne = 0x5640;
-// A plain half float 1.0.
+// A plain half float 1.0, and 0.5: an approach fraction of at most a half
+// whatever the image's constant 15.
 constexpr int16_t kHalfOne = 0x3C00;
+constexpr int16_t kHalfFraction = 0x3800;
 constexpr int16_t kNoMotionWord = -1;
 // A frame past any of the fixture's clips.
 constexpr int16_t kFarFrame = 999;
@@ -41,18 +49,11 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
             return {
                 {kStarting,
                  {
-                     Command({24, kFactorOne, 8}),           // the slot's rate ramped to 1 over 8 frames
-                     Command({25, kFactorOne, kFactorOne}),  // ... approached at once
-                     Command({21, kFactorOne, 8}),           // the tracks' rates ramped
-                     Command({22, kFactorOne, kFactorOne}),  // ... approached
-                     Command({2, kFactorOne, 8}),            // the tracks' blends ramped to 1
-                     Command({29, 0, 3}),                    // the clip sources' headings: none
-                     Command({41, 0}),                       // the track channels: held at 0
-                     Command({19, kFactorOne}),              // the slot's own scale: 1
-                     Command({13, 0}),                       // a turn of nothing
-                     Command({28}),                          // a face-the-bone of no bone
-                     Command({14, 0}),                       // no blend from the last pose
-                     Command({39}),                          // every push part on
+                     Command({29, 0, 3}),  // the clip sources' headings: none
+                     Command({13, 0}),     // a turn of nothing
+                     Command({28}),        // a face-the-bone of no bone
+                     Command({14, 0}),     // no blend from the last pose
+                     Command({39}),        // every push part on
                      Command({6}),
                      Command({8}),
                      Command({9, 0, 0}),
@@ -75,7 +76,7 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
             };
         case kMoveJab:
             return {
-                {kStarting,
+                {kInTheFight,
                  {
                      Event(2, {1016, 0, 1}),          // an object at the root
                      Event(3, {1011, 1, 0, 0, 12}),   // a glow that follows the root
@@ -89,6 +90,15 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                 {kEnded, {{kNativeStopSlotZero, {kFarFrame}}}, false},
                 {kEnded,
                  {
+                     // The ending motion's rates, blends, scale and channels:
+                     // the stand that follows starts its own.
+                     Command({24, kFactorOne, 8}),
+                     Command({25, kFactorOne, kHalfFraction}),
+                     Command({21, kFactorOne, 8}),
+                     Command({22, kFactorOne, kHalfFraction}),
+                     Command({2, kFactorOne, 8}),
+                     Command({19, kFactorOne}),
+                     Command({41, 0}),
                      Command({51}),
                      {kNativeClearQueued, {}},
                      {kNativeSaveQueued, {}},
@@ -104,7 +114,7 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
             };
         case kMoveKick:
             return {
-                {kStarting,
+                {kInTheFight,
                  {
                      Event(2, {1005, 0, -1, 0}),  // a selected object for the rest of the kick
                      Event(3, {1006, 0, 8, 1}),   // the other selected object, eight frames
@@ -128,7 +138,7 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                 {kEnded, {{kNativeSwitchSlotZero, {kMoveStand}}, {kNativeStopOtherSlot, {}}}, true},
             };
         case kMoveGuard:
-            return {{kStarting, {Event(0, {1021}), Event(6, {1022})}, false}};
+            return {{kInTheFight, {Event(0, {1021}), Event(6, {1022})}, false}};
         case kMoveJump:
             // Off the ground the launch is none: cleared, its rise set to none.
             return {{kStarting, {Command({31}), Command({32}), Command({34, 0})}, false}};
@@ -137,14 +147,14 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
             return {{kEnded, {{kNativeClearVariable, {16}}, {kNativeStopSlotOne, {}}}, true}};
         case kMoveFall:
             return {
-                {kStarting, {Event(0, {44, 1}), Event(30, {1019})}, false},  // an orbit shot; the objects ended
+                {kInTheFight, {Event(0, {44, 1}), Event(30, {1019})}, false},  // an orbit shot; the objects ended
                 {kEnded, {{kNativeSwitchSlotOne, {kMoveGetUp}}}, false},
             };
         case kMoveGetUp:
             return {
-                {kStarting,
-                 {Command({54}),  // up onto the ground where a support point lies below it
-                  Event(0, {1023}), Event(2, {1026, 0, 0}), Event(4, {1027, 0}), Event(6, {1028, 0, kFactorOne})},
+                {kStarting, {Command({54})}, false},  // up onto the ground where a support point lies below it
+                {kInTheFight,
+                 {Event(0, {1023}), Event(2, {1026, 0, 0}), Event(4, {1027, 0}), Event(6, {1028, 0, kHalfOne})},
                  false},
                 {kEnded, {{kNativeSwitchOtherSlot, {kMoveStand}}}, false},
             };

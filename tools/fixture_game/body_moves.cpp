@@ -147,7 +147,7 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
             return {{kEnded, {{kNativeClearVariable, {16}}, {kNativeStopSlotOne, {}}}, true}};
         case kMoveFall:
             return {
-                {kInTheFight, {Event(0, {44, 1}), Event(30, {1019})}, false},  // an orbit shot; the objects ended
+                {kInTheFight, {Event(30, {1019})}, false},  // the objects ended
                 {kEnded, {{kNativeSwitchSlotOne, {kMoveGetUp}}}, false},
             };
         case kMoveGetUp:

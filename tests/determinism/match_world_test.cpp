@@ -236,10 +236,10 @@ LoadedFighters LoadFighters(int16_t a, int16_t b, uint32_t frames) {
 }
 
 // Each fixture character's files come in through the fighter loaders: the
-// body (a skeleton of 22 bones, its controllers' nodes after them) and the part (one bone) from the character
-// data and part files, the parameters in the fighter's own appearance block,
-// the second data file's arena named after its file; and the fight that
-// follows keeps every position a number.
+// body (a skeleton of 22 bones, its controllers' nodes after them) and the
+// part (one bone) from the character data and part files, the parameters in
+// the fighter's own appearance block, the second data file's arena named
+// after its file; and the fight that follows keeps every position a number.
 TEST(MatchWorldStart, TheFightersLoadTheirFilesThroughTheirLoaders) {
     struct Case {
         int16_t a, b;

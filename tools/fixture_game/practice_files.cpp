@@ -18,6 +18,7 @@
 #include "game/records/image_constants.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fighter_files.h"
+#include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/select_files.h"
 
 namespace fixture {
@@ -52,6 +53,8 @@ enum Label : uint32_t {
     kVoicesLabel,
     kFreeLookLabel,
     kLeaveLabel,
+    kDummyLabel,
+    kDummyPadLabel,
 };
 constexpr uint32_t LabelId(Label l) { return kPracticeLabelBase + l; }
 
@@ -116,21 +119,24 @@ uint32_t TaskItem(FixtureGame& game, uint32_t start, uint32_t update, uint32_t a
 }
 
 void AddPracticeMenu(FixtureGame& game) {
+    const DummyPages dummy = AddDummyPages(game);
     const std::vector<Row> rows = {
         {fe::kRowTask, TaskItem(game, kResetMoveListStates, kRunMoveListTask, kActionSuspend, "MOVELIST"),
          kMoveListLabel},
         {fe::kRowCall, CallItem(game, kChooseHitCountOption, kActionNone), kHitCountLabel},
         {fe::kRowCall, CallItem(game, kRequestFrontEndExit, kActionNone), kExitLabel},
+        {fe::kRowSubPage, dummy.modes, kDummyLabel},
+        {fe::kRowSubPage, dummy.pads, kDummyPadLabel},
     };
-    static_assert(kPracticeMenuRows == 3);
+    static_assert(kPracticeMenuRows == 5);
     const uint32_t entries = game.Place(Rows(rows), 4);
     game.PutBytes(fe::kPage6Screen, Page(LabelId(kPracticeTitle), entries, kPracticeMenuRows));
     game.Note(
         "image: the practice mode's pause menu (the menu page of screen set 6, which practice's scene kind 3 "
         "picks): MOVE LIST (a task row: the move list screen's start and update, the menu suspended under it), HIT "
-        "COUNT (the dummy's action option 26, its hits counted; the row's handler closes the menu) and EXIT (the "
-        "front end's exit request: mode 16, then the title); the panel opens and closes at once and keeps its "
-        "cursor");
+        "COUNT (the dummy's action option 26, its hits counted; the row's handler closes the menu), EXIT (the "
+        "front end's exit request: mode 16, then the title), DUMMY and DUMMY'S PAD (sub-pages: the dummy's control "
+        "modes and the pads that may take it over); the panel opens and closes at once and keeps its cursor");
 }
 
 // The practice readouts' values the practice mode alone reads: the combo's
@@ -209,6 +215,7 @@ const std::vector<NamedText>& PracticeTexts() {
         {LabelId(kViewerTitle), "VIEWER"},      {LabelId(kProfileLabel), "PROFILE"},
         {LabelId(kStageLabel), "STAGE"},        {LabelId(kVoicesLabel), "VOICES"},
         {LabelId(kFreeLookLabel), "FREE LOOK"}, {LabelId(kLeaveLabel), "LEAVE"},
+        {LabelId(kDummyLabel), "DUMMY"},        {LabelId(kDummyPadLabel), "DUMMY'S PAD"},
     };
     return texts;
 }

@@ -15,14 +15,18 @@ namespace fixture {
 
 // The practice menu's rows, top to bottom (the cursor starts on the first):
 // the move list (a task row whose routines are the move list screen's),
-// the dummy's hit counter (the dummy action option 26) and the way out of
-// practice (the front end's exit request: mode 16, then the title).
+// the dummy's hit counter (the dummy action option 26), the way out of
+// practice (the front end's exit request: mode 16, then the title), and the
+// dummy's two sub-pages (its control modes, and the pads that may take it
+// over: pause_files.h).
 enum PracticeMenuRow : int32_t {
     kPracticeMoveListRow = 0,
     kPracticeHitCountRow = 1,
     kPracticeExitRow = 2,
+    kPracticeDummyModesRow = 3,
+    kPracticeDummyPadRow = 4,
 };
-inline constexpr int32_t kPracticeMenuRows = 3;
+inline constexpr int32_t kPracticeMenuRows = 5;
 // The dummy action option the hit counter's row chooses.
 inline constexpr int32_t kPracticeHitCountOption = 26;
 

@@ -397,7 +397,7 @@ protected:
 std::vector<RoadSeen>* PracticeRoad::runs_ = nullptr;
 
 // The hub's practice entry: the selection (side 1 chooses both sides and
-// the stage), the match from its round start (practice has no bout opening)
+// the stage, once back from the stage list to the dummy's choice), the match from its round start (practice has no bout opening)
 // with the dummy the computer's, and, after the exit, the front end's mode 16
 // and the title.
 TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTitle) {
@@ -406,7 +406,9 @@ TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTit
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_STREQ(a.failure, "");
     EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle}));
-    EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 8}));
+    // Back from the stage list (6) to the dummy's choice (2, 3), then the
+    // stage list again.
+    EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 8}));
     EXPECT_EQ(SceneStates(a), (std::vector<int32_t>{flow::kSceneStateIdle, flow::kSceneStateRoundStart,
                                                     flow::kSceneStateFight, flow::kSceneStateIdle}));
     ASSERT_EQ(a.boutCount, 1u);

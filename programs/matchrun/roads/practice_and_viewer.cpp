@@ -427,11 +427,14 @@ RoadPlan PracticeRoad() {
                                "one player against the dummy in practice: hits with their markers, the pause menu, "
                                "the hit counter, the move list's pages, and the exit to the title",
                                flow::kGameModePractice);
-    // Side 1 confirms its cell and its level, then the dummy's cell and level
-    // (in practice the player chooses for both sides), then the stage.
+    // Side 1 steps its cell's variant, confirms its cell, steps and confirms
+    // its level, then the dummy's cell and level (in practice the player
+    // chooses for both sides); on the stage list it goes back to the dummy's
+    // choice, confirms it again and then the stage.
     plan.selection = {
-        {80, 1, 0, kButtonA, 0},  {100, 1, 0, kButtonA, 0},  {120, 1, 0, kButtonA, 0},
-        {140, 1, 0, kButtonA, 0}, {190, 1, 0, kDpadDown, 0}, {260, 1, 0, kButtonA, 0},
+        {60, 1, 0, kButtonX, 0},  {80, 1, 0, kButtonA, 0},   {90, 3, 0, 0, 32767},     {100, 1, 0, kButtonA, 0},
+        {120, 1, 0, kButtonA, 0}, {140, 1, 0, kButtonA, 0},  {200, 1, 0, kButtonB, 0}, {240, 1, 0, kButtonA, 0},
+        {260, 1, 0, kButtonA, 0}, {330, 1, 0, kDpadDown, 0}, {400, 1, 0, kButtonA, 0},
     };
     plan.watch = WatchPractice;
     plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeTitle, "practice: the menu's row 2 (EXIT)");

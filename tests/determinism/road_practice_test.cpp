@@ -240,6 +240,10 @@ TEST(PracticeRoadData, ThePracticeMenuNamesTheMoveListScreenTheHitCounterAndTheE
     EXPECT_EQ(image.Word(exit.item + offsetof(fe::MenuCallItem, routine)), GUEST_ADDRESS_OF(flow::RaiseModeFlowEvent2));
     EXPECT_EQ(rows[fixture::kPracticeDummyModesRow].kind, fe::kRowSubPage);
     EXPECT_EQ(rows[fixture::kPracticeDummyPadRow].kind, fe::kRowSubPage);
+    const RowSeen& control = rows[fixture::kPracticeDummyControlRow];
+    EXPECT_EQ(control.kind, fe::kRowSwitch);
+    EXPECT_EQ(image.Word(control.item + offsetof(fe::MenuValueItem, variable)),
+              flow::kPracticeModeStateAddress + offsetof(flow::PracticeModeState, controlMode));
     for (const RowSeen& r : rows) EXPECT_NE(r.text & 0xFFFFu, 0u) << "each row has its label";
 }
 
@@ -449,6 +453,7 @@ TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnThenTh
 // into the dummy's record and closes every screen. Then the pad page: its
 // opening enables pad 2's row only (pad 1 holds the player, pads 3 and 4 are
 // absent); pad 2's row hands the dummy to pad 2, which then walks it in.
+// Last the menu's control switch, to the computer's level and back.
 TEST_F(PracticeRoad, TheDummysPagesSetItsControlModeAndHandItToPadTwo) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
@@ -459,6 +464,10 @@ TEST_F(PracticeRoad, TheDummysPagesSetItsControlModeAndHandItToPadTwo) {
     order.push_back("practice: the dummy's pad page opens: its pads' rows enabled 0 1 0 0");
     order.push_back("practice: the dummy is a pad's: pad 2 (its own 1), control mode 1");
     order.push_back("practice: pad 2 walked the dummy in");
+    // The control switch: the computer's level (the dummy's control mode 3),
+    // then back to the action option, which gives the dummy pad 2's again.
+    order.push_back("practice: the control switch: practice's control mode 1 (applied 1), the dummy's control mode 3");
+    order.push_back("practice: the control switch: practice's control mode 0 (applied 0), the dummy's control mode 1");
     order.push_back("practice: the menu's row 2 (EXIT) is chosen");
     EXPECT_TRUE(NotedInOrder(a, order));
     const std::string walked = NoteOf(a, "practice: pad 2 walked the dummy in");

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/flow/practice/practice_mode.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
@@ -55,6 +56,7 @@ enum Label : uint32_t {
     kLeaveLabel,
     kDummyLabel,
     kDummyPadLabel,
+    kDummyControlLabel,
 };
 constexpr uint32_t LabelId(Label l) { return kPracticeLabelBase + l; }
 
@@ -107,6 +109,15 @@ uint32_t CallItem(FixtureGame& game, uint32_t routine, uint32_t action) {
     return game.Place(item, 4);
 }
 
+// A switch row's item: a 32-bit variable, read before each step (flag 0x8).
+uint32_t SwitchItem(FixtureGame& game, uint32_t variable) {
+    Bytes item(sizeof(fe::MenuValueItem), 0);
+    SetBe32(item, offsetof(fe::MenuValueItem, variable), variable);
+    SetBe32(item, offsetof(fe::MenuValueItem, type), 4);
+    SetBe32(item, offsetof(fe::MenuValueItem, flags), 0x8);
+    return game.Place(item, 4);
+}
+
 // A task row's item: the task's start, update and end routines and its name.
 uint32_t TaskItem(FixtureGame& game, uint32_t start, uint32_t update, uint32_t action, const char* name) {
     Bytes item(sizeof(fe::MenuTaskItem), 0);
@@ -127,8 +138,12 @@ void AddPracticeMenu(FixtureGame& game) {
         {fe::kRowCall, CallItem(game, kRequestFrontEndExit, kActionNone), kExitLabel},
         {fe::kRowSubPage, dummy.modes, kDummyLabel},
         {fe::kRowSubPage, dummy.pads, kDummyPadLabel},
+        {fe::kRowSwitch,
+         SwitchItem(game, ::game::flow::kPracticeModeStateAddress +
+                              static_cast<uint32_t>(offsetof(::game::flow::PracticeModeState, controlMode))),
+         kDummyControlLabel},
     };
-    static_assert(kPracticeMenuRows == 5);
+    static_assert(kPracticeMenuRows == 6);
     const uint32_t entries = game.Place(Rows(rows), 4);
     game.PutBytes(fe::kPage6Screen, Page(LabelId(kPracticeTitle), entries, kPracticeMenuRows));
     game.Note(
@@ -136,7 +151,8 @@ void AddPracticeMenu(FixtureGame& game) {
         "picks): MOVE LIST (a task row: the move list screen's start and update, the menu suspended under it), HIT "
         "COUNT (the dummy's action option 26, its hits counted; the row's handler closes the menu), EXIT (the "
         "front end's exit request: mode 16, then the title), DUMMY and DUMMY'S PAD (sub-pages: the dummy's control "
-        "modes and the pads that may take it over); the panel opens and closes at once and keeps its cursor");
+        "modes and the pads that may take it over) and DUMMY CONTROL (a switch of practice's requested control mode: 0 "
+        "the dummy's action option, 1 the computer's level); the panel opens and closes at once and keeps its cursor");
 }
 
 // The practice readouts' values the practice mode alone reads: the combo's
@@ -210,12 +226,19 @@ void AddShowcase(FixtureGame& game) {
 
 const std::vector<NamedText>& PracticeTexts() {
     static const std::vector<NamedText> texts = {
-        {LabelId(kPracticeTitle), "PRACTICE"},  {LabelId(kMoveListLabel), "MOVE LIST"},
-        {LabelId(kHitCountLabel), "HIT COUNT"}, {LabelId(kExitLabel), "EXIT"},
-        {LabelId(kViewerTitle), "VIEWER"},      {LabelId(kProfileLabel), "PROFILE"},
-        {LabelId(kStageLabel), "STAGE"},        {LabelId(kVoicesLabel), "VOICES"},
-        {LabelId(kFreeLookLabel), "FREE LOOK"}, {LabelId(kLeaveLabel), "LEAVE"},
-        {LabelId(kDummyLabel), "DUMMY"},        {LabelId(kDummyPadLabel), "DUMMY'S PAD"},
+        {LabelId(kPracticeTitle), "PRACTICE"},
+        {LabelId(kMoveListLabel), "MOVE LIST"},
+        {LabelId(kHitCountLabel), "HIT COUNT"},
+        {LabelId(kExitLabel), "EXIT"},
+        {LabelId(kViewerTitle), "VIEWER"},
+        {LabelId(kProfileLabel), "PROFILE"},
+        {LabelId(kStageLabel), "STAGE"},
+        {LabelId(kVoicesLabel), "VOICES"},
+        {LabelId(kFreeLookLabel), "FREE LOOK"},
+        {LabelId(kLeaveLabel), "LEAVE"},
+        {LabelId(kDummyLabel), "DUMMY"},
+        {LabelId(kDummyPadLabel), "DUMMY'S PAD"},
+        {LabelId(kDummyControlLabel), "DUMMY CONTROL"},
     };
     return texts;
 }

@@ -18,15 +18,17 @@ namespace fixture {
 // the dummy's hit counter (the dummy action option 26), the way out of
 // practice (the front end's exit request: mode 16, then the title), and the
 // dummy's two sub-pages (its control modes, and the pads that may take it
-// over: pause_files.h).
+// over: pause_files.h) and the switch of practice's requested control mode
+// (0 the dummy's action option, 1 the computer's level).
 enum PracticeMenuRow : int32_t {
     kPracticeMoveListRow = 0,
     kPracticeHitCountRow = 1,
     kPracticeExitRow = 2,
     kPracticeDummyModesRow = 3,
     kPracticeDummyPadRow = 4,
+    kPracticeDummyControlRow = 5,
 };
-inline constexpr int32_t kPracticeMenuRows = 5;
+inline constexpr int32_t kPracticeMenuRows = 6;
 // The dummy action option the hit counter's row chooses.
 inline constexpr int32_t kPracticeHitCountOption = 26;
 

@@ -147,6 +147,7 @@ enum PracticePhase : int32_t {
     kPracticeDummyPadMenu,  // the menu: the dummy's pad page
     kPracticeDummyPads,     // that page: pad 2's row
     kPracticeDummyOnPad,    // the dummy played by pad 2 a while
+    kPracticeControlMenu,   // the menu: the control switch to the computer's level and back
     kPracticeExitMenu,      // the menu again: the way out
     kPracticeLeaving,       // the exit asked for
 };
@@ -161,6 +162,8 @@ std::string PracticeMenuRowName(int32_t row) {
             return "DUMMY";
         case fixture::kPracticeDummyPadRow:
             return "DUMMY'S PAD";
+        case fixture::kPracticeDummyControlRow:
+            return "DUMMY CONTROL";
         default:
             return "EXIT";
     }
@@ -403,7 +406,41 @@ void WatchPractice(RoadWatch& w) {
                 w.Note(fmt::format("practice: pad 2's dummy jabbed for {} frames: side 1's health {:g} to {:g}",
                                    InPhase(w), w.memory[kSeen8] / 100.0, float(player->health)));
             }
-            if (now.sceneState == flow::kSceneStateFight && Press(w, kStart)) Enter(w, kPracticeExitMenu);
+            if (now.sceneState == flow::kSceneStateFight && Press(w, kStart)) {
+                w.memory[kSeen3] = 0;
+                Enter(w, kPracticeControlMenu);
+            }
+            break;
+        }
+        case kPracticeControlMenu: {
+            // On the switch's row: right to the computer's level, a while,
+            // right again back to the dummy's action option.
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (CursorRow() != fixture::kPracticeDummyControlRow) {
+                Press(w, CursorRow() < fixture::kPracticeDummyControlRow ? kDpadDown : kDpadUp);
+                break;
+            }
+            const int32_t step = w.memory[kSeen3];
+            GuestPtr<FighterRecord> dummy = Dummy();
+            if ((step == 0 || step == 2) && Press(w, kDpadRight)) {
+                w.memory[kSeen3] = step + 1;
+                w.memory[kPhaseFrame] = static_cast<int32_t>(now.frame);
+            } else if ((step == 1 || step == 3) && InPhase(w) >= 20) {
+                w.Note(fmt::format(
+                    "practice: the control switch: practice's control mode {} (applied {}), the "
+                    "dummy's control mode {}",
+                    static_cast<int32_t>(practice->controlMode), static_cast<int32_t>(practice->appliedControlMode),
+                    dummy ? static_cast<int32_t>(dummy->controlMode) : -1));
+                w.memory[kSeen3] = step + 1;
+                Still(w);
+            } else if (step >= 4) {
+                Enter(w, kPracticeExitMenu);
+            } else {
+                Still(w);
+            }
             break;
         }
         case kPracticeExitMenu:
@@ -445,12 +482,20 @@ RoadPlan PracticeRoad() {
                          flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
     plan.expect.sceneStates = {flow::kSceneStateRoundStart, flow::kSceneStateFight};
     plan.expect.bouts = 1;
-    plan.expect.notes = {"practice: the first hit on the dummy",  "practice: the hit markers start",
-                         "practice: the pause menu opens",        "practice: the dummy's action option 26",
-                         "practice: the move list opens",         "practice: the move list closes",
-                         "practice: the dummy's page, row 22",    "practice: the dummy's pad page opens",
-                         "practice: the dummy is a pad's: pad 2", "practice: pad 2 walked the dummy in",
-                         "practice: pad 2's dummy jabbed",        "practice: the menu's row 2 (EXIT)"};
+    plan.expect.notes = {"practice: the first hit on the dummy",
+                         "practice: the hit markers start",
+                         "practice: the pause menu opens",
+                         "practice: the dummy's action option 26",
+                         "practice: the move list opens",
+                         "practice: the move list closes",
+                         "practice: the dummy's page, row 22",
+                         "practice: the dummy's pad page opens",
+                         "practice: the dummy is a pad's: pad 2",
+                         "practice: pad 2 walked the dummy in",
+                         "practice: pad 2's dummy jabbed",
+                         "practice: the control switch: practice's control mode 1",
+                         "practice: the control switch: practice's control mode 0",
+                         "practice: the menu's row 2 (EXIT)"};
     return plan;
 }
 

@@ -23,6 +23,7 @@
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
@@ -244,6 +245,11 @@ TEST(PracticeRoadData, ThePracticeMenuNamesTheMoveListScreenTheHitCounterAndTheE
     EXPECT_EQ(control.kind, fe::kRowSwitch);
     EXPECT_EQ(image.Word(control.item + offsetof(fe::MenuValueItem, variable)),
               flow::kPracticeModeStateAddress + offsetof(flow::PracticeModeState, controlMode));
+    const RowSeen& notice = rows[fixture::kPracticeNoticeRow];
+    EXPECT_EQ(notice.kind, fe::kRowTask);
+    EXPECT_EQ(image.Word(notice.item + offsetof(fe::MenuTaskItem, start)), GUEST_ADDRESS_OF(fe::StartMenuHostTask));
+    EXPECT_EQ(image.Word(notice.item + offsetof(fe::MenuTaskItem, update)), GUEST_ADDRESS_OF(fe::UpdateMenuHostTask));
+    EXPECT_EQ(image.Word(notice.item + offsetof(fe::MenuTaskItem, end)), GUEST_ADDRESS_OF(fe::EndMenuHostTask));
     for (const RowSeen& r : rows) EXPECT_NE(r.text & 0xFFFFu, 0u) << "each row has its label";
 }
 
@@ -453,7 +459,8 @@ TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnThenTh
 // into the dummy's record and closes every screen. Then the pad page: its
 // opening enables pad 2's row only (pad 1 holds the player, pads 3 and 4 are
 // absent); pad 2's row hands the dummy to pad 2, which then walks it in.
-// Last the menu's control switch, to the computer's level and back.
+// Then the menu's control switch, to the computer's level and back, and the
+// front end's host task row, whose notice back closes.
 TEST_F(PracticeRoad, TheDummysPagesSetItsControlModeAndHandItToPadTwo) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
@@ -468,6 +475,10 @@ TEST_F(PracticeRoad, TheDummysPagesSetItsControlModeAndHandItToPadTwo) {
     // then back to the action option, which gives the dummy pad 2's again.
     order.push_back("practice: the control switch: practice's control mode 1 (applied 1), the dummy's control mode 3");
     order.push_back("practice: the control switch: practice's control mode 0 (applied 0), the dummy's control mode 1");
+    // The front end's host task and its notice, closed with back.
+    order.push_back("practice: the menu's row 6 (NOTICE) is chosen");
+    order.push_back("practice: the front end's host task runs, its notice shown");
+    order.push_back("practice: the notice closes and the host task ends");
     order.push_back("practice: the menu's row 2 (EXIT) is chosen");
     EXPECT_TRUE(NotedInOrder(a, order));
     const std::string walked = NoteOf(a, "practice: pad 2 walked the dummy in");

@@ -150,6 +150,9 @@ const std::vector<NamedText>& PauseTexts() {
             "TAUNT", "SWEEP",  "REPEAT", "RECORD", "REPLAY", "RANDOM", "CPU",
         };
         for (int32_t r = 0; r < kDummyModeRows; ++r) t.push_back({LabelId(kModeLabel0 + r), kModes[r]});
+        // The notice of the front end's first entry (kind 8), which practice's
+        // host task row shows.
+        t.push_back({kFrontEndFirstNoticeText, "THE DUMMY STANDS READY.\nPRESS BACK TO CLOSE."});
         return t;
     }();
     return texts;

@@ -44,6 +44,8 @@ DummyPages AddDummyPages(FixtureGame& game);
 
 // The labels of these pages (kind 1 texts of the main text file).
 inline constexpr uint32_t kPauseLabelBase = 0x010000A0;
+// The notice text of the front end's first category's first entry.
+inline constexpr uint32_t kFrontEndFirstNoticeText = 0x08000062;
 const std::vector<NamedText>& PauseTexts();
 
 // The pause menu of screen set 0 (both its forms).

@@ -35,6 +35,9 @@ constexpr uint32_t kResetMoveListStates = 0x82108AC8;
 constexpr uint32_t kRunMoveListTask = 0x8210CC28;
 constexpr uint32_t kChooseHitCountOption = 0x82107850;
 constexpr uint32_t kRequestFrontEndExit = 0x821D4968;
+// The front end's host task (its start spawns the notice of the front end's
+// current entry; it ends when the notice does).
+constexpr uint32_t kStartMenuHost = 0x821D91D8, kUpdateMenuHost = 0x821D9210, kEndMenuHost = 0x821D9270;
 
 // Action codes of a row (what its confirm does to the page): 2 closes it, 7
 // suspends it under the task the row starts (the move list resumes it).
@@ -57,6 +60,7 @@ enum Label : uint32_t {
     kDummyLabel,
     kDummyPadLabel,
     kDummyControlLabel,
+    kNoticeLabel,
 };
 constexpr uint32_t LabelId(Label l) { return kPracticeLabelBase + l; }
 
@@ -119,10 +123,12 @@ uint32_t SwitchItem(FixtureGame& game, uint32_t variable) {
 }
 
 // A task row's item: the task's start, update and end routines and its name.
-uint32_t TaskItem(FixtureGame& game, uint32_t start, uint32_t update, uint32_t action, const char* name) {
+uint32_t TaskItem(FixtureGame& game, uint32_t start, uint32_t update, uint32_t action, const char* name,
+                  uint32_t end = 0) {
     Bytes item(sizeof(fe::MenuTaskItem), 0);
     SetBe32(item, offsetof(fe::MenuTaskItem, start), start);
     SetBe32(item, offsetof(fe::MenuTaskItem, update), update);
+    SetBe32(item, offsetof(fe::MenuTaskItem, end), end);
     SetBe32(item, offsetof(fe::MenuTaskItem, action), action);
     for (size_t i = 0; name[i] != 0 && i + 1 < sizeof(fe::MenuTaskItem::name); ++i)
         item[offsetof(fe::MenuTaskItem, name) + i] = static_cast<uint8_t>(name[i]);
@@ -142,8 +148,10 @@ void AddPracticeMenu(FixtureGame& game) {
          SwitchItem(game, ::game::flow::kPracticeModeStateAddress +
                               static_cast<uint32_t>(offsetof(::game::flow::PracticeModeState, controlMode))),
          kDummyControlLabel},
+        {fe::kRowTask, TaskItem(game, kStartMenuHost, kUpdateMenuHost, kActionNone, "MENUHOST", kEndMenuHost),
+         kNoticeLabel},
     };
-    static_assert(kPracticeMenuRows == 6);
+    static_assert(kPracticeMenuRows == 7);
     const uint32_t entries = game.Place(Rows(rows), 4);
     game.PutBytes(fe::kPage6Screen, Page(LabelId(kPracticeTitle), entries, kPracticeMenuRows));
     game.Note(
@@ -152,7 +160,10 @@ void AddPracticeMenu(FixtureGame& game) {
         "COUNT (the dummy's action option 26, its hits counted; the row's handler closes the menu), EXIT (the "
         "front end's exit request: mode 16, then the title), DUMMY and DUMMY'S PAD (sub-pages: the dummy's control "
         "modes and the pads that may take it over) and DUMMY CONTROL (a switch of practice's requested control mode: 0 "
-        "the dummy's action option, 1 the computer's level); the panel opens and closes at once and keeps its cursor");
+        "the dummy's action option, 1 the computer's level) and NOTICE (a task row: the front end's host task, whose "
+        "start "
+        "spawns the notice of the front end's current entry and which ends with it); the panel opens and closes at "
+        "once and keeps its cursor");
 }
 
 // The practice readouts' values the practice mode alone reads: the combo's
@@ -239,6 +250,7 @@ const std::vector<NamedText>& PracticeTexts() {
         {LabelId(kDummyLabel), "DUMMY"},
         {LabelId(kDummyPadLabel), "DUMMY'S PAD"},
         {LabelId(kDummyControlLabel), "DUMMY CONTROL"},
+        {LabelId(kNoticeLabel), "NOTICE"},
     };
     return texts;
 }

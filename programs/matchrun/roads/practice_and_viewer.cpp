@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "game/camera/camera_controller.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/practice/practice_mode.h"
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/match_records.h"
@@ -148,6 +149,7 @@ enum PracticePhase : int32_t {
     kPracticeDummyPads,     // that page: pad 2's row
     kPracticeDummyOnPad,    // the dummy played by pad 2 a while
     kPracticeControlMenu,   // the menu: the control switch to the computer's level and back
+    kPracticeNotice,        // the menu: the front end's host task and its notice
     kPracticeExitMenu,      // the menu again: the way out
     kPracticeLeaving,       // the exit asked for
 };
@@ -164,6 +166,8 @@ std::string PracticeMenuRowName(int32_t row) {
             return "DUMMY'S PAD";
         case fixture::kPracticeDummyControlRow:
             return "DUMMY CONTROL";
+        case fixture::kPracticeNoticeRow:
+            return "NOTICE";
         default:
             return "EXIT";
     }
@@ -437,15 +441,46 @@ void WatchPractice(RoadWatch& w) {
                 w.memory[kSeen3] = step + 1;
                 Still(w);
             } else if (step >= 4) {
-                Enter(w, kPracticeExitMenu);
+                w.memory[kSeen3] = 0;
+                Enter(w, kPracticeNotice);
             } else {
                 Still(w);
             }
             break;
         }
+        case kPracticeNotice: {
+            // The host task's row: its notice shows; back closes the notice,
+            // and the host task ends with it.
+            const bool hosting = game::Load32(game::framework::kMenuHostFlagAddress) != 0;
+            const int32_t step = w.memory[kSeen3];
+            if (step == 0) {
+                if (!menuUp) {
+                    Still(w);
+                } else if (ChooseRow(w, fixture::kPracticeNoticeRow)) {
+                    w.Note(fmt::format("practice: the menu's row {} ({}) is chosen", fixture::kPracticeNoticeRow,
+                                       PracticeMenuRowName(fixture::kPracticeNoticeRow)));
+                    w.memory[kSeen3] = 1;
+                }
+            } else if (step == 1 && hosting && InPhase(w) >= 60) {
+                w.Note("practice: the front end's host task runs, its notice shown");
+                w.memory[kSeen3] = 2;
+                Still(w);
+            } else if (step == 2 && Press(w, kButtonB)) {
+                w.memory[kSeen3] = 3;
+            } else if (step == 3 && !hosting) {
+                w.Note("practice: the notice closes and the host task ends");
+                Enter(w, kPracticeExitMenu);
+            } else {
+                Still(w);
+            }
+            if (step == 1 && InPhase(w) >= 700) w.Note("practice: no host task after the notice row");
+            break;
+        }
         case kPracticeExitMenu:
             if (!menuUp) {
-                Still(w);
+                // The menu closed meanwhile (back closes it too): the pause again.
+                if (open == 0 && now.sceneState == flow::kSceneStateFight && InPhase(w) >= 20) Press(w, kStart);
+                else Still(w);
                 break;
             }
             if (ChooseRow(w, fixture::kPracticeExitRow)) {
@@ -495,6 +530,8 @@ RoadPlan PracticeRoad() {
                          "practice: pad 2's dummy jabbed",
                          "practice: the control switch: practice's control mode 1",
                          "practice: the control switch: practice's control mode 0",
+                         "practice: the front end's host task runs",
+                         "practice: the notice closes",
                          "practice: the menu's row 2 (EXIT)"};
     return plan;
 }

@@ -25,6 +25,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -295,6 +296,10 @@ TEST(PracticeRoadData, TheDummysPagesNameTheModeChoiceHandlers) {
         EXPECT_EQ(image.Word(modes[r].item + offsetof(fe::MenuCallItem, routine)), ModeChoices()[r].handler);
         EXPECT_NE(modes[r].text & 0xFFFFu, 0u);
     }
+    const GuestAddress modesPage = menu[fixture::kPracticeDummyModesRow].item;
+    EXPECT_EQ(image.Word(modesPage + offsetof(fe::ScreenDescriptor, routine)),
+              GUEST_ADDRESS_OF(fe::DrawCentredNoticeRoutine));
+    EXPECT_NE(image.Word(modesPage + offsetof(fe::ScreenDescriptor, flags)) & fe::kPageNotifyOnOpen, 0u);
     const GuestAddress pads = menu[fixture::kPracticeDummyPadRow].item;
     EXPECT_EQ(image.Word(pads + offsetof(fe::ScreenDescriptor, entries)), fixture::kDummyPadRowsAddress);
     EXPECT_EQ(image.Word(pads + offsetof(fe::ScreenDescriptor, routine)), GUEST_ADDRESS_OF(fe::EnablePadEntries));

@@ -28,6 +28,7 @@ constexpr uint32_t kModeChoiceStride = 0x58;
 constexpr uint32_t kFirstPadChoice = 0x821078A8;
 constexpr uint32_t kPadChoiceStride = 0x90;
 constexpr uint32_t kEnablePadEntries = 0x82107AE8;
+constexpr uint32_t kDrawCentredNotice = 0x820FFF98;
 constexpr uint32_t kRequestFrontEndExit = 0x821D4968;
 
 // A row the character filter keeps (any availability but 0 and 6).
@@ -110,8 +111,10 @@ DummyPages AddDummyPages(FixtureGame& game) {
         modes.push_back({fe::kRowCall, CallItem(game, kFirstModeChoice + kModeChoiceStride * static_cast<uint32_t>(r)),
                          kModeLabel0 + static_cast<uint32_t>(r)});
     const uint32_t modeRows = game.Place(Rows(modes), 4);
-    pages.modes = game.Place(
-        Page(LabelId(kDummyTitle), modeRows, kDummyModeRows, fe::kPageStartAtRemembered | fe::kPageCoversBelow), 4);
+    pages.modes =
+        game.Place(Page(LabelId(kDummyTitle), modeRows, kDummyModeRows,
+                        fe::kPageStartAtRemembered | fe::kPageCoversBelow | fe::kPageNotifyOnOpen, kDrawCentredNotice),
+                   4);
     std::vector<Row> pads;
     for (int32_t k = 0; k < kDummyPadRows; ++k)
         pads.push_back({fe::kRowCall, CallItem(game, kFirstPadChoice + kPadChoiceStride * static_cast<uint32_t>(k)),
@@ -127,7 +130,7 @@ DummyPages AddDummyPages(FixtureGame& game) {
         "the mode-choice entries " +
         entries +
         ", each row that entry's handler (the dummy's control mode written, every screen closed); it keeps its "
-        "cursor");
+        "cursor, and its opening routine draws the centred notice above the open screens");
     game.Note(
         "image: the practice dummy's pad page (a sub-page of practice's pause menu): pads 1 to 4 (entries 27..30, "
         "each handing the dummy to that pad), its rows where the game keeps them (0x824F9E10), its opening routine "

@@ -210,15 +210,18 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     d.stagePreviewName = Text(game, "stage preview");
     d.sidePresentationDescriptor =
         Descriptor(game, Frontend("InitSidePresentation"), Frontend("UpdateSidePresentation"), 0);
+    // The team modes' member slots (their start makes the highlight and
+    // image children) and member count panels (sliding in at once), with
+    // their start and update routines.
+    d.memberSlotDescriptor = Descriptor(game, Frontend("StartItemSprite"), Frontend("UpdateMemberSlot"), 0);
+    d.countPanelDescriptor = Descriptor(game, Frontend("StartSideCountPanel"), Frontend("UpdateCountPanel"), 0);
     // The classes with no routine of their own: the screen's texture holder,
-    // the backdrops, the member slots and panels.
+    // the backdrops and the option page's panel.
     const uint32_t still = Descriptor(game, 0, 0, 0);
     d.texturesTaskDescriptor = still;
     for (uint32_t& b : d.backdropDescriptors) b = still;
     for (uint32_t& n : d.backdropNames) n = Text(game, "backdrop");
     for (uint32_t& n : d.driftNames) n = Text(game, "drift");
-    d.memberSlotDescriptor = still;
-    d.countPanelDescriptor = still;
     d.infoPanelDescriptor = still;
     // The stage choice's word (whose owner, the options, keeps it where no
     // address is known): a word of its own, on: a versus match's stage is
@@ -313,7 +316,8 @@ void AddSelectionFiles(FixtureGame& game) {
         "0..14 and the random entry, the stage chosen on the screen, the characters' names (Boxer, Kicker, Wrestler, "
         "Fencer) "
         "for the labels, the side "
-        "panels' and the stage list's classes, a quick carousel and no confirmation delay; the dim's floor, half the "
+        "panels', the stage list's and the team modes' member slots' and count panels' classes, a quick carousel and "
+        "no confirmation delay; the dim's floor, half the "
         "screen's light (a dim on a screen not dimmed runs from there)");
     const Bytes resident = OffsetTableBlock({SelectTextureSet(), SelectSounds()});
     PutOwnMember(game, kSelectResidentArchive, kSelectResidentMember, resident, "the selection's resident file");

@@ -8,6 +8,7 @@
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/unlock_files.h"
+#include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
@@ -33,6 +34,7 @@ void AddEverything(FixtureGame& game) {
     AddViewerFiles(game);
     AddPictureFiles(game);
     AddUnlockFiles(game);
+    AddPauseFiles(game);
     game.LayOutArchives();
 }
 

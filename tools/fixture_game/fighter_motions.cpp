@@ -8,6 +8,7 @@
 
 #include "tests/support/motion_encoder.h"
 #include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/trail_data.h"
 
 namespace fixture {
 
@@ -228,6 +229,8 @@ Bytes MoveScript(Move move, const Pace& pace) {
     // A motion's script runs again when the motion ends (its exit): the
     // fixture's moves do nothing then.
     s.When({kCondLeaving}, {});
+    // The move's trails (trail_data.h).
+    if (const Timed trails = trails::MoveTrails(move); !trails.empty()) Events(s, trails);
     switch (move) {
         case kMoveStand:
             // Stands still, turned toward the opponent; while a reaction plays

@@ -89,6 +89,7 @@ void AddImageBasics(FixtureGame& game);   // image_values.cpp
 void AddFighters(FixtureGame& game);      // fighter_files.cpp
 void AddStage(FixtureGame& game);         // stage_files.cpp
 void AddFightEffects(FixtureGame& game);  // effect_files.cpp
+void AddTrails(FixtureGame& game);        // trail_files.cpp
 void AddFightSounds(FixtureGame& game);   // fight_sounds.cpp
 void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp

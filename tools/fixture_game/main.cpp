@@ -17,6 +17,7 @@ void AddEverything(FixtureGame& game) {
     AddFighters(game);
     AddStage(game);
     AddFightEffects(game);
+    AddTrails(game);
     AddFightSounds(game);
     AddHudFiles(game);
     AddOpponentData(game);

@@ -139,9 +139,9 @@ inline void PutTrailTables(Bytes& b) {
                                     kLeftFoot, kRootBone, kRootBone,  kRootBone, kRootBone,
                                     kRootBone, kRootBone, kRootBone,  kRootBone, kRootBone};
     for (uint32_t s = 0; s < kSlots; ++s) PutWord(b, kBoneTableOffset + 4 * s, bones[s]);
-    // The lane a slot's timed objects take (the spawned objects' single
-    // lanes 1 and 2: the feet's the second).
-    for (uint32_t s = 0; s < kSlots; ++s) PutWord(b, kTimedTypesOffset + 4 * s, s == 4 || s == 5 ? 2u : 1u);
+    // The lane a slot's timed objects take: the lane of the slot's bone
+    // (lane n + 2 follows bone n + 2), lane 0 for the root's slots.
+    for (uint32_t s = 0; s < kSlots; ++s) PutWord(b, kTimedTypesOffset + 4 * s, bones[s] >= 2 ? bones[s] - 2 : 0u);
     // The hand slots' pair: a point at the knuckles and one up the forearm;
     // the foot slots': the toes and the heel (in the bone's frame).
     PutFloats(b, kPointPairsOffset, {0.0f, 0.1f, 0.0f, 0.05f, 0.0f, -0.15f, 0.0f});

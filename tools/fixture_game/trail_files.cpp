@@ -14,8 +14,8 @@ void AddTrails(FixtureGame& game) {
         "image: the fighter trails' values below the viewer's (the slots' bones: the hands 17 and 21 for slots 2 "
         "and 3, the feet 16 and 20 for 4 and 5, the root for the others; the hand and foot slots' point pairs and "
         "the root's end points; five trail styles in the glow, spark, flash and ring sprites' draw slots with a "
-        "colour set of four each; saturation and alpha factors by trail state; the slots' timed objects, sparks "
-        "and at the feet dust; slot 1 open to every colour number; an eighth's fade a frame)");
+        "colour set of four each; saturation and alpha factors by trail state; the lanes of the slots' timed "
+        "objects, each its bone's; slot 1 open to every colour number; an eighth's fade a frame)");
     game.Note(
         "moves' trails: the jab a smoothed edge after the right hand that follows the trail state (slot 2, let go at "
         "frame 10), the kick a band after the right foot to the motion's end (slot 4), the jump an edge from the hips "

@@ -235,6 +235,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
     // dust and point commands (move_effects.h).
     for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
         if (!extra.empty()) Events(s, extra);
+    for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
     switch (move) {
         case kMoveStand:
             // Stands still, turned toward the opponent; while a reaction plays

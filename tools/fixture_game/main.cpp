@@ -18,6 +18,7 @@ void AddEverything(FixtureGame& game) {
     AddStage(game);
     AddFightEffects(game);
     AddTrails(game);
+    AddFighterCaptions(game);
     AddFightSounds(game);
     AddHudFiles(game);
     AddOpponentData(game);

@@ -16,7 +16,10 @@ namespace fixture::moves {
 inline constexpr int16_t kRightFootPoint = 16, kLeftFootPoint = 20, kAttachmentPoint = 259;
 
 // The commands, as timed entries (a frame of the move's clock and the
-// command then run), by the move's number (fighter_motions.h): a forward
+// command then run), by the move's number (fighter_motions.h): the stand
+// shows the fighter's first caption (for 90 of the command's time units; the
+// captions show only outside the fight itself, as the fighters enter and
+// after a round's decision); a forward
 // step kicks up dust at the right foot as it sets down and at the left one
 // on the ground under it; a step back probes the fighter's point; the jump
 // plays the positional sound as it leaves the ground; the kick scuffs the
@@ -27,7 +30,10 @@ inline std::vector<std::pair<int16_t, std::vector<int16_t>>> MoveEffectCommands(
     constexpr int16_t kDustAtPoint = 2004, kDustOnGround = 2005, kBodyDust = 2007, kBodyDustAndShake = 2009;
     constexpr int16_t kProbePoint = 2011, kPositionalSound = 2013, kScriptEffect = 2008;
     constexpr int16_t kSurfaceAtFullIntensity = 100;  // mode 0 (surface particles), 100 percent
+    constexpr int16_t kCaption = 2025;
     switch (move) {
+        case 0:  // the stand
+            return {{0, {kCaption, 0, 90}}};
         case 2:  // the step forward
             return {{0, {kDustAtPoint, kRightFootPoint}}, {12, {kDustOnGround, kLeftFootPoint, 0}}};
         case 3:  // the step back
@@ -43,6 +49,16 @@ inline std::vector<std::pair<int16_t, std::vector<int16_t>>> MoveEffectCommands(
         default:
             return {};
     }
+}
+
+// Conditions a move's script tests as it runs, with nothing hanging on
+// their answer (the fighter's point tests of the effects), by the move's
+// number: the get-up asks whether the attachment point is off the sinking
+// ground (surface kind 12).
+inline std::vector<std::vector<int16_t>> MoveProbedConditions(int move) {
+    constexpr int16_t kPointOffSinkingGround = 2002;
+    if (move == 8) return {{kPointOffSinkingGround, kAttachmentPoint}};
+    return {};
 }
 
 }  // namespace fixture::moves

@@ -74,10 +74,8 @@ void AddRenderSideTask(FixtureGame& game) {
         "the same end at release)");
 }
 
-// The force fields' descriptors: the two swaying winds the scene's restart
-// starts (kinds 0 and 3) sway every frame and answer their wind, the second
-// scaled for a fighter; a travelling gust (kind 2) and a burst (kind 4)
-// start, update and end themselves (their updates unlink and end the node
+// The force fields' descriptors: a travelling gust (kind 2) and a burst (kind
+// 4) start, update and end themselves (their updates unlink and end the node
 // once its run is over) and answer their push at a point (word 5); the
 // manager updates its list and ends with the scene. Nothing is drawn (their
 // draw routines are debug views). Fixture values, by the routines' console
@@ -87,8 +85,6 @@ struct ForceFieldDescriptor {
     uint32_t start, update, end, forceAtPoint;
 };
 constexpr ForceFieldDescriptor kForceFieldDescriptors[] = {
-    {0x82008760, 0, 0x8211C740, 0, 0x8211C948},           // swaying wind
-    {0x8200877C, 0, 0x8211C740, 0, 0x8211C9A0},           // swaying wind, for the fighters
     {0x820087B4, 0x8211D530, 0x8211D640, 0, 0x8211DE88},  // travelling gust
     {0x820087D0, 0x8211E248, 0x8211E350, 0, 0x8211E478},  // burst
     {0x820087EC, 0, 0x8211E778, 0x8211E6A8, 0},           // the manager
@@ -102,9 +98,7 @@ void AddForceFieldDescriptors(FixtureGame& game) {
         game.Put32(d.address + 12, 0);
         game.Put32(d.address + 20, d.forceAtPoint);
     }
-    game.Note(
-        "image: the force fields' descriptors (the two swaying winds, the travelling gust, the burst and their "
-        "manager)");
+    game.Note("image: the force fields' descriptors (the travelling gust, the burst and their manager)");
 }
 
 // The class tables the game's releases call through: a loaded model's

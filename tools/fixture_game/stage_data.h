@@ -61,13 +61,6 @@ inline constexpr float kWallTop = 6.0f;
 // The floor's surface kind (plain ground) and the walls' (plain wall).
 inline constexpr uint32_t kFloorKind = 0;
 inline constexpr uint32_t kWallKind = 0;
-// A pool beside the centre, on the +x side (x from 0 to kPoolReach, z within
-// kPoolReach of the centre), its surface above the fighters' hips: faces of
-// surface kind 4 (water), which hold nothing up; a fighter whose root comes
-// under the surface makes a splash.
-inline constexpr uint32_t kPoolKind = 4;
-inline constexpr float kPoolReach = 4.0f;
-inline constexpr float kPoolSurface = 3.0f;
 
 // The start entry of the stage (direction in turns, centre, radius) and the
 // fighters' separation on it.
@@ -321,10 +314,9 @@ inline std::optional<std::string> ReadStageValuesBlock(const uint8_t* block, siz
 
 // ---- the stage file -----------------------------------------------------------------------
 
-// The ground grid: the floor's squares (two faces a cell and row), the
-// pool's surface over two cells beside the centre, and the walls, upright faces
-// only the casts see, so that the height lookup never stands a fighter on a
-// wall.
+// The ground grid: the floor's squares (two faces a cell and row) and the
+// walls, upright faces only the casts see, so that the height lookup never
+// stands a fighter on a wall.
 inline ground_testing::GridLayout GroundLayout() {
     ground_testing::GridLayout layout;
     layout.cellSize = kCellSize;
@@ -332,11 +324,6 @@ inline ground_testing::GridLayout GroundLayout() {
     layout.maxX = kFloorHalf;
     layout.rowSplits.clear();
     for (float z = -kFloorHalf; z <= kFloorHalf; z += kCellSize) layout.rowSplits.push_back(z);
-    // The pool's faces first: a root lookup takes a row's faces in order and
-    // stops at the first that holds the fighter up.
-    for (float x = 0.0f; x < kPoolReach; x += kCellSize)
-        for (float z = -kPoolReach; z < kPoolReach; z += kCellSize)
-            ground_testing::AddSquare(layout, x, z, x + kCellSize, z + kCellSize, 0.0f, kPoolSurface, kPoolKind);
     for (float x = -kFloorHalf; x < kFloorHalf; x += kCellSize)
         for (float z = -kFloorHalf; z < kFloorHalf; z += kCellSize)
             ground_testing::AddSquare(layout, x, z, x + kCellSize, z + kCellSize, 0.0f, 0.0f, kFloorKind);

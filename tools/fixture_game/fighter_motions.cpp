@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tests/support/motion_encoder.h"
+#include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/move_effects.h"
 #include "tools/fixture_game/spawned_data.h"
@@ -236,6 +237,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
     for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
         if (!extra.empty()) Events(s, extra);
     for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
+    for (const BodyMoveRule& r : BodyMoveRules(move)) s.When(r.condition, r.natives, r.end);
     switch (move) {
         case kMoveStand:
             // Stands still, turned toward the opponent; while a reaction plays

@@ -19,6 +19,8 @@ void AddEverything(FixtureGame& game) {
     AddFighters(game);
     AddStage(game);
     AddFightEffects(game);
+    AddTrails(game);
+    AddFighterCaptions(game);
     AddFightSounds(game);
     AddHudFiles(game);
     AddOpponentData(game);

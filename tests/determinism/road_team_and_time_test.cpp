@@ -1,7 +1,8 @@
 // The roads of the modes that count a course against the computer, on the
 // fixture game from the image's entry point: time attack (its steps, the time
 // result after a won step, the special bout after the last) and survival
-// (opponent after opponent, each counted). Each road runs twice at once, one
+// (opponent after opponent, each counted, and the course lost to the
+// computer: its count screen and its end). Each road runs twice at once, one
 // run per heap and stack fill, each in a process of its own, shared by its
 // suite's checks.
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace team_and_time_road_testing {
 
 namespace flow = game::flow;
 
-constexpr uint32_t kMaxFrames = 10'000;
+constexpr uint32_t kMaxFrames = 12'000;
 constexpr uint32_t kMaxSteps = 64;
 constexpr uint32_t kMaxSceneStates = 96;
 constexpr uint32_t kMaxBouts = 6;
@@ -52,6 +53,9 @@ struct ScreenSeen {
     bool full = false, ended = false;
     int32_t step = 0, course = 0;
     int32_t runTime = 0, bestTime = 0;  // hundredths
+    // The count screen's characters and counts.
+    matchrun::CountedCharacter counted[8];
+    uint32_t countedCount = 0;
 };
 
 // What a child hands back (each frame's hash cut to its low 32 bits: the
@@ -131,6 +135,7 @@ RoadSeen RunRoad(const char* name, int fill) {
         const matchrun::ModeScreenSeen& m = road.modeScreens[i];
         s.screens[i] = {m.kind,   m.firstFrame,           m.sceneState,           m.full, m.ended, m.step,
                         m.course, m.runTime.Hundredths(), m.bestTime.Hundredths()};
+        s.screens[i].countedCount = Count(m.counted, 8, s.screens[i].counted);
     }
     s.changeCount = Count(road.fighterChanges, kMaxChanges, s.changes);
     s.beatenCount = Count(road.beaten, kMaxChanges, s.beaten);
@@ -283,11 +288,47 @@ TEST_F(SurvivalRoad, EachStepsOpponentIsBeatenAndCounted) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
-    EXPECT_EQ(Modes(a), kModesIntoTheCourse);
+    std::vector<int32_t> modes = kModesIntoTheCourse;
+    modes.push_back(flow::kFlowModeFrontEnd);
+    modes.push_back(flow::kFlowModePictures);
+    EXPECT_EQ(Modes(a), modes);
     EXPECT_EQ(a.gameMode, flow::kGameModeSurvival);
     ASSERT_EQ(a.beatenCount, 4u);
     for (uint32_t i = 0; i < a.beatenCount; ++i)
         EXPECT_EQ(a.beaten[i].value, fixture::SurvivalOpponentOf(static_cast<int>(i) + 1)) << "step " << i + 1;
+}
+
+// The fifth step's opponent wins on the clock while side 1 stands (outcome 4:
+// a lost step), which ends the course: the mode end, the player spotlight
+// with the count screen of the four characters beaten, each once, and the
+// load screen after the game.
+TEST_F(SurvivalRoad, ALostStepEndsTheCourseOnTheCountScreen) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, 3u);
+    const BoutSeen& lost = a.bouts[2];
+    EXPECT_EQ(lost.characters[1], fixture::SurvivalOpponentOf(5));
+    EXPECT_EQ(lost.firstRound, flow::kRoundResultTimeUp);
+    EXPECT_EQ(lost.outcome, 4);
+    const uint32_t end = EnteredAfter(a, flow::kSceneStateModeEnd, lost.frame);
+    ASSERT_GT(end, 0u) << "the mode end after the lost step";
+    const uint32_t spotlight = EnteredAfter(a, flow::kSceneState15, end);
+    ASSERT_GT(spotlight, 0u);
+    EXPECT_GT(EnteredAfter(a, flow::kSceneStateGameEnd, spotlight), 0u) << "the load screen after the game";
+    ASSERT_EQ(a.screenCount, 1u);
+    const ScreenSeen& count = a.screens[0];
+    EXPECT_EQ(count.kind, matchrun::ModeScreenKind::kCharacterCount);
+    EXPECT_EQ(count.sceneState, flow::kSceneState15);
+    EXPECT_TRUE(count.ended);
+    std::vector<int32_t> counted;
+    for (uint32_t i = 0; i < count.countedCount; ++i) {
+        counted.push_back(count.counted[i].character);
+        EXPECT_EQ(count.counted[i].count, 1) << "character " << count.counted[i].character;
+    }
+    std::sort(counted.begin(), counted.end());
+    std::vector<int32_t> beaten;
+    for (uint32_t i = 0; i < a.beatenCount; ++i) beaten.push_back(a.beaten[i].value);
+    std::sort(beaten.begin(), beaten.end());
+    EXPECT_EQ(counted, beaten);
 }
 
 // A step whose stage differs opens a bout of its own on that stage; a step
@@ -295,8 +336,8 @@ TEST_F(SurvivalRoad, EachStepsOpponentIsBeatenAndCounted) {
 // transition and the entrance, without a new opening.
 TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) {
     const RoadSeen& a = A();
-    ASSERT_EQ(a.boutCount, 2u);
-    for (uint32_t i = 0; i < a.boutCount; ++i) {
+    ASSERT_EQ(a.boutCount, 3u);
+    for (uint32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE("bout " + std::to_string(i + 1));
         const int step = 2 * static_cast<int>(i) + 1;
         ASSERT_FALSE(fixture::SurvivalStepKeepsStage(step));

@@ -107,6 +107,8 @@ void AddPracticeFiles(FixtureGame& game);
 void AddTeamAndTimeFiles(FixtureGame& game);
 // The course and team modes' result screens' values (mode_result_files.cpp).
 void AddModeResultFiles(FixtureGame& game);
+// The computer opponent's values and a lost game's way back (computer_files.cpp).
+void AddComputerFiles(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

@@ -136,8 +136,8 @@ TEST_F(LostCourseRoad, TheComputerWinsEachBoutOnTheClock) {
     }
     // The continued bout: a drawn round, then a time-up that the player wins
     // as a draw, after which the course goes on.
-    EXPECT_EQ(Rounds(a.bouts[0]), (std::vector<int32_t>{flow::kRoundResultTimeUp, flow::kRoundResultDrawTimeUp,
-                                                         flow::kRoundResultTimeUp}));
+    EXPECT_EQ(Rounds(a.bouts[0]),
+              (std::vector<int32_t>{flow::kRoundResultTimeUp, flow::kRoundResultDrawTimeUp, flow::kRoundResultTimeUp}));
 }
 
 // A lost bout of the arcade course opens the continue countdown; start in
@@ -153,11 +153,11 @@ TEST_F(LostCourseRoad, AContinueIsTakenOnceAndRefusedTheNextTime) {
     EXPECT_EQ(StatesAfter(a, flow::kSceneStateCountdown),
               (std::vector<int32_t>{flow::kSceneStateRoundStart, flow::kSceneStateGameEnd}));
     EXPECT_EQ(a.sceneStates[a.sceneStateCount - 1], flow::kSceneStateGameEnd);
-    EXPECT_EQ(Modes(a), (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen,
-                                              flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
-                                              flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                              flow::kFlowModeSelection, flow::kFlowModeMatch,
-                                              flow::kFlowModeFrontEnd, flow::kFlowModePictures}));
+    EXPECT_EQ(Modes(a),
+              (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
+                                    flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeFrontEnd,
+                                    flow::kFlowModePictures}));
 }
 
 TEST_F(LostCourseRoad, TwoFillsHashAlikeEveryFrame) {

@@ -1,8 +1,8 @@
 // The roads of the modes that count a course against the computer, on the
 // fixture game from the image's entry point: time attack (its steps, the time
 // result after a won step, the special bout after the last) and survival
-// (opponent after opponent, each counted, and the course lost to the
-// computer: its count screen and its end). Each road runs twice at once, one
+// (an opponent beaten and counted, the next walking in and winning: the
+// course's count screen and its end). Each road runs twice at once, one
 // run per heap and stack fill, each in a process of its own, shared by its
 // suite's checks.
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace team_and_time_road_testing {
 
 namespace flow = game::flow;
 
-constexpr uint32_t kMaxFrames = 12'000;
+constexpr uint32_t kMaxFrames = 10'000;
 constexpr uint32_t kMaxSteps = 64;
 constexpr uint32_t kMaxSceneStates = 96;
 constexpr uint32_t kMaxBouts = 6;
@@ -293,24 +293,24 @@ TEST_F(SurvivalRoad, EachStepsOpponentIsBeatenAndCounted) {
     modes.push_back(flow::kFlowModePictures);
     EXPECT_EQ(Modes(a), modes);
     EXPECT_EQ(a.gameMode, flow::kGameModeSurvival);
-    ASSERT_EQ(a.beatenCount, 4u);
-    for (uint32_t i = 0; i < a.beatenCount; ++i)
-        EXPECT_EQ(a.beaten[i].value, fixture::SurvivalOpponentOf(static_cast<int>(i) + 1)) << "step " << i + 1;
+    ASSERT_EQ(a.beatenCount, 1u);
+    EXPECT_EQ(a.beaten[0].value, fixture::SurvivalOpponentOf(1));
 }
 
-// The fifth step's opponent wins on the clock while side 1 stands (outcome 4:
-// a lost step), which ends the course: the mode end, the player spotlight
-// with the count screen of the four characters beaten, each once, and the
-// load screen after the game.
+// The second step's opponent, walking in on the same stage, knocks out side
+// 1, which stands (a lost step), which ends the course: the mode end, the
+// player spotlight with the count screen of the one character beaten, once,
+// and the load screen after the game.
 TEST_F(SurvivalRoad, ALostStepEndsTheCourseOnTheCountScreen) {
     const RoadSeen& a = A();
-    ASSERT_EQ(a.boutCount, 3u);
-    const BoutSeen& lost = a.bouts[2];
-    EXPECT_EQ(lost.characters[1], fixture::SurvivalOpponentOf(5));
-    EXPECT_EQ(lost.firstRound, flow::kRoundResultTimeUp);
-    EXPECT_EQ(lost.outcome, 4);
-    const uint32_t end = EnteredAfter(a, flow::kSceneStateModeEnd, lost.frame);
+    ASSERT_EQ(a.boutCount, 1u);
+    ASSERT_GE(a.changeCount, 1u);
+    const matchrun::RoadResult::RoadChange& last = a.changes[a.changeCount - 1];
+    EXPECT_EQ(last.side, 1);
+    EXPECT_EQ(last.character, fixture::SurvivalOpponentOf(2));
+    const uint32_t end = EnteredAfter(a, flow::kSceneStateModeEnd, last.frame);
     ASSERT_GT(end, 0u) << "the mode end after the lost step";
+    EXPECT_EQ(EnteredAfter(a, flow::kSceneStateModeEnd, a.bouts[0].frame), end) << "only the lost step ends it";
     const uint32_t spotlight = EnteredAfter(a, flow::kSceneState15, end);
     ASSERT_GT(spotlight, 0u);
     EXPECT_GT(EnteredAfter(a, flow::kSceneStateGameEnd, spotlight), 0u) << "the load screen after the game";
@@ -319,16 +319,11 @@ TEST_F(SurvivalRoad, ALostStepEndsTheCourseOnTheCountScreen) {
     EXPECT_EQ(count.kind, matchrun::ModeScreenKind::kCharacterCount);
     EXPECT_EQ(count.sceneState, flow::kSceneState15);
     EXPECT_TRUE(count.ended);
-    std::vector<int32_t> counted;
+    ASSERT_EQ(count.countedCount, a.beatenCount);
     for (uint32_t i = 0; i < count.countedCount; ++i) {
-        counted.push_back(count.counted[i].character);
+        EXPECT_EQ(count.counted[i].character, a.beaten[i].value);
         EXPECT_EQ(count.counted[i].count, 1) << "character " << count.counted[i].character;
     }
-    std::sort(counted.begin(), counted.end());
-    std::vector<int32_t> beaten;
-    for (uint32_t i = 0; i < a.beatenCount; ++i) beaten.push_back(a.beaten[i].value);
-    std::sort(beaten.begin(), beaten.end());
-    EXPECT_EQ(counted, beaten);
 }
 
 // A step whose stage differs opens a bout of its own on that stage; a step
@@ -336,8 +331,8 @@ TEST_F(SurvivalRoad, ALostStepEndsTheCourseOnTheCountScreen) {
 // transition and the entrance, without a new opening.
 TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) {
     const RoadSeen& a = A();
-    ASSERT_EQ(a.boutCount, 3u);
-    for (uint32_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(a.boutCount, 1u);
+    for (uint32_t i = 0; i < a.boutCount; ++i) {
         SCOPED_TRACE("bout " + std::to_string(i + 1));
         const int step = 2 * static_cast<int>(i) + 1;
         ASSERT_FALSE(fixture::SurvivalStepKeepsStage(step));
@@ -345,11 +340,12 @@ TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) 
         EXPECT_EQ(a.bouts[i].stage, fixture::HomeStageOf(fixture::SurvivalOpponentOf(step)));
         EXPECT_TRUE(a.bouts[i].computer[1]);
         EXPECT_EQ(a.bouts[i].outcome, 10) << "a won step of survival";
+        EXPECT_EQ(a.bouts[i].firstRound, flow::kRoundResultEndOne) << "the first opponent knocked out";
     }
     std::vector<int32_t> walkedIn;
     for (uint32_t i = 0; i < a.changeCount; ++i)
         if (a.changes[i].side == 1) walkedIn.push_back(a.changes[i].character);
-    EXPECT_EQ(walkedIn, (std::vector<int32_t>{fixture::SurvivalOpponentOf(2), fixture::SurvivalOpponentOf(4)}));
+    EXPECT_EQ(walkedIn, (std::vector<int32_t>{fixture::SurvivalOpponentOf(2)}));
     for (uint32_t i = 0; i < a.changeCount; ++i) {
         const uint32_t transition =
             EnteredAfter(a, flow::kSceneStateTransition, a.changes[i].frame > 200 ? a.changes[i].frame - 200 : 0);

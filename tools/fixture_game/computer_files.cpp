@@ -1,6 +1,9 @@
-// The fixture game's data for a game the computer wins: what a lost course's
-// way to its end reads (the progress save's result byte the load screen after
-// a game waits on, survival's counted characters).
+// The fixture game's data for the computer opponent and a game it wins: the
+// opponent's values block (read before the boot into the opponent's named
+// places), and what a lost course's way to its end reads (the progress save's
+// result byte the load screen after a game waits on, survival's counted
+// characters).
+#include <cstring>
 #include <string>
 
 #include "game/frontend/results/result_screens.h"
@@ -8,6 +11,7 @@
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fighter_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/opponent_values.h"
 
 namespace fixture {
 
@@ -36,9 +40,34 @@ void AddCountedCharacters(FixtureGame& game) {
               " (each with its name); the other entries id -1");
 }
 
+// The opponent's values block: the letters, the sizes, the host record word
+// by word (its bytes as the host holds them, each word stored big-endian, as
+// the reader copies them back), then the band limits of every character.
+void AddOpponentValues(FixtureGame& game) {
+    using game::opponent::CpuImageData;
+    const CpuImageData values = OpponentValues();
+    game.Put32(kOpponentValuesAddress, kOpponentValuesMagic);
+    game.Put32(kOpponentValuesAddress + 4, sizeof(CpuImageData));
+    game.Put32(kOpponentValuesAddress + 8, kOpponentBandTableBytes);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&values);
+    for (uint32_t at = 0; at < sizeof values; at += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes + at, 4);
+        game.Put32(kOpponentValuesAddress + kOpponentValuesHeader + at, word);
+    }
+    for (uint32_t c = 0; c < static_cast<uint32_t>(game::opponent::kCpuCharacterCount); ++c)
+        for (uint32_t k = 0; k < 5; ++k)
+            game.PutFloat(kOpponentBandTableAddress + 20u * c + 4u * k, kOpponentBandLimits[k]);
+    game.Note(
+        "image: the computer opponent's values (its chances, attack and movement rows by level, the reach search, "
+        "the tactic decision's chances, the edge probe), made up by role, and its band table (the distances 1.3, "
+        "2.2, 3.4 and 5.0 part the bands, every character alike), in the fixture's block at 0x82667000");
+}
+
 }  // namespace
 
 void AddComputerFiles(FixtureGame& game) {
+    AddOpponentValues(game);
     // A game lost to the computer ends on the load screen after the game,
     // which holds while a progress save runs: the save's result byte starts
     // idle.

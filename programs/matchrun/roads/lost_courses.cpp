@@ -68,7 +68,7 @@ RoadPlan LostCourseRoad() {
     plan.frameBound = 10'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch, flow::kFlowModeFrontEnd,      flow::kFlowModePictures};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundResult,
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,   flow::kSceneStateFight,     flow::kSceneStateRoundResult,
                                flow::kSceneStateRoundDecision, flow::kSceneStateCountdown, flow::kSceneStateGameEnd};
     plan.expect.bouts = kLostCourseBouts;
     return plan;

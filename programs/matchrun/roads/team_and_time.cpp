@@ -82,22 +82,22 @@ constexpr int32_t kSpotlightSkipFrame = 320;
 constexpr int32_t kSkipHeld = 2;
 constexpr uint32_t kSpotlightPressEvery = 100;
 
-// Survival: opponent after opponent, each beaten by a knock-out and counted
-// (the defeats of each character), the next one walking in on the same
-// stage or opening a new bout on its own, up to the fourth; then side 1
-// stands, and the fifth opponent wins on the clock (a lost step ends the
-// course): the mode end, the player spotlight with the character count
-// screen (side 1's start ends the ranking's name entry and then skips the
-// spotlight), the load screen after the game and the front end's hand-over
-// to the pictures, where the road ends as they start.
-constexpr uint32_t kSurvivalRoadOpponents = 4;
-constexpr uint32_t kSurvivalRoadBouts = 3;
+// Survival: the first opponent beaten by a knock-out and counted (the
+// defeats of each character), the next walking in on the same stage; then
+// side 1 stands, and that opponent wins the step (the course's computer
+// plays at the level survival gives it, 8, and a lost step ends the course):
+// the mode end, the player spotlight with the character count screen (side
+// 1's start ends the ranking's name entry and then skips the spotlight), the
+// load screen after the game and the front end's hand-over to the pictures,
+// where the road ends as they start.
+constexpr uint32_t kSurvivalRoadOpponents = 1;
+constexpr uint32_t kSurvivalRoadBouts = 1;
 
 RoadPlan SurvivalRoad() {
     RoadPlan plan = CourseRoad("survival",
-                               "one player against the computer through survival's course: four opponents beaten by "
-                               "knock-outs and counted, the next walking in on the same stage or in a bout of its "
-                               "own, the fifth winning, and the count screen of the course's end",
+                               "one player against the computer through survival's course: the first opponent "
+                               "beaten by a knock-out and counted, the next walking in on the same stage and winning, "
+                               "and the count screen of the course's end",
                                flow::kGameModeSurvival);
     plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
         if (road.beaten.size() < kSurvivalRoadOpponents) PressOnInTheFight(now, pads);

@@ -47,8 +47,11 @@ bool StartComputerOpponentData(bool computer, const std::function<void()>& step)
         framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
         flow::StartComputerOpponents();
     }
-    // The start reset the controllers' levels; the fight's level is set again
-    // before the loader's round reset keeps it.
+    // The start reset the controllers' levels; the fight's level is set again,
+    // and the per-mode choice of the round reset is held (the fight runs in
+    // no game mode, whose choice is level 0), so the loader's round reset
+    // keeps it.
+    opponent::CpuData()->game.modeChoiceLock = 1;
     for (int i = 0; i < 2; ++i) opponent::SetCpuLevel(opponent::CpuRecordOf(i).Address(), kComputerLevel);
     int frames = 0;
     while (!BothBound() && frames < kCpuLoadFrameLimit) {

@@ -136,10 +136,10 @@ inline constexpr int kCommonDataMember = 3;
 inline constexpr int32_t kResidentOpponentEntry = 5;
 inline constexpr size_t kOpponentMiddleTableBytes = 128;
 // A level table's value for row `row` (a difficulty 0..5, or 0 for a table of
-// one row) and match `k`: the opponent grows stronger match by match and
-// difficulty by difficulty, up to the top level 13. A behaviour table's
+// one row) and match `k`: a level up every fourth match and two a difficulty,
+// up to the top level 13. A behaviour table's
 // value: the behaviour set of the match (0..12), the same at every difficulty.
-inline uint8_t OpponentLevelByRole(int row, int k) { return static_cast<uint8_t>(std::min(13, 2 * row + k / 2)); }
+inline uint8_t OpponentLevelByRole(int row, int k) { return static_cast<uint8_t>(std::min(13, 2 * row + k / 4)); }
 inline uint8_t OpponentBehaviourByRole(int k) { return static_cast<uint8_t>(k % 13); }
 // Which of the 28 tables hold levels (the others hold the behaviour sets of
 // the table before them): 0 and 2 (with 1 and 3) by difficulty, 4..23 in

@@ -118,7 +118,7 @@ TEST_F(FixtureOpponentDataTest, TheResidentFilesLevelTablesRiseByBoutAndDifficul
     game->gameMode = flow::kGameModeArcade;
     const struct {
         int32_t difficulty, bout, level, behaviour;
-    } cases[] = {{0, 1, 0, 0}, {0, 8, 3, 7}, {2, 1, 4, 0}, {2, 5, 6, 4}, {5, 1, 10, 0}, {5, 16, 13, 2}};
+    } cases[] = {{0, 1, 0, 0}, {0, 8, 1, 7}, {2, 1, 4, 0}, {2, 5, 5, 4}, {5, 1, 10, 0}, {5, 16, 13, 2}};
     for (const auto& c : cases) {
         CpuData()->game.difficulty = c.difficulty;
         game->boutNumber = static_cast<int16_t>(c.bout);

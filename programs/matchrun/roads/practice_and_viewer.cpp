@@ -309,10 +309,11 @@ void WatchPractice(RoadWatch& w) {
 }
 
 RoadPlan PracticeRoad() {
-    RoadPlan plan = FamilyRoad("practice",
-                               "one player against the dummy in practice: hits with their markers, the pause menu, "
-                               "the hit counter, the move list's pages, and the exit to the title",
-                               flow::kGameModePractice);
+    RoadPlan plan =
+        FamilyRoad("practice",
+                   "one player against the dummy in practice: hits with their markers, the pause menu, "
+                   "the hit counter, the move list's pages and a move's demonstration, and the exit to the title",
+                   flow::kGameModePractice);
     // Side 1 confirms its cell and its level, then the dummy's cell and level
     // (in practice the player chooses for both sides), then the stage.
     plan.selection = {
@@ -330,8 +331,8 @@ RoadPlan PracticeRoad() {
     plan.expect.bouts = 1;
     plan.expect.notes = {"practice: the first hit on the dummy", "practice: the hit markers start",
                          "practice: the pause menu opens",       "practice: the dummy's action option 26",
-                         "practice: the move list opens",        "practice: the move list closes",
-                         "practice: the menu's row 2 (EXIT)"};
+                         "practice: the move list opens",        "practice: the move list demonstrates",
+                         "practice: the move list closes",       "practice: the menu's row 2 (EXIT)"};
     return plan;
 }
 

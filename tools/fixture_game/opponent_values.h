@@ -135,6 +135,16 @@ inline game::opponent::CpuImageData OpponentValues() {
     v.bandStep = 1.0f;
     v.bandNegativeScale = 1.0f;
 
+    // The level rows of the character level table (every character alike, no
+    // bias): the chance to press on when the opponent is open (column 0), to
+    // answer an attack it sees coming (column 3: a sidestep or an action of
+    // its own) and to counter (column 4), the same at every level.
+    for (int32_t row = 0; row < kCpuLevelRows; ++row) {
+        v.levelBaseRows[row][0] = 20.0f;
+        v.levelBaseRows[row][3] = 30.0f;
+        v.levelBaseRows[row][4] = 10.0f;
+    }
+
     // The tactic decision: the chance per effective level to think again
     // (the same at every level, as the attack rows).
     for (int32_t level = 0; level <= kCpuMaxLevel; ++level) v.levelChances[level] = 20.0f;

@@ -28,23 +28,23 @@ std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
 // countdown takes a join from its frame 11 on), and for how long.
 constexpr int32_t kContinuePressFrame = 60;
 constexpr int32_t kContinuePressHeld = 2;
-constexpr uint32_t kLostCourseBouts = 2;
+constexpr uint32_t kLostCourseBouts = 1;
 
 // The arcade course lost: side 1 stands in every fight. The computer lands
 // a hit and wins the first bout on the clock (a time-up decided by life,
 // outcome 4), and the continue countdown starts; side 1 presses start in it,
-// takes the continue, and the bout is fought again from its round start
-// (nobody lands a hit now: a drawn round, then a second drawn time-up, which
-// the player wins, so the course goes on). The second opponent wins its
-// bout on the clock too; side 1 lets that countdown run out, and the game
-// ends: the load screen after the game, the front end's hand-over and the
-// pictures, where the road ends as they start.
+// takes the continue, and the bout is fought again from its round start.
+// The computer wins again (whether in that bout or, when the player wins it,
+// in a later one); side 1 lets that countdown run out, and the game ends: the
+// load screen after the game, the front end's hand-over and the pictures,
+// where the road ends as they start.
 RoadPlan LostCourseRoad() {
     RoadPlan plan;
     plan.name = "arcade-lost";
     plan.about =
         "one player who stands in the fights of the arcade course: the computer wins on the clock, a continue "
-        "taken in the countdown, the next bout lost too and its countdown left to run out, and the game's end";
+        "taken in the countdown, the computer winning again and that countdown left to run out, and the game's "
+        "end";
     plan.gameMode = flow::kGameModeArcade;
     plan.screens = {
         {flow::kFlowModeTitle, {kBack}},

@@ -52,7 +52,9 @@ inline constexpr int32_t kImpactDiscType = 10;  // growing impact discs
 inline constexpr int32_t kCoreGlowType = 19;    // a strong hit's glowing core (coloured by the recipe)
 inline constexpr int32_t kCoreFlashType = 20;   // a strong hit's flash
 inline constexpr int32_t kBlueFlashType = 21;   // the other strong hit's flash
-inline constexpr uint32_t kTypeCount = 22;
+// The kick's selected objects (types 23 and 24) have empty records: asked for,
+// they create nothing.
+inline constexpr uint32_t kTypeCount = 25;
 
 // The effect data file's six sprites, in its order: a style each.
 enum Sprite : uint32_t { kSpark, kDustSprite, kSmoke, kGlow, kRing, kFlash, kSpriteCount };

@@ -15,11 +15,6 @@
 
 namespace fixture {
 
-// The level from which the opponent's rows stop rising: the rows of the
-// levels above it are the same as its own (the game's own rules for the
-// higher levels still apply there).
-inline constexpr int32_t kOpponentTopRowLevel = 4;
-
 // The distances that part the opponent's bands (the fight's distance between
 // the fighters, the same for every character): band 1 within reach of a
 // strike, band 2 a step away, band 3 the fight's opening distance, band 4
@@ -58,15 +53,13 @@ inline game::opponent::CpuImageData OpponentValues() {
     v.characterRuleDistance = 3.0f;
 
     // The attack roll by level: the chance to strike per distance band
-    // (columns 2..6 for bands 1..5), a little more when the opponent is open
-    // (columns 9, 13, 15, 16, 17). The same at every level: the fixture's
-    // opponent grows no stronger by its rows (the game's own rules for the
-    // higher levels, their reactions and wiggles, still tell levels apart),
-    // so a player who presses on beats it and one who stands loses.
+    // (columns 2..6 for bands 1..5), rising with the level; a little more
+    // when the opponent is open (columns 9, 13, 15, 16, 17).
     for (int32_t level = 0; level <= kCpuMaxLevel; ++level) {
         float* p = v.attackParams[level];
-        p[2] = 30.0f;  // within reach
-        p[3] = 4.0f;   // a step away
+        const float rise = static_cast<float>(level) * 2.0f;
+        p[2] = 30.0f + rise;  // within reach
+        p[3] = 4.0f + rise;   // a step away
         p[4] = 2.0f;
         p[5] = 0.0f;
         p[6] = 0.0f;
@@ -135,18 +128,9 @@ inline game::opponent::CpuImageData OpponentValues() {
     v.bandStep = 1.0f;
     v.bandNegativeScale = 1.0f;
 
-    // The level rows of the character level table (every character alike, no
-    // bias): the chance to press on when the opponent is open (column 0), to
-    // answer an attack it sees coming (column 3: a sidestep or an action of
-    // its own) and to counter (column 4), the same at every level.
-    for (int32_t row = 0; row < kCpuLevelRows; ++row) {
-        v.levelBaseRows[row][0] = 20.0f;
-        v.levelBaseRows[row][3] = 30.0f;
-        v.levelBaseRows[row][4] = 10.0f;
-    }
-
-    // The tactic decision: the chance per effective level to think again
-    // (the same at every level, as the attack rows).
+    // The tactic decision: the chance per effective level to think again, the
+    // same at every level (the game's own rules for the higher levels, their
+    // reactions, still tell the levels apart there).
     for (int32_t level = 0; level <= kCpuMaxLevel; ++level) v.levelChances[level] = 20.0f;
     for (float& t : v.tacticThresholds) t = 50.0f;
 

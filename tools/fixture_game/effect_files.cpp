@@ -76,7 +76,8 @@ void AddFightEffects(FixtureGame& game) {
     game.Note(
         "image: the spawned effect objects' values below the stage's (object types 1 sparks and 2 dust as "
         "sprites, 4 streaks, 10 impact discs, the strong hits' cores 19 (a glow) and 20 and 21 (flashes), the ids "
-        "between them empty; a style for each of the six sprites; 22 colours, entry 0 white for the spawn recipes, "
+        "between them and 22 to 24 (the kick's selected objects) empty; a style for each of the six sprites; 22 "
+        "colours, entry 0 white for the spawn recipes, "
         "20 and 21 the cores; the objects' and the spawn groups' glow constants; the "
         "discs' rims at 0.9 to 1.1 of the unit circle, swept from the scatter shape's point (1, 0, 0))");
     for (const FixtureEffect& e : FixtureEffects()) {

@@ -111,6 +111,8 @@ void AddTeamAndTimeFiles(FixtureGame& game);
 void AddModeResultFiles(FixtureGame& game);
 // The front-end data file the pictures read (picture_files.cpp).
 void AddPictureFiles(FixtureGame& game);
+// The computer opponent's values and a lost game's way back (computer_files.cpp).
+void AddComputerFiles(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

@@ -37,6 +37,7 @@ void AddEverything(FixtureGame& game) {
     AddPictureFiles(game);
     AddUnlockFiles(game);
     AddPauseFiles(game);
+    AddComputerFiles(game);
     game.LayOutArchives();
 }
 

@@ -24,6 +24,7 @@
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/fighter_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/model_meshes.h"
 
 namespace fixture {
 
@@ -74,9 +75,10 @@ const std::vector<Bone>& PartSkeleton() {
 }
 
 // The model data (letters PMD, version 3.3.0, big-endian): the skeleton's
-// nodes in the transform section, every other section the version asks for
-// present and empty.
-Bytes ModelData(const std::vector<Bone>& bones) {
+// nodes in the transform section, the boxes' meshes and their material
+// (model_meshes.cpp), every other section the version asks for present and
+// empty.
+Bytes ModelData(const std::vector<Bone>& bones, const std::vector<MeshBox>& boxes) {
     PmdFile file(3, 3, 0);
     file.AddRequired(3, 3, 0);
     auto& nodes = file.Section("PTR");
@@ -106,6 +108,7 @@ Bytes ModelData(const std::vector<Bone>& bones) {
         r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFFu);
         nodes.records.push_back(r);
     }
+    AddModelMeshes(file, boxes);
     return file.Build(false);
 }
 
@@ -150,9 +153,10 @@ Bytes InstanceDescription(const std::vector<Bone>& bones) {
 
 // A model data file (letters PAR): the model, its texture package (empty)
 // and its instance description.
-Bytes ModelFile(const std::vector<Bone>& bones) {
-    return BuildParFile(
-        {{"model", 0, ModelData(bones)}, {"package", 0, BuildParFile({})}, {"vmp", 0, InstanceDescription(bones)}});
+Bytes ModelFile(const std::vector<Bone>& bones, const std::vector<MeshBox>& boxes) {
+    return BuildParFile({{"model", 0, ModelData(bones, boxes)},
+                         {"package", 0, BuildParFile({})},
+                         {"vmp", 0, InstanceDescription(bones)}});
 }
 
 }  // namespace
@@ -179,7 +183,7 @@ const std::vector<FixtureCharacter>& FixtureCharacters() {
     return characters;
 }
 
-Bytes BodyModel(const FixtureCharacter& c) { return ModelFile(BodySkeleton()); }
+Bytes BodyModel(const FixtureCharacter& c) { return ModelFile(BodySkeleton(), BodyMeshBoxes()); }
 
 // The character's own sounds: the shape the loader takes for a pack it does
 // not register (the fight's sounds are in the sound bank).
@@ -200,7 +204,8 @@ Bytes ExtraSounds(const FixtureCharacter& c) { return {}; }
 // The part data block: its model (the prop's), its sounds and its collision
 // shapes (the contact list: the hit parts and the strike parts).
 Bytes PartFile(const FixtureCharacter& c) {
-    return OffsetTableBlock({ModelFile(PartSkeleton()), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
+    return OffsetTableBlock(
+        {ModelFile(PartSkeleton(), PropMeshBoxes()), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
 }
 
 Bytes CharacterDataFile(const FixtureCharacter& c) {

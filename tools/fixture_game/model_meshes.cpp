@@ -1,0 +1,250 @@
+// The fixture models' meshes and the image values their draw goes through
+// (model_meshes.h says what each piece holds).
+#include "tools/fixture_game/model_meshes.h"
+
+#include <cstring>
+#include <string>
+
+#include "game/records/image_constants.h"
+#include "tools/fixture_game/model_draw_values.h"
+#include "tools/fixture_game/select_files.h"
+
+namespace fixture {
+
+namespace {
+
+using guest::testing::PmdFile;
+using guest::testing::PmdRecord;
+
+// Big-endian words and floats for a mesh's data area.
+struct DataBytes {
+    std::vector<uint8_t> b;
+    void U16(uint16_t v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); }
+    void U32(uint32_t v) { U16(uint16_t(v >> 16)), U16(uint16_t(v)); }
+    void F32(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        U32(bits);
+    }
+};
+
+// Where the data area of a mesh record starts (the record's fields end at
+// +312; the area is 16-byte aligned after them).
+constexpr uint32_t kMeshDataOffset = 320;
+// The mesh record's kind (a plain mesh), its primitive type (a triangle
+// list), its vertex format (positions only, four floats each in this
+// section version) and the draw group record's stride.
+constexpr uint32_t kMeshKind = 1, kTriangleList = 4, kPositionsOnly = 0x1, kGroupStride = 24;
+// The vertex component type codes the record names (positions and the
+// rest as the storage's defaults hold them).
+constexpr uint32_t kTypeCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
+// A box's twelve triangles over its corners (corner k has x from bit 0,
+// y from bit 1, z from bit 2), each face wound outwards.
+constexpr uint16_t kBoxTriangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+
+PmdRecord BoxMesh(const MeshBox& box) {
+    PmdRecord r(kMeshDataOffset);
+    r.Head(kMeshDataOffset, kMeshKind, box.name);
+    r.Word(48, static_cast<uint32_t>(box.node)).Word(60, kTriangleList).Word(64, kPositionsOnly).Word(68, 8);
+    uint32_t at = 0;
+    auto put = [&](const std::vector<uint8_t>& bytes) {
+        at = (at + 15) & ~15u;
+        const uint32_t offset = at;
+        if (!bytes.empty()) r.Bytes(kMeshDataOffset + offset, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        at += static_cast<uint32_t>(bytes.size());
+        return offset;
+    };
+    DataBytes vertices;
+    for (uint32_t k = 0; k < 8; ++k) {
+        for (uint32_t axis = 0; axis < 3; ++axis)
+            vertices.F32(box.centre[axis] + ((k >> axis) & 1 ? box.half[axis] : -box.half[axis]));
+        vertices.F32(1.0f);
+    }
+    const uint32_t vertexAt = put(vertices.b);
+    r.Word(72, vertexAt).Word(76, static_cast<uint32_t>(vertices.b.size()));
+    DataBytes indices;
+    for (uint16_t i : kBoxTriangles) indices.U16(i);
+    const uint32_t indexAt = put(indices.b);
+    r.Word(80, 36).Word(84, indexAt).Word(88, static_cast<uint32_t>(indices.b.size()));
+    // Two draw groups of material 0, each a triangle list over corners
+    // 0..7: the first three faces' indices, then the other three's.
+    DataBytes groups;
+    for (uint32_t w : {0u, 0u, 18u, kTriangleList, 0u, 7u, 0u, 18u, 18u, kTriangleList, 0u, 7u}) groups.U32(w);
+    const uint32_t groupAt = put(groups.b);
+    r.Word(92, 2).Word(96, groupAt).Word(100, 2 * kGroupStride);
+    r.Word(104, 0).Word(108, put({}));  // no bones
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+        r.Float(144 + 4 * axis, box.centre[axis] - box.half[axis]);
+        r.Float(160 + 4 * axis, box.centre[axis] + box.half[axis]);
+    }
+    r.Float(156, 1.0f).Float(172, 1.0f);
+    DataBytes binding;
+    binding.U32(static_cast<uint32_t>(box.node));
+    r.Word(176, 1).Word(180, put(binding.b));
+    r.Word(204, put({})).Word(208, 0);  // no auxiliary block
+    for (uint32_t k = 0; k < 3; ++k) r.Float(232 + 4 * k, 1.0f);  // position scale 1, offset 0
+    for (uint32_t k = 0; k < 10; ++k) r.Word(272 + 4 * k, kTypeCodes[k]);
+    return r;
+}
+
+// The one material of a fixture model: its parameters, no texture in its
+// link or any slot, no layer set.
+PmdRecord PlainMaterial() {
+    PmdRecord r(320);
+    r.Head(304, 0, "plain");
+    r.Word(44, 0).Word(48, 0);
+    for (uint32_t k = 0; k < 16; ++k) r.Float(116 + 4 * k, k % 4 == 3 ? 1.0f : 0.75f);
+    r.Word(188, 0xFFFFFFFF).Word(192, 0xFFFFFFFF).Word(200, 0xFFFFFFFF).Word(204, 0xFFFFFFFF);
+    r.Word(212, 0xFFFFFFFF).Word(220, 0xFFFFFFFF).Word(256, 0xFFFFFFFF);
+    r.Word(260, 0).Word(264, 0).Word(268, 0);
+    return r;
+}
+
+}  // namespace
+
+const std::vector<MeshBox>& BodyMeshBoxes() {
+    // Nodes of the fixture body (fighter_files.cpp): 0 hips, 2 chest, 4 head,
+    // 8 and 12 the hands, 15 and 19 the feet. Each bone runs along its own x
+    // axis, so a box's centre lies along x.
+    static const std::vector<MeshBox> boxes = {
+        {"hips", 0, {0.12f, 0.1f, 0.16f}, {0.05f, 0.0f, 0.0f}},
+        {"chest", 2, {0.14f, 0.12f, 0.18f}, {0.08f, 0.0f, 0.0f}},
+        {"head", 4, {0.1f, 0.1f, 0.1f}, {0.1f, 0.0f, 0.0f}},
+        {"hand_l", 8, {0.05f, 0.04f, 0.04f}, {0.04f, 0.0f, 0.0f}},
+        {"hand_r", 12, {0.05f, 0.04f, 0.04f}, {0.04f, 0.0f, 0.0f}},
+        {"foot_l", 15, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
+        {"foot_r", 19, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
+    };
+    return boxes;
+}
+
+const std::vector<MeshBox>& PropMeshBoxes() {
+    static const std::vector<MeshBox> boxes = {{"prop", 0, {0.05f, 0.05f, 0.3f}, {0.0f, 0.0f, 0.0f}}};
+    return boxes;
+}
+
+void AddModelMeshes(PmdFile& file, const std::vector<MeshBox>& boxes) {
+    auto& meshes = file.Section("PME");
+    meshes.version[0] = 3, meshes.version[1] = 0, meshes.version[2] = 4;
+    for (const MeshBox& box : boxes) meshes.records.push_back(BoxMesh(box));
+    auto& materials = file.Section("PMA");
+    materials.version[0] = 2, materials.version[1] = 0, materials.version[2] = 8;
+    materials.records.push_back(PlainMaterial());
+}
+
+namespace {
+
+// Routines of the game the tables name, by their console addresses (those
+// without one by their placeholders).
+constexpr uint32_t kDrawLayerModelPulsed = 0x821EEE58;
+constexpr uint32_t kDrawModelListA = 0x822B0AD8;
+constexpr uint32_t kDrawModelListB = 0x822AD018;
+constexpr uint32_t kMeshNodeBindingDelete = 0x822B4158;
+constexpr uint32_t kDeleteParamBlock = 0x822AB2F8;
+constexpr uint32_t kCopyParamBlock = 0x822AAE50;
+constexpr uint32_t kBindParamBlockShaders = 0x822ABDC0;
+constexpr uint32_t kRecordEntryType8 = 0x82208480;
+
+// The view records' render object's class table.
+constexpr uint32_t kRenderObjectClass = 0x82014440;
+// The task runner's draw table: a routine per task kind (the flags' low five
+// bits); the fighters' draw tasks are of kind 15.
+constexpr uint32_t kTaskDrawTable = 0x8252EF18;
+constexpr uint32_t kFighterDrawTaskKind = 15;
+
+struct Slot {
+    uint32_t slot;
+    uint32_t routine;
+    const char* role;
+};
+
+// The render object is the view's render set-up list: set up on the view's
+// entry array, emptied at each pass's start, a model appended for the
+// draw and for the shadow pass, a matrix appended, a layer's state block
+// recorded, and the list drawn at the pass's end. The float notices (the
+// fade, the intensity) and the viewport name nothing.
+const std::vector<Slot>& RenderObjectSlots() {
+    static const std::vector<Slot> slots = {
+        {1, PlaceholderAddress("game::render::InitRenderSetupList"), "set up on the view's entries"},
+        {2, PlaceholderAddress("game::render::ClearRenderSetupList"), "emptied as a pass starts"},
+        {4, PlaceholderAddress("game::render::AppendDrawModelEntry"), "a model to draw"},
+        {6, PlaceholderAddress("game::render::AppendAuxiliaryModelEntry"), "a model for the shadow pass"},
+        {7, PlaceholderAddress("game::render::AppendMatrixEntry"), "a matrix"},
+        {11, kRecordEntryType8, "a layer's state block"},
+        {14, PlaceholderAddress("game::render::DrawRenderSetupList"), "the list drawn"},
+    };
+    return slots;
+}
+
+}  // namespace
+
+void AddModelDrawValues(FixtureGame& game) {
+    using namespace ::game::image;
+    std::string roles;
+    for (const Slot& s : RenderObjectSlots()) {
+        game.Put32(kRenderObjectClass + 4 * s.slot, s.routine);
+        roles += (roles.empty() ? "" : ", ") + std::to_string(s.slot) + " " + s.role;
+    }
+    game.Note("image: the view records' render object class (" + roles + ")");
+
+    game.Put32(kTaskDrawTable + 4 * kFighterDrawTaskKind, kDrawLayerModelPulsed);
+    game.Note(
+        "image: the task draw table's entry of the fighters' draw tasks (kind 15): the pulsed layer model draw "
+        "(the model, its bone matrices and, while the fighter casts one, its shadow)");
+
+    game.Put32(kModelResourceClass + 4 * 3, kDrawModelListA);
+    game.Put32(kModelResourceClass + 4 * 4, kDrawModelListB);
+    game.Put32(kMeshNodeBindingClass, kMeshNodeBindingDelete);
+    game.Put32(kMaterialBaseClass + 0, kDeleteParamBlock);
+    game.Put32(kMaterialBaseClass + 4, kCopyParamBlock);
+    game.Put32(kMaterialBaseClass + 4 * 6, kBindParamBlockShaders);
+    game.Note(
+        "image: the model resource's two draw slots (3 collects, orders and draws list A; 4 draws list B), the "
+        "mesh node binding's delete and the material's class (0 delete, 1 copy, 6 the shader binding)");
+
+    // The vertex components' value counts and the type codes' value sizes
+    // (the storage lays a vertex out by them), and the extremes a model's
+    // bounds start from.
+    constexpr uint8_t kValueCounts[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
+    constexpr uint8_t kValueSizes[9] = {1, 1, 2, 2, 4, 4, 2, 4, 8};
+    for (uint32_t j = 0; j < 10; ++j) game.Put8(kComponentValueCounts + j, kValueCounts[j]);
+    for (uint32_t c = 0; c < 9; ++c) game.Put8(kTypeValueSizes + c, kValueSizes[c]);
+    game.PutFloat(kAt820205AC, 1.0e30f);
+    game.PutFloat(kAt82021C5C, -1.0e30f);
+    // The vertex declaration's element type of each type code (texture
+    // coordinates apart), and each component's usage and usage index:
+    // fixture values the recording device takes as they are.
+    for (uint32_t c = 0; c < 9; ++c) {
+        game.Put32(kDeclTypes + 4 * c, 0x2A0000 + c);
+        game.Put32(kDeclTexCoordTypes + 4 * c, 0x2B0000 + c);
+    }
+    constexpr uint8_t kUsages[10] = {0, 3, 5, 5, 5, 5, 10, 10, 2, 1};
+    constexpr uint8_t kUsageIndices[10] = {0, 0, 0, 1, 2, 3, 0, 1, 0, 0};
+    for (uint32_t j = 0; j < 10; ++j) game.Put8(kDeclUsages + j, kUsages[j]), game.Put8(kDeclUsageIndices + j, kUsageIndices[j]);
+    game.Note(
+        "image: the vertex components' value counts, the component types' sizes, the declaration's element types, "
+        "usages and usage indices, and the bounds' starting minimum (1e30) and maximum (-1e30)");
+
+    // The block the headless world and the window read before the start-up
+    // (ApplyModelDrawValues): the render object's class word the start-up
+    // gives the five view records, the storages' default type codes (the
+    // record's own codes only from a later section version) and the device's
+    // primitive types of a list (4) and a strip (6).
+    Bytes block(4 * kModelDrawValuesWords, 0);
+    auto word = [&](uint32_t i, uint32_t v) {
+        for (int k = 0; k < 4; ++k) block[4 * i + k] = uint8_t(v >> (24 - 8 * k));
+    };
+    word(0, kModelDrawValuesMagic);
+    word(1, kRenderObjectClass);
+    for (uint32_t j = 0; j < kModelDrawTypeCodes; ++j) word(2 + j, kTypeCodes[j]);
+    word(2 + kModelDrawTypeCodes, 4);
+    word(3 + kModelDrawTypeCodes, 6);
+    game.PutBytes(kModelDrawValuesAddress, block);
+    game.Note(
+        "image: the model draw's host-side values (a fixture block the headless world reads, "
+        "ApplyModelDrawValues): the view records' render object class, the mesh storages' default type codes, "
+        "the primitive types of a list and a strip");
+}
+
+}  // namespace fixture

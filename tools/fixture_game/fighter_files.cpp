@@ -75,10 +75,10 @@ const std::vector<Bone>& PartSkeleton() {
 }
 
 // The model data (letters PMD, version 3.3.0, big-endian): the skeleton's
-// nodes in the transform section, the boxes' meshes and their material
-// (model_meshes.cpp), every other section the version asks for present and
-// empty.
-Bytes ModelData(const std::vector<Bone>& bones, const std::vector<MeshBox>& boxes) {
+// nodes in the transform section, the meshes, their material and (for the
+// body) the other elements model_meshes.cpp adds, every other section the
+// version asks for present and empty.
+Bytes ModelData(const std::vector<Bone>& bones, MeshedModel meshes) {
     PmdFile file(3, 3, 0);
     file.AddRequired(3, 3, 0);
     auto& nodes = file.Section("PTR");
@@ -108,7 +108,7 @@ Bytes ModelData(const std::vector<Bone>& bones, const std::vector<MeshBox>& boxe
         r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFFu);
         nodes.records.push_back(r);
     }
-    AddModelMeshes(file, boxes);
+    AddModelMeshes(file, meshes);
     return file.Build(false);
 }
 
@@ -153,8 +153,8 @@ Bytes InstanceDescription(const std::vector<Bone>& bones) {
 
 // A model data file (letters PAR): the model, its texture package (empty)
 // and its instance description.
-Bytes ModelFile(const std::vector<Bone>& bones, const std::vector<MeshBox>& boxes) {
-    return BuildParFile({{"model", 0, ModelData(bones, boxes)},
+Bytes ModelFile(const std::vector<Bone>& bones, MeshedModel meshes) {
+    return BuildParFile({{"model", 0, ModelData(bones, meshes)},
                          {"package", 0, BuildParFile({})},
                          {"vmp", 0, InstanceDescription(bones)}});
 }
@@ -183,7 +183,7 @@ const std::vector<FixtureCharacter>& FixtureCharacters() {
     return characters;
 }
 
-Bytes BodyModel(const FixtureCharacter& c) { return ModelFile(BodySkeleton(), BodyMeshBoxes()); }
+Bytes BodyModel(const FixtureCharacter& c) { return ModelFile(BodySkeleton(), MeshedModel::kBody); }
 
 // The character's own sounds: the shape the loader takes for a pack it does
 // not register (the fight's sounds are in the sound bank).
@@ -205,7 +205,7 @@ Bytes ExtraSounds(const FixtureCharacter& c) { return {}; }
 // shapes (the contact list: the hit parts and the strike parts).
 Bytes PartFile(const FixtureCharacter& c) {
     return OffsetTableBlock(
-        {ModelFile(PartSkeleton(), PropMeshBoxes()), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
+        {ModelFile(PartSkeleton(), MeshedModel::kProp), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
 }
 
 Bytes CharacterDataFile(const FixtureCharacter& c) {

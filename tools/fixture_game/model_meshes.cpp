@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/records/image_constants.h"
 #include "tools/fixture_game/model_draw_values.h"
@@ -15,6 +16,15 @@ namespace {
 
 using guest::testing::PmdFile;
 using guest::testing::PmdRecord;
+
+// One box of a model: the node it hangs on (the node's index in the model's
+// transform section), its half extents and its centre in the node's frame.
+struct MeshBox {
+    const char* name;
+    int32_t node;
+    float half[3];
+    float centre[3];
+};
 
 // Big-endian words and floats for a mesh's data area.
 struct DataBytes {
@@ -82,7 +92,7 @@ PmdRecord BoxMesh(const MeshBox& box) {
     DataBytes binding;
     binding.U32(static_cast<uint32_t>(box.node));
     r.Word(176, 1).Word(180, put(binding.b));
-    r.Word(204, put({})).Word(208, 0);  // no auxiliary block
+    r.Word(204, put({})).Word(208, 0);                            // no auxiliary block
     for (uint32_t k = 0; k < 3; ++k) r.Float(232 + 4 * k, 1.0f);  // position scale 1, offset 0
     for (uint32_t k = 0; k < 10; ++k) r.Word(272 + 4 * k, kTypeCodes[k]);
     return r;
@@ -101,7 +111,72 @@ PmdRecord PlainMaterial() {
     return r;
 }
 
-}  // namespace
+// The body's other elements, each by the node indices of the fixture body.
+// A morph set: the head's box morphs toward the open-mouthed head's.
+PmdRecord HeadMorph(uint32_t base, uint32_t target) {
+    PmdRecord r(64);
+    r.Head(64, 0, "mouth");
+    r.Word(44, base).Word(48, 1).Word(52, 0).Word(56, 48);
+    r.Name(64, "open").Word(96, target).Float(100, 0.5f).Word(104, 0).Word(108, 0);
+    return r;
+}
+
+// A detail group pivoting on the head: near it the jaw's level, farther the
+// left toe's (neither carries a mesh).
+PmdRecord HeadDetailGroup() {
+    PmdRecord r(64);
+    r.Head(64, 0, "detail");
+    r.Word(44, 4).Word(48, 2).Word(52, 0).Word(56, 16);
+    r.Word(64, 21).Float(68, 10.0f).Word(72, 16).Float(76, 0.0f);
+    return r;
+}
+
+// The body's collision shapes: a sphere round the chest, a box round the
+// hips, a capsule along the left shin and a mesh shape of the floor plate.
+PmdRecord Shape(const char* name, uint32_t kind, uint32_t node, float radius, float length, int32_t mesh) {
+    PmdRecord r(80);
+    r.Head(80, kind, name);
+    r.Word(44, node).Float(48, radius).Float(52, 0.15f).Float(56, 0.1f).Float(60, 0.15f);
+    r.Float(64, 0.0f).Float(68, length).Word(72, static_cast<uint32_t>(mesh));
+    return r;
+}
+
+// A collision mesh: one triangle of a plate under the feet, with its box.
+PmdRecord FloorPlate() {
+    PmdRecord r(112);
+    r.Head(112, 0, "plate");
+    r.Word(44, 3).Word(48, 0).Word(52, 0).Word(56, 1).Word(60, 36).Word(64, 0);
+    const float box[8] = {-0.5f, 0.0f, -0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f};
+    for (uint32_t i = 0; i < 8; ++i) r.Float(68 + 4 * i, box[i]);
+    r.Word(100, 0);
+    const float v[9] = {-0.5f, 0.0f, -0.5f, 0.5f, 0.0f, -0.5f, 0.0f, 0.0f, 0.5f};
+    for (uint32_t i = 0; i < 9; ++i) r.Float(112 + 4 * i, v[i]);
+    r.Float(148, 0).Float(152, 1).Float(156, 0).Float(160, 0);
+    r.Half(164, 0).Half(166, 1).Half(168, 2).Half(170, 0);
+    return r;
+}
+
+// A pose blend: the jaw driven by one target ("open", weight 0.25), paired
+// with the head.
+PmdRecord JawBlend() {
+    PmdRecord r(136);
+    r.Head(80, 0, "jaw");
+    r.Word(44, 1).Word(48, 0).Word(52, 0).Word(56, 1).Word(60, 16).Word(64, 36).Word(68, 1).Word(72, 52);
+    r.Word(76, 0);
+    r.Word(80, 21);
+    r.Name(96, "open").Float(128, 0.25f);
+    r.Word(132, 4);
+    return r;
+}
+
+// A direction record: the left arm's chain from the shoulder to the hand.
+PmdRecord LeftArmChain() {
+    PmdRecord r(72);
+    r.Name(12, "arm_l");
+    r.Word(44, 5).Word(48, 8).Word(52, 1);
+    for (uint32_t k = 0; k < 4; ++k) r.Float(56 + 4 * k, k == 3 ? 1.0f : 0.0f);
+    return r;
+}
 
 const std::vector<MeshBox>& BodyMeshBoxes() {
     // Nodes of the fixture body (fighter_files.cpp): 0 hips, 2 chest, 4 head,
@@ -124,13 +199,44 @@ const std::vector<MeshBox>& PropMeshBoxes() {
     return boxes;
 }
 
-void AddModelMeshes(PmdFile& file, const std::vector<MeshBox>& boxes) {
+void AddBodyElements(PmdFile& file) {
+    const uint32_t meshes = static_cast<uint32_t>(file.Section("PME").records.size());
+    // The open-mouthed head: a box a little taller than the head's, the
+    // morph set's target.
+    file.Section("PME").records.push_back(BoxMesh({"head_open", 4, {0.1f, 0.12f, 0.1f}, {0.1f, -0.02f, 0.0f}}));
+    auto version = [](guest::testing::PmdSectionPlan& s, int8_t a, int8_t b, int8_t c) {
+        s.version[0] = a, s.version[1] = b, s.version[2] = c;
+    };
+    auto& morphs = file.Section("PBL");
+    version(morphs, 2, 0, 0);
+    morphs.records.push_back(HeadMorph(2, meshes));
+    auto& groups = file.Section("PLO");
+    version(groups, 2, 0, 0);
+    groups.records.push_back(HeadDetailGroup());
+    auto& shapes = file.Section("PCO");
+    version(shapes, 2, 1, 1);
+    shapes.records.push_back(Shape("chest", 1, 2, 0.2f, 0.0f, -1));
+    shapes.records.push_back(Shape("hips", 2, 0, 0.0f, 0.0f, -1));
+    shapes.records.push_back(Shape("shin_l", 4, 14, 0.06f, 0.42f, -1));
+    shapes.records.push_back(Shape("plate", 5, 0, 0.0f, 0.0f, 0));
+    auto& collision = file.Section("PCM");
+    version(collision, 0, 0, 2);
+    collision.records.push_back(FloorPlate());
+    file.Section("PBT").records.push_back(JawBlend());
+    file.Section("PIK").records.push_back(LeftArmChain());
+}
+
+}  // namespace
+
+void AddModelMeshes(PmdFile& file, MeshedModel model) {
     auto& meshes = file.Section("PME");
     meshes.version[0] = 3, meshes.version[1] = 0, meshes.version[2] = 4;
-    for (const MeshBox& box : boxes) meshes.records.push_back(BoxMesh(box));
+    for (const MeshBox& box : model == MeshedModel::kBody ? BodyMeshBoxes() : PropMeshBoxes())
+        meshes.records.push_back(BoxMesh(box));
     auto& materials = file.Section("PMA");
     materials.version[0] = 2, materials.version[1] = 0, materials.version[2] = 8;
     materials.records.push_back(PlainMaterial());
+    if (model == MeshedModel::kBody) AddBodyElements(file);
 }
 
 namespace {
@@ -203,6 +309,20 @@ void AddModelDrawValues(FixtureGame& game) {
         "image: the model resource's two draw slots (3 collects, orders and draws list A; 4 draws list B), the "
         "mesh node binding's delete and the material's class (0 delete, 1 copy, 6 the shader binding)");
 
+    // The collision shapes' classes: slot 0 destroys and frees a shape (a
+    // mesh shape with its locks), slot 7 reads its record and makes its
+    // bounds. Their pair, ray and segment tests name nothing: no run of the
+    // game tests a model's shapes against each other.
+    const uint32_t destroyBase = PlaceholderAddress("game::render::DestroyBaseShape");
+    const uint32_t setUp = PlaceholderAddress("game::render::LoadShapeFromRecord");
+    for (uint32_t table : {kSphereShapeClass_25EF8, kCapsuleShapeClass, kBoxShapeClass, kPlainShapeClass})
+        game.Put32(table, destroyBase), game.Put32(table + 4 * 7, setUp);
+    game.Put32(kMeshShapeClass, PlaceholderAddress("game::render::DestroyMeshShape"));
+    game.Put32(kMeshShapeClass + 4 * 7, setUp);
+    game.Note(
+        "image: the collision shapes' classes (sphere, capsule, box, plain and mesh shapes: 0 destroy, 7 read the "
+        "record)");
+
     // The vertex components' value counts and the type codes' value sizes
     // (the storage lays a vertex out by them), and the extremes a model's
     // bounds start from.
@@ -221,7 +341,8 @@ void AddModelDrawValues(FixtureGame& game) {
     }
     constexpr uint8_t kUsages[10] = {0, 3, 5, 5, 5, 5, 10, 10, 2, 1};
     constexpr uint8_t kUsageIndices[10] = {0, 0, 0, 1, 2, 3, 0, 1, 0, 0};
-    for (uint32_t j = 0; j < 10; ++j) game.Put8(kDeclUsages + j, kUsages[j]), game.Put8(kDeclUsageIndices + j, kUsageIndices[j]);
+    for (uint32_t j = 0; j < 10; ++j)
+        game.Put8(kDeclUsages + j, kUsages[j]), game.Put8(kDeclUsageIndices + j, kUsageIndices[j]);
     game.Note(
         "image: the vertex components' value counts, the component types' sizes, the declaration's element types, "
         "usages and usage indices, and the bounds' starting minimum (1e30) and maximum (-1e30)");

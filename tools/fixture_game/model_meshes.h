@@ -7,33 +7,28 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include "support/pmd_builder.h"
 #include "tools/fixture_game/fixture_game.h"
 
 namespace fixture {
 
-// One box of a model: the node it hangs on (the node's index in the model's
-// transform section), its half extents and its centre in the node's frame.
-struct MeshBox {
-    const char* name;
-    int32_t node;
-    float half[3];
-    float centre[3];
+// The fixture's models that hold meshes.
+enum class MeshedModel {
+    kBody,  // a fighter's body (the fixture body's skeleton)
+    kProp,  // a fighter's part: the prop on its only node
 };
 
-// The body's boxes (hips, chest, head, hands, feet) for a skeleton of the
-// fixture body's bone order, and a prop's one box on its only node.
-const std::vector<MeshBox>& BodyMeshBoxes();
-const std::vector<MeshBox>& PropMeshBoxes();
-
-// Fills the mesh and material sections of `file` (built with its required
-// sections, the mesh section at version 3.0.4): one mesh per box, each with
-// its eight corners (positions only), twelve triangles of 16-bit indices in
-// two draw groups of material 0, its bounds and a binding to its node; and one
-// material, which every group names.
-void AddModelMeshes(guest::testing::PmdFile& file, const std::vector<MeshBox>& boxes);
+// Fills the sections of `file` (built with its required sections and its
+// skeleton's nodes) for `model`: the mesh section (version 3.0.4) with one
+// box mesh per piece of the model, each its eight corners (positions only),
+// twelve triangles of 16-bit indices in two draw groups of material 0, its
+// bounds and a binding to its node; the material section with the one
+// material every group names. A body also gets a second head box as the
+// target of a morph set on the head, a detail group pivoting on the head,
+// collision shapes (a sphere, a box, a capsule and a mesh shape of a floor
+// plate, the collision mesh), a pose blend of the jaw and the left arm's
+// direction chain.
+void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model);
 
 // The image's values the model draw reads: the view records' render object
 // class and the records' class words, the draw table's entry of the

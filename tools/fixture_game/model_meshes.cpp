@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/records/image_constants.h"
+#include "game/render/model/par_builder.h"
 #include "tools/fixture_game/model_draw_values.h"
 #include "tools/fixture_game/select_files.h"
 
@@ -48,12 +49,37 @@ constexpr uint32_t kMeshKind = 1, kTriangleList = 4, kPositionsOnly = 0x1, kGrou
 // The vertex component type codes the record names (positions and the
 // rest as the storage's defaults hold them).
 constexpr uint32_t kTypeCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
+// The type code of half floats (two bytes a value, widened to floats in the
+// storage).
+constexpr uint32_t kHalfType = 6;
+
+// The half float nearest `f` for the small values of the boxes' corners
+// (normal numbers and zero; the mantissa rounded to nearest).
+uint16_t HalfBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    const uint16_t sign = static_cast<uint16_t>((bits >> 16) & 0x8000u);
+    const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127 + 15;
+    if ((bits & 0x7FFFFFFFu) == 0 || exponent <= 0) return sign;
+    const uint32_t mantissa = (bits & 0x7FFFFFu) + 0x1000u;  // rounded at bit 13
+    const uint32_t carried = static_cast<uint32_t>(exponent) + (mantissa >> 23);
+    return static_cast<uint16_t>(sign | (carried << 10) | ((mantissa & 0x7FFFFFu) >> 13));
+}
+
 // A box's twelve triangles over its corners (corner k has x from bit 0,
 // y from bit 1, z from bit 2), each face wound outwards.
 constexpr uint16_t kBoxTriangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
 
-PmdRecord BoxMesh(const MeshBox& box) {
+// How a model's meshes are stored, by the mesh section's version: plain
+// float positions uploaded as they are (3.0.4, draw groups made from their
+// index ranges), the earliest layout the legacy writer copies (3.0.2), or
+// half-float positions with the record's own type codes, stored draw
+// groups and 16-bit indices named (3.1.9).
+enum class MeshForm { kPlain, kLegacy, kHalfFloats };
+
+PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
+    const bool half = form == MeshForm::kHalfFloats;
     PmdRecord r(kMeshDataOffset);
     r.Head(kMeshDataOffset, kMeshKind, box.name);
     r.Word(48, static_cast<uint32_t>(box.node)).Word(60, kTriangleList).Word(64, kPositionsOnly).Word(68, 8);
@@ -67,9 +93,11 @@ PmdRecord BoxMesh(const MeshBox& box) {
     };
     DataBytes vertices;
     for (uint32_t k = 0; k < 8; ++k) {
-        for (uint32_t axis = 0; axis < 3; ++axis)
-            vertices.F32(box.centre[axis] + ((k >> axis) & 1 ? box.half[axis] : -box.half[axis]));
-        vertices.F32(1.0f);
+        for (uint32_t axis = 0; axis < 4; ++axis) {
+            const float v = axis == 3 ? 1.0f : box.centre[axis] + ((k >> axis) & 1 ? box.half[axis] : -box.half[axis]);
+            if (half) vertices.U16(HalfBits(v));
+            else vertices.F32(v);
+        }
     }
     const uint32_t vertexAt = put(vertices.b);
     r.Word(72, vertexAt).Word(76, static_cast<uint32_t>(vertices.b.size()));
@@ -92,9 +120,11 @@ PmdRecord BoxMesh(const MeshBox& box) {
     DataBytes binding;
     binding.U32(static_cast<uint32_t>(box.node));
     r.Word(176, 1).Word(180, put(binding.b));
+    r.Word(200, 1);                                               // drawn in the first pass (read from 3.0.6)
     r.Word(204, put({})).Word(208, 0);                            // no auxiliary block
     for (uint32_t k = 0; k < 3; ++k) r.Float(232 + 4 * k, 1.0f);  // position scale 1, offset 0
-    for (uint32_t k = 0; k < 10; ++k) r.Word(272 + 4 * k, kTypeCodes[k]);
+    r.Word(244, 1);                                               // writes depth (read from 3.1.3)
+    for (uint32_t k = 0; k < 10; ++k) r.Word(272 + 4 * k, half && k == 0 ? kHalfType : kTypeCodes[k]);
     return r;
 }
 
@@ -199,6 +229,26 @@ const std::vector<MeshBox>& PropMeshBoxes() {
     return boxes;
 }
 
+// The stage's floor: a slab of 24 x 24 units under height 0 on the stage's
+// one node.
+const std::vector<MeshBox>& StageMeshBoxes() {
+    static const std::vector<MeshBox> boxes = {{"floor", 0, {12.0f, 0.05f, 12.0f}, {0.0f, -0.05f, 0.0f}}};
+    return boxes;
+}
+
+// The stage's one node, the root the floor hangs on (a transform record of
+// section version 2.0.3, at the origin, unscaled).
+PmdRecord StageNode() {
+    PmdRecord r(284);
+    r.Head(284, 0, "stage");
+    r.Word(44, 0xFFFFFFFF).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Float(72, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
+    for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
+    r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+    return r;
+}
+
 void AddBodyElements(PmdFile& file) {
     const uint32_t meshes = static_cast<uint32_t>(file.Section("PME").records.size());
     // The open-mouthed head: a box a little taller than the head's, the
@@ -230,13 +280,32 @@ void AddBodyElements(PmdFile& file) {
 
 void AddModelMeshes(PmdFile& file, MeshedModel model) {
     auto& meshes = file.Section("PME");
+    const std::vector<MeshBox>* boxes = &BodyMeshBoxes();
+    MeshForm form = MeshForm::kPlain;
     meshes.version[0] = 3, meshes.version[1] = 0, meshes.version[2] = 4;
-    for (const MeshBox& box : model == MeshedModel::kBody ? BodyMeshBoxes() : PropMeshBoxes())
-        meshes.records.push_back(BoxMesh(box));
+    if (model == MeshedModel::kProp) {
+        boxes = &PropMeshBoxes(), form = MeshForm::kHalfFloats;
+        meshes.version[1] = 1, meshes.version[2] = 9;
+    } else if (model == MeshedModel::kStage) {
+        boxes = &StageMeshBoxes(), form = MeshForm::kLegacy;
+        meshes.version[2] = 2;
+        auto& nodes = file.Section("PTR");
+        nodes.version[0] = 2, nodes.version[1] = 0, nodes.version[2] = 3;
+        nodes.records.push_back(StageNode());
+    }
+    for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form));
     auto& materials = file.Section("PMA");
     materials.version[0] = 2, materials.version[1] = 0, materials.version[2] = 8;
     materials.records.push_back(PlainMaterial());
     if (model == MeshedModel::kBody) AddBodyElements(file);
+}
+
+Bytes StageModelEntry() {
+    PmdFile model(3, 0, 0);
+    model.AddRequired();
+    AddModelMeshes(model, MeshedModel::kStage);
+    namespace par = ::game::render::device_testing;
+    return par::BuildParFile({{"stage", 0, model.Build(false)}, {"package", 0, par::BuildParFile({})}});
 }
 
 namespace {

@@ -14,13 +14,18 @@ namespace fixture {
 
 // The fixture's models that hold meshes.
 enum class MeshedModel {
-    kBody,  // a fighter's body (the fixture body's skeleton)
-    kProp,  // a fighter's part: the prop on its only node
+    kBody,   // a fighter's body (the fixture body's skeleton)
+    kProp,   // a fighter's part: the prop on its only node
+    kStage,  // the stage: its floor on a node of its own
 };
 
 // Fills the sections of `file` (built with its required sections and its
-// skeleton's nodes) for `model`: the mesh section (version 3.0.4) with one
-// box mesh per piece of the model, each its eight corners (positions only),
+// skeleton's nodes, a stage's without nodes) for `model`: the mesh section
+// with one box mesh per piece of the model (a body's positions four floats
+// each, uploaded as they are, section version 3.0.4; a prop's half floats
+// with the record's own type codes and stored draw groups, 3.1.9; the
+// stage's in the earliest layout, 3.0.2, with the stage's one node), each
+// its eight corners (positions only),
 // twelve triangles of 16-bit indices in two draw groups of material 0, its
 // bounds and a binding to its node; the material section with the one
 // material every group names. A body also gets a second head box as the
@@ -29,6 +34,10 @@ enum class MeshedModel {
 // plate, the collision mesh), a pose blend of the jaw and the left arm's
 // direction chain.
 void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model);
+
+// The stage file's model entry with the stage's mesh: the model file (its
+// node, the floor's mesh and its material) and an empty texture package.
+Bytes StageModelEntry();
 
 // The image's values the model draw reads: the view records' render object
 // class and the records' class words, the draw table's entry of the

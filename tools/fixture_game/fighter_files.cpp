@@ -114,8 +114,9 @@ Bytes ModelData(const std::vector<Bone>& bones, MeshedModel meshes) {
 
 // The instance description (letters VMP, version 6): one node record per
 // bone (rest offset at +16, name at +44, parent bone at +61, bone number at
-// +62, kind 0 at +63), two end items, nothing else.
-Bytes InstanceDescription(const std::vector<Bone>& bones) {
+// +62, kind 0 at +63), two end items and, for the body, the material and
+// part model_meshes.cpp adds.
+Bytes InstanceDescription(const std::vector<Bone>& bones, bool parts) {
     constexpr uint32_t kHeader = 80;
     Bytes v(kHeader, 0);
     v[0] = 'V', v[1] = 'M', v[2] = 'P';
@@ -148,6 +149,7 @@ Bytes InstanceDescription(const std::vector<Bone>& bones) {
     SetBe32(v, 52, 2);
     SetBe32(v, 56, end);
     v.resize(end + 32, 0);
+    if (parts) AddInstanceParts(v);
     return v;
 }
 
@@ -156,7 +158,7 @@ Bytes InstanceDescription(const std::vector<Bone>& bones) {
 Bytes ModelFile(const std::vector<Bone>& bones, MeshedModel meshes) {
     return BuildParFile({{"model", 0, ModelData(bones, meshes)},
                          {"package", 0, BuildParFile({})},
-                         {"vmp", 0, InstanceDescription(bones)}});
+                         {"vmp", 0, InstanceDescription(bones, meshes == MeshedModel::kBody)}});
 }
 
 }  // namespace

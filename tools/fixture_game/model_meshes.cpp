@@ -8,6 +8,7 @@
 
 #include "game/records/image_constants.h"
 #include "game/render/model/par_builder.h"
+#include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/model_draw_values.h"
 #include "tools/fixture_game/select_files.h"
 
@@ -20,11 +21,15 @@ using guest::testing::PmdRecord;
 
 // One box of a model: the node it hangs on (the node's index in the model's
 // transform section), its half extents and its centre in the node's frame.
+// A box may hang on a second node too (drawn at both), and may name the
+// bones that skin it.
 struct MeshBox {
     const char* name;
     int32_t node;
     float half[3];
     float centre[3];
+    int32_t alsoOn = -1;
+    std::vector<uint32_t> bones = {};
 };
 
 // Big-endian words and floats for a mesh's data area.
@@ -111,7 +116,9 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     for (uint32_t w : {0u, 0u, 18u, kTriangleList, 0u, 7u, 0u, 18u, 18u, kTriangleList, 0u, 7u}) groups.U32(w);
     const uint32_t groupAt = put(groups.b);
     r.Word(92, 2).Word(96, groupAt).Word(100, 2 * kGroupStride);
-    r.Word(104, 0).Word(108, put({}));  // no bones
+    DataBytes bones;
+    for (uint32_t b : box.bones) bones.U32(b);
+    r.Word(104, static_cast<uint32_t>(box.bones.size())).Word(108, put(bones.b));
     for (uint32_t axis = 0; axis < 3; ++axis) {
         r.Float(144 + 4 * axis, box.centre[axis] - box.half[axis]);
         r.Float(160 + 4 * axis, box.centre[axis] + box.half[axis]);
@@ -119,7 +126,8 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     r.Float(156, 1.0f).Float(172, 1.0f);
     DataBytes binding;
     binding.U32(static_cast<uint32_t>(box.node));
-    r.Word(176, 1).Word(180, put(binding.b));
+    if (box.alsoOn >= 0) binding.U32(static_cast<uint32_t>(box.alsoOn));
+    r.Word(176, box.alsoOn >= 0 ? 2 : 1).Word(180, put(binding.b));
     r.Word(200, 1);                                               // drawn in the first pass (read from 3.0.6)
     r.Word(204, put({})).Word(208, 0);                            // no auxiliary block
     for (uint32_t k = 0; k < 3; ++k) r.Float(232 + 4 * k, 1.0f);  // position scale 1, offset 0
@@ -210,14 +218,16 @@ PmdRecord LeftArmChain() {
 
 const std::vector<MeshBox>& BodyMeshBoxes() {
     // Nodes of the fixture body (fighter_files.cpp): 0 hips, 2 chest, 4 head,
-    // 8 and 12 the hands, 15 and 19 the feet. Each bone runs along its own x
-    // axis, so a box's centre lies along x.
+    // 6 and 7 the left upper arm and forearm, 8 and 12 the hands, 15 and 19
+    // the feet. Each bone runs along its own x axis, so a box's centre lies
+    // along x. One box is drawn at both hands; the left arm's is skinned by
+    // the upper arm and the forearm.
     static const std::vector<MeshBox> boxes = {
         {"hips", 0, {0.12f, 0.1f, 0.16f}, {0.05f, 0.0f, 0.0f}},
         {"chest", 2, {0.14f, 0.12f, 0.18f}, {0.08f, 0.0f, 0.0f}},
         {"head", 4, {0.1f, 0.1f, 0.1f}, {0.1f, 0.0f, 0.0f}},
-        {"hand_l", 8, {0.05f, 0.04f, 0.04f}, {0.04f, 0.0f, 0.0f}},
-        {"hand_r", 12, {0.05f, 0.04f, 0.04f}, {0.04f, 0.0f, 0.0f}},
+        {"hands", 8, {0.05f, 0.04f, 0.04f}, {0.04f, 0.0f, 0.0f}, 12},
+        {"arm_l", 6, {0.2f, 0.05f, 0.05f}, {0.2f, 0.0f, 0.0f}, -1, {6, 7}},
         {"foot_l", 15, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
         {"foot_r", 19, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
     };
@@ -300,6 +310,37 @@ void AddModelMeshes(PmdFile& file, MeshedModel model) {
     if (model == MeshedModel::kBody) AddBodyElements(file);
 }
 
+void AddInstanceParts(Bytes& description) {
+    // The sections go at the block's end, each on a word.
+    auto end = [&] {
+        description.resize((description.size() + 15) & ~size_t{15}, 0);
+        return static_cast<uint32_t>(description.size());
+    };
+    // One material entry, the model's material: opaque, no alpha test.
+    const uint32_t materials = end();
+    SetBe32(description, materials, 0), SetBe32(description, materials + 4, 0);
+    SetBe32(description, 20, 1), SetBe32(description, 24, materials);
+    // The head's box as a depth-sorted part: its 36 indexes (32-bit) and its
+    // eight corners (four floats each).
+    const MeshBox& head = BodyMeshBoxes()[2];
+    const uint32_t indices = end();
+    for (uint32_t k = 0; k < 36; ++k) SetBe32(description, indices + 4 * k, kBoxTriangles[k]);
+    const uint32_t vertices = end();
+    for (uint32_t k = 0; k < 8; ++k)
+        for (uint32_t axis = 0; axis < 4; ++axis)
+            SetBeFloat(description, vertices + 16 * k + 4 * axis,
+                       axis == 3 ? 1.0f : head.centre[axis] + ((k >> axis) & 1 ? head.half[axis] : -head.half[axis]));
+    const uint32_t record = end();
+    description.resize(record + 52, 0);
+    SetBe16(description, record + 2, 0x1);  // depth-sorted, not skinned
+    std::memcpy(description.data() + record + 4, head.name, std::strlen(head.name));
+    SetBe32(description, record + 36, 36);
+    SetBe32(description, record + 40, indices);
+    SetBe32(description, record + 44, 8);
+    SetBe32(description, record + 48, vertices);
+    SetBe32(description, 28, 1), SetBe32(description, 32, record);
+}
+
 Bytes StageModelEntry() {
     PmdFile model(3, 0, 0);
     model.AddRequired();
@@ -319,6 +360,8 @@ constexpr uint32_t kMeshNodeBindingDelete = 0x822B4158;
 constexpr uint32_t kDeleteParamBlock = 0x822AB2F8;
 constexpr uint32_t kCopyParamBlock = 0x822AAE50;
 constexpr uint32_t kBindParamBlockShaders = 0x822ABDC0;
+constexpr uint32_t kInstanceMaterialCopySurfaces = 0x821F2E40;
+constexpr uint32_t kApplyInstanceMaterialBlend = 0x821F3FD8;
 constexpr uint32_t kRecordEntryType8 = 0x82208480;
 
 // The view records' render object's class table.
@@ -367,6 +410,14 @@ void AddModelDrawValues(FixtureGame& game) {
     game.Note(
         "image: the task draw table's entry of the fighters' draw tasks (kind 15): the pulsed layer model draw "
         "(the model, its bone matrices and, while the fighter casts one, its shadow)");
+
+    game.Put32(kInstanceMaterialClass + 0, PlaceholderAddress("game::render::DeleteInstanceMaterial"));
+    game.Put32(kInstanceMaterialClass + 4, kCopyParamBlock);
+    game.Put32(kInstanceMaterialClass + 4 * 6, kInstanceMaterialCopySurfaces);
+    game.Put32(kInstanceMaterialClass + 4 * 7, kApplyInstanceMaterialBlend);
+    game.Note(
+        "image: the instance material's class (0 delete, 1 copy, 6 the shader binding with the entry's selectors, "
+        "7 its blend applied)");
 
     game.Put32(kModelResourceClass + 4 * 3, kDrawModelListA);
     game.Put32(kModelResourceClass + 4 * 4, kDrawModelListB);

@@ -25,15 +25,22 @@ enum class MeshedModel {
 // each, uploaded as they are, section version 3.0.4; a prop's half floats
 // with the record's own type codes and stored draw groups, 3.1.9; the
 // stage's in the earliest layout, 3.0.2, with the stage's one node), each
-// its eight corners (positions only),
-// twelve triangles of 16-bit indices in two draw groups of material 0, its
-// bounds and a binding to its node; the material section with the one
-// material every group names. A body also gets a second head box as the
+// its eight corners (positions only), twelve triangles of 16-bit indices in
+// two draw groups of material 0, its bounds and a binding to its node (a
+// body's hands share one box bound to both hands, and its left arm's box is
+// skinned by the upper arm and the forearm); the material section with the
+// one material every group names. A body also gets a second head box as the
 // target of a morph set on the head, a detail group pivoting on the head,
 // collision shapes (a sphere, a box, a capsule and a mesh shape of a floor
 // plate, the collision mesh), a pose blend of the jaw and the left arm's
 // direction chain.
 void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model);
+
+// Adds to a body's instance description (version 6, its sections up to the
+// item stream in place) its material entry (the model's material, opaque)
+// and the head's box as a depth-sorted part (its indexes and corners), at
+// the block's end.
+void AddInstanceParts(Bytes& description);
 
 // The stage file's model entry with the stage's mesh: the model file (its
 // node, the floor's mesh and its material) and an empty texture package.

@@ -153,11 +153,11 @@ Bytes InstanceDescription(const std::vector<Bone>& bones, bool parts) {
     return v;
 }
 
-// A model data file (letters PAR): the model, its texture package (empty)
-// and its instance description.
+// A model data file (letters PAR): the model, its texture package and its
+// instance description.
 Bytes ModelFile(const std::vector<Bone>& bones, MeshedModel meshes) {
     return BuildParFile({{"model", 0, ModelData(bones, meshes)},
-                         {"package", 0, BuildParFile({})},
+                         {"package", 0, ModelTexturePackage(meshes)},
                          {"vmp", 0, InstanceDescription(bones, meshes == MeshedModel::kBody)}});
 }
 

@@ -9,6 +9,7 @@
 #include "game/records/image_constants.h"
 #include "game/render/model/par_builder.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/model_draw_values.h"
 #include "tools/fixture_game/select_files.h"
 
@@ -136,16 +137,39 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     return r;
 }
 
-// The one material of a fixture model: its parameters, no texture in its
-// link or any slot, no layer set.
-PmdRecord PlainMaterial() {
+// The one material of a fixture model: its parameters; a textured one (the
+// body's) has texture 0 in its link and its first slot and layer set 0, a
+// plain one no texture and no layer set.
+PmdRecord Material(bool textured) {
+    const uint32_t none = 0xFFFFFFFF, first = textured ? 0u : none;
     PmdRecord r(320);
-    r.Head(304, 0, "plain");
+    r.Head(304, 0, textured ? "skin" : "plain");
     r.Word(44, 0).Word(48, 0);
     for (uint32_t k = 0; k < 16; ++k) r.Float(116 + 4 * k, k % 4 == 3 ? 1.0f : 0.75f);
-    r.Word(188, 0xFFFFFFFF).Word(192, 0xFFFFFFFF).Word(200, 0xFFFFFFFF).Word(204, 0xFFFFFFFF);
-    r.Word(212, 0xFFFFFFFF).Word(220, 0xFFFFFFFF).Word(256, 0xFFFFFFFF);
+    r.Word(188, first).Word(192, none).Word(200, first).Word(204, none);
+    r.Word(212, first).Word(220, none).Word(256, none);
     r.Word(260, 0).Word(264, 0).Word(268, 0);
+    return r;
+}
+
+// The body's texture: its name and file name "skin" (the texture package's
+// image of that name), wrapping, unscaled, not animated.
+PmdRecord SkinTexture() {
+    PmdRecord r(368);
+    r.Head(368, 0, "skin");
+    r.Name(44, "skin");
+    r.Word(304, 1).Word(308, 1).Float(312, 1.0f).Float(316, 1.0f).Float(320, 0.0f).Float(324, 0.0f);
+    r.Word(328, 0).Word(332, 0).Word(336, 0).Word(340, 0).Word(344, 0).Word(348, 0).Word(352, 0);
+    r.Float(356, 1.0f).Word(360, 0).Word(364, 0);
+    return r;
+}
+
+// The body's layer set: one layer, texture 0.
+PmdRecord SkinLayers() {
+    PmdRecord r(128);
+    r.Head(128, 0, "layers");
+    r.Word(44, 1);
+    for (uint32_t k = 0; k < 20; ++k) r.Word(48 + 4 * k, 0);
     return r;
 }
 
@@ -306,8 +330,21 @@ void AddModelMeshes(PmdFile& file, MeshedModel model) {
     for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form));
     auto& materials = file.Section("PMA");
     materials.version[0] = 2, materials.version[1] = 0, materials.version[2] = 8;
-    materials.records.push_back(PlainMaterial());
-    if (model == MeshedModel::kBody) AddBodyElements(file);
+    materials.records.push_back(Material(model == MeshedModel::kBody));
+    if (model != MeshedModel::kBody) return;
+    auto& textures = file.Section("PTE");
+    textures.version[0] = 3, textures.version[1] = 0, textures.version[2] = 2;
+    textures.records.push_back(SkinTexture());
+    auto& layers = file.Section("PMU");
+    layers.version[0] = 2, layers.version[1] = 0, layers.version[2] = 0;
+    layers.records.push_back(SkinLayers());
+    AddBodyElements(file);
+}
+
+Bytes ModelTexturePackage(MeshedModel model) {
+    namespace par = ::game::render::device_testing;
+    if (model != MeshedModel::kBody) return par::BuildParFile({});
+    return par::BuildParFile({{"skin.tex", 0, TextureImage(4, 4, 0xFFC08060)}});
 }
 
 void AddInstanceParts(Bytes& description) {

@@ -29,12 +29,17 @@ enum class MeshedModel {
 // two draw groups of material 0, its bounds and a binding to its node (a
 // body's hands share one box bound to both hands, and its left arm's box is
 // skinned by the upper arm and the forearm); the material section with the
-// one material every group names. A body also gets a second head box as the
+// one material every group names (the body's textured: its texture and a
+// layer set of it in their sections). A body also gets a second head box as the
 // target of a morph set on the head, a detail group pivoting on the head,
 // collision shapes (a sphere, a box, a capsule and a mesh shape of a floor
 // plate, the collision mesh), a pose blend of the jaw and the left arm's
 // direction chain.
 void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model);
+
+// A model's texture package: the body's holds its texture's image (4 x 4,
+// one colour), the others none.
+Bytes ModelTexturePackage(MeshedModel model);
 
 // Adds to a body's instance description (version 6, its sections up to the
 // item stream in place) its material entry (the model's material, opaque)

@@ -376,6 +376,22 @@ void AddInstanceParts(Bytes& description) {
     SetBe32(description, record + 44, 8);
     SetBe32(description, record + 48, vertices);
     SetBe32(description, 28, 1), SetBe32(description, 32, record);
+    // A binding of the skin texture and the head node (kind 0, which no
+    // handler of the image's binding table takes): its two name tables of
+    // one 32-byte name each, then its record.
+    auto name = [&](const char* text) {
+        const uint32_t at = end();
+        description.resize(at + 32, 0);
+        std::memcpy(description.data() + at, text, std::strlen(text));
+        return at;
+    };
+    const uint32_t textureNames = name("skin"), nodeNames = name("head");
+    const uint32_t binding = end();
+    description.resize(binding + 96, 0);
+    description[binding + 1] = 1, description[binding + 2] = 1, description[binding + 3] = 0;
+    SetBe32(description, binding + 80, textureNames);
+    SetBe32(description, binding + 84, nodeNames);
+    SetBe32(description, 36, 1), SetBe32(description, 40, binding);
 }
 
 Bytes StageModelEntry() {

@@ -42,9 +42,9 @@ void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model);
 Bytes ModelTexturePackage(MeshedModel model);
 
 // Adds to a body's instance description (version 6, its sections up to the
-// item stream in place) its material entry (the model's material, opaque)
-// and the head's box as a depth-sorted part (its indexes and corners), at
-// the block's end.
+// item stream in place) its material entry (the model's material, opaque),
+// the head's box as a depth-sorted part (its indexes and corners) and a
+// binding of the body's texture and the head's node, at the block's end.
 void AddInstanceParts(Bytes& description);
 
 // The stage file's model entry with the stage's mesh: the model file (its

@@ -452,6 +452,13 @@ const std::vector<Slot>& RenderObjectSlots() {
 
 void AddModelDrawValues(FixtureGame& game) {
     using namespace ::game::image;
+    game.Note("the models' meshes (in the fighters' character data and part files and the stage file): a body of " +
+              std::to_string(BodyMeshBoxes().size() + 1) +
+              " box meshes (hips, chest, head and its open-mouthed target, both hands in one, the left arm skinned "
+              "by two bones, the feet) with a textured material, a layer set, a morph set, a detail group, four "
+              "collision shapes and a collision mesh, a pose blend and a direction chain, and in its instance "
+              "description a material entry, the head as a depth-sorted part and a binding; a prop of one box of "
+              "half floats; the stage's floor slab on a node of its own");
     std::string roles;
     for (const Slot& s : RenderObjectSlots()) {
         game.Put32(kRenderObjectClass + 4 * s.slot, s.routine);

@@ -107,6 +107,8 @@ void AddPracticeFiles(FixtureGame& game);
 void AddTeamAndTimeFiles(FixtureGame& game);
 // The course and team modes' result screens' values (mode_result_files.cpp).
 void AddModeResultFiles(FixtureGame& game);
+// The front-end data file the pictures read (picture_files.cpp).
+void AddPictureFiles(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

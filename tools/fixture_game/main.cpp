@@ -8,6 +8,7 @@
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/model_meshes.h"
+#include "tools/fixture_game/unlock_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
@@ -31,6 +32,8 @@ void AddEverything(FixtureGame& game) {
     AddModeResultFiles(game);
     AddPracticeFiles(game);
     AddViewerFiles(game);
+    AddPictureFiles(game);
+    AddUnlockFiles(game);
     AddModelDrawValues(game);
     game.LayOutArchives();
 }

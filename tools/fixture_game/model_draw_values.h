@@ -15,10 +15,10 @@
 
 namespace fixture {
 
-X : the
-    // letters 'MDRW', the render object's class word, the ten default type codes,
-    // then the primitive types of draw modes 0 (list) and 1 (strip).
-    inline constexpr uint32_t kModelDrawValuesAddress = 0x8266E000;
+// The block (a page of its own below the records roll's values): the letters
+// 'MDRW', the render object's class word, the ten default type codes, then
+// the primitive types of draw modes 0 (list) and 1 (strip).
+inline constexpr uint32_t kModelDrawValuesAddress = 0x82667000;
 inline constexpr uint32_t kModelDrawValuesMagic = 0x4D445257;  // "MDRW"
 inline constexpr uint32_t kModelDrawTypeCodes = game::render::kGeometryComponentCount;
 inline constexpr uint32_t kModelDrawValuesWords = 2 + kModelDrawTypeCodes + 2;

@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
@@ -25,6 +26,7 @@ void AddEverything(FixtureGame& game) {
     AddResultFiles(game);
     AddCourseFiles(game);
     AddDeviceFiles(game);
+    AddMaterialFiles(game);
     AddAttractFiles(game);
     AddTeamAndTimeFiles(game);
     AddModeResultFiles(game);

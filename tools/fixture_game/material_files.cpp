@@ -1,0 +1,217 @@
+// The materials' side of the fixture game: the shader sets the boot load
+// registers, so that every material pass (the frame's screen quad, the
+// debug text's and the panels' batches, the primitive objects) finds its
+// two shaders and draws, and applying a shader runs the semantic handler
+// of each of its constants; the semantic and fixed parameter names those
+// constants are bound by; the class tables of the two shader parameter
+// classes, of the semantic delegate and of the primitive material.
+#include "tools/fixture_game/material_files.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/records/image_constants.h"
+#include "game/render/materials/shader_semantics.h"
+#include "standins/graphics/shaders.h"
+#include "tools/fixture_game/fixture_game.h"
+
+namespace fixture {
+
+namespace {
+
+using namespace ::game::image;
+
+// The semantic names' addresses, in the order the binding compares them.
+constexpr uint32_t kSemanticNames[] = {
+    kSemanticName00, kSemanticName01, kSemanticName02, kSemanticName03, kSemanticName04, kSemanticName05,
+    kSemanticName06, kSemanticName07, kSemanticName08, kSemanticName09, kSemanticName10, kSemanticName11,
+    kSemanticName12, kSemanticName13, kSemanticName14, kSemanticName15, kSemanticName16, kSemanticName17,
+    kSemanticName18, kSemanticName19, kSemanticName20, kSemanticName21, kSemanticName22, kSemanticName23,
+    kSemanticName24, kSemanticName25, kSemanticName26, kSemanticName27, kSemanticName28, kSemanticName29,
+    kSemanticName30, kSemanticName31, kSemanticName32, kSemanticName33, kSemanticName34, kSemanticName35,
+    kSemanticName36, kSemanticName37, kSemanticName38, kSemanticName39, kSemanticName40, kSemanticName41,
+    kSemanticName42, kSemanticName43, kSemanticName44, kSemanticName45, kSemanticName46, kSemanticName47,
+    kSemanticName48, kSemanticName49, kSemanticName50, kSemanticName51, kSemanticName52, kSemanticName53,
+    kSemanticName54, kSemanticName55, kSemanticName56, kSemanticName57, kSemanticName58, kSemanticName59,
+    kSemanticName60, kSemanticName61, kSemanticName62, kSemanticName63, kSemanticName64, kSemanticName65,
+    kSemanticName66, kSemanticName67, kSemanticName68, kSemanticName69, kSemanticName70, kSemanticName71,
+    kSemanticName72, kSemanticName73, kSemanticName74, kSemanticName75, kSemanticName76,
+};
+static_assert(std::size(kSemanticNames) == ::game::render::kSemanticCount);
+constexpr uint32_t kFixedParamNames[] = {kFixedParamName0, kFixedParamName1, kFixedParamName2,
+                                         kFixedParamName3, kFixedParamName4, kFixedParamName5};
+
+// Semantics whose handlers bind a texture (a sampler's): 59..72 and 74..76.
+bool BindsTexture(uint32_t semantic) { return semantic >= 59 && semantic != 73; }
+
+// The device layer's fixed vertex registers, which no parameter takes.
+constexpr uint32_t kFixedRegistersFirst = 220;
+
+struct Constant {
+    std::string name;  // as the shader declares it: the parameter drops the first character
+    uint32_t set;      // 0 vertex constant, 1 pixel constant, 2 sampler
+    uint32_t reg;
+    uint32_t count;
+};
+
+Bytes Microcode(const std::vector<Constant>& constants) {
+    Writer w;
+    w.U32(d3d::kMicrocodeMagic)
+        .U32(d3d::kMicrocodeHeaderSize + d3d::kMicrocodeEntrySize * static_cast<uint32_t>(constants.size()))
+        .U32(static_cast<uint32_t>(constants.size()));
+    for (const Constant& c : constants) w.Text(c.name, d3d::kMicrocodeNameSize).U32(c.set).U32(c.reg).U32(c.count);
+    return w.Take();
+}
+
+// A vertex shader's constants: every semantic but the samplers', three
+// registers apart below the fixed ones, and the fixed parameters' names.
+std::vector<Constant> VertexConstants() {
+    std::vector<Constant> out;
+    uint32_t reg = 0;
+    for (uint32_t s = 0; s < std::size(kSemanticNames); ++s) {
+        if (BindsTexture(s)) continue;
+        out.push_back({"$" + FixtureSemanticName(s), 0, reg, 3});
+        reg += 3;
+    }
+    for (uint32_t f = 0; f < std::size(kFixedParamNames); ++f) {
+        out.push_back({"$" + FixtureFixedParamName(f), 0, reg, 1});
+        reg += 1;
+    }
+    if (reg > kFixedRegistersFirst) std::fprintf(stderr, "fixture_game: the vertex constants reach %u\n", reg);
+    return out;
+}
+
+// A pixel shader's: every semantic, the samplers' in sampler slots 0..15 by
+// turn, the others as pixel constants.
+std::vector<Constant> PixelConstants() {
+    std::vector<Constant> out;
+    uint32_t reg = 0, sampler = 0;
+    for (uint32_t s = 0; s < std::size(kSemanticNames); ++s) {
+        if (BindsTexture(s)) {
+            out.push_back({"$" + FixtureSemanticName(s), 2, sampler, 1});
+            sampler = (sampler + 1) % 16;
+        } else {
+            out.push_back({"$" + FixtureSemanticName(s), 1, reg, 3});
+            reg += 3;
+        }
+    }
+    return out;
+}
+
+// The batches' shaders: a transform (the product of the view and the
+// projection) and a colour; the pixel side a colour and the bound texture.
+std::vector<Constant> BatchVertexConstants() {
+    return {{"$" + FixtureSemanticName(40), 0, 0, 4}, {"$" + FixtureSemanticName(3), 0, 4, 1}};
+}
+std::vector<Constant> BatchPixelConstants() {
+    return {{"$" + FixtureSemanticName(3), 1, 0, 1}, {"$" + FixtureSemanticName(62), 2, 0, 1}};
+}
+
+// A PAR file (version 2, big-endian) of shaders: element = key, attribute =
+// id, extra word = microcode size, data (shader i's microcode) 16-byte
+// aligned in entry order.
+Bytes ShaderSet(const std::vector<FixtureShader>& shaders, const std::vector<Bytes>& microcodes) {
+    const auto round16 = [](uint32_t v) { return (v + 15) & ~15u; };
+    const uint32_t n = static_cast<uint32_t>(shaders.size());
+    const uint32_t offsets = 16, elements = offsets + round16(4 * n), attributes = elements + 32 * n;
+    const uint32_t extra = attributes + round16(4 * n);
+    uint32_t at = round16(extra + 4 * n);
+    Bytes f(at, 0);
+    f[0] = 'P', f[1] = 'A', f[2] = 'R', f[3] = 1;
+    SetBe32(f, 4, 2);
+    SetBe32(f, 8, n);
+    f[12] = 1;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Bytes& microcode = microcodes[i];
+        SetBe32(f, offsets + 4 * i, at);
+        const std::string name(shaders[i].name);
+        std::copy_n(name.begin(), std::min<size_t>(15, name.size()), f.begin() + elements + 32 * i);
+        SetBe32(f, attributes + 4 * i, shaders[i].id);
+        SetBe32(f, extra + 4 * i, static_cast<uint32_t>(microcode.size()));
+        f.resize(round16(at + static_cast<uint32_t>(microcode.size())), 0);
+        std::copy(microcode.begin(), microcode.end(), f.begin() + at);
+        at = static_cast<uint32_t>(f.size());
+    }
+    return f;
+}
+
+struct ClassSlot {
+    uint32_t slot;
+    uint32_t routine;
+};
+
+void PutClass(FixtureGame& game, uint32_t table, std::initializer_list<ClassSlot> slots) {
+    for (const ClassSlot& s : slots) game.Put32(table + 4 * s.slot, s.routine);
+}
+
+}  // namespace
+
+const std::vector<FixtureShader>& FixtureVertexShaders() {
+    static const std::vector<FixtureShader> shaders = {
+        {"batch_vs", 0x0000A000, "the batches drawn in screen space with vertex colours (the text, panels and sprites)"},
+        {"quad_vs", 0x00002200, "a flat primitive drawn in screen space without vertex colours (the frame's quad)"},
+    };
+    return shaders;
+}
+
+const std::vector<FixtureShader>& FixturePixelShaders() {
+    static const std::vector<FixtureShader> shaders = {
+        {"batch_ps", 0x00000000, "the batches' pixels"},
+        {"quad_ps", 0x00000001, "the frame's quad's pixels"},
+    };
+    return shaders;
+}
+
+Bytes FixtureShaderSetFile(uint32_t kind) {
+    // The batches are drawn many times a frame: their shaders declare only
+    // what such a shader needs (its transform and colour, its texture); the
+    // quad's, drawn about once a frame, declare every semantic.
+    if (kind == 0) return ShaderSet(FixtureVertexShaders(), {Microcode(BatchVertexConstants()), Microcode(VertexConstants())});
+    return ShaderSet(FixturePixelShaders(), {Microcode(BatchPixelConstants()), Microcode(PixelConstants())});
+}
+
+std::string FixtureSemanticName(uint32_t index) {
+    char name[8];
+    std::snprintf(name, sizeof(name), "sem%02u", index);
+    return name;
+}
+
+std::string FixtureFixedParamName(uint32_t index) { return "fix" + std::to_string(index); }
+
+void AddMaterialFiles(FixtureGame& game) {
+    for (uint32_t s = 0; s < std::size(kSemanticNames); ++s) game.PutText(kSemanticNames[s], FixtureSemanticName(s));
+    for (uint32_t f = 0; f < std::size(kFixedParamNames); ++f)
+        game.PutText(kFixedParamNames[f], FixtureFixedParamName(f));
+    game.Note("image: the 77 shader semantic names (sem00 .. sem76, in the order the binding compares them) and "
+              "the six fixed parameter names (fix0 .. fix5)");
+
+    // The shader parameters' classes: slot 0 binds the semantic by name, 1
+    // uploads, 2 sends no value, 3 deletes, 4, 6, 7 and 8 set one to four
+    // floats, 11 an array of registers, 12 a matrix, 13 (pixel) a texture.
+    PutClass(game, kVertexConstantParamClass,
+             {{0, 0x822C74E0}, {1, 0x822B9148}, {2, 0x822B95CC}, {3, 0x822B89A0}, {4, 0x822B91B0},
+              {6, 0x822B9268}, {7, 0x822B9318}, {8, 0x822B93C8}, {11, 0x822B9B30}, {12, 0x822B9478}});
+    PutClass(game, kPixelConstantParamClass,
+             {{0, 0x822C74E0}, {1, 0x822B9680}, {2, 0x822B9D20}, {3, 0x822B8A28}, {4, 0x822B9778},
+              {6, 0x822B9830}, {7, 0x822B98E0}, {8, 0x822B9990}, {11, 0x822B9BA8}, {12, 0x822B9C20},
+              {13, 0x822B9CA0}});
+    PutClass(game, kSemanticDelegateClass, {{1, 0x822C72C0}});
+    game.Note("image: the class tables of the vertex and pixel shader parameters (slot 0 the semantic binding, 1 the "
+              "upload, 2 no value, 3 delete, 4/6/7/8 one to four floats, 11 a register array, 12 a matrix, 13 a "
+              "texture) and of the semantic delegate (slot 1 its call)");
+    // The primitive material: slot 0 deletes, slot 6 binds its shaders.
+    PutClass(game, kPrimitiveMaterialClass, {{0, 0x822A4010}, {6, 0x822A3EF8}});
+    game.Note("image: the primitive material's class table (slot 0 delete, slot 6 the shader binding)");
+
+    std::string vertex, pixel;
+    for (const FixtureShader& s : FixtureVertexShaders())
+        vertex += (vertex.empty() ? "" : "; ") + std::string(s.name) + " id " + std::to_string(s.id) + " " + s.role;
+    for (const FixtureShader& s : FixturePixelShaders())
+        pixel += (pixel.empty() ? "" : "; ") + std::string(s.name) + " id " + std::to_string(s.id) + " " + s.role;
+    game.Note("the start-up resource file's shader sets (entries 2 and 3): vertex shaders " + vertex +
+              "; pixel shaders " + pixel +
+              "; every vertex shader declares each semantic but the samplers' and the fixed parameters, every "
+              "pixel shader each semantic (the texture ones as samplers)");
+}
+
+}  // namespace fixture

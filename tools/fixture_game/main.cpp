@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
@@ -27,6 +28,7 @@ void AddEverything(FixtureGame& game) {
     AddCourseFiles(game);
     AddDeviceFiles(game);
     AddMaterialFiles(game);
+    AddFrameFiles(game);
     AddAttractFiles(game);
     AddTeamAndTimeFiles(game);
     AddModeResultFiles(game);

@@ -148,7 +148,8 @@ void PutClass(FixtureGame& game, uint32_t table, std::initializer_list<ClassSlot
 
 const std::vector<FixtureShader>& FixtureVertexShaders() {
     static const std::vector<FixtureShader> shaders = {
-        {"batch_vs", 0x0000A000, "the batches drawn in screen space with vertex colours (the text, panels and sprites)"},
+        {"batch_vs", 0x0000A000,
+         "the batches drawn in screen space with vertex colours (the text, panels and sprites)"},
         {"quad_vs", 0x00002200, "a flat primitive drawn in screen space without vertex colours (the frame's quad)"},
     };
     return shaders;
@@ -166,7 +167,8 @@ Bytes FixtureShaderSetFile(uint32_t kind) {
     // The batches are drawn many times a frame: their shaders declare only
     // what such a shader needs (its transform and colour, its texture); the
     // quad's, drawn about once a frame, declare every semantic.
-    if (kind == 0) return ShaderSet(FixtureVertexShaders(), {Microcode(BatchVertexConstants()), Microcode(VertexConstants())});
+    if (kind == 0)
+        return ShaderSet(FixtureVertexShaders(), {Microcode(BatchVertexConstants()), Microcode(VertexConstants())});
     return ShaderSet(FixturePixelShaders(), {Microcode(BatchPixelConstants()), Microcode(PixelConstants())});
 }
 
@@ -182,23 +184,41 @@ void AddMaterialFiles(FixtureGame& game) {
     for (uint32_t s = 0; s < std::size(kSemanticNames); ++s) game.PutText(kSemanticNames[s], FixtureSemanticName(s));
     for (uint32_t f = 0; f < std::size(kFixedParamNames); ++f)
         game.PutText(kFixedParamNames[f], FixtureFixedParamName(f));
-    game.Note("image: the 77 shader semantic names (sem00 .. sem76, in the order the binding compares them) and "
-              "the six fixed parameter names (fix0 .. fix5)");
+    game.Note(
+        "image: the 77 shader semantic names (sem00 .. sem76, in the order the binding compares them) and "
+        "the six fixed parameter names (fix0 .. fix5)");
 
     // The shader parameters' classes: slot 0 binds the semantic by name, 1
     // uploads, 2 sends no value, 3 deletes, 4, 6, 7 and 8 set one to four
     // floats, 11 an array of registers, 12 a matrix, 13 (pixel) a texture.
     PutClass(game, kVertexConstantParamClass,
-             {{0, 0x822C74E0}, {1, 0x822B9148}, {2, 0x822B95CC}, {3, 0x822B89A0}, {4, 0x822B91B0},
-              {6, 0x822B9268}, {7, 0x822B9318}, {8, 0x822B93C8}, {11, 0x822B9B30}, {12, 0x822B9478}});
+             {{0, 0x822C74E0},
+              {1, 0x822B9148},
+              {2, 0x822B95CC},
+              {3, 0x822B89A0},
+              {4, 0x822B91B0},
+              {6, 0x822B9268},
+              {7, 0x822B9318},
+              {8, 0x822B93C8},
+              {11, 0x822B9B30},
+              {12, 0x822B9478}});
     PutClass(game, kPixelConstantParamClass,
-             {{0, 0x822C74E0}, {1, 0x822B9680}, {2, 0x822B9D20}, {3, 0x822B8A28}, {4, 0x822B9778},
-              {6, 0x822B9830}, {7, 0x822B98E0}, {8, 0x822B9990}, {11, 0x822B9BA8}, {12, 0x822B9C20},
+             {{0, 0x822C74E0},
+              {1, 0x822B9680},
+              {2, 0x822B9D20},
+              {3, 0x822B8A28},
+              {4, 0x822B9778},
+              {6, 0x822B9830},
+              {7, 0x822B98E0},
+              {8, 0x822B9990},
+              {11, 0x822B9BA8},
+              {12, 0x822B9C20},
               {13, 0x822B9CA0}});
     PutClass(game, kSemanticDelegateClass, {{1, 0x822C72C0}});
-    game.Note("image: the class tables of the vertex and pixel shader parameters (slot 0 the semantic binding, 1 the "
-              "upload, 2 no value, 3 delete, 4/6/7/8 one to four floats, 11 a register array, 12 a matrix, 13 a "
-              "texture) and of the semantic delegate (slot 1 its call)");
+    game.Note(
+        "image: the class tables of the vertex and pixel shader parameters (slot 0 the semantic binding, 1 the "
+        "upload, 2 no value, 3 delete, 4/6/7/8 one to four floats, 11 a register array, 12 a matrix, 13 a "
+        "texture) and of the semantic delegate (slot 1 its call)");
     // The primitive material: slot 0 deletes, slot 6 binds its shaders.
     PutClass(game, kPrimitiveMaterialClass, {{0, 0x822A4010}, {6, 0x822A3EF8}});
     game.Note("image: the primitive material's class table (slot 0 delete, slot 6 the shader binding)");

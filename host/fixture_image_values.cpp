@@ -11,6 +11,7 @@
 #include "support/ground_data.h"
 #include "support/node_image_data.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/fight_files.h"
@@ -35,6 +36,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The course and team modes' result screens' values are not in place: the image holds none");
     if (!fixture::ApplyViewerValues())
         ZUK_LOG_WARN("io", "The character viewer's values are not in place: the image holds no viewer block");
+    if (!fixture::ApplyDebugTextValues())
+        ZUK_LOG_WARN("io", "The debug text's values are not in place: the image holds no debug text block");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

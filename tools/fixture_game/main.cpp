@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/fixture_game/attract_files.h"
+#include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/frame_files.h"
@@ -29,6 +30,7 @@ void AddEverything(FixtureGame& game) {
     AddDeviceFiles(game);
     AddMaterialFiles(game);
     AddFrameFiles(game);
+    AddDebugTextFiles(game);
     AddAttractFiles(game);
     AddTeamAndTimeFiles(game);
     AddModeResultFiles(game);

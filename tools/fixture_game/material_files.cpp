@@ -37,103 +37,10 @@ constexpr uint32_t kSemanticNames[] = {
     kSemanticName66, kSemanticName67, kSemanticName68, kSemanticName69, kSemanticName70, kSemanticName71,
     kSemanticName72, kSemanticName73, kSemanticName74, kSemanticName75, kSemanticName76,
 };
-static_assert(std::size(kSemanticNames) == ::game::render::kSemanticCount);
+static_assert(std::size(kSemanticNames) == kSemanticCount && kSemanticCount == ::game::render::kSemanticCount);
+static_assert(kFixedParamCount == 6);
 constexpr uint32_t kFixedParamNames[] = {kFixedParamName0, kFixedParamName1, kFixedParamName2,
                                          kFixedParamName3, kFixedParamName4, kFixedParamName5};
-
-// Semantics whose handlers bind a texture (a sampler's): 59..72 and 74..76.
-bool BindsTexture(uint32_t semantic) { return semantic >= 59 && semantic != 73; }
-
-// The device layer's fixed vertex registers, which no parameter takes.
-constexpr uint32_t kFixedRegistersFirst = 220;
-
-struct Constant {
-    std::string name;  // as the shader declares it: the parameter drops the first character
-    uint32_t set;      // 0 vertex constant, 1 pixel constant, 2 sampler
-    uint32_t reg;
-    uint32_t count;
-};
-
-Bytes Microcode(const std::vector<Constant>& constants) {
-    Writer w;
-    w.U32(d3d::kMicrocodeMagic)
-        .U32(d3d::kMicrocodeHeaderSize + d3d::kMicrocodeEntrySize * static_cast<uint32_t>(constants.size()))
-        .U32(static_cast<uint32_t>(constants.size()));
-    for (const Constant& c : constants) w.Text(c.name, d3d::kMicrocodeNameSize).U32(c.set).U32(c.reg).U32(c.count);
-    return w.Take();
-}
-
-// A vertex shader's constants: every semantic but the samplers', three
-// registers apart below the fixed ones, and the fixed parameters' names.
-std::vector<Constant> VertexConstants() {
-    std::vector<Constant> out;
-    uint32_t reg = 0;
-    for (uint32_t s = 0; s < std::size(kSemanticNames); ++s) {
-        if (BindsTexture(s)) continue;
-        out.push_back({"$" + FixtureSemanticName(s), 0, reg, 3});
-        reg += 3;
-    }
-    for (uint32_t f = 0; f < std::size(kFixedParamNames); ++f) {
-        out.push_back({"$" + FixtureFixedParamName(f), 0, reg, 1});
-        reg += 1;
-    }
-    if (reg > kFixedRegistersFirst) std::fprintf(stderr, "fixture_game: the vertex constants reach %u\n", reg);
-    return out;
-}
-
-// A pixel shader's: every semantic, the samplers' in sampler slots 0..15 by
-// turn, the others as pixel constants.
-std::vector<Constant> PixelConstants() {
-    std::vector<Constant> out;
-    uint32_t reg = 0, sampler = 0;
-    for (uint32_t s = 0; s < std::size(kSemanticNames); ++s) {
-        if (BindsTexture(s)) {
-            out.push_back({"$" + FixtureSemanticName(s), 2, sampler, 1});
-            sampler = (sampler + 1) % 16;
-        } else {
-            out.push_back({"$" + FixtureSemanticName(s), 1, reg, 3});
-            reg += 3;
-        }
-    }
-    return out;
-}
-
-// The batches' shaders: a transform (the product of the view and the
-// projection) and a colour; the pixel side a colour and the bound texture.
-std::vector<Constant> BatchVertexConstants() {
-    return {{"$" + FixtureSemanticName(40), 0, 0, 4}, {"$" + FixtureSemanticName(3), 0, 4, 1}};
-}
-std::vector<Constant> BatchPixelConstants() {
-    return {{"$" + FixtureSemanticName(3), 1, 0, 1}, {"$" + FixtureSemanticName(62), 2, 0, 1}};
-}
-
-// A PAR file (version 2, big-endian) of shaders: element = key, attribute =
-// id, extra word = microcode size, data (shader i's microcode) 16-byte
-// aligned in entry order.
-Bytes ShaderSet(const std::vector<FixtureShader>& shaders, const std::vector<Bytes>& microcodes) {
-    const auto round16 = [](uint32_t v) { return (v + 15) & ~15u; };
-    const uint32_t n = static_cast<uint32_t>(shaders.size());
-    const uint32_t offsets = 16, elements = offsets + round16(4 * n), attributes = elements + 32 * n;
-    const uint32_t extra = attributes + round16(4 * n);
-    uint32_t at = round16(extra + 4 * n);
-    Bytes f(at, 0);
-    f[0] = 'P', f[1] = 'A', f[2] = 'R', f[3] = 1;
-    SetBe32(f, 4, 2);
-    SetBe32(f, 8, n);
-    f[12] = 1;
-    for (uint32_t i = 0; i < n; ++i) {
-        const Bytes& microcode = microcodes[i];
-        SetBe32(f, offsets + 4 * i, at);
-        const std::string name(shaders[i].name);
-        std::copy_n(name.begin(), std::min<size_t>(15, name.size()), f.begin() + elements + 32 * i);
-        SetBe32(f, attributes + 4 * i, shaders[i].id);
-        SetBe32(f, extra + 4 * i, static_cast<uint32_t>(microcode.size()));
-        f.resize(round16(at + static_cast<uint32_t>(microcode.size())), 0);
-        std::copy(microcode.begin(), microcode.end(), f.begin() + at);
-        at = static_cast<uint32_t>(f.size());
-    }
-    return f;
-}
 
 struct ClassSlot {
     uint32_t slot;
@@ -145,40 +52,6 @@ void PutClass(FixtureGame& game, uint32_t table, std::initializer_list<ClassSlot
 }
 
 }  // namespace
-
-const std::vector<FixtureShader>& FixtureVertexShaders() {
-    static const std::vector<FixtureShader> shaders = {
-        {"batch_vs", 0x0000A000,
-         "the batches drawn in screen space with vertex colours (the text, panels and sprites)"},
-        {"quad_vs", 0x00002200, "a flat primitive drawn in screen space without vertex colours (the frame's quad)"},
-    };
-    return shaders;
-}
-
-const std::vector<FixtureShader>& FixturePixelShaders() {
-    static const std::vector<FixtureShader> shaders = {
-        {"batch_ps", 0x00000000, "the batches' pixels"},
-        {"quad_ps", 0x00000001, "the frame's quad's pixels"},
-    };
-    return shaders;
-}
-
-Bytes FixtureShaderSetFile(uint32_t kind) {
-    // The batches are drawn many times a frame: their shaders declare only
-    // what such a shader needs (its transform and colour, its texture); the
-    // quad's, drawn about once a frame, declare every semantic.
-    if (kind == 0)
-        return ShaderSet(FixtureVertexShaders(), {Microcode(BatchVertexConstants()), Microcode(VertexConstants())});
-    return ShaderSet(FixturePixelShaders(), {Microcode(BatchPixelConstants()), Microcode(PixelConstants())});
-}
-
-std::string FixtureSemanticName(uint32_t index) {
-    char name[8];
-    std::snprintf(name, sizeof(name), "sem%02u", index);
-    return name;
-}
-
-std::string FixtureFixedParamName(uint32_t index) { return "fix" + std::to_string(index); }
 
 void AddMaterialFiles(FixtureGame& game) {
     for (uint32_t s = 0; s < std::size(kSemanticNames); ++s) game.PutText(kSemanticNames[s], FixtureSemanticName(s));

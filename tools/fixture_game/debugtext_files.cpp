@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "game/records/image_constants.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 
@@ -110,6 +111,13 @@ void AddDebugTextFiles(FixtureGame& game) {
         std::memcpy(&v, bytes + at, 4);
         game.Put32(kDebugTextValuesAddress + kDebugTextValuesHeader + at, v);
     }
+    // The scenes' two prompt formats (their arguments -1 and the prompt's
+    // text): an icon, the advance by the metrics, the text.
+    game.PutText(::game::image::kPromptFormat_126D0, "$Q1/#P%s");
+    game.PutText(::game::image::kPromptFormat_133BC, "$Q1#P%s");
+    game.Note(
+        "image: the scenes' prompt formats: icon 1, the proportional advance from the first argument, the "
+        "text (\"$Q1/#P%s\" and \"$Q1#P%s\")");
     game.Note(
         "image: the debug text's values (a fixture block the headless world reads, ApplyDebugTextValues): its "
         "starting style switched on (font slot 0, an 8 x 10 cell at scale 1, white, fixed advance), one metrics "

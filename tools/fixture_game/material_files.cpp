@@ -103,8 +103,9 @@ void AddMaterialFiles(FixtureGame& game) {
         pixel += (pixel.empty() ? "" : "; ") + std::string(s.name) + " id " + std::to_string(s.id) + " " + s.role;
     game.Note("the start-up resource file's shader sets (entries 2 and 3): vertex shaders " + vertex +
               "; pixel shaders " + pixel +
-              "; every vertex shader declares each semantic but the samplers' and the fixed parameters, every "
-              "pixel shader each semantic (the texture ones as samplers)");
+              "; the quad's vertex shader declares each semantic but the samplers' and the fixed parameters, its "
+              "pixel shader each semantic (the texture ones as samplers), both without the textures' byte (16) and "
+              "the shadow set-up's scaled vector (24); the batches' shaders a transform, a colour and the texture");
 }
 
 }  // namespace fixture

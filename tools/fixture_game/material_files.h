@@ -55,6 +55,12 @@ namespace material_detail {
 // Semantics whose handlers bind a texture (a sampler's): 59..72 and 74..76.
 inline bool BindsTexture(uint32_t semantic) { return semantic >= 59 && semantic != 73; }
 
+// Semantics the shaders leave out: the textures' byte (16) and the shadow
+// set-up's scaled vector (24) read fields nothing in the headless frame
+// writes (a texture object's +89, the set-up's +416), so their values would
+// follow the heap's earlier contents.
+inline bool LeftOut(uint32_t semantic) { return semantic == 16 || semantic == 24; }
+
 // The device layer's fixed vertex registers, which no parameter takes.
 inline constexpr uint32_t kFixedRegistersFirst = 220;
 
@@ -74,13 +80,14 @@ inline Bytes Microcode(const std::vector<Constant>& constants) {
     return w.Take();
 }
 
-// A vertex shader's constants: every semantic but the samplers', three
+// A vertex shader's constants: every semantic but the samplers' (and those
+// left out), three
 // registers apart below the fixed ones, and the fixed parameters' names.
 inline std::vector<Constant> VertexConstants() {
     std::vector<Constant> out;
     uint32_t reg = 0;
     for (uint32_t s = 0; s < kSemanticCount; ++s) {
-        if (BindsTexture(s)) continue;
+        if (BindsTexture(s) || LeftOut(s)) continue;
         out.push_back({"$" + FixtureSemanticName(s), 0, reg, 3});
         reg += 3;
     }
@@ -92,12 +99,13 @@ inline std::vector<Constant> VertexConstants() {
     return out;
 }
 
-// A pixel shader's: every semantic, the samplers' in sampler slots 0..15 by
+// A pixel shader's: every semantic but those left out, the samplers' in sampler slots 0..15 by
 // turn, the others as pixel constants.
 inline std::vector<Constant> PixelConstants() {
     std::vector<Constant> out;
     uint32_t reg = 0, sampler = 0;
     for (uint32_t s = 0; s < kSemanticCount; ++s) {
+        if (LeftOut(s)) continue;
         if (BindsTexture(s)) {
             out.push_back({"$" + FixtureSemanticName(s), 2, sampler, 1});
             sampler = (sampler + 1) % 16;

@@ -8,7 +8,7 @@
 //   0  the stage model: a data file holding a model file of the sections a
 //      model needs, none of them with records, and an empty texture package
 //   1  the ground: a level floor with four walls round it
-//   2  the environment record: two steady lights, five moving ones and a distance cue
+//   2  the environment record: seven lights (light_files.h) and a distance cue
 //   3  the environment override: neutral
 //   4..6  not read by the loader
 //   7  the stage's sound data (none: the stage plays no sounds of its own)
@@ -380,7 +380,7 @@ inline Bytes GroundEntry() {
 }
 
 // The environment record: a steady light at full level and a turned light,
-// then the moving lights of light_files.h, a distance cue from 30 to 120
+// then the further lights of light_files.h, a distance cue from 30 to 120
 // units in a grey-blue.
 inline Bytes EnvironmentEntry() {
     using game::render::EnvironmentItem;

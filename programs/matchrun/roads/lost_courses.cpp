@@ -29,6 +29,10 @@ std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
 constexpr int32_t kContinuePressFrame = 60;
 constexpr int32_t kContinuePressHeld = 2;
 constexpr uint32_t kLostCourseBouts = 1;
+// The frame of the front end's hand-over at which side 1 confirms the unlock
+// scene's announcement (shown in full from its frame 10 for 140 frames).
+constexpr uint32_t kAnnouncementPressFrame = 240;
+constexpr uint32_t kAnnouncementPressHeld = 2;
 
 // The arcade course lost: side 1 stands in every fight. The computer lands
 // a hit and wins the first bout on the clock (a time-up decided by life,
@@ -56,6 +60,12 @@ RoadPlan LostCourseRoad() {
     };
     plan.match = MatchPads::kPeoplesSides;
     plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        // The front end's hand-over shows the unlock scene's announcement of
+        // the slot the course's start made pending, which waits for a
+        // confirm (start) once shown.
+        if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= kAnnouncementPressFrame &&
+            now.inMode < kAnnouncementPressFrame + kAnnouncementPressHeld)
+            pads[0].buttons = kStart;
         if (now.mode != flow::kFlowModeMatch) return;
         pads[0] = Gamepad{};
         if (now.sceneState == flow::kSceneStateCountdown && TimesEntered(road, flow::kSceneStateCountdown) == 1 &&

@@ -26,6 +26,7 @@ void AddEverything(FixtureGame& game) {
     AddTrails(game);
     AddFighterCaptions(game);
     AddFightSounds(game);
+    AddMusicFiles(game);
     AddHudFiles(game);
     AddOpponentData(game);
     AddBootFiles(game);

@@ -18,16 +18,6 @@ namespace {
 namespace flow = game::flow;
 using namespace zuk::input;
 
-// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
-// entry opens the game modes' list, a press down for each entry above the
-// mode's, and a confirm starts it.
-std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
-    std::vector<uint16_t> presses = {kButtonA};
-    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
-    presses.push_back(kButtonA);
-    return presses;
-}
-
 // What the course roads share: the title's press, the hub's way to the
 // mode's entry, side 1 alone on the selection (it confirms its cell and its
 // level; the computer's side and the stage are the course's), side 1 pressing

@@ -1,0 +1,74 @@
+// The mode-bound rules of the fixture's moves. Every number is ours.
+#include "tools/fixture_game/mode_move_rules.h"
+
+#include "tools/fixture_game/fighter_motions.h"
+
+namespace fixture {
+
+namespace {
+
+using Words = std::vector<int16_t>;
+
+constexpr int16_t kGameModePractice = 7;
+constexpr int16_t kGameModeViewer = 15;
+
+const Words kStarting = {16};      // the slot's start script is running
+const Words kInTheFight = {21, 2};  // scene state 2: the fight is on
+
+std::pair<uint8_t, Words> Command(Words w) { return {kNativeCommand, std::move(w)}; }
+std::pair<uint8_t, Words> Event(int16_t frame, Words w) {
+    w.insert(w.begin(), frame);
+    return {kNativeAddEvent, std::move(w)};
+}
+
+// A half float of 0.5: the float pair's easing rate.
+constexpr int16_t kHalfFraction = 0x3800;
+// The last of the fighter's eased float pairs, the last short variable, and
+// two byte variables the landing test reads together (50 and 59: with both
+// up it asks the support point's ground height).
+constexpr int16_t kSparePairSlot = 12;
+constexpr int16_t kSpareShortVariable = 30;
+constexpr int16_t kLandingHoldVariableA = 50;
+constexpr int16_t kLandingHoldVariableB = 59;
+
+}  // namespace
+
+std::vector<ModeMoveRules> ModeMoveRulesOf(int move) {
+    switch (move) {
+        case kMoveStand:
+            // The viewer's fighter, each time its stand starts: a turn to its
+            // axis bone's heading, a health change of nothing, its spare float
+            // pair eased (at once and at a rate), its spare short variable, the
+            // landing test's two hold variables, its root's rotation frozen and
+            // the hit chain's state stepped from none.
+            return {{kGameModeViewer,
+                     {{kStarting,
+                       {
+                           Command({28, 1}),
+                           Command({38, 0}),
+                           {kNativeSetFloatPair, {kSparePairSlot, 0}},
+                           {kNativeSetFloatPair, {kSparePairSlot, 0, kHalfFraction}},
+                           {kNativeSetShortVariable, {kSpareShortVariable, 0}},
+                           {kNativeSetByteVariable, {kLandingHoldVariableA}},
+                           {kNativeSetByteVariable, {kLandingHoldVariableB}},
+                           Command({56}),
+                           Command({46}),
+                       },
+                       false}}}};
+        case kMoveJab:
+            // Practice's jab asks the camera for a fighter shot (request
+            // 0x8001: the shot from the striker's camera data, group 0).
+            return {{kGameModePractice, {{kInTheFight, {Event(3, {47, 0, static_cast<int16_t>(0x8001)})}, false}}}};
+        default:
+            return {};
+    }
+}
+
+std::string ModeMoveRulesNote() {
+    return "moves' mode-bound rules (mode_move_rules.cpp): in the viewer the stand's start turns to the axis bone, "
+           "changes the health by nothing, eases the spare float pair, sets the spare short variable and the "
+           "landing hold variables, freezes the root's rotation and steps the hit chain; in practice the jab asks "
+           "for a fighter camera shot";
+}
+
+}  // namespace fixture

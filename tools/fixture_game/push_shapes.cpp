@@ -1,0 +1,40 @@
+// The fighters' flat push shapes. Every number is ours.
+#include "tools/fixture_game/push_shapes.h"
+
+#include <cstdint>
+
+
+namespace fixture {
+
+namespace {
+
+constexpr uint16_t kSegmentKind = 1;
+constexpr uint16_t kTriangleKind = 2;
+constexpr uint16_t kSegmentId = 2;
+constexpr uint16_t kTriangleId = 3;
+constexpr uint32_t kRootBone = 1;
+constexpr uint32_t kRightHandBone = 17;
+
+void Point(Writer& w, float x, float y, float z) { w.F32(x).F32(y).F32(z); }
+
+}  // namespace
+
+void AppendFlatPushShapes(Bytes& out) {
+    Writer w;
+    // The segment: a point before the right hand, a point at the root.
+    w.U16(kSegmentKind).U16(kSegmentId).U32(0);
+    Point(w, 0.0f, 0.0f, 0.1f);
+    w.U32(kRightHandBone);
+    Point(w, 0.0f, 0.2f, 0.0f);
+    w.U32(kRootBone);
+    // The triangle across the hips, on the root.
+    w.U16(kTriangleKind).U16(kTriangleId).U32(0);
+    Point(w, -0.2f, 0.0f, 0.0f);
+    Point(w, 0.2f, 0.0f, 0.0f);
+    Point(w, 0.0f, 0.0f, 0.2f);
+    w.U32(kRootBone);
+    const Bytes& b = w.bytes();
+    out.insert(out.end(), b.begin(), b.end());
+}
+
+}  // namespace fixture

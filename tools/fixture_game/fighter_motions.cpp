@@ -619,6 +619,7 @@ Bytes BuildContactShapes(const Pace& pace) {
     AppendSphere(out, kPartHead, 0.0f, 1.6f, 0.0f, 0.2f);
     AppendSphere(out, kPartHand, 0.0f, 1.3f, pace.reach, 0.2f);
     AppendSphere(out, kPartFoot, 0.0f, 0.7f, pace.reach + 0.15f, 0.22f);
+    AppendFlatContactShapes(out);
     AppendEnd(out);
     return out;
 }

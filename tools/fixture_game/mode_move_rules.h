@@ -3,7 +3,8 @@
 // rules). They reach the finer fighter commands, the script natives that set
 // the fighter's variables and float pairs, and the camera's fighter shots, in
 // the modes whose fights no outcome depends on: the character viewer (its one
-// fighter stands) and practice (its dummy does nothing of its own).
+// fighter stands) and practice (its dummy does nothing of its own); and, in
+// arcade, the variable only the fighter change's close camera reads.
 #pragma once
 
 #include <cstdint>

@@ -22,15 +22,16 @@ constexpr int kDepthSlot = 3;
 
 void AddFlatShapeClasses(FixtureGame& game) {
     const uint32_t noDepth = PlaceholderAddress("game::fight::ShapeNoPenetrationDepth");
-    auto table = [&](uint32_t at, const uint32_t (&slots)[5]) {
-        for (int k = 0; k < 5; ++k)
-            game.Put32(at + 4 * static_cast<uint32_t>(k), k == kDepthSlot ? noDepth : slots[k]);
+    auto table = [&](uint32_t at, const uint32_t(&slots)[5]) {
+        for (int k = 0; k < 5; ++k) game.Put32(at + 4 * static_cast<uint32_t>(k), k == kDepthSlot ? noDepth : slots[k]);
     };
     table(game::image::kSweptSegmentShapeClass, kSegmentSlots);
     table(game::image::kTriangleShapeClass, kTriangleSlots);
-    game.Note("image: the swept segments' and the triangles' class tables (destroy, place, contact, no push depth, "
-              "prepare); every body's push list holds one of each (push_shapes.cpp: a segment from the right hand "
-              "to the root, a triangle across the hips), which push nothing");
+    game.Note(
+        "image: the swept segments' and the triangles' class tables (destroy, place, contact, no push depth, "
+        "prepare); every body's push list holds one of each (push_shapes.cpp: a segment from the right hand "
+        "to the root, a triangle across the hips), which push nothing, and its contact list a segment and a "
+        "triangle of part 22 far below the ground, which touch nothing");
 }
 
 }  // namespace fixture

@@ -12,6 +12,7 @@
 #include "support/node_image_data.h"
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/mode_result_files.h"
+#include "tools/fixture_game/particle_data.h"
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -40,6 +41,8 @@ void FillFixtureScreenAndFightValues() {
     ground_testing::FillGroundImageData();
     if (std::string missing; !FillSpawnedObjectValues(&missing))
         ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", missing);
+    if (!fixture::particles::ApplyParticleValues())
+        ZUK_LOG_WARN("io", "The particle tasks' values are not in place: the image holds no particle block");
 }
 
 bool FillFixtureImageValues(std::string* problem) {

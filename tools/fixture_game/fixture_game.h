@@ -89,6 +89,10 @@ void AddImageBasics(FixtureGame& game);   // image_values.cpp
 void AddFighters(FixtureGame& game);      // fighter_files.cpp
 void AddStage(FixtureGame& game);         // stage_files.cpp
 void AddFightEffects(FixtureGame& game);  // effect_files.cpp
+// The stage's particle effects: the handler table, the particle tasks'
+// descriptors, constants and values (particle_files.cpp); added last, so the
+// constants other pieces gave keep their values.
+void AddStageParticleEffects(FixtureGame& game);
 void AddFightSounds(FixtureGame& game);   // fight_sounds.cpp
 void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp

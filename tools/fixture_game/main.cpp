@@ -30,6 +30,7 @@ void AddEverything(FixtureGame& game) {
     AddModeResultFiles(game);
     AddPracticeFiles(game);
     AddViewerFiles(game);
+    AddStageParticleEffects(game);
     game.LayOutArchives();
 }
 

@@ -28,11 +28,11 @@ namespace fixture::particles {
 
 // The binding kinds the fixture's handler table fills (the others stay 0:
 // a binding of such a kind runs nothing).
-inline constexpr uint8_t kArraysKind = 1;     // the particle arrays, their spray emitter and the fighters' puffs
-inline constexpr uint8_t kStripKind = 2;      // a quad strip under the strip manager (flashes, bolts, quads)
+inline constexpr uint8_t kArraysKind = 1;      // the particle arrays, their spray emitter and the fighters' puffs
+inline constexpr uint8_t kStripKind = 2;       // a quad strip under the strip manager (flashes, bolts, quads)
 inline constexpr uint8_t kModelPointKind = 3;  // the screen-probe fader with its orbit and screen sprites
-inline constexpr uint8_t kPointPairKind = 4;  // the point-pair emitter (drips, drops, splashes)
-inline constexpr uint8_t kTrioKind = 5;       // the shower host and its showers
+inline constexpr uint8_t kPointPairKind = 4;   // the point-pair emitter (drips, drops, splashes)
+inline constexpr uint8_t kTrioKind = 5;        // the shower host and its showers
 
 // One effect set of the stage: its kind, its points, its header's size
 // factor and streak length, the transform's axis scales and translation.
@@ -51,10 +51,13 @@ inline const std::vector<StageEffectSet>& StageEffectSets() {
         // the array's field from the translation.
         {kArraysKind, 2, 2, 0.5f, 2.0f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
         // Two strips: translation x is the strip's mode (0 bolts and a
-        // burst, 1 also the flash fans); three points to pick the flashes'
-        // ends from; the strip's spacing and budget words from +4 and +8.
+        // burst, 1 also the flash fans); the strip's spacing and budget words
+        // from +4 and +8. The first has three points to pick the flashes'
+        // ends from (all at the origin: its bolts have no length); the
+        // second only one, so it keeps its default start above and behind
+        // the floor's centre and strikes from there down to the floor.
         {kStripKind, 3, 2, 0.5f, 1.0f, {0.05f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}},
-        {kStripKind, 3, 2, 0.5f, 1.0f, {0.05f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}},
+        {kStripKind, 1, 2, 0.5f, 1.0f, {0.05f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}},
         // The model point: its first point is the probe's, each further
         // point a screen sprite; the streak length is the fade's seconds.
         {kModelPointKind, 3, 2, 0.0f, 0.5f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},

@@ -56,46 +56,46 @@ struct Constant {
     float value;
 };
 constexpr Constant kConstants[] = {
-    {0x8200EC58, 120.0f},   // the sheets' animation period
-    {0x82003F2C, 3.0f},     // a ramp's end; the bolts' bend spread
-    {0x82003FB4, 0.05f},    // the emission spread
-    {0x82004130, 0.9f},     // the emission base
-    {0x82000930, 2.0f},     // the sparks' attraction; the branches' length
-    {0x820007E8, -1.0f},    // the zone's lower bound
-    {0x820079F4, 0.1f},     // the spray's yaw spread
-    {0x8200EBF8, 0.4f},     // the sprites' +56 value
-    {0x82003D10, 640.0f},   // the screen's centre x
-    {0x82003D0C, 360.0f},   // the screen's centre y
-    {0x8200EC28, -0.999f},  // the orbit's turn window
-    {0x8200D278, 0.9999f},  //
-    {0x820007E0, -0.125f},  // the least turn a frame step
-    {0x8200EBCC, -20.0f},   // the surface zone: z floor
-    {0x82003F40, -20.0f},   //   x floor
-    {0x8200EBC8, -10.0f},   //   z below which x > 1 is inside
-    {0x82000944, -10.0f},   //   x below which z above band 1's bound is inside
-    {0x8200EBC4, 0.0f},     // band 1's z bound
-    {0x8200ECF8, -5.0f},    // band 0's z bound
-    {0x8200ECFC, 5.0f},     // band 2's z bound
-    {0x8200B98C, 100.0f},   // the pool's squared radius
-    {0x820040F0, -100.0f},  // the x from which the band field is sampled
-    {0x8200ED00, -50.0f},   // the x bound
-    {0x8200E82C, -50.0f},   // the z bound
-    {0x82008A4C, 0.5f},     // the damping on the surface
-    {0x8200DED4, 4.0f},     // the animation rate; the showers' square
-    {0x8200ECE0, 0.01f},    // the gravity
-    {0x82000934, 0.5f},     // the rings' growth before the next; the showers' first share
-    {0x82004140, 0.4f},     // the puffs' scale at the start
-    {0x82006F18, 1.5f},     // the puffs' scale slope
-    {0x820040CC, 0.01f},    // the fader's snap threshold
-    {0x820007D8, 1.0f},     // the strips' base intensity
-    {0x82003F90, 0.4f},     // the strips' life base
-    {0x82004194, 6.0f},     // a strip's default start height
-    {0x82005080, 7.0f},     // a strip's default depth
-    {0x8200B768, 3.0f},     // a strip quad's default width
-    {0x82003E60, 2.0f},     // a strip quad's default height
-    {0x82003FB0, 0.625f},   //
-    {0x82006F1C, 0.5f},     // the flashes' decay
-    {0x82003F84, 0.2f},     // the re-flare chance in the decay
+    {0x8200EC58, 120.0f},       // the sheets' animation period
+    {0x82003F2C, 3.0f},         // a ramp's end; the bolts' bend spread
+    {0x82003FB4, 0.05f},        // the emission spread
+    {0x82004130, 0.9f},         // the emission base
+    {0x82000930, 2.0f},         // the sparks' attraction; the branches' length
+    {0x820007E8, -1.0f},        // the zone's lower bound
+    {0x820079F4, 0.1f},         // the spray's yaw spread
+    {0x8200EBF8, 0.4f},         // the sprites' +56 value
+    {0x82003D10, 640.0f},       // the screen's centre x
+    {0x82003D0C, 360.0f},       // the screen's centre y
+    {0x8200EC28, -0.999f},      // the orbit's turn window
+    {0x8200D278, 0.9999f},      //
+    {0x820007E0, -0.125f},      // the least turn a frame step
+    {0x8200EBCC, -20.0f},       // the surface zone: z floor
+    {0x82003F40, -20.0f},       //   x floor
+    {0x8200EBC8, -10.0f},       //   z below which x > 1 is inside
+    {0x82000944, -10.0f},       //   x below which z above band 1's bound is inside
+    {0x8200EBC4, 0.0f},         // band 1's z bound
+    {0x8200ECF8, -5.0f},        // band 0's z bound
+    {0x8200ECFC, 5.0f},         // band 2's z bound
+    {0x8200B98C, 100.0f},       // the pool's squared radius
+    {0x820040F0, -100.0f},      // the x from which the band field is sampled
+    {0x8200ED00, -50.0f},       // the x bound
+    {0x8200E82C, -50.0f},       // the z bound
+    {0x82008A4C, 0.5f},         // the damping on the surface
+    {0x8200DED4, 4.0f},         // the animation rate; the showers' square
+    {0x8200ECE0, 0.01f},        // the gravity
+    {0x82000934, 0.5f},         // the rings' growth before the next; the showers' first share
+    {0x82004140, 0.4f},         // the puffs' scale at the start
+    {0x82006F18, 1.5f},         // the puffs' scale slope
+    {0x820040CC, 0.01f},        // the fader's snap threshold
+    {0x820007D8, 1.0f},         // the strips' base intensity
+    {0x82003F90, 0.4f},         // the strips' life base
+    {0x82004194, 6.0f},         // a strip's default start height
+    {0x82005080, 7.0f},         // a strip's default depth
+    {0x8200B768, 3.0f},         // a strip quad's default width
+    {0x82003E60, 2.0f},         // a strip quad's default height
+    {0x82003FB0, 0.625f},       //
+    {0x82006F1C, 0.5f},         // the flashes' decay
+    {0x82003F84, 0.2f},         // the re-flare chance in the decay
     {0x820007C4, 0.15915494f},  // radians to turns
     {0x82009F00, 0.01f},        // the least bend that branches
     {0x82003FE0, 0.5f},         // the branches' base
@@ -174,10 +174,10 @@ void AddStageParticleEffects(FixtureGame& game) {
     d.modelPointDescriptor = game.Place(DescriptorBytes(0, 0x8217AE88, 0, 0));  // UpdateScreenProbeFader
     d.spriteTrioDescriptor = game.Place(DescriptorBytes(0x82180F08, 0x8217F7C8, 0, 0));
     const Handler handlers[] = {
-        {particles::kArraysKind, 0x8217DC88},     // StartParticleArrayTasks
-        {particles::kStripKind, 0x82179388},      // SpawnQuadStripEffect
+        {particles::kArraysKind, 0x8217DC88},      // StartParticleArrayTasks
+        {particles::kStripKind, 0x82179388},       // SpawnQuadStripEffect
         {particles::kModelPointKind, 0x8217AF58},  // SpawnModelPointEffect
-        {particles::kPointPairKind, 0x82177E98},  // SpawnWordTask
+        {particles::kPointPairKind, 0x82177E98},   // SpawnWordTask
         {particles::kTrioKind, Placeholder("SpawnSpriteTrio")},
     };
     for (const Handler& h : handlers) game.Put32(::game::render::kBindingHandlerTableAddress + 4u * h.kind, h.routine);
@@ -213,7 +213,7 @@ void AddStageParticleEffects(FixtureGame& game) {
     // The quad element template: four 64-byte vertices, white and opaque.
     game.PutBytes(::game::effects::kQuadElementTemplateAddress, QuadVertices());
     // The band field's path: seven points along z.
-    const float path[::game::effects::kBandPathPoints][2] = {{0, -30}, {0, -10}, {0, 0}, {0, 10},
+    const float path[::game::effects::kBandPathPoints][2] = {{0, -30}, {0, -10}, {0, 0},  {0, 10},
                                                              {5, 20},  {10, 25}, {20, 30}};
     for (uint32_t i = 0; i < ::game::effects::kBandPathPoints; ++i) {
         const uint32_t p = ::game::effects::kBandPathAddress + 16 * i;
@@ -249,8 +249,8 @@ void AddStageParticleEffects(FixtureGame& game) {
         "ApplyParticleValues): the sprites' and strips' rates, the fader's light level, the showers' and rings' "
         "terms, the descriptors and tables of the types without an address in the fixture's own stretch, the word "
         "task's descriptor (the point-pair emitter's)");
-    std::string sets = "the stage model's description: " +
-                       std::to_string(particles::StageEffectSets().size()) + " effect sets (binding records) of kinds";
+    std::string sets = "the stage model's description: " + std::to_string(particles::StageEffectSets().size()) +
+                       " effect sets (binding records) of kinds";
     for (const particles::StageEffectSet& s : particles::StageEffectSets()) sets += " " + std::to_string(s.kind);
     game.Note(sets + ", their points at the model's origin");
 }

@@ -59,8 +59,9 @@ inline constexpr float kCellSize = 4.0f;
 inline constexpr float kWallAt = 10.0f;
 inline constexpr float kWallBottom = -1.0f;
 inline constexpr float kWallTop = 6.0f;
-// The floor's surface kind (plain ground) and the walls' (plain wall).
-inline constexpr uint32_t kFloorKind = 0;
+// The floor's surface kind (a loose ground: its dust flutters in the force
+// fields) and the walls' (plain wall).
+inline constexpr uint32_t kFloorKind = 5;
 inline constexpr uint32_t kWallKind = 0;
 
 // The start entry of the stage (direction in turns, centre, radius) and the

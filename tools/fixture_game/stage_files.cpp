@@ -26,8 +26,10 @@ void AddStage(FixtureGame& game) {
     // The stage file, at the member the stage loader reads for stage 1.
     game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile());
     game.Note("stage archive member " + std::to_string(kStageFileId) +
-              ": the stage file (a floor of 24 x 24 units at height 0, walls 10 units from the centre on four sides, "
-              "two lights and a distance cue, a neutral cue override, a model without records; no stage sounds)");
+              ": the stage file (a floor of 24 x 24 units at height 0 of surface kind " + std::to_string(kFloorKind) +
+              ", walls 10 units from the centre on four sides, two lights and a distance cue, a neutral cue "
+              "override, a model without records whose description holds the stage's effect sets; no stage "
+              "sounds)");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

@@ -236,10 +236,10 @@ LoadedFighters LoadFighters(int16_t a, int16_t b, uint32_t frames) {
 }
 
 // Each fixture character's files come in through the fighter loaders: the
-// body (a skeleton of 22 bones) and the part (one bone) from the character
-// data and part files, the parameters in the fighter's own appearance block,
-// the second data file's arena named after its file; and the fight that
-// follows keeps every position a number.
+// body (a skeleton of 22 bones, its controllers' nodes after them) and the
+// part (one bone) from the character data and part files, the parameters in
+// the fighter's own appearance block, the second data file's arena named
+// after its file; and the fight that follows keeps every position a number.
 TEST(MatchWorldStart, TheFightersLoadTheirFilesThroughTheirLoaders) {
     struct Case {
         int16_t a, b;
@@ -253,7 +253,8 @@ TEST(MatchWorldStart, TheFightersLoadTheirFilesThroughTheirLoaders) {
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);
             for (int k = 0; k < 3; ++k) EXPECT_EQ(s.loads[i][k], game::fight::kLoadStateReady);
-            EXPECT_EQ(s.bodyBones[i], 22u);
+            // The body's 22 bones and its controllers' 64 node records after them.
+            EXPECT_EQ(s.bodyBones[i], 86u);
             EXPECT_EQ(s.partBones[i], 1u);
             EXPECT_EQ(s.partFileIds[i], c.partFiles[i]);
             EXPECT_TRUE(s.paramsInAppearance[i]);

@@ -20,6 +20,8 @@
 #include "game/records/fighter_record.h"
 #include "game/render/model/par_builder.h"
 #include "support/pmd_builder.h"
+#include "tools/fixture_game/body_controllers.h"
+#include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/fighter_files.h"
@@ -111,23 +113,26 @@ Bytes ModelData(const std::vector<Bone>& bones) {
 
 // The instance description (letters VMP, version 6): one node record per
 // bone (rest offset at +16, name at +44, parent bone at +61, bone number at
-// +62, kind 0 at +63), two end items, nothing else.
-Bytes InstanceDescription(const std::vector<Bone>& bones) {
+// +62, kind 0 at +63), then the `extra` node records (body_controllers.cpp),
+// two end items, nothing else.
+Bytes InstanceDescription(const std::vector<Bone>& bones, const std::vector<NodeRecordPlan>& extra = {}) {
     constexpr uint32_t kHeader = 80;
     Bytes v(kHeader, 0);
     v[0] = 'V', v[1] = 'M', v[2] = 'P';
     SetBe32(v, 4, 6);
     const uint32_t names = kHeader;
     std::vector<uint32_t> nameAt;
-    for (const Bone& b : bones) {
+    auto addName = [&](const std::string& n) {
         nameAt.push_back(static_cast<uint32_t>(v.size()) - names);
-        const std::string n = b.name;
         v.insert(v.end(), n.begin(), n.end());
         v.push_back(0);
-    }
+    };
+    for (const Bone& b : bones) addName(b.name);
+    for (const NodeRecordPlan& e : extra) addName(e.name);
     v.resize((v.size() + 15) & ~size_t{15}, 0);
     const uint32_t records = static_cast<uint32_t>(v.size());
-    v.resize(records + 64 * bones.size(), 0);
+    const size_t nodeCount = bones.size() + extra.size();
+    v.resize(records + 64 * nodeCount, 0);
     for (size_t i = 0; i < bones.size(); ++i) {
         const uint32_t r = records + 64 * static_cast<uint32_t>(i);
         for (int k = 0; k < 3; ++k) SetBeFloat(v, r + 16 + 4 * k, bones[i].rest[k]);
@@ -136,7 +141,12 @@ Bytes InstanceDescription(const std::vector<Bone>& bones) {
         v[r + 62] = static_cast<uint8_t>(i);
         v[r + 63] = 0;
     }
-    SetBe32(v, 8, static_cast<uint32_t>(bones.size()));
+    for (size_t k = 0; k < extra.size(); ++k) {
+        const uint32_t i = static_cast<uint32_t>(bones.size() + k);
+        std::copy(extra[k].bytes.begin(), extra[k].bytes.end(), v.begin() + records + 64 * i);
+        SetBe32(v, records + 64 * i + 44, nameAt[i]);
+    }
+    SetBe32(v, 8, static_cast<uint32_t>(nodeCount));
     SetBe32(v, 12, names);
     SetBe32(v, 16, records);
     // Empty sections start on a word at the end; the item stream holds two end items.
@@ -150,9 +160,10 @@ Bytes InstanceDescription(const std::vector<Bone>& bones) {
 
 // A model data file (letters PAR): the model, its texture package (empty)
 // and its instance description.
-Bytes ModelFile(const std::vector<Bone>& bones) {
-    return BuildParFile(
-        {{"model", 0, ModelData(bones)}, {"package", 0, BuildParFile({})}, {"vmp", 0, InstanceDescription(bones)}});
+Bytes ModelFile(const std::vector<Bone>& bones, const std::vector<NodeRecordPlan>& extra = {}) {
+    return BuildParFile({{"model", 0, ModelData(bones)},
+                         {"package", 0, BuildParFile({})},
+                         {"vmp", 0, InstanceDescription(bones, extra)}});
 }
 
 }  // namespace
@@ -179,7 +190,10 @@ const std::vector<FixtureCharacter>& FixtureCharacters() {
     return characters;
 }
 
-Bytes BodyModel(const FixtureCharacter& c) { return ModelFile(BodySkeleton()); }
+Bytes BodyModel(const FixtureCharacter& c) {
+    const int bones = static_cast<int>(BodySkeleton().size());
+    return ModelFile(BodySkeleton(), BodyControllerNodes(bones));
+}
 
 // The character's own sounds: the shape the loader takes for a pack it does
 // not register (the fight's sounds are in the sound bank).
@@ -415,6 +429,10 @@ void AddFighters(FixtureGame& game) {
                   std::to_string(c.base + kSecondDataFileOffset) + ": character " + std::to_string(c.id) + " (" +
                   c.what + "): its character data file (a body of " + std::to_string(BodySkeleton().size()) +
                   " bones), part file and second data file");
+        if (c.id == FixtureCharacters().front().id) {
+            game.Note("  every character's body: " + BodyControllerNote(static_cast<int>(BodySkeleton().size())));
+            game.Note("  every character's " + BodyMovesNote());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tests/support/motion_encoder.h"
+#include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/fight_files.h"
 
 namespace fixture {
@@ -235,6 +236,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
     // A motion's script runs again when the motion ends (its exit): the
     // fixture's moves do nothing then.
     s.When({kCondLeaving}, {});
+    for (const BodyMoveRule& r : BodyMoveRules(move)) s.When(r.condition, r.natives, r.end);
     switch (move) {
         case kMoveStand:
             // Stands still, turned toward the opponent; while a reaction plays

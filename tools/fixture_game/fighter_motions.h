@@ -95,15 +95,41 @@ enum ScriptNative : uint8_t {
     kNativeStopMotion = 3,     // ends the current slot's motion
     kNativeAddEvent = 4,       // adds a timed entry (a frame, then a command record) to the current slot
     kNativeClearVariable = 5,  // clears a byte variable by number
-    kNativeCount = 6,
+    // The slots' queues, follow-ups, switches and stops by slot
+    // (body_moves.cpp uses them).
+    kNativeClearQueued = 6,           // clears the current slot's queued motion
+    kNativeSaveQueued = 7,            // keeps the current slot's queued motion aside
+    kNativeRestoreQueued = 8,         // puts the kept queued motion back
+    kNativeAltFollowUp = 9,           // an alternative follow-up (its number, the motion) of the current slot
+    kNativeSlot0AltFollowUp = 10,     // ... of slot 0
+    kNativeSlot1AltFollowUp = 11,     // ... of slot 1
+    kNativeOtherAltFollowUp = 12,     // ... of the other slot
+    kNativeSwitchSlotZero = 13,       // switches slot 0 to a motion
+    kNativeSwitchSlotOne = 14,        // switches slot 1 to a motion
+    kNativeSwitchOtherSlot = 15,      // switches the other slot to a motion
+    kNativeRunScriptNow = 16,         // runs a motion's script at once
+    kNativeQueueScriptSwitches = 17,  // runs a motion's script with its switches queued
+    kNativeStopSlotZero = 18,         // ends slot 0's motion (at a frame, when one is given)
+    kNativeStopSlotOne = 19,          // ends slot 1's motion
+    kNativeStopOtherSlot = 20,        // ends the other slot's motion
+    kNativeStartQueued = 21,          // starts the current slot's queued motion
+    kNativeSetFloatPair = 22,         // eases one of the fighter's float pairs to a value
+    kNativeCount = 23,
 };
 inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
-    0x820E25E8,  // the motion command runner
-    0x820E5158,  // the condition evaluator
-    0x821BF7B0,  // the motion switch of the current slot
-    0x821C1700,  // the motion stop of the current slot
-    0x821BE1E0,  // the timed entry of the current slot
-    0x821BFAC0,  // the byte variable clear
+    0x820E25E8,                                      // the motion command runner
+    0x820E5158,                                      // the condition evaluator
+    0x821BF7B0,                                      // the motion switch of the current slot
+    0x821C1700,                                      // the motion stop of the current slot
+    0x821BE1E0,                                      // the timed entry of the current slot
+    0x821BFAC0,                                      // the byte variable clear
+    0x821BE010, 0x821BE030, 0x821BE070,              // the queued motion: clear, keep, put back
+    0x821BE0B0, 0x821BE0D8, 0x821BE0F8, 0x821BE118,  // the alternative follow-ups
+    0x821BF7D8, 0x821BF800, 0x821BF828,              // the switches of slot 0, slot 1, the other
+    0x821BF850, 0x821BF8A8,                          // a motion's script now, with queued switches
+    0x821C1718, 0x821C1730, 0x821C1748,              // the stops of slot 0, slot 1, the other
+    0x821C2040,                                      // the queued motion's start
+    0x821BE420,                                      // a float pair eased
 };
 // The table as the image holds it: big-endian routine addresses.
 Bytes BuildScriptNativeTable();

@@ -86,13 +86,6 @@ constexpr int16_t kCmdClearPlanar = 7;   // the planar motion velocity to zero
 constexpr int16_t kCmdTakeDamage = 36;   // the damage a landed strike left pending: all of it, or a percent
 constexpr int16_t kCmdTurnFactor = 11;   // how much of the bearing to the opponent a frame turns (a half float)
 constexpr int16_t kCmdPlaySound = 2002;  // an effect sound by its number
-// The ground's own dust (the surface particles, in the colour of the ground's
-// kind): at one fighter point; at the body's bones with a camera shake of the
-// given strength; and the script effect's mode 0 at the feet.
-constexpr int16_t kCmdDustAtPoint = 2004;
-constexpr int16_t kCmdBodyDustAndShake = 2009;
-const std::vector<int16_t> kGroundDustAtTheFeet = {2008, static_cast<int16_t>(kFeetGroup),
-                                                   static_cast<int16_t>(EffectMode(0, 100)), 100};
 
 using Words = std::vector<int16_t>;
 
@@ -308,9 +301,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
                     {kNativeAddEvent, {8, kCmdSetRise, -4}},
                     {kNativeAddEvent, {16, kCmdSetRise, 0}}},
                    false);
-            Events(
-                s,
-                {{16, SoundCommand("landing")}, {16, EffectCommand("dust at the feet")}, {16, kGroundDustAtTheFeet}});
+            Events(s, {{16, SoundCommand("landing")}, {16, EffectCommand("dust at the feet")}});
             s.Switch(kEnded, kMoveStand);
             break;
         case kMoveHitReaction:
@@ -321,10 +312,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
             if (move == kMoveHitReaction) Events(s, {{0, SoundCommand("light hit")}, {0, {kCmdTakeDamage}}});
             if (move == kMoveBlock)
                 Events(s, {{0, SoundCommand("guard")}, {0, EffectCommand("guard flash at the hands")}});
-            if (move == kMoveGetUp)
-                Events(
-                    s,
-                    {{0, SoundCommand("get-up")}, {6, EffectCommand("dust at the feet")}, {6, {kCmdDustAtPoint, 16}}});
+            if (move == kMoveGetUp) Events(s, {{0, SoundCommand("get-up")}, {6, EffectCommand("dust at the feet")}});
             // At its end the reaction is over: writing one of the combined
             // reaction flag's causes (none of which the fixture's moves set)
             // brings the flag, which the landed hit raised, back to 0.
@@ -336,7 +324,6 @@ Bytes MoveScript(Move move, const Pace& pace) {
             Events(s, {{0, SoundCommand("heavy hit")},
                        {0, {kCmdTakeDamage}},
                        {20, SoundCommand("fall")},
-                       {20, {kCmdBodyDustAndShake, 30}},
                        {20, EffectCommand("heavy impact at the root with a shake")}});
             s.Switch(kEnded, kMoveGetUp);
             break;

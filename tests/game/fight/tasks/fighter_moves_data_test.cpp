@@ -92,9 +92,6 @@ protected:
     // The effects the timed entries spawn (their own tests run them).
     guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>
         spawnEffect{&game::effects::SpawnScriptEffect};
-    guest::testing::FakeRoutine<decltype(game::effects::EmitDustAtPoint)> dust{&game::effects::EmitDustAtPoint};
-    guest::testing::FakeRoutine<decltype(game::effects::EmitBodyDustAndShake)> bodyDust{
-        &game::effects::EmitBodyDustAndShake};
 };
 
 TEST_F(FighterMovesDataTest, EveryCharactersClipsDecodeAndItsBlockConverts) {
@@ -505,10 +502,7 @@ TEST_F(FighterMovesDataTest, TheMovesTimedEntriesPlayTheFightsSoundsAndEffectsAn
         {fixture::kMoveJab, 0, {{1, 2002, 4}, {windowStart, 2008, fixture::kHandsGroup}}},
         {fixture::kMoveWalkForward, 0, {{0, 2002, 8}, {12, 2002, 8}}},
         // The fall also takes the kick's damage as it starts (command 36, no words).
-        // Its body dust with a shake of 30 (command 2009) beside the impact.
-        {fixture::kMoveFall,
-         1,
-         {{0, 2002, 2}, {0, 36, 0}, {20, 2002, 6}, {20, 2009, 30}, {20, 2008, fixture::kRootPoint}}},
+        {fixture::kMoveFall, 1, {{0, 2002, 2}, {0, 36, 0}, {20, 2002, 6}, {20, 2008, fixture::kRootPoint}}},
         {fixture::kMoveBlock, 1, {{0, 2002, 3}, {0, 2008, fixture::kHandsGroup}}},
     };
     for (const Case& c : cases) {

@@ -41,8 +41,6 @@ void FillFixtureScreenAndFightValues() {
     ground_testing::FillGroundImageData();
     if (std::string missing; !FillSpawnedObjectValues(&missing))
         ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", missing);
-    if (!fixture::particles::ApplyParticleValues())
-        ZUK_LOG_WARN("io", "The particle tasks' values are not in place: the image holds no particle block");
 }
 
 bool FillFixtureImageValues(std::string* problem) {
@@ -73,6 +71,11 @@ bool FillStageValues(std::string* problem) {
     // The sound's host-side values, beside the stage's: the fight's sound
     // loads read the fixture's sound archive.
     fixture::ApplyFightSoundValues();
+    // The stage's particle effects' values, which the stage model's effect
+    // sets spawn with (after the spawned objects' values, whose record the
+    // block completes).
+    if (!fixture::particles::ApplyParticleValues())
+        ZUK_LOG_WARN("io", "The particle tasks' values are not in place: the image holds no particle block");
     return true;
 }
 

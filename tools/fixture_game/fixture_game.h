@@ -89,10 +89,6 @@ void AddImageBasics(FixtureGame& game);   // image_values.cpp
 void AddFighters(FixtureGame& game);      // fighter_files.cpp
 void AddStage(FixtureGame& game);         // stage_files.cpp
 void AddFightEffects(FixtureGame& game);  // effect_files.cpp
-// The stage's particle effects: the handler table, the particle tasks'
-// descriptors, constants and values (particle_files.cpp); added last, so the
-// constants other pieces gave keep their values.
-void AddStageParticleEffects(FixtureGame& game);
 void AddFightSounds(FixtureGame& game);   // fight_sounds.cpp
 void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
@@ -111,6 +107,10 @@ void AddPracticeFiles(FixtureGame& game);
 void AddTeamAndTimeFiles(FixtureGame& game);
 // The course and team modes' result screens' values (mode_result_files.cpp).
 void AddModeResultFiles(FixtureGame& game);
+// The stage's particle effects: the handler table, the particle tasks'
+// descriptors, constants and values (particle_files.cpp); added last, so the
+// constants other pieces gave keep their values.
+void AddStageParticleEffects(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

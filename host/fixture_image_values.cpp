@@ -13,6 +13,7 @@
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/particle_data.h"
+#include "tools/fixture_game/picture_files.h"
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -34,6 +35,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The result screens' values are not in place: the image holds no result block");
     if (!fixture::ApplyModeResultValues())
         ZUK_LOG_WARN("io", "The course and team modes' result screens' values are not in place: the image holds none");
+    if (!fixture::ApplyPictureValues())
+        ZUK_LOG_WARN("io", "The records roll's values are not in place: the image holds no roll block");
     if (!fixture::ApplyViewerValues())
         ZUK_LOG_WARN("io", "The character viewer's values are not in place: the image holds no viewer block");
     pose_testing::FillPoseImageData();

@@ -16,6 +16,7 @@
 #include "game/flow/match/mode_start.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/match_records.h"
+#include "game/flow/scene_records.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/frontend/selection/selection_screen.h"
@@ -23,6 +24,8 @@
 #include "game/framework/task.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "game/progress/unlocks/unlock_notice.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "host/fixture_image_values.h"
 #include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
@@ -422,11 +425,46 @@ private:
         if (run_.aroundStep) run_.aroundStep(frames_ + 1, after);
     }
 
+    // The pictures' run, once it shows: the texture sets it made of the
+    // front-end file's first two sections.
+    void NotePictures(const flow::ModeControl& mode) {
+        if (mode.currentMode != flow::kFlowModePictures || currentMode_ != flow::kFlowModePictures ||
+            result_.pictures.empty() || result_.pictures.back().shownFrame != 0)
+            return;
+        const flow::ModeWorkBlock& block = *flow::GetModeWorkBlock();
+        const int made = (block.pictureHolders[0] != 0u ? 1 : 0) + (block.pictureHolders[1] != 0u ? 1 : 0);
+        if (made == 0) return;
+        RoadPictures& shown = result_.pictures.back();
+        shown.shownFrame = frames_;
+        shown.setsMade = made;
+        Step(fmt::format("road: the pictures show (frame {}): {} of their two texture sets made", frames_, made));
+    }
+
+    // Each announcement of the unlock scene as it starts: the slot it shows.
+    void NoteUnlocks() {
+        const bool running = guest::Load32(progress::kAnnouncementRunningAddress) != 0u;
+        if (running && !announcing_) {
+            // The slot of the message its start showed (0 for a character).
+            const int32_t slot = progress::Progress()->shownMessageSlot;
+            result_.unlocks.push_back({frames_, slot});
+            Step(fmt::format("road: the unlock scene announces slot {} (frame {})", slot, frames_));
+        }
+        announcing_ = running;
+    }
+
     // The modes and scene states that started in this frame.
     void NoteSteps() {
         const flow::ModeControl& mode = *flow::GetModeControl();
         const GuestAddress task = mode.modeTask.Address();
+        NotePictures(mode);
+        NoteUnlocks();
         if (task != 0 && (task != modeTask_ || mode.currentMode != currentMode_)) {
+            if (currentMode_ == flow::kFlowModePictures && !result_.pictures.empty()) {
+                const flow::GameState& game = *flow::GetGameState();
+                RoadPictures& shown = result_.pictures.back();
+                shown.runEnded = game.attractScreen[0] > shown.last;
+                if (shown.runEnded) Step(fmt::format("road: the pictures' run ends by itself (frame {})", frames_));
+            }
             modeTask_ = task;
             currentMode_ = mode.currentMode;
             modeFrame_ = frames_;
@@ -683,6 +721,7 @@ private:
     int32_t selectionState_ = -1;
     GuestAddress resultScreen_ = 0;
     bool watchingModeScreen_ = false;
+    bool announcing_ = false;
     int32_t lastCharacter_[2] = {-1, -1};
     int16_t beatenCounts_[flow::kDefeatCountEntries] = {};
     // Whether a bout opened since the match mode last started.
@@ -726,7 +765,13 @@ std::string FormatRoadSummary(const RoadResult& road) {
         text += fmt::format("  leg start: mode {} as the title started (frame {}): {}\n", road.legMode,
                             *road.legStartFrame, road.legStart.empty() ? "the road's own way" : road.legStart);
     for (const RoadPictures& p : road.pictures)
-        text += fmt::format("  pictures {} to {} from frame {}\n", p.first, p.last, p.frame);
+        text += fmt::format("  pictures {} to {} from frame {}{}{}\n", p.first, p.last, p.frame,
+                            p.shownFrame != 0
+                                ? fmt::format(", shown from frame {} ({} texture sets)", p.shownFrame, p.setsMade)
+                                : std::string(", never shown"),
+                            p.runEnded ? ", the run ended by itself" : "");
+    for (const RoadUnlock& u : road.unlocks)
+        text += fmt::format("  the unlock scene announced slot {} from frame {}\n", u.slot, u.frame);
     text += fmt::format("  bouts: {}\n", road.bouts.size());
     for (size_t i = 0; i < road.bouts.size(); ++i) {
         const RoadBout& b = road.bouts[i];

@@ -62,6 +62,19 @@ struct RoadBout {
 struct RoadPictures {
     uint32_t frame = 0;  // the frame the mode started in
     int32_t first = 0, last = 0;
+    // The frame the run made its two texture sets and showed its first
+    // picture (0: never), how many of the two sets it made, and whether
+    // the run went past its last picture (the mode ended by itself).
+    uint32_t shownFrame = 0;
+    int setsMade = 0;
+    bool runEnded = false;
+};
+
+// An unlock the unlock scene announced on the road: the slot and the frame
+// its announcement started in.
+struct RoadUnlock {
+    uint32_t frame = 0;
+    int32_t slot = -1;
 };
 
 struct RoadResult {
@@ -97,6 +110,7 @@ struct RoadResult {
     std::vector<RoadStep> joins;
     std::vector<RoadStep> restarts;
     std::vector<RoadPictures> pictures;
+    std::vector<RoadUnlock> unlocks;
     // What the plan's own watch noted, in order (the frame, the line).
     std::vector<std::pair<uint32_t, std::string>> notes;
     // The game mode at the end (GameState::gameMode).

@@ -257,7 +257,7 @@ TEST_F(AttractRoad, EachDemoIsTheComputersAndTheNextStartsFromTheRostersNextPlac
 }
 
 // The first demo's fight runs to the demo's time limit, and the pictures
-// follow; side 1's press on the pictures brings the title back. The second
+// follow and show; side 1's press on them brings the title back. The second
 // demo's fight is left on side 1's press, long before its limit.
 TEST_F(AttractRoad, TheLimitEndsTheFirstDemoAndAPressEndsThePicturesAndTheSecond) {
     const RoadSeen& a = A();
@@ -271,6 +271,13 @@ TEST_F(AttractRoad, TheLimitEndsTheFirstDemoAndAPressEndsThePicturesAndTheSecond
     EXPECT_EQ(a.pictures[0].frame, pictures);
     EXPECT_EQ(a.pictures[0].first, 0);
     EXPECT_EQ(a.pictures[0].last, 0);
+    // They show (both texture sets made of the front-end file's sections,
+    // the demo's stage not waited for: the pictures' memory mode has no
+    // stage arena) before the press, which leaves them before their end.
+    EXPECT_GT(a.pictures[0].shownFrame, pictures);
+    EXPECT_EQ(a.pictures[0].setsMade, 2);
+    EXPECT_FALSE(a.pictures[0].runEnded);
+    EXPECT_GT(ModeStart(a, flow::kFlowModeTitle, 2), a.pictures[0].shownFrame + 120);
     EXPECT_NE(ModeStart(a, flow::kFlowModeTitle, 2), 0u);
     const uint32_t fight2 = FightStart(a, 2), title3 = ModeStart(a, flow::kFlowModeTitle, 3);
     ASSERT_NE(fight2, 0u);

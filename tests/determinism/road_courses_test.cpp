@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,8 @@
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/records/records_roll.h"
+#include "game/records/image_constants.h"
 #include "game/progress/unlocks/unlock_scene.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -34,14 +37,17 @@
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
 #include "tools/fixture_game/course_files.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/picture_files.h"
+#include "tools/fixture_game/unlock_files.h"
 
 namespace course_road_testing {
 
 namespace flow = game::flow;
 using guest::GuestAddress;
 
-constexpr uint32_t kMaxFrames = 16'000;
+constexpr uint32_t kMaxFrames = 20'000;
 constexpr uint32_t kMaxSteps = 64;
 constexpr uint32_t kMaxSceneStates = 160;
 constexpr uint32_t kMaxBouts = 10;
@@ -87,6 +93,15 @@ struct RoadSeen {
     // its data was bound, the actions it started, the frames it walked in.
     uint32_t computerFrames = 0, computerActions = 0, computerWalkingIn = 0;
     bool computerValuesWritten = false;
+    // The pictures mode's runs: what each was asked to show, when it showed
+    // and whether it ran to its end.
+    matchrun::RoadPictures pictures[4];
+    uint32_t pictureCount = 0;
+    matchrun::RoadUnlock unlocks[4];
+    uint32_t unlockCount = 0;
+    // The raw status of the course's unlock slot as the road ended.
+    int32_t unlockStatusAtEnd = -1;
+    uint32_t modeFrames[kMaxSteps] = {};
 };
 
 RoadSeen RunCourseRoad(const char* name, int fill) {
@@ -144,6 +159,12 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
         seen.outcome = b.outcome;
     }
     s.gameMode = road.gameMode;
+    s.unlockCount = static_cast<uint32_t>(std::min<size_t>(road.unlocks.size(), 4));
+    std::copy(road.unlocks.begin(), road.unlocks.begin() + s.unlockCount, s.unlocks);
+    s.unlockStatusAtEnd = game::progress::GetSlotStatus(fixture::kCourseUnlockSlot, 1);
+    for (uint32_t i = 0; i < s.modeCount; ++i) s.modeFrames[i] = road.modes[i].frame;
+    s.pictureCount = static_cast<uint32_t>(std::min<size_t>(road.pictures.size(), 4));
+    std::copy(road.pictures.begin(), road.pictures.begin() + s.pictureCount, s.pictures);
     s.joinCount = static_cast<uint32_t>(road.joins.size());
     if (!road.joins.empty()) {
         s.joinFrame = road.joins[0].frame;
@@ -217,7 +238,9 @@ TEST(CourseRoadData, TheHubsGameModesListStartsEveryGameModeThroughItsOwnRecord)
         const int16_t mode = static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, mode)));
         EXPECT_EQ(kind, fixture::kGameModeEntries[i].mode);
         EXPECT_EQ(mode, fixture::kGameModeEntries[i].flowMode);
-        EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, unlockSlot))), -1);
+        // The arcade record names the unlock its course leads to, no other one.
+        EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, unlockSlot))),
+                  fixture::kGameModeEntries[i].mode == flow::kGameModeArcade ? fixture::kCourseUnlockSlot : -1);
         modes.push_back(kind);
     }
     ASSERT_FALSE(modes.empty());
@@ -276,6 +299,43 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
     }
 }
 
+// The course's end in the image: the records screen's task classes name the
+// routines registered for them (the roll's step, its header's slide and
+// title, its time rows' window), the roll's values block is there with a
+// pace that ends (its sweep rate and scroll speed above 0), and unlock slot
+// 62's entry is of the fixture's kind and named by its text.
+TEST(CourseRoadData, TheRecordsScreensClassesTheRollsValuesAndTheUnlocksEntryAreInTheImage) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    namespace image_constants = game::image;
+    const struct {
+        GuestAddress at;
+        uint32_t slot;
+        GuestAddress routine;
+    } classes[] = {
+        {image_constants::kRecordsScreenDescriptor, 1, GUEST_ADDRESS_OF(game::frontend::UpdateRecordsRoll)},
+        {image_constants::kScreenHeaderDescriptor, 1, GUEST_ADDRESS_OF(game::frontend::UpdateScreenHeaderSlide)},
+        {image_constants::kScreenHeaderDescriptor, 3, GUEST_ADDRESS_OF(game::frontend::DrawScreenHeader)},
+        {image_constants::kTimeRowDescriptor, 3, GUEST_ADDRESS_OF(game::frontend::DrawCaptionWindowWithCounts)},
+    };
+    for (const auto& c : classes)
+        EXPECT_EQ(image.Word(c.at + 4 * c.slot), c.routine) << std::hex << c.at << " slot " << c.slot;
+    ASSERT_EQ(image.Word(fixture::kPictureValuesAddress), fixture::kPictureValuesMagic);
+    const auto rollFloat = [&image](size_t i) {
+        const uint32_t w =
+            image.Word(fixture::kPictureValuesAddress + fixture::kPictureValuesOffset + 4 * static_cast<uint32_t>(i));
+        float f = 0.0f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    EXPECT_GT(rollFloat(0), 0.0f) << "the sweep rate";
+    EXPECT_GT(rollFloat(27), 0.0f) << "the scroll speed";
+    const GuestAddress entry = game::progress::kUnlockEntryTableAddress +
+                               sizeof(game::progress::UnlockEntry) * static_cast<uint32_t>(fixture::kCourseUnlockSlot);
+    EXPECT_EQ(static_cast<int16_t>(image.Half(entry + offsetof(game::progress::UnlockEntry, kind))),
+              fixture::kCourseUnlockKind);
+    EXPECT_EQ(image.Word(entry + offsetof(game::progress::UnlockEntry, textId)), fixture::kCourseUnlockNameText);
+}
+
 // The arcade course's tables: a candidate row a drawn step with its one
 // opponent, every fixture character's record naming the seventh step's
 // character, and the opponents' home stages.
@@ -302,6 +362,13 @@ TEST(CourseRoadData, TheCourseTablesNameTheCoursesOpponentsAndStages) {
               static_cast<uint32_t>(fixture::kCharacterSceneFrames));
 }
 
+// The frame the first start of `mode` ran in, or 0.
+uint32_t ModeStarted(const RoadSeen& s, int32_t mode) {
+    for (uint32_t i = 0; i < s.modeCount; ++i)
+        if (s.modes[i] == mode) return s.modeFrames[i];
+    return 0;
+}
+
 // ---- the arcade course -------------------------------------------------------------------
 
 class ArcadeRoad : public ::testing::Test {
@@ -321,7 +388,8 @@ std::vector<RoadSeen>* ArcadeRoad::runs_ = nullptr;
 // selection, until the character scene asks for it again; that selection
 // takes side 1's presses (the match left behind none of its link pads), the
 // match goes on to the course's end: the load screen, the front end's
-// hand-over and the ending pictures.
+// hand-over, the ending pictures, the default mode they ask for and, on
+// side 1's press there, the title.
 TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsThroughTheWholeCourseToItsEndingPictures) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
@@ -332,13 +400,47 @@ TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsThroughTheWholeCourseToItsEndingPictur
                                     flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
                                     flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection,
                                     flow::kFlowModeMatch, flow::kFlowModeMenu, flow::kFlowModeFrontEnd,
-                                    flow::kFlowModePictures}));
+                                    flow::kFlowModePictures, flow::kFlowModeDefaultB, flow::kFlowModeTitle}));
     EXPECT_EQ(a.gameMode, flow::kGameModeArcade);
     // The course's selections: side 1 alone chooses, the computer's side and
     // the stage are the course's (no stage list, states 4 and 5), the second
     // as the first.
     EXPECT_EQ(std::vector<int32_t>(a.selectionStates, a.selectionStates + a.selectionStateCount),
               (std::vector<int32_t>{0, 1, 2, 3, 8, 0, 1, 2, 3, 8}));
+}
+
+// The ending pictures: the arcade course's pair (0 to 0), both texture sets
+// made of the front-end file's sections once the file is read (no stage
+// holds them: the pictures' memory mode has no stage arena), and the records
+// roll run through its rows to its end, which ends the run by itself and
+// asks for the next default mode.
+// Starting the course advanced the arcade record's unlock slot to pending;
+// the unlock scene after the course announces it (its entry descriptor of
+// the fixture's kind), side 1 confirms the announcement, the progress is
+// saved and the scene leaves for the pictures.
+TEST_F(ArcadeRoad, TheUnlockSceneAnnouncesTheSlotTheCourseLedTo) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    ASSERT_EQ(a.unlockCount, 1u);
+    EXPECT_EQ(a.unlocks[0].slot, fixture::kCourseUnlockSlot);
+    const uint32_t scene = ModeStarted(a, flow::kFlowModeFrontEnd), pictures = ModeStarted(a, flow::kFlowModePictures);
+    ASSERT_NE(scene, 0u);
+    EXPECT_GE(a.unlocks[0].frame, scene);
+    EXPECT_LT(a.unlocks[0].frame, pictures);
+    EXPECT_GT(pictures - scene, 150u) << "the announcement's 140 frames and the confirm";
+    EXPECT_EQ(a.unlockStatusAtEnd, 2) << "the announcement's start unlocked it";
+}
+
+TEST_F(ArcadeRoad, TheEndingPicturesShowTheirSetsAndRunToTheirEnd) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    ASSERT_EQ(a.pictureCount, 1u);
+    const matchrun::RoadPictures& p = a.pictures[0];
+    EXPECT_EQ(p.first, 0);
+    EXPECT_EQ(p.last, 0);
+    EXPECT_GT(p.shownFrame, p.frame);
+    EXPECT_EQ(p.setsMade, 2);
+    EXPECT_TRUE(p.runEnded);
 }
 
 // Each bout of the course: the opening, the entrance, one round fought to a

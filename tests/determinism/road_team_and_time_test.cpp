@@ -191,15 +191,22 @@ std::vector<RoadSeen>* TimeAttackRoad::runs_ = nullptr;
 // The hub's time attack entry begins game mode 2 on the record's course; the
 // course's steps meet the course table's opponents on its stages, the
 // computer on side 2; side 1 knocks each out, the first step going on
-// (outcome 3) and the last closing the course (outcome 5).
+// (outcome 3) and the last closing the course (outcome 5), and the special
+// bout after it, against the last step's opponent again on its stage, is
+// won by a knock-out with the same outcome.
 TEST_F(TimeAttackRoad, TheCourseMeetsItsStepsOpponentsOnTheirStagesAndEachIsKnockedOut) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_EQ(Modes(a), kModesIntoTheCourse);
     EXPECT_EQ(a.gameMode, flow::kGameModeTimeAttack);
-    ASSERT_EQ(a.boutCount, static_cast<uint32_t>(fixture::kTimeAttackSteps));
-    for (uint32_t i = 0; i < a.boutCount; ++i) {
+    const uint32_t steps = static_cast<uint32_t>(fixture::kTimeAttackSteps);
+    ASSERT_EQ(a.boutCount, steps + 1);
+    const BoutSeen& special = a.bouts[steps];
+    EXPECT_EQ(special.characters[1], fixture::kTimeAttackOpponents[steps - 1]);
+    EXPECT_EQ(special.stage, fixture::kTimeAttackStages[steps - 1]);
+    EXPECT_EQ(special.outcome, 5);
+    for (uint32_t i = 0; i < steps; ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1));
         const BoutSeen& b = a.bouts[i];
         EXPECT_EQ(b.characters[1], fixture::kTimeAttackOpponents[i]);
@@ -210,7 +217,7 @@ TEST_F(TimeAttackRoad, TheCourseMeetsItsStepsOpponentsOnTheirStagesAndEachIsKnoc
         // A knock-out (round results 1 and 2), not the clock.
         EXPECT_TRUE(b.firstRound == flow::kRoundResultEndOne || b.firstRound == flow::kRoundResultEndOneHealthy)
             << b.firstRound;
-        EXPECT_EQ(b.outcome, i + 1 < a.boutCount ? 3 : 5);
+        EXPECT_EQ(b.outcome, i + 1 < steps ? 3 : 5);
     }
 }
 
@@ -220,7 +227,7 @@ TEST_F(TimeAttackRoad, TheCourseMeetsItsStepsOpponentsOnTheirStagesAndEachIsKnoc
 // (the default records: two and a half minutes for course 1's first step).
 TEST_F(TimeAttackRoad, TheFirstStepsDecisionShowsTheStepsTimeOnTheClockAgainstTheBest) {
     const RoadSeen& a = A();
-    ASSERT_EQ(a.screenCount, 1u);
+    ASSERT_EQ(a.screenCount, 2u);
     const ScreenSeen& t = a.screens[0];
     EXPECT_EQ(t.kind, matchrun::ModeScreenKind::kTimeResult);
     EXPECT_EQ(t.sceneState, flow::kSceneStateRoundDecision);
@@ -246,19 +253,38 @@ TEST_F(TimeAttackRoad, TheFirstStepsDecisionShowsTheStepsTimeOnTheClockAgainstTh
 }
 
 // The last step's outcome opens the special bout, which gives the opponent
-// the last character's look (19) and hands over to the next bout.
-TEST_F(TimeAttackRoad, TheLastStepOpensTheSpecialBout) {
+// the last character's look (19) and hands over to the next bout; that
+// bout's win closes the course: the preset entrance, the finale, the fixed
+// stage's load through the transition, and the player spotlight, whose full
+// time result of the course's last step side 1's press skips once it takes
+// presses; the load screen after the game follows and holds there.
+TEST_F(TimeAttackRoad, TheLastStepOpensTheSpecialBoutWhoseWinClosesTheCourse) {
     const RoadSeen& a = A();
-    ASSERT_EQ(a.boutCount, static_cast<uint32_t>(fixture::kTimeAttackSteps));
-    const uint32_t special = EnteredAfter(a, flow::kSceneStateSpecialBout, a.bouts[a.boutCount - 1].frame);
+    const uint32_t steps = static_cast<uint32_t>(fixture::kTimeAttackSteps);
+    ASSERT_EQ(a.boutCount, steps + 1);
+    const uint32_t special = EnteredAfter(a, flow::kSceneStateSpecialBout, a.bouts[steps - 1].frame);
     ASSERT_GT(special, 0u);
     bool lastCharacter = false;
     for (uint32_t i = 0; i < a.changeCount; ++i)
         lastCharacter = lastCharacter || (a.changes[i].side == 1 && a.changes[i].frame >= special &&
                                           a.changes[i].character == fixture::kArcadeLastCharacter);
     EXPECT_TRUE(lastCharacter);
-    ASSERT_GE(a.sceneStateCount, 1u);
-    EXPECT_EQ(a.sceneStates[a.sceneStateCount - 1], flow::kSceneStateIdle) << "the next bout is being prepared";
+    EXPECT_GT(a.bouts[steps].frame, special) << "the special bout hands over to a bout of its own";
+    using namespace flow;
+    const std::vector<int32_t> close = {kSceneStateBoutOpening, kSceneStateFighterEntrance, kSceneStateRoundStart,
+                                        kSceneStateFight,       kSceneStateRoundResult,     kSceneStatePresetEntrance,
+                                        kSceneState14,          kSceneStateTransition,      kSceneStateModeEnd,
+                                        kSceneState15,          kSceneStateGameEnd};
+    ASSERT_GE(a.sceneStateCount, close.size());
+    EXPECT_EQ(std::vector<int32_t>(a.sceneStates + a.sceneStateCount - close.size(), a.sceneStates + a.sceneStateCount),
+              close);
+    const ScreenSeen& full = a.screens[1];
+    EXPECT_EQ(full.kind, matchrun::ModeScreenKind::kTimeResult);
+    EXPECT_EQ(full.sceneState, kSceneState15);
+    EXPECT_TRUE(full.full) << "the spotlight shows the whole screen";
+    EXPECT_TRUE(full.ended);
+    EXPECT_EQ(full.step, static_cast<int32_t>(steps));
+    EXPECT_EQ(full.course, static_cast<int32_t>(fixture::kTimeAttackCourse));
 }
 
 TEST_F(TimeAttackRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }

@@ -107,6 +107,8 @@ void AddPracticeFiles(FixtureGame& game);
 void AddTeamAndTimeFiles(FixtureGame& game);
 // The course and team modes' result screens' values (mode_result_files.cpp).
 void AddModeResultFiles(FixtureGame& game);
+// The front-end data file the pictures read (picture_files.cpp).
+void AddPictureFiles(FixtureGame& game);
 // The stage's particle effects: the handler table, the particle tasks'
 // descriptors, constants and values (particle_files.cpp); added last, so the
 // constants other pieces gave keep their values.

@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/unlock_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
@@ -30,6 +31,8 @@ void AddEverything(FixtureGame& game) {
     AddModeResultFiles(game);
     AddPracticeFiles(game);
     AddViewerFiles(game);
+    AddPictureFiles(game);
+    AddUnlockFiles(game);
     AddStageParticleEffects(game);
     game.LayOutArchives();
 }

@@ -13,6 +13,7 @@
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/unlock_files.h"
 
 namespace fixture {
 
@@ -47,7 +48,9 @@ Bytes ActionTable() {
         SetBe32(table, at + offsetof(MenuHubAction, variable), e.variable);
         SetBe32(table, at + offsetof(MenuHubAction, value), e.value);
         SetBe16(table, at + offsetof(MenuHubAction, mode), static_cast<uint16_t>(e.flowMode));
-        SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), 0xFFFF);
+        // The arcade record names the unlock its course leads to; no other sets one.
+        const int32_t slot = e.mode == ::game::flow::kGameModeArcade ? kCourseUnlockSlot : -1;
+        SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
     return table;
 }
@@ -86,7 +89,8 @@ void AddGameModeMenus(FixtureGame& game) {
     game.Note("image: the hub's action table, " + std::to_string(kActionRecords) +
               " records: records 0..12 empty (those ids are sub-lists) and 18..22 (the online service's entries, "
               "which the fixture's lists do not hold); " +
-              records + "; no record sets an unlock slot");
+              records + "; the arcade record names unlock slot " + std::to_string(kCourseUnlockSlot) +
+              ", no other record an unlock slot");
     std::string labels;
     for (const NamedText& t : MenuTexts()) labels += std::string(labels.empty() ? "" : ", ") + "\"" + t.text + "\"";
     game.Note("main text file: the hub's game mode labels (kind 1): " + labels);

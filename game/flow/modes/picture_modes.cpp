@@ -20,6 +20,7 @@
 #include "game/input/pad_state.h"
 #include "game/progress/stage_load.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/text/presentations/character_presentation.h"
 #include "zuk/log.h"
 
@@ -42,7 +43,14 @@ GuestAddress PictureFrames(GuestPtr<TaskNode> node) { return node.Address() + kP
 void UpdatePictureSequence(GuestPtr<TaskNode> node) {
     GuestPtr<FrontModeWork> w = FrontWork(node);
     if (CallRegistered<&framework::DimUpdate>() != 0u) return;
-    if (CallRegistered<&progress::IsStageReady>() == 0) return;
+    // Departure: the stage is waited for only while this memory mode lays out the stage
+    // arena. The pictures' own layout (memory mode 1) frees it, so a stage asked
+    // for before (the demo's, the load screen's) can never be read: its task
+    // ended with the mode that asked, and a new one would have nowhere to read
+    // to. The console waited for it all the same, for ever.
+    if (CallRegistered<&progress::IsStageReady>() == 0 &&
+        GetNamedArena(progress::kStageArenaIndex)->state != framework::kArenaUnused)
+        return;
     if (w->load.finished == 0u) return;
     GameState& game = *GetGameState();
     ModeWorkBlock& block = *GetModeWorkBlock();

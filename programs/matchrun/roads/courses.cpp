@@ -28,6 +28,13 @@ std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
 // arcade entry, side 1 alone on the selection (it confirms its cell and its
 // level; the computer's side and the stage are the course's), and the pads of
 // the people's sides in the match (side 2 the computer's).
+// The frame of the default mode after the ending pictures at which side 1
+// presses start (the mode flow's return to the title).
+constexpr uint32_t kAfterPicturesPressFrame = 30;
+// The frame of the unlock scene at which side 1 confirms its announcement
+// (shown in full from the announcement's frame 10 for 140 frames).
+constexpr uint32_t kAnnouncementPressFrame = 240;
+
 RoadPlan CourseRoad(std::string name, std::string about) {
     RoadPlan plan;
     plan.name = std::move(name);
@@ -50,21 +57,34 @@ RoadPlan CourseRoad(std::string name, std::string about) {
 // sends the fighters through the selection again (side 1 confirms its cell and
 // level once more), the seventh step's bout and the round after its fighter
 // change, the special bout, the preset entrance and the finale, the load
-// screen and the front end's hand-over to the ending pictures, where the road
-// ends as they start (they wait there for a stage load nothing advances).
+// screen and the front end's hand-over to the ending pictures. The pictures
+// run to their end (no press leaves them: the front end cleared the title's
+// return) and ask for the next default mode, which side 1's start press
+// leaves for the title, where the road ends.
 RoadPlan ArcadeRoad() {
     RoadPlan plan = CourseRoad("arcade",
                                "one player against the computer through the whole arcade course: its bouts, the "
-                               "seventh step's character scene, the special bout, the finale and the ending pictures");
+                               "seventh step's character scene, the special bout, the finale, the ending pictures "
+                               "and the way back to the title");
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return !road.bouts.empty() && now.mode == flow::kFlowModePictures && now.inMode == 0;
+        return !road.bouts.empty() && now.mode == flow::kFlowModeTitle && now.inMode == 0 &&
+               TimesStarted(road, flow::kFlowModePictures) > 0;
     };
-    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) { PressOnInTheFight(now, pads); };
-    plan.stopLine = "the ending pictures start";
-    plan.stopGoal = "the course's ending pictures";
-    plan.expect.modes = {flow::kFlowModeTitle,   flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
-                         flow::kFlowModeMatch,   flow::kFlowModeMenu,          flow::kFlowModeFrontEnd,
-                         flow::kFlowModePictures};
+    plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        PressOnInTheFight(now, pads);
+        // The unlock scene's announcement waits for a confirm (start) once shown.
+        if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= kAnnouncementPressFrame &&
+            now.inMode < kAnnouncementPressFrame + 3)
+            pads[0].buttons = kStart;
+        if (now.mode == flow::kFlowModeDefaultB && TimesStarted(road, flow::kFlowModePictures) > 0 &&
+            now.inMode >= kAfterPicturesPressFrame && now.inMode < kAfterPicturesPressFrame + 3)
+            pads[0].buttons = kStart;
+    };
+    plan.stopLine = "the title starts after the ending pictures";
+    plan.stopGoal = "the title after the course's ending pictures";
+    plan.expect.modes = {flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch,    flow::kFlowModeMenu,          flow::kFlowModeFrontEnd,
+                         flow::kFlowModePictures, flow::kFlowModeDefaultB};
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening,
                                flow::kSceneStateFighterEntrance,
                                flow::kSceneStateRoundStart,

@@ -55,24 +55,41 @@ RoadPlan CourseRoad(std::string name, std::string about, flow::GameMode mode) {
 // The time attack course: each step's bout won by a knock-out, the time
 // result's time lines after the first (the step's time on the player's
 // clock against the course's best), the last step won (outcome 5) and the
-// special bout that follows it. The road ends as the special bout hands over
-// to the next bout.
+// special bout that follows it; the special bout won closes the course: the
+// preset entrance, the finale, the fixed stage's load and the player
+// spotlight with the full time result, which side 1's start press skips
+// once it takes presses. The road ends in the load screen after the game,
+// which holds its count for the progress save before its fade.
+constexpr int32_t kSpotlightPressFrame = 320;
+constexpr uint32_t kGameEndFrames = 300;
+
 RoadPlan TimeAttackRoad() {
     RoadPlan plan = CourseRoad("time-attack",
                                "one player against the computer through the time attack course: each step won by a "
-                               "knock-out, the time result with the step's time after the first, the last step and "
-                               "the special bout after it",
+                               "knock-out, the time result with the step's time after the first, the last step, the "
+                               "special bout after it and the course's close: the finale, the player spotlight with "
+                               "the full time result and the load screen after the game",
                                flow::kGameModeTimeAttack);
-    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return TimesEntered(road, flow::kSceneStateSpecialBout) > 0 && now.sceneState == flow::kSceneStateIdle;
+    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
+        PressOnInTheFight(now, pads);
+        if (now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneState15 &&
+            now.stateFrames >= kSpotlightPressFrame && now.stateFrames < kSpotlightPressFrame + 3)
+            pads[0].buttons = kStart;
     };
-    plan.stopLine = "the special bout hands over to the next bout";
-    plan.stopGoal = "the special bout after the course's last step";
-    plan.frameBound = 8'000;
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundResult,
-                               flow::kSceneStateRoundDecision, flow::kSceneStateSpecialBout};
-    plan.expect.bouts = fixture::kTimeAttackSteps;
-    plan.expect.resultScreens = fixture::kTimeAttackSteps - 1;
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        if (now.sceneState != flow::kSceneStateGameEnd || road.sceneStates.empty()) return false;
+        return now.frame >= road.sceneStates.back().frame + kGameEndFrames;
+    };
+    plan.stopLine = "the load screen after the game holds for the progress save";
+    plan.stopGoal = "the load screen after the course's close";
+    plan.frameBound = 10'000;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight,
+                               flow::kSceneStateRoundResult, flow::kSceneStateRoundDecision,
+                               flow::kSceneStateSpecialBout, flow::kSceneStatePresetEntrance,
+                               flow::kSceneState14,          flow::kSceneStateModeEnd,
+                               flow::kSceneState15,          flow::kSceneStateGameEnd};
+    plan.expect.bouts = fixture::kTimeAttackSteps + 1;
+    plan.expect.resultScreens = fixture::kTimeAttackSteps;
     return plan;
 }
 

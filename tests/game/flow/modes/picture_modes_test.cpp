@@ -181,6 +181,10 @@ protected:
 
 TEST_F(PictureRunTest, WaitsForTheFadeTheStageAndTheFileWithItsCountersHeld) {
     GuestPtr<TaskNode> mode = StartRun(0, 1);
+    // The stage is waited for where a load of it can end: with the stage
+    // arena laid out.
+    const GuestPtr<framework::NamedArena> stageArena = flow::GetNamedArena(progress::kStageArenaIndex);
+    framework::InitArenaNamed(stageArena, Alloc(32, 4), Alloc(0x1000, 2048), 0x1000);
     for (int which = 0; which < 3; ++which) {
         dim_.Returns(which == 0 ? 1 : 0);
         stage_.Returns(which == 1 ? 0 : 1);
@@ -189,6 +193,17 @@ TEST_F(PictureRunTest, WaitsForTheFadeTheStageAndTheFileWithItsCountersHeld) {
         EXPECT_EQ(mode->word44, 0u) << which;
         EXPECT_EQ(show_.callCount(), 0u) << which;
     }
+}
+
+// The pictures' own memory mode lays out no stage arena: a stage asked for
+// before can never be read there, and the run goes on without it.
+TEST_F(PictureRunTest, AStageNoLoadCanReachDoesNotHoldTheRun) {
+    ASSERT_EQ(flow::GetNamedArena(progress::kStageArenaIndex)->state, framework::kArenaUnused);
+    stage_.Returns(0);
+    GuestPtr<TaskNode> mode = StartRun(0, 1);
+    Frame();
+    EXPECT_EQ(mode->word44, 2u);
+    EXPECT_EQ(show_.callCount(), 1u);
 }
 
 TEST_F(PictureRunTest, EachPictureIsReadWithItsSizeOnlyWhenTheDeliveredFileHoldsIt) {

@@ -333,7 +333,10 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
     for (uint8_t line = 0; line < 2; ++line) {
         GuestPtr<TaskNode> child = framework::SpawnTask(GuestPtr<TaskNode>(node), 0, 0, d.labelTag, 0, 0, 0);
         if (!child) break;
-        if (d.labelClass != 0) Store32(child.Address(), d.labelClass);
+        // Departure: a label without its class word runs no routine (the generic
+        // descriptor over words of 0): the console left the descriptor the
+        // recycled node last had, and ran that task's routines on the label.
+        Store32(child.Address(), d.labelClass != 0 ? d.labelClass : framework::kGenericTaskDescriptorAddress);
         GuestPtr<RecordRowLabel> label(child.Address());
         for (int i = 0; i < 4; ++i) label->anchor[i] = float(w->anchor[i]);
         label->alpha = labelAlpha;

@@ -923,6 +923,30 @@ TEST_F(RecordRowPanelTest, TwoTextLabelsAtTheAnchorWithTheirAlpha) {
     }
 }
 
+TEST_F(RecordRowPanelTest, LabelsWithoutTheirClassRunNoRoutineOfARecycledNode) {
+    // Every free node still names the descriptor of a task it held before.
+    const GuestAddress stale = Alloc(16);
+    for (uint32_t i = 0; i < nodes_; ++i) {
+        const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
+        if (framework::IsFreeTask(GuestPtr<TaskNode>(node))) Store32(node, stale);
+    }
+    g_recordRowPanelImageData.labelClass = 0;
+    GuestPtr<TaskNode> panel = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(panel);
+    InitRecordRowPanel(panel.Address(), 0, 3, 0, 0, position_, 0, flag_);
+    size_t labels = 0;
+    for (uint32_t i = 0; i < nodes_; ++i) {
+        const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
+        if (framework::IsFreeTask(GuestPtr<TaskNode>(node)) ||
+            GuestPtr<TaskNode>(node)->parent.Address() != panel.Address())
+            continue;
+        ++labels;
+        EXPECT_EQ(Load32(node), framework::kGenericTaskDescriptorAddress);
+        EXPECT_EQ(uint32_t{GuestPtr<TaskNode>(node)->wordB}, 0u);
+    }
+    EXPECT_EQ(labels, 2u);
+}
+
 TEST_F(RecordRowPanelTest, AFullPoolLeavesThePanelWithoutLabels) {
     std::vector<GuestPtr<TaskNode>> filler;
     while (GuestPtr<TaskNode> n = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) filler.push_back(n);

@@ -36,8 +36,9 @@ using namespace game;
 using zuk::bench::FrameSteps;
 
 constexpr uint32_t kSeed = 3;
-// The roads' frames: practice up to its exit, the viewer up to its last item.
-constexpr uint32_t kPracticeFrames = 2'200;
+// The roads' frames: practice up to its move list's close (the dummy's pages
+// follow), the viewer up to its last item.
+constexpr uint32_t kPracticeFrames = 2'340;
 constexpr uint32_t kViewerFrames = 1'600;
 // The frames after a stretch begins (a mode, a menu, a page) that are its
 // set-up, not measured.

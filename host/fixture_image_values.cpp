@@ -19,6 +19,7 @@
 #include "tools/fixture_game/select_files.h"
 #include "tools/fixture_game/spawned_data.h"
 #include "tools/fixture_game/stage_data.h"
+#include "tools/fixture_game/trail_data.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "zuk/log.h"
 #include "game/camera/stage_files.h"
@@ -44,6 +45,8 @@ void FillFixtureScreenAndFightValues() {
     ground_testing::FillGroundImageData();
     if (std::string missing; !FillSpawnedObjectValues(&missing))
         ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", missing);
+    if (std::string missing; !FillTrailValues(&missing))
+        ZUK_LOG_WARN("io", "The fighter trails have no tables ({}): the trails draw none", missing);
 }
 
 bool FillFixtureImageValues(std::string* problem) {
@@ -94,6 +97,19 @@ bool FillSpawnedObjectValues(std::string* problem) {
     game::effects::g_spawnedImageData = values.objects;
     game::fight::g_objectImageData = values.control;
     game::fight::g_objectMathImageData = values.math;
+    return true;
+}
+
+bool FillTrailValues(std::string* problem) {
+    namespace trails = fixture::trails;
+    game::effects::TrailImageData values;
+    const auto refused = trails::ReadTrailValuesBlock(guest::HostPtr(trails::kTrailValuesAddress),
+                                                      trails::kTrailValuesSize, trails::kTrailValuesAddress, values);
+    if (refused) {
+        if (problem) *problem = "the game image holds no trails' values: " + *refused;
+        return false;
+    }
+    game::effects::g_trailImageData = values;
     return true;
 }
 

@@ -17,7 +17,7 @@ bool FillFixtureImageValues(std::string* problem);
 // The part of it the headless world fills before the game's boot, once the
 // boot's values are in place (it fills the stage's after the boot): the
 // selection and result screens', the pose's, the nodes', the ground's and the
-// spawned objects' values.
+// spawned objects' and the trails' values.
 void FillFixtureScreenAndFightValues();
 
 // Fills the stage's host-side records (the ground's constants, the stage's
@@ -31,5 +31,10 @@ bool FillStageValues(std::string* problem);
 // the image holds no such block (the records are then left as they are: every
 // spawn creates nothing and says so once).
 bool FillSpawnedObjectValues(std::string* problem);
+
+// Fills `g_trailImageData` from the fixture's block in the loaded image;
+// false, with the reason, when the image holds no such block or a table it
+// names lies outside it (the record is then left as it is: no trail draws).
+bool FillTrailValues(std::string* problem);
 
 }  // namespace zuk

@@ -1,9 +1,11 @@
 // The practice and watching roads on the fixture game, from the image's entry
 // point: practice with its pause menu, its move list and its hit markers, left
 // for the title; the character viewer with its pages and its free look, left
-// for the selection; a watched bout to its outcome; sparring up to its stage
-// list; and the showcase up to its own scene state. Each road runs twice at once, one run per heap and stack fill,
+// for the selection; a watched bout to its outcome; sparring through its
+// stage list into the fight and out by its pause menu; and the showcase up to
+// its own scene state. Each road runs twice at once, one run per heap and stack fill,
 // each in a process of its own, shared by its suite's checks.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +23,9 @@
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -31,6 +35,7 @@
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/practice_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
@@ -40,12 +45,12 @@ namespace flow = game::flow;
 namespace fe = game::frontend;
 using guest::GuestAddress;
 
-constexpr uint32_t kMaxFrames = 6'000;
+constexpr uint32_t kMaxFrames = 9'000;
 constexpr uint32_t kMaxSteps = 48;
 constexpr uint32_t kMaxSceneStates = 48;
 constexpr uint32_t kMaxBouts = 4;
 constexpr uint32_t kMaxRounds = 4;
-constexpr uint32_t kMaxNotes = 40;
+constexpr uint32_t kMaxNotes = 128;
 constexpr uint32_t kNoteChars = 200;
 constexpr int kFills[2] = {0xA5, 0x5A};
 
@@ -202,7 +207,7 @@ std::vector<RowSeen> RowsOf(GuestAddress page) {
     const fixture_image::ImageFile& image = FixtureImage();
     std::vector<RowSeen> rows;
     const GuestAddress entries = image.Word(page + offsetof(fe::ScreenDescriptor, entries));
-    for (uint32_t r = 0; r < 16; ++r) {
+    for (uint32_t r = 0; r < 32; ++r) {
         const GuestAddress e = entries + r * sizeof(fe::MenuEntry);
         const uint32_t kind = image.Word(e + offsetof(fe::MenuEntry, kind));
         if (kind == fe::kRowEnd) break;
@@ -235,7 +240,94 @@ TEST(PracticeRoadData, ThePracticeMenuNamesTheMoveListScreenTheHitCounterAndTheE
     const RowSeen& exit = rows[fixture::kPracticeExitRow];
     EXPECT_EQ(exit.kind, fe::kRowCall);
     EXPECT_EQ(image.Word(exit.item + offsetof(fe::MenuCallItem, routine)), GUEST_ADDRESS_OF(flow::RaiseModeFlowEvent2));
+    EXPECT_EQ(rows[fixture::kPracticeDummyModesRow].kind, fe::kRowSubPage);
+    EXPECT_EQ(rows[fixture::kPracticeDummyPadRow].kind, fe::kRowSubPage);
+    const RowSeen& control = rows[fixture::kPracticeDummyControlRow];
+    EXPECT_EQ(control.kind, fe::kRowSwitch);
+    EXPECT_EQ(image.Word(control.item + offsetof(fe::MenuValueItem, variable)),
+              flow::kPracticeModeStateAddress + offsetof(flow::PracticeModeState, controlMode));
+    const RowSeen& notice = rows[fixture::kPracticeNoticeRow];
+    EXPECT_EQ(notice.kind, fe::kRowTask);
+    EXPECT_EQ(image.Word(notice.item + offsetof(fe::MenuTaskItem, start)), GUEST_ADDRESS_OF(fe::StartMenuHostTask));
+    EXPECT_EQ(image.Word(notice.item + offsetof(fe::MenuTaskItem, update)), GUEST_ADDRESS_OF(fe::UpdateMenuHostTask));
+    EXPECT_EQ(image.Word(notice.item + offsetof(fe::MenuTaskItem, end)), GUEST_ADDRESS_OF(fe::EndMenuHostTask));
     for (const RowSeen& r : rows) EXPECT_NE(r.text & 0xFFFFu, 0u) << "each row has its label";
+}
+
+// The mode-choice handlers (entry, handler, control mode), as the in-match
+// menus' page names them.
+struct ModeChoice {
+    int32_t entry;
+    GuestAddress handler;
+    int32_t mode;
+};
+const std::vector<ModeChoice>& ModeChoices() {
+    static const std::vector<ModeChoice> choices = {
+        {0, GUEST_ADDRESS_OF(fe::ChooseModeEntry0), 5},    {1, GUEST_ADDRESS_OF(fe::ChooseModeEntry1), 7},
+        {2, GUEST_ADDRESS_OF(fe::ChooseModeEntry2), 9},    {3, GUEST_ADDRESS_OF(fe::ChooseModeEntry3), 11},
+        {4, GUEST_ADDRESS_OF(fe::ChooseModeEntry4), 6},    {5, GUEST_ADDRESS_OF(fe::ChooseModeEntry5), 8},
+        {6, GUEST_ADDRESS_OF(fe::ChooseModeEntry6), 10},   {7, GUEST_ADDRESS_OF(fe::ChooseModeEntry7), 12},
+        {8, GUEST_ADDRESS_OF(fe::ChooseModeEntry8), 13},   {9, GUEST_ADDRESS_OF(fe::ChooseModeEntry9), 14},
+        {10, GUEST_ADDRESS_OF(fe::ChooseModeEntry10), 26}, {11, GUEST_ADDRESS_OF(fe::ChooseModeEntry11), 27},
+        {12, GUEST_ADDRESS_OF(fe::ChooseModeEntry12), 28}, {13, GUEST_ADDRESS_OF(fe::ChooseModeEntry13), 21},
+        {14, GUEST_ADDRESS_OF(fe::ChooseModeEntry14), 22}, {15, GUEST_ADDRESS_OF(fe::ChooseModeEntry15), 23},
+        {16, GUEST_ADDRESS_OF(fe::ChooseModeEntry16), 24}, {17, GUEST_ADDRESS_OF(fe::ChooseModeEntry17), 25},
+        {18, GUEST_ADDRESS_OF(fe::ChooseModeEntry18), 31}, {19, GUEST_ADDRESS_OF(fe::ChooseModeEntry19), 32},
+        {20, GUEST_ADDRESS_OF(fe::ChooseModeEntry20), 33}, {22, GUEST_ADDRESS_OF(fe::ChooseModeEntry22), 34},
+        {25, GUEST_ADDRESS_OF(fe::ChooseModeEntry25), 37},
+    };
+    return choices;
+}
+
+// The dummy's control-mode page (the practice menu's sub-page) names the
+// mode-choice handlers in the order of the fixture's entries, one a row; the
+// pad page's rows lie where the game keeps them, name the four pad handlers,
+// and its opening routine enables them by the pads present.
+TEST(PracticeRoadData, TheDummysPagesNameTheModeChoiceHandlers) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    const std::vector<RowSeen> menu = RowsOf(fe::kPage6Screen);
+    ASSERT_EQ(menu.size(), static_cast<size_t>(fixture::kPracticeMenuRows));
+    const std::vector<RowSeen> modes = RowsOf(menu[fixture::kPracticeDummyModesRow].item);
+    ASSERT_EQ(modes.size(), ModeChoices().size());
+    for (size_t r = 0; r < modes.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        EXPECT_EQ(fixture::kDummyModeEntries[r], ModeChoices()[r].entry);
+        EXPECT_EQ(modes[r].kind, fe::kRowCall);
+        EXPECT_EQ(image.Word(modes[r].item + offsetof(fe::MenuCallItem, routine)), ModeChoices()[r].handler);
+        EXPECT_NE(modes[r].text & 0xFFFFu, 0u);
+    }
+    const GuestAddress modesPage = menu[fixture::kPracticeDummyModesRow].item;
+    EXPECT_EQ(image.Word(modesPage + offsetof(fe::ScreenDescriptor, routine)),
+              GUEST_ADDRESS_OF(fe::DrawCentredNoticeRoutine));
+    EXPECT_NE(image.Word(modesPage + offsetof(fe::ScreenDescriptor, flags)) & fe::kPageNotifyOnOpen, 0u);
+    const GuestAddress pads = menu[fixture::kPracticeDummyPadRow].item;
+    EXPECT_EQ(image.Word(pads + offsetof(fe::ScreenDescriptor, entries)), fixture::kDummyPadRowsAddress);
+    EXPECT_EQ(image.Word(pads + offsetof(fe::ScreenDescriptor, routine)), GUEST_ADDRESS_OF(fe::EnablePadEntries));
+    EXPECT_NE(image.Word(pads + offsetof(fe::ScreenDescriptor, flags)) & fe::kPageNotifyOnOpen, 0u);
+    const GuestAddress handlers[fixture::kDummyPadRows] = {
+        GUEST_ADDRESS_OF(fe::ChooseModeEntry27), GUEST_ADDRESS_OF(fe::ChooseModeEntry28),
+        GUEST_ADDRESS_OF(fe::ChooseModeEntry29), GUEST_ADDRESS_OF(fe::ChooseModeEntry30)};
+    const std::vector<RowSeen> padRows = RowsOf(pads);
+    ASSERT_EQ(padRows.size(), static_cast<size_t>(fixture::kDummyPadRows));
+    for (size_t k = 0; k < padRows.size(); ++k)
+        EXPECT_EQ(image.Word(padRows[k].item + offsetof(fe::MenuCallItem, routine)), handlers[k]) << "pad " << k;
+    // The word the opening routine writes for pad k is row k's availability.
+    EXPECT_EQ(fe::kPadEntryEnableAddress,
+              fixture::kDummyPadRowsAddress + static_cast<uint32_t>(offsetof(fe::MenuEntry, availability)));
+}
+
+// The pause menu of screen set 0 (both its forms): back to the fight, and
+// the front end's exit.
+TEST(PracticeRoadData, TheSetZeroPauseMenuGoesBackOrLeaves) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    for (GuestAddress page : {fe::kPage0Screen, fe::kPage0ScreenB}) {
+        const std::vector<RowSeen> rows = RowsOf(page);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(fixture::kPauseMenuRows));
+        EXPECT_EQ(rows[fixture::kPauseContinueRow].kind, fe::kRowBack);
+        EXPECT_EQ(rows[fixture::kPauseExitRow].kind, fe::kRowCall);
+        EXPECT_EQ(image.Word(rows[fixture::kPauseExitRow].item + offsetof(fe::MenuCallItem, routine)),
+                  GUEST_ADDRESS_OF(flow::RaiseModeFlowEvent2));
+    }
 }
 
 // The viewer's menu (screen set 9) names the viewer's five item callbacks in
@@ -320,7 +412,7 @@ protected:
 std::vector<RoadSeen>* PracticeRoad::runs_ = nullptr;
 
 // The hub's practice entry: the selection (side 1 chooses both sides and
-// the stage), the match from its round start (practice has no bout opening)
+// the stage, once back from the stage list to the dummy's choice), the match from its round start (practice has no bout opening)
 // with the dummy the computer's, and, after the exit, the front end's mode 16
 // and the title.
 TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTitle) {
@@ -329,7 +421,9 @@ TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTit
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_STREQ(a.failure, "");
     EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle}));
-    EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 8}));
+    // Back from the stage list (6) to the dummy's choice (2, 3), then the
+    // stage list again.
+    EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 8}));
     EXPECT_EQ(SceneStates(a), (std::vector<int32_t>{flow::kSceneStateIdle, flow::kSceneStateRoundStart,
                                                     flow::kSceneStateFight, flow::kSceneStateIdle}));
     ASSERT_EQ(a.boutCount, 1u);
@@ -363,6 +457,37 @@ TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnThenTh
     EXPECT_EQ(NumberAfter(closed, "on page "), 2.0) << closed;
     EXPECT_EQ(NumberAfter(closed, "row "), 1.0) << closed;
     EXPECT_EQ(NumberAfter(closed, "extra page "), 0.0) << closed;
+}
+
+// After the move list, each row of the dummy's control-mode page in turn
+// (the pause menu opened each time): its handler writes its control mode
+// into the dummy's record and closes every screen. Then the pad page: its
+// opening enables pad 2's row only (pad 1 holds the player, pads 3 and 4 are
+// absent); pad 2's row hands the dummy to pad 2, which then walks it in.
+// Then the menu's control switch, to the computer's level and back, and the
+// front end's host task row, whose notice back closes.
+TEST_F(PracticeRoad, TheDummysPagesSetItsControlModeAndHandItToPadTwo) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    std::vector<std::string> order = {"practice: the move list closes"};
+    for (size_t r = 0; r < ModeChoices().size(); ++r)
+        order.push_back(fmt::format("practice: the dummy's page, row {}: entry {} chosen, the dummy's control mode {}",
+                                    r, ModeChoices()[r].entry, ModeChoices()[r].mode));
+    order.push_back("practice: the dummy's pad page opens: its pads' rows enabled 0 1 0 0");
+    order.push_back("practice: the dummy is a pad's: pad 2 (its own 1), control mode 1");
+    order.push_back("practice: pad 2 walked the dummy in");
+    // The control switch: the computer's level (the dummy's control mode 3),
+    // then back to the action option, which gives the dummy pad 2's again.
+    order.push_back("practice: the control switch: practice's control mode 1 (applied 1), the dummy's control mode 3");
+    order.push_back("practice: the control switch: practice's control mode 0 (applied 0), the dummy's control mode 1");
+    // The front end's host task and its notice, closed with back.
+    order.push_back("practice: the menu's row 6 (NOTICE) is chosen");
+    order.push_back("practice: the front end's host task runs, its notice shown");
+    order.push_back("practice: the notice closes and the host task ends");
+    order.push_back("practice: the menu's row 2 (EXIT) is chosen");
+    EXPECT_TRUE(NotedInOrder(a, order));
+    const std::string walked = NoteOf(a, "practice: pad 2 walked the dummy in");
+    EXPECT_LT(NumberAfter(walked, ", then "), NumberAfter(walked, "the fighters ")) << walked;
 }
 
 TEST_F(PracticeRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }
@@ -463,14 +588,27 @@ TEST_F(WatchRoads, AWatchedBoutRunsToItsOutcomeOnTheClockAndTheSelection) {
 }
 
 // Sparring: side 1 chooses, the selection opens its stage list for the side
-// the single player does not hold, the computer's, and waits there.
-TEST_F(WatchRoads, SparringsStageListWaitsForTheComputersSide) {
+// the single player does not hold, the computer's, whose record reads pad 2;
+// pad 2 confirms a stage and the bout opens against the stand-in. Its pause
+// menu (screen set 0's) goes back to the fight once, then leaves: the front
+// end's mode 16 and the title.
+TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
     const RoadSeen& a = (*sparring_)[0];
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
-    EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(a.gameMode, flow::kGameModeSparring);
-    EXPECT_TRUE(NotedInOrder(a, {"sparring: the stage list waits for side 2, control kind 1"}));
+    EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 8}));
+    EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle}));
+    ASSERT_EQ(a.boutCount, 1u);
+    EXPECT_EQ(a.bouts[0].gameMode, flow::kGameModeSparring);
+    EXPECT_EQ(a.bouts[0].characters[1], 23);
+    EXPECT_TRUE(a.bouts[0].computer[1]);
+    EXPECT_FALSE(a.bouts[0].computer[0]);
+    EXPECT_TRUE(
+        NotedInOrder(a, {"sparring: the stage list is side 2's, control kind 1 (the computer's), its words "
+                         "from pad 2",
+                         "sparring: the pause menu opens (screen set 0, 2 rows)",
+                         "sparring: the pause menu's row 0 (CONTINUE) is chosen", "sparring: the pause menu closes",
+                         "sparring: the pause menu opens", "sparring: the pause menu's row 1 (EXIT) is chosen"}));
 }
 
 TEST_F(WatchRoads, TwoFillsHashAlikeEveryFrame) {

@@ -232,15 +232,17 @@ std::vector<int32_t> ComputerTeamLedBy(int32_t first) {
     return {};
 }
 
-// Side 1 chooses its team on the selection: the size one below the battle's
-// three, then its members on the grid's first two cells.
-TEST_F(TeamRoad, SideOneChoosesATeamOfTwoOnTheSelection) {
+// Side 1 chooses its team on the selection: the battle's three members, on
+// the grid's first two cells and, past the cell whose character the fresh
+// progress keeps locked (its confirm refused), the fourth.
+TEST_F(TeamRoad, SideOneChoosesATeamOfThreePastTheLockedCellOnTheSelection) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_EQ(Modes(a), kModesIntoTheMatch);
     EXPECT_EQ(a.gameMode, flow::kGameModeTeam);
-    EXPECT_EQ(Team(a, 0), (std::vector<int32_t>{fixture::kGridCharacters[0], fixture::kGridCharacters[1]}));
+    EXPECT_EQ(Team(a, 0), (std::vector<int32_t>{fixture::kGridCharacters[0], fixture::kGridCharacters[1],
+                                                fixture::kGridCharacters[fixture::kGridLockedCell + 1]}));
     EXPECT_EQ(a.teams[1].count, fixture::kTeamMembersDrawn) << "the computer's team";
 }
 

@@ -17,6 +17,7 @@
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/select_files.h"
 #include "tools/fixture_game/unlock_files.h"
 
@@ -114,6 +115,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), ModeResultTexts().begin(), ModeResultTexts().end());
     named.insert(named.end(), PracticeTexts().begin(), PracticeTexts().end());
     named.insert(named.end(), UnlockTexts().begin(), UnlockTexts().end());
+    named.insert(named.end(), PauseTexts().begin(), PauseTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

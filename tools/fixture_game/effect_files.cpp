@@ -74,9 +74,11 @@ void AddFightEffects(FixtureGame& game) {
               std::to_string(sprites.size()) +
               " bytes): the effects' texture set of six 16x16 sprites (spark, dust, smoke, glow, ring, flash)");
     game.Note(
-        "image: the spawned effect objects' values below the stage's (object types 1 sparks and 2 dust as "
-        "sprites, 4 streaks, 10 impact discs, the strong hits' cores 19 (a glow) and 20 and 21 (flashes), the ids "
-        "between them empty; a style for each of the six sprites; 22 colours, entry 0 white for the spawn recipes, "
+        "image: the spawned effect objects' values below the trails' (object types 1 sparks and 2 dust as "
+        "sprites, 4 streaks, 10 impact discs, the strong hits' cores 19 (a glow) and 20 and 21 (flashes), the moves' "
+        "12 ribbons, 36 rings and 37 ray bursts at a point and 24 ribbons, 23 streaks, 17 and 18 streak quads along "
+        "a bone's lane, the ids between them empty; every bone lane's attachment point; a style for each of the six "
+        "sprites; 22 colours, entry 0 white for the spawn recipes, "
         "20 and 21 the cores; the objects' and the spawn groups' glow constants; the "
         "discs' rims at 0.9 to 1.1 of the unit circle, swept from the scatter shape's point (1, 0, 0))");
     for (const FixtureEffect& e : FixtureEffects()) {

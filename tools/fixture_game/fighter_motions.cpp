@@ -9,6 +9,9 @@
 #include "tests/support/motion_encoder.h"
 #include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/move_effects.h"
+#include "tools/fixture_game/spawned_data.h"
+#include "tools/fixture_game/trail_data.h"
 
 namespace fixture {
 
@@ -229,6 +232,11 @@ Bytes MoveScript(Move move, const Pace& pace) {
     // A motion's script runs again when the motion ends (its exit): the
     // fixture's moves do nothing then.
     s.When({kCondLeaving}, {});
+    // The move's trails (trail_data.h), spawned objects (spawned_data.h) and
+    // dust and point commands (move_effects.h).
+    for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
+        if (!extra.empty()) Events(s, extra);
+    for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
     for (const BodyMoveRule& r : BodyMoveRules(move)) s.When(r.condition, r.natives, r.end);
     switch (move) {
         case kMoveStand:

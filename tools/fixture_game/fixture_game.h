@@ -85,16 +85,18 @@ private:
     std::string fault_;
 };
 
-void AddImageBasics(FixtureGame& game);   // image_values.cpp
-void AddFighters(FixtureGame& game);      // fighter_files.cpp
-void AddStage(FixtureGame& game);         // stage_files.cpp
-void AddFightEffects(FixtureGame& game);  // effect_files.cpp
-void AddFightSounds(FixtureGame& game);   // fight_sounds.cpp
-void AddHudFiles(FixtureGame& game);      // hud_files.cpp
-void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
-void AddFightRules(FixtureGame& game);    // fight_rules.cpp
-void AddBootFiles(FixtureGame& game);     // boot_files.cpp
-void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls it)
+void AddImageBasics(FixtureGame& game);      // image_values.cpp
+void AddFighters(FixtureGame& game);         // fighter_files.cpp
+void AddStage(FixtureGame& game);            // stage_files.cpp
+void AddFightEffects(FixtureGame& game);     // effect_files.cpp
+void AddTrails(FixtureGame& game);           // trail_files.cpp
+void AddFighterCaptions(FixtureGame& game);  // caption_files.cpp
+void AddFightSounds(FixtureGame& game);      // fight_sounds.cpp
+void AddHudFiles(FixtureGame& game);         // hud_files.cpp
+void AddOpponentData(FixtureGame& game);     // opponent_files.cpp
+void AddFightRules(FixtureGame& game);       // fight_rules.cpp
+void AddBootFiles(FixtureGame& game);        // boot_files.cpp
+void AddTitleFiles(FixtureGame& game);       // title_files.cpp (AddBootFiles calls it)
 // The hub's game modes' list and its action table (menu_files.cpp).
 void AddGameModeMenus(FixtureGame& game);
 void AddResultFiles(FixtureGame& game);  // result_files.cpp

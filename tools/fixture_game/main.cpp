@@ -8,6 +8,7 @@
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/unlock_files.h"
+#include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
@@ -18,6 +19,8 @@ void AddEverything(FixtureGame& game) {
     AddFighters(game);
     AddStage(game);
     AddFightEffects(game);
+    AddTrails(game);
+    AddFighterCaptions(game);
     AddFightSounds(game);
     AddHudFiles(game);
     AddOpponentData(game);
@@ -33,6 +36,7 @@ void AddEverything(FixtureGame& game) {
     AddViewerFiles(game);
     AddPictureFiles(game);
     AddUnlockFiles(game);
+    AddPauseFiles(game);
     AddStageParticleEffects(game);
     game.LayOutArchives();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/flow/practice/practice_mode.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
@@ -18,6 +19,7 @@
 #include "game/records/image_constants.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fighter_files.h"
+#include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/select_files.h"
 
 namespace fixture {
@@ -33,6 +35,9 @@ constexpr uint32_t kResetMoveListStates = 0x82108AC8;
 constexpr uint32_t kRunMoveListTask = 0x8210CC28;
 constexpr uint32_t kChooseHitCountOption = 0x82107850;
 constexpr uint32_t kRequestFrontEndExit = 0x821D4968;
+// The front end's host task (its start spawns the notice of the front end's
+// current entry; it ends when the notice does).
+constexpr uint32_t kStartMenuHost = 0x821D91D8, kUpdateMenuHost = 0x821D9210, kEndMenuHost = 0x821D9270;
 
 // Action codes of a row (what its confirm does to the page): 2 closes it, 7
 // suspends it under the task the row starts (the move list resumes it).
@@ -52,6 +57,10 @@ enum Label : uint32_t {
     kVoicesLabel,
     kFreeLookLabel,
     kLeaveLabel,
+    kDummyLabel,
+    kDummyPadLabel,
+    kDummyControlLabel,
+    kNoticeLabel,
 };
 constexpr uint32_t LabelId(Label l) { return kPracticeLabelBase + l; }
 
@@ -104,11 +113,22 @@ uint32_t CallItem(FixtureGame& game, uint32_t routine, uint32_t action) {
     return game.Place(item, 4);
 }
 
+// A switch row's item: a 32-bit variable, read before each step (flag 0x8).
+uint32_t SwitchItem(FixtureGame& game, uint32_t variable) {
+    Bytes item(sizeof(fe::MenuValueItem), 0);
+    SetBe32(item, offsetof(fe::MenuValueItem, variable), variable);
+    SetBe32(item, offsetof(fe::MenuValueItem, type), 4);
+    SetBe32(item, offsetof(fe::MenuValueItem, flags), 0x8);
+    return game.Place(item, 4);
+}
+
 // A task row's item: the task's start, update and end routines and its name.
-uint32_t TaskItem(FixtureGame& game, uint32_t start, uint32_t update, uint32_t action, const char* name) {
+uint32_t TaskItem(FixtureGame& game, uint32_t start, uint32_t update, uint32_t action, const char* name,
+                  uint32_t end = 0) {
     Bytes item(sizeof(fe::MenuTaskItem), 0);
     SetBe32(item, offsetof(fe::MenuTaskItem, start), start);
     SetBe32(item, offsetof(fe::MenuTaskItem, update), update);
+    SetBe32(item, offsetof(fe::MenuTaskItem, end), end);
     SetBe32(item, offsetof(fe::MenuTaskItem, action), action);
     for (size_t i = 0; name[i] != 0 && i + 1 < sizeof(fe::MenuTaskItem::name); ++i)
         item[offsetof(fe::MenuTaskItem, name) + i] = static_cast<uint8_t>(name[i]);
@@ -116,21 +136,34 @@ uint32_t TaskItem(FixtureGame& game, uint32_t start, uint32_t update, uint32_t a
 }
 
 void AddPracticeMenu(FixtureGame& game) {
+    const DummyPages dummy = AddDummyPages(game);
     const std::vector<Row> rows = {
         {fe::kRowTask, TaskItem(game, kResetMoveListStates, kRunMoveListTask, kActionSuspend, "MOVELIST"),
          kMoveListLabel},
         {fe::kRowCall, CallItem(game, kChooseHitCountOption, kActionNone), kHitCountLabel},
         {fe::kRowCall, CallItem(game, kRequestFrontEndExit, kActionNone), kExitLabel},
+        {fe::kRowSubPage, dummy.modes, kDummyLabel},
+        {fe::kRowSubPage, dummy.pads, kDummyPadLabel},
+        {fe::kRowSwitch,
+         SwitchItem(game, ::game::flow::kPracticeModeStateAddress +
+                              static_cast<uint32_t>(offsetof(::game::flow::PracticeModeState, controlMode))),
+         kDummyControlLabel},
+        {fe::kRowTask, TaskItem(game, kStartMenuHost, kUpdateMenuHost, kActionNone, "MENUHOST", kEndMenuHost),
+         kNoticeLabel},
     };
-    static_assert(kPracticeMenuRows == 3);
+    static_assert(kPracticeMenuRows == 7);
     const uint32_t entries = game.Place(Rows(rows), 4);
     game.PutBytes(fe::kPage6Screen, Page(LabelId(kPracticeTitle), entries, kPracticeMenuRows));
     game.Note(
         "image: the practice mode's pause menu (the menu page of screen set 6, which practice's scene kind 3 "
         "picks): MOVE LIST (a task row: the move list screen's start and update, the menu suspended under it), HIT "
-        "COUNT (the dummy's action option 26, its hits counted; the row's handler closes the menu) and EXIT (the "
-        "front end's exit request: mode 16, then the title); the panel opens and closes at once and keeps its "
-        "cursor");
+        "COUNT (the dummy's action option 26, its hits counted; the row's handler closes the menu), EXIT (the "
+        "front end's exit request: mode 16, then the title), DUMMY and DUMMY'S PAD (sub-pages: the dummy's control "
+        "modes and the pads that may take it over) and DUMMY CONTROL (a switch of practice's requested control mode: 0 "
+        "the dummy's action option, 1 the computer's level) and NOTICE (a task row: the front end's host task, whose "
+        "start "
+        "spawns the notice of the front end's current entry and which ends with it); the panel opens and closes at "
+        "once and keeps its cursor");
 }
 
 // The practice readouts' values the practice mode alone reads: the combo's
@@ -204,11 +237,20 @@ void AddShowcase(FixtureGame& game) {
 
 const std::vector<NamedText>& PracticeTexts() {
     static const std::vector<NamedText> texts = {
-        {LabelId(kPracticeTitle), "PRACTICE"},  {LabelId(kMoveListLabel), "MOVE LIST"},
-        {LabelId(kHitCountLabel), "HIT COUNT"}, {LabelId(kExitLabel), "EXIT"},
-        {LabelId(kViewerTitle), "VIEWER"},      {LabelId(kProfileLabel), "PROFILE"},
-        {LabelId(kStageLabel), "STAGE"},        {LabelId(kVoicesLabel), "VOICES"},
-        {LabelId(kFreeLookLabel), "FREE LOOK"}, {LabelId(kLeaveLabel), "LEAVE"},
+        {LabelId(kPracticeTitle), "PRACTICE"},
+        {LabelId(kMoveListLabel), "MOVE LIST"},
+        {LabelId(kHitCountLabel), "HIT COUNT"},
+        {LabelId(kExitLabel), "EXIT"},
+        {LabelId(kViewerTitle), "VIEWER"},
+        {LabelId(kProfileLabel), "PROFILE"},
+        {LabelId(kStageLabel), "STAGE"},
+        {LabelId(kVoicesLabel), "VOICES"},
+        {LabelId(kFreeLookLabel), "FREE LOOK"},
+        {LabelId(kLeaveLabel), "LEAVE"},
+        {LabelId(kDummyLabel), "DUMMY"},
+        {LabelId(kDummyPadLabel), "DUMMY'S PAD"},
+        {LabelId(kDummyControlLabel), "DUMMY CONTROL"},
+        {LabelId(kNoticeLabel), "NOTICE"},
     };
     return texts;
 }

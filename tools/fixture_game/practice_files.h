@@ -15,14 +15,22 @@ namespace fixture {
 
 // The practice menu's rows, top to bottom (the cursor starts on the first):
 // the move list (a task row whose routines are the move list screen's),
-// the dummy's hit counter (the dummy action option 26) and the way out of
-// practice (the front end's exit request: mode 16, then the title).
+// the dummy's hit counter (the dummy action option 26), the way out of
+// practice (the front end's exit request: mode 16, then the title), and the
+// dummy's two sub-pages (its control modes, and the pads that may take it
+// over: pause_files.h), the switch of practice's requested control mode
+// (0 the dummy's action option, 1 the computer's level) and the front end's
+// host task, which shows the notice of the front end's current entry.
 enum PracticeMenuRow : int32_t {
     kPracticeMoveListRow = 0,
     kPracticeHitCountRow = 1,
     kPracticeExitRow = 2,
+    kPracticeDummyModesRow = 3,
+    kPracticeDummyPadRow = 4,
+    kPracticeDummyControlRow = 5,
+    kPracticeNoticeRow = 6,
 };
-inline constexpr int32_t kPracticeMenuRows = 3;
+inline constexpr int32_t kPracticeMenuRows = 7;
 // The dummy action option the hit counter's row chooses.
 inline constexpr int32_t kPracticeHitCountOption = 26;
 

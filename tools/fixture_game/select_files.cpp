@@ -127,7 +127,7 @@ Bytes SelectSounds() {
 // The character words: the name of each fixture character, no word for
 // the other ids.
 uint32_t CharacterWords(FixtureGame& game) {
-    constexpr const char* kNames[kGridCharacterCount] = {"Boxer", "Kicker", "Wrestler"};
+    constexpr const char* kNames[kGridCharacterCount] = {"Boxer", "Kicker", "Wrestler", "Fencer"};
     std::vector<uint32_t> words(game::text::kCharacterWordCount, 0);
     for (int c = 0; c < kGridCharacterCount; ++c)
         words[static_cast<size_t>(kGridCharacters[c])] = Text(game, kNames[c]);
@@ -210,15 +210,18 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     d.stagePreviewName = Text(game, "stage preview");
     d.sidePresentationDescriptor =
         Descriptor(game, Frontend("InitSidePresentation"), Frontend("UpdateSidePresentation"), 0);
+    // The team modes' member slots (their start makes the highlight and
+    // image children) and member count panels (sliding in at once), with
+    // their start and update routines.
+    d.memberSlotDescriptor = Descriptor(game, Frontend("StartItemSprite"), Frontend("UpdateMemberSlot"), 0);
+    d.countPanelDescriptor = Descriptor(game, Frontend("StartSideCountPanel"), Frontend("UpdateCountPanel"), 0);
     // The classes with no routine of their own: the screen's texture holder,
-    // the backdrops, the member slots and panels.
+    // the backdrops and the option page's panel.
     const uint32_t still = Descriptor(game, 0, 0, 0);
     d.texturesTaskDescriptor = still;
     for (uint32_t& b : d.backdropDescriptors) b = still;
     for (uint32_t& n : d.backdropNames) n = Text(game, "backdrop");
     for (uint32_t& n : d.driftNames) n = Text(game, "drift");
-    d.memberSlotDescriptor = still;
-    d.countPanelDescriptor = still;
     d.infoPanelDescriptor = still;
     // The stage choice's word (whose owner, the options, keeps it where no
     // address is known): a word of its own, on: a versus match's stage is
@@ -308,11 +311,13 @@ void AddSelectionFiles(FixtureGame& game) {
     PutRecord(game, at + sizeof(SelectionImageData) + sizeof(game::frontend::PickerImageData), fade);
     game.Note(
         "image: the selection screen's host-side values (a fixture block the headless world reads, "
-        "ApplySelectionValues): its task classes and names, the grid of characters 3, 4 and 6 in cells 0..2 (one "
-        "variant each, the other cells no character), the stage list of stages 0..14 and the random entry, the stage "
-        "chosen on the screen, the characters' names (Boxer, Kicker, Wrestler) "
+        "ApplySelectionValues): its task classes and names, the grid of characters 3, 4, 6 and 10 in cells 0..3 "
+        "(one variant each; 6 locked in a fresh progress; the other cells no character), the stage list of stages "
+        "0..14 and the random entry, the stage chosen on the screen, the characters' names (Boxer, Kicker, Wrestler, "
+        "Fencer) "
         "for the labels, the side "
-        "panels' and the stage list's classes, a quick carousel and no confirmation delay; the dim's floor, half the "
+        "panels', the stage list's and the team modes' member slots' and count panels' classes, a quick carousel and "
+        "no confirmation delay; the dim's floor, half the "
         "screen's light (a dim on a screen not dimmed runs from there)");
     const Bytes resident = OffsetTableBlock({SelectTextureSet(), SelectSounds()});
     PutOwnMember(game, kSelectResidentArchive, kSelectResidentMember, resident, "the selection's resident file");

@@ -6,7 +6,11 @@
 // The fight's contact effects spawn objects through the factories by type
 // id (the spawn recipes' types 1, 2, 4 and 10, and the strong hits' cores 19,
 // 20 and 21), and the recipes and the factories read the colour table (the
-// recipes always colour entry 0, the cores entries 20 and 21). The
+// recipes always colour entry 0, the cores entries 20 and 21). The moves
+// spawn more (`MoveObjects`): ribbons, rings and ray bursts at a fighter's
+// point (types 12, 36 and 37 of the first factory), and ribbons, streaks and
+// streak quads along a fighter's bones (types 24, 23, 17 and 18 of the
+// second, by the lanes of the bones' attachment points). The
 // type table, the style and colour tables and the constants of the objects'
 // routines are tables of the game image whose place is not known: the game
 // keeps them in its host-side records (`g_spawnedImageData`, the object
@@ -27,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/effects/spawned/spawned_records.h"
@@ -37,9 +42,9 @@ namespace fixture::spawned {
 
 using Bytes = std::vector<uint8_t>;
 
-// The block, below the stage's values at the top of the fixture's stretch.
-inline constexpr uint32_t kSpawnedValuesAddress = 0x8266D000;
-inline constexpr uint32_t kSpawnedValuesSize = 0x2000;
+// The block, below the trails' values in the fixture's stretch.
+inline constexpr uint32_t kSpawnedValuesAddress = 0x82660000;
+inline constexpr uint32_t kSpawnedValuesSize = 0x4000;
 inline constexpr uint32_t kSpawnedValuesMagic = 0x53505731;  // "SPW1"
 inline constexpr uint32_t kSpawnedTablesOffset = 0x1000;
 
@@ -52,7 +57,14 @@ inline constexpr int32_t kImpactDiscType = 10;  // growing impact discs
 inline constexpr int32_t kCoreGlowType = 19;    // a strong hit's glowing core (coloured by the recipe)
 inline constexpr int32_t kCoreFlashType = 20;   // a strong hit's flash
 inline constexpr int32_t kBlueFlashType = 21;   // the other strong hit's flash
-inline constexpr uint32_t kTypeCount = 22;
+inline constexpr int32_t kRibbonType = 12;      // ribbons trailing from a point (the first factory)
+inline constexpr int32_t kBoneQuadType = 17;    // streak quads along a bone (either factory)
+inline constexpr int32_t kBoneQuadBType = 18;   // the same, the second factory's other selector
+inline constexpr int32_t kBoneStreakType = 23;  // streaks from a bone (the second factory)
+inline constexpr int32_t kBoneRibbonType = 24;  // ribbons from a bone (the second factory)
+inline constexpr int32_t kRingType = 36;        // growing rings (sphere bands)
+inline constexpr int32_t kRayBurstType = 37;    // bursts of rays
+inline constexpr uint32_t kTypeCount = 38;
 
 // The effect data file's six sprites, in its order: a style each.
 enum Sprite : uint32_t { kSpark, kDustSprite, kSmoke, kGlow, kRing, kFlash, kSpriteCount };
@@ -79,9 +91,15 @@ inline constexpr uint32_t kStyleTableOffset =
 inline constexpr uint32_t kColourTableOffset = kStyleTableOffset + 16 * kSpriteCount;
 inline constexpr uint32_t kFrameOffset = kColourTableOffset + 16 * kColourCount;  // one 64-byte frame
 inline constexpr uint32_t kUnitAxesOffset = kFrameOffset + 64;                    // three Float4
+// The attachment point records of the bones' lanes (lanes 2..22: bones
+// 2..22), and the streak quads' width factor of each character.
+inline constexpr uint32_t kAttachTableOffset = kUnitAxesOffset + 48;      // 23 words (+ pad)
+inline constexpr uint32_t kAttachRecordOffset = kAttachTableOffset + 96;  // one record
+inline constexpr uint32_t kCharacterWidths = 32;                          // character ids 0..31
+inline constexpr uint32_t kWidthTableOffset = kAttachRecordOffset + 32;   // 32 floats
 // One launch template, rate, channel block and drift record per defined type.
-inline constexpr uint32_t kDefinedTypes = 7;
-inline constexpr uint32_t kLaunchOffset = kUnitAxesOffset + 48;
+inline constexpr uint32_t kDefinedTypes = 14;
+inline constexpr uint32_t kLaunchOffset = kWidthTableOffset + 4 * kCharacterWidths;
 inline constexpr uint32_t kRateOffset = kLaunchOffset + sizeof(game::effects::LaunchTemplate) * kDefinedTypes;
 inline constexpr uint32_t kChannelOffset = kRateOffset + sizeof(game::effects::ChannelDescriptor) * kDefinedTypes;
 inline constexpr uint32_t kDriftOffset = kChannelOffset + sizeof(game::effects::ParticleChannelBlock) * kDefinedTypes;
@@ -150,6 +168,8 @@ struct TypeLook {
 // list drawn; the alpha held to 1.
 inline constexpr uint32_t kEmitAll = 0x00000001u | 0x00000004u;
 inline constexpr uint32_t kSpriteList = 0x01000000u | 0x02000000u;
+// The particles start at the bone of their lane's attachment point.
+inline constexpr uint32_t kBonePlaced = 0x00000040u;
 
 inline const TypeLook (&DefinedTypes())[kDefinedTypes] {
     static const TypeLook looks[kDefinedTypes] = {
@@ -167,6 +187,20 @@ inline const TypeLook (&DefinedTypes())[kDefinedTypes] {
          1.0f, kSpriteList},
         {kBlueFlashType, kFlash, kBlueCoreColour, 1.0f, 0.5f, 0.1f, 6.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.5f,
          1.0f, 1.0f, kSpriteList},
+        {kRibbonType, kGlow, kStreakColour, 2.0f, 0.03f, 0.01f, 16.0f, 4.0f, 0.05f, 0.05f, 0.02f, 0.0f, 0.95f, 1.0f,
+         1.0f, 1.0f, 0},
+        {kBoneQuadType, kSpark, kStreakColour, 2.0f, 0.02f, 0.01f, 10.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+         1.0f, 1.0f, kBonePlaced},
+        {kBoneQuadBType, kFlash, kImpactColour, 2.0f, 0.02f, 0.01f, 10.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+         1.0f, 1.0f, kBonePlaced},
+        {kBoneStreakType, kSpark, kStreakColour, 4.0f, 0.012f, 0.006f, 8.0f, 4.0f, 0.02f, 0.08f, 0.04f, -0.002f, 0.9f,
+         1.0f, 1.0f, 1.0f, kBonePlaced},
+        {kBoneRibbonType, kGlow, kImpactColour, 2.0f, 0.03f, 0.01f, 14.0f, 4.0f, 0.02f, 0.04f, 0.02f, 0.001f, 0.95f,
+         1.0f, 1.0f, 1.0f, kBonePlaced},
+        {kRingType, kRing, kDiscColour, 1.0f, 0.3f, 0.1f, 14.0f, 2.0f, 0.0f, 0.01f, 0.0f, 0.0f, 1.0f, 1.0f, 0.2f, 1.5f,
+         0},
+        {kRayBurstType, kFlash, kImpactColour, 1.0f, 0.4f, 0.1f, 12.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.3f,
+         1.2f, 0},
     };
     return looks;
 }
@@ -205,6 +239,12 @@ inline void PutSpawnedTables(Bytes& b) {
     PutFloats(b, kColourTableOffset + 16 * kCoreColour, {1.0f, 0.9f, 0.6f, 1.0f});
     PutFloats(b, kColourTableOffset + 16 * kBlueCoreColour, {0.6f, 0.8f, 1.0f, 1.0f});
     for (uint32_t a = 0; a < 3; ++a) PutFloat(b, kUnitAxesOffset + 16 * a + 4 * a, 1.0f);
+    // Every bone's lane: a point at the bone and one a little along it, a
+    // streak quad's half width apart.
+    for (uint32_t lane = 2; lane < static_cast<uint32_t>(game::effects::kAttachPointTableLength); ++lane)
+        PutWord(b, kAttachTableOffset + 4 * lane, base + kAttachRecordOffset);
+    PutFloats(b, kAttachRecordOffset, {0.0f, 0.0f, 0.0f, 0.04f, 0.0f, 0.15f, 0.0f});
+    for (uint32_t c = 0; c < kCharacterWidths; ++c) PutFloat(b, kWidthTableOffset + 4 * c, 1.0f);
 
     for (uint32_t n = 0; n < kDefinedTypes; ++n) {
         const TypeLook& t = DefinedTypes()[n];
@@ -230,7 +270,7 @@ inline void PutSpawnedTables(Bytes& b) {
         } else {
             channel(6, 1.0f, 0.0f);
         }
-        if (t.type == kImpactDiscType) {
+        if (t.type == kImpactDiscType || t.type == kRingType || t.type == kRayBurstType) {
             channel(2, t.growthStart, t.growthEnd);
             channel(4, 0.0f, 0.25f);
         }
@@ -286,6 +326,16 @@ inline SpawnedHostValues MakeSpawnedHostValues() {
     d.polarScaleU = 0.5f;  // the unit circle onto the frame
     d.polarScaleV = 0.5f;
     for (float& s : d.discAxisScale) s = 1.0f;
+    d.attachPointTable = base + kAttachTableOffset;
+    d.characterWidthScale = base + kWidthTableOffset;
+    d.characterWidthCount = kCharacterWidths;
+    // The rays of a burst: 0.5 to 1 long, a tenth as wide; a ring's band a
+    // twentieth of the sphere wide, rising a quarter turn over its growth.
+    d.rayLengthBase = 0.5f, d.rayLengthRange = 0.5f, d.rayWidthScale = 0.1f;
+    d.latitudeScale = 0.25f, d.bandWidth = 0.05f;
+    const float unitScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::memcpy(d.ringSecondScale, unitScale, sizeof unitScale);
+    std::memcpy(d.burstSecondScale, unitScale, sizeof unitScale);
 
     game::fight::ObjectImageData& c = v.control;
     // The spawn groups' glow colours (hue, saturation, value): K1 an orange
@@ -300,6 +350,21 @@ inline SpawnedHostValues MakeSpawnedHostValues() {
     c.layerThreshold = 0.0f;
     c.decayThreshold = 0.01f;
     for (float& f : c.decayFactors) f = 0.9f;
+    // The objects the moves spawn: at a point, ribbons, rings and ray bursts;
+    // the timed objects of kinds 0..3 ribbons, streaks and the two streak
+    // quads along the lane's bone, eight of each kind, coloured grey.
+    const int32_t pointTypes[3] = {kRibbonType, kRingType, kRayBurstType};
+    std::memcpy(c.pointObjectTypes, pointTypes, sizeof pointTypes);
+    const int32_t timed[4] = {kBoneRibbonType, kBoneStreakType, kBoneQuadType, kBoneQuadBType};
+    for (uint32_t k = 0; k < 16; ++k) {
+        c.timedTypes[k] = timed[k % 4];
+        c.timedCounts[k] = 8;
+        c.timedIndexes[k] = 193;
+        c.timedScales[k] = 1.0f;
+    }
+    c.kind14Scale = 1.0f;
+    c.selectedAScale = 1.0f;
+    c.selectedBScale = 1.0f;
     // The discs' rim points at 0.9 to 1.1 of the unit circle: a ragged ring.
     v.math.scatterBase = 0.9f;
     v.math.scatterSpan = 0.2f;
@@ -340,6 +405,39 @@ inline std::optional<std::string> ReadSpawnedValuesBlock(const uint8_t* block, s
     std::memcpy(static_cast<void*>(&out.control), words + kObjectWords, sizeof out.control);
     std::memcpy(static_cast<void*>(&out.math), words + kObjectWords + kControlWords, sizeof out.math);
     return std::nullopt;
+}
+
+// ---- the moves' objects ------------------------------------------------------------------
+
+// The lane of a fighter's bone (lane n + 2 is bone n + 2's attachment point)
+// and the point code of a bone (code n is bone n + 2), by role.
+inline constexpr int16_t kRightHandLane = 15, kRightFootLane = 14, kLeftHandLane = 19;
+inline constexpr int16_t kRightHandPoint = 15, kRightFootPoint = 14;
+
+// The objects the fixture's moves spawn, as timed entries (a frame of the
+// move's clock and the command then run), by the move's number
+// (fighter_motions.h): the jab trails ribbons from the right hand (point
+// object 0), the kick bursts rays from the right foot (point object 2), the
+// block rings the right hand (point object 1); the get-up sends ribbons and
+// streaks along the right hand's and foot's bones (the first selected
+// objects, selectors 0 and 1), the fall streak quads along the left hand
+// and the right foot (the second selected objects).
+inline std::vector<std::pair<int16_t, std::vector<int16_t>>> MoveObjects(int move) {
+    constexpr int16_t kAtPoint = 1016, kSelectedA = 1005, kSelectedB = 1006;
+    switch (move) {
+        case 4:  // the jab
+            return {{3, {kAtPoint, 0, kRightHandPoint}}};
+        case 5:  // the kick
+            return {{6, {kAtPoint, 2, kRightFootPoint}}};
+        case 10:  // the block
+            return {{0, {kAtPoint, 1, kRightHandPoint}}};
+        case 8:  // the get-up
+            return {{0, {kSelectedA, kRightHandLane, 8, 0}}, {2, {kSelectedA, kRightFootLane, 8, 1}}};
+        case 7:  // the fall
+            return {{0, {kSelectedB, kLeftHandLane, 10, 0}}, {4, {kSelectedB, kRightFootLane, 10, 1}}};
+        default:
+            return {};
+    }
 }
 
 }  // namespace fixture::spawned

@@ -174,12 +174,12 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
         GuestPtr<Float4> bias(base + offsetof(ObjectEmitter, position));
         fight::RandomEmissionPoint(GuestPtr<fight::EmissionDescriptor>(base), slot, velocity, slot, bias, flags);
         if (flags & kVelocityFromPosition) *velocity = *bias;
-        for (int k = 1; k < 8; ++k) {
-            GuestPtr<Float4> other(slot.Address() + 16u * static_cast<uint32_t>(k));
-            other->x = static_cast<float>(slot->x);
-            other->y = static_cast<float>(slot->y);
-            other->z = static_cast<float>(slot->z);
-        }
+        // Departure: the whole ring is the start position, its fourth words 1.0 (a
+        // point's): the console left the slots' fourth words (and slot 0's, placed
+        // at an anchor, a bone or the origin) as an earlier life of the block left
+        // them, and the ribbons' curves and the rings' placement read them.
+        slot->w = 1.0f;
+        for (int k = 1; k < 8; ++k) *GuestPtr<Float4>(slot.Address() + 16u * static_cast<uint32_t>(k)) = *slot;
         CallGuest<void>(e.valueSource.generator, p.Address() + offsetof(Particle, randomValues),
                         base + offsetof(ObjectEmitter, valueSource));
         ++i;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "game/camera/camera_controller.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/practice/practice_mode.h"
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/match_records.h"
@@ -21,6 +22,7 @@
 #include "game/frontend/selection/selection_records.h"
 #include "programs/matchrun/road_run.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/practice_files.h"
 
 namespace matchrun {
@@ -74,6 +76,8 @@ enum Slot : size_t {
     kSeen4,
     kSeen5,
     kSeen6,
+    kSeen7,
+    kSeen8,
 };
 
 void Enter(RoadWatch& w, int32_t phase) {
@@ -121,6 +125,14 @@ bool ChooseRow(RoadWatch& w, int32_t row) {
     Press(w, CursorRow() < row ? kDpadDown : kDpadUp);
     return false;
 }
+// The same on a page of `rows` rows whose cursor wraps: the shorter way
+// round.
+bool ChooseRowAround(RoadWatch& w, int32_t row, int32_t rows) {
+    const int32_t down = ((row - CursorRow()) % rows + rows) % rows;
+    if (down == 0) return Press(w, kButtonA);
+    Press(w, down <= rows / 2 ? kDpadDown : kDpadUp);
+    return false;
+}
 
 // ---- practice ------------------------------------------------------------------------------
 
@@ -130,6 +142,14 @@ enum PracticePhase : int32_t {
     kPracticeCounting,      // the fight again, its hits counted
     kPracticeMoveListMenu,  // the menu open: the move list's row
     kPracticeMoveList,      // the move list: its pages and rows
+    kPracticeDummyMenu,     // the menu: the dummy's control-mode page
+    kPracticeDummyModes,    // that page: the next entry's row
+    kPracticeDummyChosen,   // the entry chosen: its mode on the dummy, the fight a while
+    kPracticeDummyPadMenu,  // the menu: the dummy's pad page
+    kPracticeDummyPads,     // that page: pad 2's row
+    kPracticeDummyOnPad,    // the dummy played by pad 2 a while
+    kPracticeControlMenu,   // the menu: the control switch to the computer's level and back
+    kPracticeNotice,        // the menu: the front end's host task and its notice
     kPracticeExitMenu,      // the menu again: the way out
     kPracticeLeaving,       // the exit asked for
 };
@@ -140,9 +160,41 @@ std::string PracticeMenuRowName(int32_t row) {
             return "MOVE LIST";
         case fixture::kPracticeHitCountRow:
             return "HIT COUNT";
+        case fixture::kPracticeDummyModesRow:
+            return "DUMMY";
+        case fixture::kPracticeDummyPadRow:
+            return "DUMMY'S PAD";
+        case fixture::kPracticeDummyControlRow:
+            return "DUMMY CONTROL";
+        case fixture::kPracticeNoticeRow:
+            return "NOTICE";
         default:
             return "EXIT";
     }
+}
+
+// The page a sub-page row of practice's menu opens (its item).
+GuestAddress PracticeSubPage(int32_t row) {
+    const GuestAddress entries = GuestPtr<fe::ScreenDescriptor>(fe::kPage6Screen)->entries;
+    return entries == 0 ? 0 : GuestAddress{GuestPtr<fe::MenuEntry>(entries + sizeof(fe::MenuEntry) * row)->item};
+}
+bool PageUp(GuestAddress page) {
+    return page != 0 && TopPage() == page && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
+}
+// The dummy: the other fighter of the controlling player.
+GuestPtr<FighterRecord> Dummy() {
+    const GuestAddress player = flow::GetGameState()->controllingPlayer;
+    return player ? GuestPtr<FighterRecord>(player)->opponent : GuestPtr<FighterRecord>();
+}
+
+// Side 2's hands on the dummy once pad 2 plays it: walk in (the stick to
+// the right turns toward side 1 from where the dummy stands) and, once in
+// reach, jab.
+constexpr float kDummyReach = 1.1f;
+void PlayTheDummy(RoadWatch& w, float distance, int32_t frame) {
+    w.pads[1] = Gamepad{};
+    if (distance >= kDummyReach) w.pads[1].thumbLX = 32767;
+    else if (frame % 20 < 2) w.pads[1].buttons = kButtonX;
 }
 
 // What practice shows that the road does not follow itself, and side 1's
@@ -259,15 +311,176 @@ void WatchPractice(RoadWatch& w) {
                                 "resumes",
                                 static_cast<int32_t>(list->page), static_cast<int32_t>(list->cursorRow),
                                 static_cast<int32_t>(list->extraPage)));
-                Enter(w, kPracticeExitMenu);
+                w.memory[kSeen7] = 0;
+                Enter(w, kPracticeDummyMenu);
             } else {
                 Still(w);
             }
             break;
         }
-        case kPracticeExitMenu:
+        case kPracticeDummyMenu:
+        case kPracticeDummyPadMenu: {
             if (!menuUp) {
                 Still(w);
+                break;
+            }
+            const bool modes = w.memory[kPhase] == kPracticeDummyMenu;
+            const int32_t row = modes ? fixture::kPracticeDummyModesRow : fixture::kPracticeDummyPadRow;
+            if (ChooseRow(w, row)) Enter(w, modes ? kPracticeDummyModes : kPracticeDummyPads);
+            break;
+        }
+        case kPracticeDummyModes: {
+            const int32_t r = w.memory[kSeen7];
+            if (!PageUp(PracticeSubPage(fixture::kPracticeDummyModesRow))) {
+                Still(w);
+                break;
+            }
+            if (ChooseRowAround(w, r, fixture::kDummyModeRows)) Enter(w, kPracticeDummyChosen);
+            break;
+        }
+        case kPracticeDummyChosen: {
+            if (open != 0 || InPhase(w) < 20) {
+                Still(w);
+                break;
+            }
+            const int32_t r = w.memory[kSeen7];
+            if (w.memory[kSeen3] != r + 1) {
+                w.memory[kSeen3] = r + 1;
+                GuestPtr<FighterRecord> dummy = Dummy();
+                w.Note(fmt::format("practice: the dummy's page, row {}: entry {} chosen, the dummy's control mode {}",
+                                   r, static_cast<int32_t>(practice->dummyAction),
+                                   dummy ? static_cast<int32_t>(dummy->controlMode) : -1));
+            }
+            if (now.sceneState != flow::kSceneStateFight || !Press(w, kStart)) break;
+            w.memory[kSeen7] = r + 1;
+            Enter(w, r + 1 < fixture::kDummyModeRows ? kPracticeDummyMenu : kPracticeDummyPadMenu);
+            break;
+        }
+        case kPracticeDummyPads: {
+            const GuestAddress pads = PracticeSubPage(fixture::kPracticeDummyPadRow);
+            if (!PageUp(pads)) {
+                Still(w);
+                break;
+            }
+            if (w.memory[kSeen3] >= 0) {
+                w.memory[kSeen3] = -1;
+                std::string enabled;
+                for (int32_t k = 0; k < fixture::kDummyPadRows; ++k) {
+                    const uint32_t on = GuestPtr<fe::MenuEntry>(fixture::kDummyPadRowsAddress +
+                                                                sizeof(fe::MenuEntry) * static_cast<uint32_t>(k))
+                                            ->availability;
+                    enabled += fmt::format("{}{}", k == 0 ? "" : " ", on);
+                }
+                w.Note("practice: the dummy's pad page opens: its pads' rows enabled " + enabled);
+            }
+            if (ChooseRow(w, 1)) Enter(w, kPracticeDummyOnPad);
+            break;
+        }
+        case kPracticeDummyOnPad: {
+            // Pad 2 walks the dummy in (300 frames at most), then jabs a while.
+            GuestPtr<FighterRecord> dummy = Dummy();
+            GuestPtr<FighterRecord> player(flow::GetGameState()->controllingPlayer);
+            if (open != 0 || !dummy || !player) {
+                Still(w);
+                break;
+            }
+            const float distance = player->fighterDistance;
+            if (w.memory[kSeen3] == -1) {
+                w.memory[kSeen3] = -2;
+                w.memory[kSeen8] = static_cast<int32_t>(distance * 100.0f);
+                w.Note(fmt::format("practice: the dummy is a pad's: pad {} (its own {}), control mode {}",
+                                   static_cast<int32_t>(dummy->padNumber) + 1,
+                                   static_cast<int32_t>(dummy->humanControlled),
+                                   static_cast<int32_t>(dummy->controlMode)));
+            }
+            if (w.memory[kSeen3] == -2 && (distance < kDummyReach || InPhase(w) >= 300)) {
+                w.memory[kSeen3] = -3;
+                w.memory[kPhaseFrame] = static_cast<int32_t>(now.frame);
+                w.Note(fmt::format("practice: pad 2 walked the dummy in: the fighters {:.2f} apart, then {:.2f}",
+                                   w.memory[kSeen8] / 100.0, distance));
+                w.memory[kSeen8] = static_cast<int32_t>(float(player->health) * 100.0f);
+            }
+            if (w.memory[kSeen3] == -2 || InPhase(w) < 60) {
+                Still(w);
+                PlayTheDummy(w, distance, InPhase(w));
+                break;
+            }
+            if (w.memory[kSeen3] == -3) {
+                w.memory[kSeen3] = -4;
+                w.Note(fmt::format("practice: pad 2's dummy jabbed for {} frames: side 1's health {:g} to {:g}",
+                                   InPhase(w), w.memory[kSeen8] / 100.0, float(player->health)));
+            }
+            if (now.sceneState == flow::kSceneStateFight && Press(w, kStart)) {
+                w.memory[kSeen3] = 0;
+                Enter(w, kPracticeControlMenu);
+            }
+            break;
+        }
+        case kPracticeControlMenu: {
+            // On the switch's row: right to the computer's level, a while,
+            // right again back to the dummy's action option.
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (CursorRow() != fixture::kPracticeDummyControlRow) {
+                Press(w, CursorRow() < fixture::kPracticeDummyControlRow ? kDpadDown : kDpadUp);
+                break;
+            }
+            const int32_t step = w.memory[kSeen3];
+            GuestPtr<FighterRecord> dummy = Dummy();
+            if ((step == 0 || step == 2) && Press(w, kDpadRight)) {
+                w.memory[kSeen3] = step + 1;
+                w.memory[kPhaseFrame] = static_cast<int32_t>(now.frame);
+            } else if ((step == 1 || step == 3) && InPhase(w) >= 20) {
+                w.Note(fmt::format(
+                    "practice: the control switch: practice's control mode {} (applied {}), the "
+                    "dummy's control mode {}",
+                    static_cast<int32_t>(practice->controlMode), static_cast<int32_t>(practice->appliedControlMode),
+                    dummy ? static_cast<int32_t>(dummy->controlMode) : -1));
+                w.memory[kSeen3] = step + 1;
+                Still(w);
+            } else if (step >= 4) {
+                w.memory[kSeen3] = 0;
+                Enter(w, kPracticeNotice);
+            } else {
+                Still(w);
+            }
+            break;
+        }
+        case kPracticeNotice: {
+            // The host task's row: its notice shows; back closes the notice,
+            // and the host task ends with it.
+            const bool hosting = game::Load32(game::framework::kMenuHostFlagAddress) != 0;
+            const int32_t step = w.memory[kSeen3];
+            if (step == 0) {
+                if (!menuUp) {
+                    Still(w);
+                } else if (ChooseRow(w, fixture::kPracticeNoticeRow)) {
+                    w.Note(fmt::format("practice: the menu's row {} ({}) is chosen", fixture::kPracticeNoticeRow,
+                                       PracticeMenuRowName(fixture::kPracticeNoticeRow)));
+                    w.memory[kSeen3] = 1;
+                }
+            } else if (step == 1 && hosting && InPhase(w) >= 60) {
+                w.Note("practice: the front end's host task runs, its notice shown");
+                w.memory[kSeen3] = 2;
+                Still(w);
+            } else if (step == 2 && Press(w, kButtonB)) {
+                w.memory[kSeen3] = 3;
+            } else if (step == 3 && !hosting) {
+                w.Note("practice: the notice closes and the host task ends");
+                Enter(w, kPracticeExitMenu);
+            } else {
+                Still(w);
+            }
+            if (step == 1 && InPhase(w) >= 700) w.Note("practice: no host task after the notice row");
+            break;
+        }
+        case kPracticeExitMenu:
+            if (!menuUp) {
+                // The menu closed meanwhile (back closes it too): the pause again.
+                if (open == 0 && now.sceneState == flow::kSceneStateFight && InPhase(w) >= 20) Press(w, kStart);
+                else Still(w);
                 break;
             }
             if (ChooseRow(w, fixture::kPracticeExitRow)) {
@@ -286,11 +499,14 @@ RoadPlan PracticeRoad() {
                                "one player against the dummy in practice: hits with their markers, the pause menu, "
                                "the hit counter, the move list's pages, and the exit to the title",
                                flow::kGameModePractice);
-    // Side 1 confirms its cell and its level, then the dummy's cell and level
-    // (in practice the player chooses for both sides), then the stage.
+    // Side 1 steps its cell's variant, confirms its cell, steps and confirms
+    // its level, then the dummy's cell and level (in practice the player
+    // chooses for both sides); on the stage list it goes back to the dummy's
+    // choice, confirms it again and then the stage.
     plan.selection = {
-        {80, 1, 0, kButtonA, 0},  {100, 1, 0, kButtonA, 0},  {120, 1, 0, kButtonA, 0},
-        {140, 1, 0, kButtonA, 0}, {190, 1, 0, kDpadDown, 0}, {260, 1, 0, kButtonA, 0},
+        {60, 1, 0, kButtonX, 0},  {80, 1, 0, kButtonA, 0},   {90, 3, 0, 0, 32767},     {100, 1, 0, kButtonA, 0},
+        {120, 1, 0, kButtonA, 0}, {140, 1, 0, kButtonA, 0},  {200, 1, 0, kButtonB, 0}, {240, 1, 0, kButtonA, 0},
+        {260, 1, 0, kButtonA, 0}, {330, 1, 0, kDpadDown, 0}, {400, 1, 0, kButtonA, 0},
     };
     plan.watch = WatchPractice;
     plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeTitle, "practice: the menu's row 2 (EXIT)");
@@ -301,9 +517,21 @@ RoadPlan PracticeRoad() {
                          flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
     plan.expect.sceneStates = {flow::kSceneStateRoundStart, flow::kSceneStateFight};
     plan.expect.bouts = 1;
-    plan.expect.notes = {"practice: the first hit on the dummy", "practice: the hit markers start",
-                         "practice: the pause menu opens",       "practice: the dummy's action option 26",
-                         "practice: the move list opens",        "practice: the move list closes",
+    plan.expect.notes = {"practice: the first hit on the dummy",
+                         "practice: the hit markers start",
+                         "practice: the pause menu opens",
+                         "practice: the dummy's action option 26",
+                         "practice: the move list opens",
+                         "practice: the move list closes",
+                         "practice: the dummy's page, row 22",
+                         "practice: the dummy's pad page opens",
+                         "practice: the dummy is a pad's: pad 2",
+                         "practice: pad 2 walked the dummy in",
+                         "practice: pad 2's dummy jabbed",
+                         "practice: the control switch: practice's control mode 1",
+                         "practice: the control switch: practice's control mode 0",
+                         "practice: the front end's host task runs",
+                         "practice: the notice closes",
                          "practice: the menu's row 2 (EXIT)"};
     return plan;
 }
@@ -527,37 +755,122 @@ RoadPlan WatchRoad() {
 
 // Sparring: side 1 chooses its fighter; the stand-in takes the other side,
 // the computer's. The stage list is the chooser side's, the side the single
-// player does not hold: the computer's, whose pad words the computer opponent
-// gives. The road ends while the list waits for it.
+// player does not hold: the computer's, whose record reads pad 2 (its pad
+// number), so pad 2 pages the list and confirms a stage. The bout has no
+// decision of its own (a round on the clock is followed by the next), so
+// side 1 leaves it through the pause menu (screen set 0's): once back to the
+// fight, then, later in the round, for the title.
+enum SparringPhase : int32_t {
+    kSparringFighting = 0,  // the round's first frames
+    kSparringContinueMenu,  // the pause menu: back to the fight
+    kSparringRounds,        // the fight on
+    kSparringExitMenu,      // the pause menu again: the way out
+    kSparringLeaving,
+};
+
+void WatchSparring(RoadWatch& w) {
+    const RoadResult& road = w.road;
+    const RoadFrame& now = w.now;
+    if (w.memory[kSeen1] == 0 && !road.selectionStates.empty() && road.selectionStates.back().value == 5) {
+        if (const uint32_t t = zuk::FindSelectionScreen()) {
+            w.memory[kSeen1] = 1;
+            const GuestPtr<fe::SelectionScreenTask> task(t);
+            const int32_t chooser = task->stageChooserSide;
+            GuestPtr<FighterRecord> f = game::fight::GetFighterRecord(chooser & 1);
+            w.Note(
+                fmt::format("sparring: the stage list is side {}'s, control kind {} (the computer's), its words "
+                            "from pad {}",
+                            chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->padNumber) + 1));
+        }
+    }
+    if (now.mode != flow::kFlowModeMatch) return;
+    const flow::GameState& game = *flow::GetGameState();
+    if (now.rounds > static_cast<uint32_t>(w.memory[kSeen2])) {
+        w.memory[kSeen2] = static_cast<int32_t>(now.rounds);
+        GuestPtr<FighterRecord> player(game.controllingPlayer);
+        w.Note(fmt::format(
+            "sparring: round {} over (round result {}): the level {}, the player's wins {}, draws {}, "
+            "losses {}, the clock's setting {}",
+            now.rounds, static_cast<int32_t>(game.lastRoundResult), static_cast<int32_t>(game.mode13Level),
+            player ? static_cast<int32_t>(player->listA.pushCount) : -1,
+            player ? static_cast<int32_t>(player->listA.short02) : -1,
+            player ? static_cast<int32_t>(player->listA.short04) : -1, static_cast<int32_t>(game.timerSetting)));
+    }
+    const GuestAddress page = TopPage();
+    const bool menuUp = (page == fe::kPage0Screen || page == fe::kPage0ScreenB) &&
+                        GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
+    const int32_t open = fe::Screens()->openCount;
+    if (open != w.memory[kOpenScreens]) {
+        if (open > w.memory[kOpenScreens] && (page == fe::kPage0Screen || page == fe::kPage0ScreenB))
+            w.Note(fmt::format("sparring: the pause menu opens (screen set {}, {} rows), cursor on row {}",
+                               static_cast<int32_t>(fe::Screens()->screenSetId), fixture::kPauseMenuRows, CursorRow()));
+        else if (open == 0) w.Note("sparring: the pause menu closes");
+        w.memory[kOpenScreens] = open;
+    }
+    switch (w.memory[kPhase]) {
+        case kSparringFighting:
+            if (now.sceneState == flow::kSceneStateFight && now.stateFrames >= 240 && Press(w, kStart))
+                Enter(w, kSparringContinueMenu);
+            break;
+        case kSparringContinueMenu:
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (ChooseRow(w, fixture::kPauseContinueRow)) {
+                w.Note("sparring: the pause menu's row 0 (CONTINUE) is chosen");
+                Enter(w, kSparringRounds);
+            }
+            break;
+        case kSparringRounds:
+            if (open != 0) {
+                Still(w);
+                break;
+            }
+            if (now.sceneState == flow::kSceneStateFight && now.stateFrames >= 1200 && Press(w, kStart))
+                Enter(w, kSparringExitMenu);
+            break;
+        case kSparringExitMenu:
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (ChooseRow(w, fixture::kPauseExitRow)) {
+                w.Note("sparring: the pause menu's row 1 (EXIT) is chosen: leaving sparring");
+                Enter(w, kSparringLeaving);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 RoadPlan SparringRoad() {
     RoadPlan plan = FamilyRoad("sparring",
-                               "side 1 against the computer's stand-in in sparring: the selection up to the stage "
-                               "list, which waits for the computer's side to choose",
+                               "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
+                               "computer's side's pad, the fight, the pause menu, and the exit to the title",
                                flow::kGameModeSparring);
+    // Side 1 confirms its cell and its level; pad 2 (the computer's side's
+    // pad) pages the stage list and confirms.
     plan.selection = {
         {80, 1, 0, kButtonA, 0},
         {100, 1, 0, kButtonA, 0},
+        {190, 1, 1, kDpadDown, 0},
+        {260, 1, 1, kButtonA, 0},
     };
-    plan.watch = [](RoadWatch& w) {
-        const RoadResult& road = w.road;
-        if (w.memory[kSeen1] != 0 || road.selectionStates.empty() || road.selectionStates.back().value != 5) return;
-        const uint32_t t = zuk::FindSelectionScreen();
-        if (!t || w.now.frame < road.selectionStates.back().frame + 120) return;
-        w.memory[kSeen1] = 1;
-        const GuestPtr<fe::SelectionScreenTask> task(t);
-        const int32_t chooser = task->stageChooserSide;
-        GuestPtr<FighterRecord> f = game::fight::GetFighterRecord(chooser & 1);
-        w.Note(
-            fmt::format("sparring: the stage list waits for side {}, control kind {} (the computer's) in control "
-                        "mode {}",
-                        chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->controlMode)));
-    };
-    plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "sparring: the stage list waits"); };
-    plan.stopLine = "the stage list waits for the computer's side";
-    plan.stopGoal = "the sparring stage list";
-    plan.frameBound = 3'000;
-    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection};
-    plan.expect.notes = {"sparring: the stage list waits"};
+    plan.watch = WatchSparring;
+    plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeTitle, "sparring: the pause menu's row 1 (EXIT)");
+    plan.stopLine = "the title starts again after sparring";
+    plan.stopGoal = "the title after sparring";
+    plan.frameBound = 12'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateRoundStart, flow::kSceneStateFight};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"sparring: the stage list is side 2's", "sparring: the pause menu opens",
+                         "sparring: the pause menu's row 0 (CONTINUE)", "sparring: the pause menu closes",
+                         "sparring: the pause menu's row 1 (EXIT)"};
     return plan;
 }
 

@@ -123,21 +123,23 @@ RoadPlan SurvivalRoad() {
 // the one before each time (the side's own members' cells are taken).
 constexpr int16_t kStickLeft = -32767, kStickRight = 32767;
 
-// The team battle (game mode 4): side 1's team of two against the
-// computer's team of the first step, whose members walk in one after another
+// The team battle (game mode 4): side 1's team of three (the size as it
+// comes; its members the grid's first two cells and, past the locked cell,
+// whose confirm the selection refuses, the fourth) against the computer's
+// team of the first step, whose members walk in one after another
 // as each falls (the transition and the entrance, within the bout), the team
 // beaten (outcome 3) and the next step's team coming on in a bout of its own.
 // The road ends at that bout's first fight frame (`--frames N` goes on
 // through the course's steps).
 RoadPlan TeamRoad() {
     RoadPlan plan = CourseRoad("team",
-                               "one player's team of two against the computer's teams: each member of the first "
+                               "one player's team of three against the computer's teams: each member of the first "
                                "team knocked out and the next walking in, the team beaten and the next step's team "
                                "in a bout of its own",
                                flow::kGameModeTeam);
     plan.selection = {
-        {40, 3, 0, 0, kStickLeft},   {80, 1, 0, kButtonA, 0},  {100, 1, 0, kButtonA, 0},
-        {110, 3, 0, 0, kStickRight}, {130, 1, 0, kButtonA, 0},
+        {80, 1, 0, kButtonA, 0},     {100, 1, 0, kButtonA, 0}, {110, 3, 0, 0, kStickRight}, {130, 1, 0, kButtonA, 0},
+        {140, 3, 0, 0, kStickRight}, {150, 1, 0, kButtonA, 0}, {160, 3, 0, 0, kStickRight}, {180, 1, 0, kButtonA, 0},
     };
     plan.stop = StopsAtSecondBoutFight;
     plan.stopLine = "the next step's team fights";

@@ -16,6 +16,8 @@
 #include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_math.h"
+#include "game/fight/skeleton/spline_basis.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/sprite_renderer.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/task.h"
@@ -95,6 +97,9 @@ protected:
         if (run == GUEST_ADDRESS_OF(RunSpriteRenderer)) return "sprites";
         if (run == GUEST_ADDRESS_OF(RunRendererType4)) return "streaks";
         if (run == GUEST_ADDRESS_OF(RunRendererType10)) return "discs";
+        if (run == GUEST_ADDRESS_OF(RunRendererType12)) return "ribbons";
+        if (run == GUEST_ADDRESS_OF(RunRendererType36)) return "rings";
+        if (run == GUEST_ADDRESS_OF(RunRendererType37)) return "ray bursts";
         return "other";
     }
     int LiveObjects() {
@@ -168,6 +173,45 @@ TEST_F(FixtureObjectsTest, TheContactRecipesMakeTheFixtureTypesWhichDrawAndEnd) 
         for (const auto& [kind, count] : c.expected) asked += count;
         EXPECT_EQ(total, asked);
         framework::RunTaskList(manager_);  // the ended tasks' end routines have run
+        EXPECT_EQ(spawned_.UsedUnits(), unitsBefore);
+    }
+}
+
+TEST_F(FixtureObjectsTest, TheMovesPointObjectTypesDrawTheirMeshesAndEnd) {
+    // The types the moves spawn at a fighter's point (the first factory, as the
+    // point-object command spawns them): each draws its kind's mesh while its
+    // particles live and ends after their lives with its blocks given back.
+    struct Case {
+        int32_t type;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {spawned::kRibbonType, "ribbons"},
+        {spawned::kRingType, "rings"},
+        {spawned::kRayBurstType, "ray bursts"},
+    };
+    const spawned::SpawnedHostValues made = spawned::MakeSpawnedHostValues();
+    fight::BuildSplineBasisTables();  // the ribbons' curves, as the game's start-up builds them
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // The point-object command's types are these.
+        EXPECT_NE(std::find(std::begin(made.control.pointObjectTypes), std::end(made.control.pointObjectTypes), c.type),
+                  std::end(made.control.pointObjectTypes));
+        const uint32_t unitsBefore = spawned_.UsedUnits();
+        ObjectFactoryA(c.type, 1, 1.0f, -1, -1, 0, Vec(0.5f, 1.0f, 0.25f, 1.0f), 0, 0, 0);
+        const auto objects = Objects();
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_STREQ(KindOf(objects[0]), c.kind);
+        bool drew = false;
+        int frames = 0;
+        for (; frames < 120 && (frames == 0 || LiveObjects() > 0); ++frames) {
+            framework::RunTaskList(manager_);
+            for (const auto& v : Objects())
+                if (Load16(v.renderer + 8) != 0) drew = true;  // vertices written this frame
+        }
+        EXPECT_TRUE(drew);
+        EXPECT_LT(frames, 120) << "the object outlives its particles";
+        framework::RunTaskList(manager_);
         EXPECT_EQ(spawned_.UsedUnits(), unitsBefore);
     }
 }

@@ -513,6 +513,44 @@ TEST_F(SpawnedTest, ObjectsWithoutAnOwnerStayAtTheirPointSource) {
     EXPECT_EQ(GuestPtr<Particle>(static_cast<uint32_t>(v.system->firstLive))->lane, -1);
 }
 
+TEST_F(SpawnedTest, ANewParticlesRingHoldsItsStartPositionInEverySlotAsAPoint) {
+    // Whatever the particle's block held before (an earlier life's words), a
+    // new particle's eight ring slots are its start position with a fourth
+    // word of 1.0: placed by its point source, at the origin (a source without
+    // a routine) and at the current anchor.
+    struct Case {
+        const char* what;
+        GuestAddress point;
+        bool noRoutine;
+    };
+    const Case cases[] = {
+        {"a point source", Vec(1, 2, 3), false},
+        {"a source without a routine", Vec(1, 2, 3), true},
+        {"the current anchor", 0, false},
+    };
+    Type(50)->emitValueA = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectFactoryA(50, 1, 5.0f, -1, -1, 0, c.point, 0x1, 0, 0);
+        SpawnedView v = Live().back();
+        if (c.noRoutine) v.emitter->pointSource.pointRoutine = 0;
+        // The particles' block as an earlier life left it.
+        for (int32_t i = 0; i < v.system->capacity; ++i) {
+            GuestPtr<Particle> q(v.system->particles + static_cast<uint32_t>(sizeof(Particle) * i));
+            for (int k = 0; k < 8; ++k) q->positionRing[k] = Float4{9.0f, 9.0f, 9.0f, -7.5f};
+        }
+        Frame();
+        GuestPtr<Particle> p(static_cast<uint32_t>(v.system->firstLive));
+        ASSERT_TRUE(p);
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_FLOAT_EQ(p->positionRing[k].w, 1.0f) << k;
+            EXPECT_FLOAT_EQ(p->positionRing[k].x, p->positionRing[0].x) << k;
+            EXPECT_FLOAT_EQ(p->positionRing[k].y, p->positionRing[0].y) << k;
+            EXPECT_FLOAT_EQ(p->positionRing[k].z, p->positionRing[0].z) << k;
+        }
+    }
+}
+
 TEST_F(SpawnedTest, ATwoPointSourceWritesItsSecondPointAside) {
     // Without factory B's default point the source has neither point: its
     // routine writes two points, the second into the emitter's scratch.

@@ -3,10 +3,12 @@
 // preparation, the clip bank through the motion check, the shapes through the
 // shape builder, and the motion scripts through the interpreter with the
 // fixture's native table, driving the slots the way the pads would.
+#include <algorithm>
 #include <vector>
 
 #include "../records/fighter_fixture.h"
 #include "game/effects/fighters/character_effects.h"
+#include "game/doors/effects.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/collision/collision_shapes.h"
@@ -26,6 +28,9 @@
 #include "support/fake_routine.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fighter_motions.h"
+#include "tools/fixture_game/move_effects.h"
+#include "tools/fixture_game/spawned_data.h"
+#include "tools/fixture_game/trail_data.h"
 
 using namespace guest;
 using namespace game::fight;
@@ -89,9 +94,24 @@ protected:
 
     fixture::FighterMoves moves;
     GuestAddress block = 0, clips = 0;
-    // The effects the timed entries spawn (their own tests run them).
+    // The effects the timed entries spawn (their own tests run them): the
+    // script effects, the trails, the dust, the point probe and the captions.
     guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>
         spawnEffect{&game::effects::SpawnScriptEffect};
+    guest::testing::FakeRoutine<GuestAddress(GuestPtr<FighterRecord>, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                             int32_t, float)>
+        startTrail{&game::effects::StartTrail};
+    guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t)> dustAtPoint{
+        &game::effects::EmitDustAtPoint};
+    guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t)> dustOnGround{
+        &game::effects::EmitDustAtPointGround};
+    guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, float, int32_t)> bodyDust{
+        &game::effects::EmitDustAtBodyBones};
+    guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t, float, int32_t)> bodyDustAndShake{
+        &game::effects::EmitBodyDustAndShake};
+    guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t)> probePoint{&game::effects::ProbeFighterPoint};
+    guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t, int32_t, int32_t)> caption{
+        &game::effects::ShowCaptionCommand};
 };
 
 TEST_F(FighterMovesDataTest, EveryCharactersClipsDecodeAndItsBlockConverts) {
@@ -498,13 +518,20 @@ TEST_F(FighterMovesDataTest, TheMovesTimedEntriesPlayTheFightsSoundsAndEffectsAn
         int slot;
         std::vector<Entry> entries;
     };
-    const Case cases[] = {
+    // The sounds and effects of each move, then the trails, spawned objects
+    // and dust commands the fixture adds to it (its own lists).
+    Case cases[] = {
         {fixture::kMoveJab, 0, {{1, 2002, 4}, {windowStart, 2008, fixture::kHandsGroup}}},
         {fixture::kMoveWalkForward, 0, {{0, 2002, 8}, {12, 2002, 8}}},
         // The fall also takes the kick's damage as it starts (command 36, no words).
         {fixture::kMoveFall, 1, {{0, 2002, 2}, {0, 36, 0}, {20, 2002, 6}, {20, 2008, fixture::kRootPoint}}},
         {fixture::kMoveBlock, 1, {{0, 2002, 3}, {0, 2008, fixture::kHandsGroup}}},
     };
+    for (Case& c : cases)
+        for (const auto& extra : {fixture::trails::MoveTrails(c.move), fixture::spawned::MoveObjects(c.move),
+                                  fixture::moves::MoveEffectCommands(c.move)})
+            for (const auto& [frame, words] : extra)
+                c.entries.push_back({frame, words[0], words.size() > 1 ? words[1] : int16_t{0}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         Start(0, fixture::kMoveStand);
@@ -528,12 +555,16 @@ TEST_F(FighterMovesDataTest, TheMovesTimedEntriesPlayTheFightsSoundsAndEffectsAn
         int fired = 0;
         for (const MotionEvent& m : s->events) fired += m.frame != -1 && m.fired != 0 ? 1 : 0;
         EXPECT_EQ(fired, static_cast<int>(c.entries.size()));
-        size_t effects = 0;
-        for (const Entry& e : c.entries) effects += e.command == 2008 ? 1 : 0;
-        ASSERT_EQ(spawnEffect.callCount() - spawned, effects);
+        std::vector<int32_t> points;  // the effects' points, in the order they fire
+        std::vector<Entry> byFrame = c.entries;
+        std::stable_sort(byFrame.begin(), byFrame.end(),
+                         [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+        for (const Entry& e : byFrame)
+            if (e.command == 2008) points.push_back(e.first);
+        ASSERT_EQ(spawnEffect.callCount() - spawned, points.size());
         for (size_t k = spawned; k < spawnEffect.callCount(); ++k) {
             EXPECT_EQ(std::get<0>(spawnEffect.calls()[k]).Address(), f0.Address());
-            EXPECT_EQ(std::get<1>(spawnEffect.calls()[k]), c.entries.back().first);
+            EXPECT_EQ(std::get<1>(spawnEffect.calls()[k]), points[k - spawned]);
         }
     }
 }

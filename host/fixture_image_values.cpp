@@ -12,8 +12,10 @@
 #include "support/node_image_data.h"
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/mode_result_files.h"
+#include "tools/fixture_game/model_draw_values.h"
 #include "tools/fixture_game/particle_data.h"
 #include "tools/fixture_game/picture_files.h"
+#include "tools/fixture_game/opponent_values.h"
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -40,6 +42,10 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The records roll's values are not in place: the image holds no roll block");
     if (!fixture::ApplyViewerValues())
         ZUK_LOG_WARN("io", "The character viewer's values are not in place: the image holds no viewer block");
+    if (!fixture::ApplyOpponentValues())
+        ZUK_LOG_WARN("io", "The computer opponent's values are not in place: the image holds no opponent block");
+    if (!fixture::ApplyModelDrawValues())
+        ZUK_LOG_WARN("io", "The model draw's values are not in place: the image holds no model draw block");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

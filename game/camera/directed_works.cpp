@@ -279,10 +279,26 @@ GUEST_ROUTINE(UpdatePresetOrbitCameraWork);
 
 // ---- sway ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The fighter the sway follows. Departure: only a word that names one of the
+// two fighters' records counts; any other makes no shot. The track work's
+// reset writes its own values over slot 3's body whatever work is installed
+// there, so a sway that the continue countdown left in the slot read a small
+// number as its fighter after the next bout's entrance (the console read the
+// null page).
+GuestPtr<FighterRecord> SwayFighter(GuestPtr<SwayCameraWork> work) {
+    const GuestAddress f = work->fighter.Address();
+    return f == fight::kFighterRecord0Address || f == fight::kFighterRecord1Address ? GuestPtr<FighterRecord>(f)
+                                                                                    : GuestPtr<FighterRecord>();
+}
+
+}  // namespace
+
 void SetupSwayCameraWork(GuestPtr<SwayCameraWork> work) {
     const SwayWorkImageData& k = g_swayWorkImageData;
     NodePtr node = ClassOneNode(3);
-    GuestPtr<FighterRecord> f = work->fighter;
+    GuestPtr<FighterRecord> f = SwayFighter(work);
     if (!f) return;
     work->work.stepCounter = 0;
     work->work.time = 0.0f;
@@ -304,7 +320,7 @@ void UpdateSwayCameraWork(GuestPtr<SwayCameraWork> work) {
     if (work->work.enabled == 0) return;
     const bool held = GameHoldWord() != 0;
     if (!held) work->work.stepCounter = work->work.stepCounter + 1;
-    GuestPtr<FighterRecord> f = work->fighter;
+    GuestPtr<FighterRecord> f = SwayFighter(work);
     if (!f) return;
     if (!held) work->work.time = static_cast<float>(work->work.time) + 1.0f;
     // Without a class-1 child 3 the sway counts its time and moves nothing.

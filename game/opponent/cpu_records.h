@@ -189,7 +189,9 @@ inline int32_t CpuStyleAreaAdjust(int32_t style, int32_t area) {
 // ---- the directory of the opponent data block ------------------------------------------
 
 // Word 0 is the gate the scene flow sets before ResolveCpuDataDirectory runs;
-// words 1..68 refer to the level and behaviour byte tables of the modes.
+// words 1..68 refer to the level and behaviour byte tables of the modes, in
+// entry 5 of the common data block: the resident data file, which the boot
+// load reads into named arena 5.
 inline constexpr GuestAddress kCpuDataDirectoryAddress = 0x825594D8;  // also called CpuDataReadyWord
 inline constexpr uint32_t kCpuDataDirectoryWords = 72;
 
@@ -233,18 +235,17 @@ inline constexpr int32_t kCpuWalkObjectStyle = 25;
 // Game-state words the opponent reads whose place in the game state is not
 // known yet; the scene flow writes them here.
 struct CpuGameWords {
-    be<int32_t> modeVariant;       // +0x00
-    be<int32_t> altTableFlag;      // +0x04
-    be<int16_t> modeChoiceLock;    // +0x08  the per-mode choice runs only while 0
-    uint8_t pad_0A[2];             // +0x0A
-    be<int32_t> difficulty;        // +0x0C  0..5
-    be<int32_t> mode7Level;        // +0x10
-    be<int32_t> mode7Behaviour;    // +0x14
-    be<int32_t> muteWord;          // +0x18  non-zero: the think step writes empty pads
-    be<int32_t> stageKind;         // +0x1C
-    be<int32_t> stageVariant;      // +0x20
-    be<uint32_t> commonDataBlock;  // +0x24  the common data block (entry 5: the opponent data)
-    uint8_t pad_28[4];             // +0x28
+    be<int32_t> modeVariant;     // +0x00
+    be<int32_t> altTableFlag;    // +0x04
+    be<int16_t> modeChoiceLock;  // +0x08  the per-mode choice runs only while 0
+    uint8_t pad_0A[2];           // +0x0A
+    be<int32_t> difficulty;      // +0x0C  0..5
+    be<int32_t> mode7Level;      // +0x10
+    be<int32_t> mode7Behaviour;  // +0x14
+    be<int32_t> muteWord;        // +0x18  non-zero: the think step writes empty pads
+    be<int32_t> stageKind;       // +0x1C
+    be<int32_t> stageVariant;    // +0x20
+    uint8_t pad_24[8];           // +0x24
 };
 static_assert(sizeof(CpuGameWords) == 0x2C);
 

@@ -14,6 +14,7 @@
 #include "game/camera/view_sides.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
 
@@ -28,6 +29,35 @@ GuestPtr<FighterRecord> Fighter(GuestAddress f) { return GuestPtr<FighterRecord>
 int16_t GameMode() { return flow::GetGameState()->gameMode; }
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The common data block the opponent reads its level tables from: the
+// resident data file, which the boot load reads to the base of named arena 5
+// and keeps reserved there (its bytes run to the arena's current word).
+constexpr int kResidentDataArena = 5;
+constexpr int32_t kLevelTablesEntry = 5;
+constexpr int32_t kLevelTableEntries = 28;
+// The byte tables by difficulty: entries 0..3 six rows of 16, entries 24..27
+// six rows of 32; entries 4..23 one table each, of any size.
+uint32_t LeastLevelTableBytes(int32_t entry) { return entry < 4 ? 6u * 16u : entry >= 24 ? 6u * 32u : 0u; }
+
+// Entry 5 of the common data block, or nothing (with the reason) when the
+// block is not loaded or entry 5 and its 28 tables do not lie within it.
+const char* LocateLevelTables(framework::OffsetTableEntry& tables) {
+    GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(kResidentDataArena);
+    const GuestAddress block = arena->base;
+    const uint32_t size = arena->current > block ? arena->current - block : 0u;
+    if (block == 0 || size == 0) return "the common data block is not loaded";
+    if (framework::LocateOffsetTableEntry(block, size, kLevelTablesEntry, tables) != framework::OffsetTableStatus::kOk)
+        return "the common data block holds no entry 5";
+    for (int32_t e = 0; e < kLevelTableEntries; ++e) {
+        framework::OffsetTableEntry table;
+        if (framework::LocateOffsetTableEntry(tables.address, tables.size, e, table) !=
+                framework::OffsetTableStatus::kOk ||
+            table.size < LeastLevelTableBytes(e))
+            return "a level table of the common data block's entry 5 is missing or short";
+    }
+    return nullptr;
+}
 
 // The level adjustment kept in a fighter's loaded character data.
 int32_t CharacterLevelAdjust(GuestAddress fighter) {
@@ -219,7 +249,11 @@ void ChooseCpuLevelForMode(GuestAddress record) {
     const int32_t sub = game->boutNumber;
     int32_t s = sub - 1;
     const int32_t d = words.difficulty, f = words.altTableFlag, v = words.modeVariant;
-    const GuestAddress block5 = framework::GetOffsetTableEntry(CpuData()->game.commonDataBlock, 5);
+    // The tables the directory names; a block that no longer holds them (the
+    // resident file read again, or another one) changes nothing.
+    framework::OffsetTableEntry tables;
+    if (LocateLevelTables(tables) != nullptr) return;
+    const GuestAddress block5 = tables.address;
 
     // Departure: every table index is checked
     // against its table (16 bytes for the tables of entries 0..3, 32 for
@@ -341,15 +375,18 @@ GUEST_ROUTINE(GetCpuEase1);
 
 void ResolveCpuDataDirectory(GuestAddress directory) {
     if (Load32(directory) == 0) return;
-    // Departure: without the common data block (not loaded yet) the console
-    // read its table through the null address; here the directory stays
-    // closed (its gate word cleared), so its readers change nothing.
-    if (CpuData()->game.commonDataBlock == 0u) {
-        ZUK_LOG_WARN("core", "The opponent data directory is not resolved: the common data block is not loaded");
+    // Departure: the directory is resolved only when the resident file holds
+    // entry 5 and its 28 tables within its loaded bytes, each as long as the
+    // mode choice reads (the console took the offsets as they stood, and read
+    // through the null address before the block was loaded); otherwise it
+    // stays closed (its gate word cleared), so its readers change nothing.
+    framework::OffsetTableEntry tables;
+    if (const char* why = LocateLevelTables(tables)) {
+        ZUK_LOG_WARN("core", "The opponent data directory is not resolved: {}", why);
         Store32(directory, 0);
         return;
     }
-    const GuestAddress block = framework::GetOffsetTableEntry(CpuData()->game.commonDataBlock, 5);
+    const GuestAddress block = tables.address;
     auto word = [directory](uint32_t k) { return directory + 4u * k; };
     for (uint32_t g = 0; g < 4; ++g) {
         const GuestAddress e = framework::GetOffsetTableEntry(block, static_cast<int32_t>(g));

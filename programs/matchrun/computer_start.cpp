@@ -6,11 +6,9 @@
 #include "game/framework/task.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"
-#include "tools/fixture_game/opponent_values.h"
 
 namespace matchrun {
 
@@ -35,19 +33,6 @@ bool StartComputerOpponentData(bool computer, const std::function<void()>& step)
         for (int i = 0; i < 2; ++i) fight::GetFighterRecord(i)->cpuDataNumber = -1;
         return true;
     }
-    // The opponent's values the game keeps in its image where no address of
-    // theirs is known: the fixture game's, with its band table in the heap.
-    const GuestAddress bandTable = platform::OperatorNew(fixture::kOpponentBandTableBytes);
-    if (bandTable == 0) {
-        std::fprintf(stderr, "matchrun: no room for the opponent's band table\n");
-        return false;
-    }
-    fixture::ApplyOpponentValues(bandTable);
-    // The opponent reads the common data block through a word of its own,
-    // which the game's own start-up sets; once the block is resident the
-    // world hands it on, and the opponent's level tables become readable.
-    if (const GuestAddress common = Load32(flow::kCommonDataBlockWordAddress))
-        opponent::CpuData()->game.commonDataBlock = common;
     // Each fighter's opponent data file by number (the fixture gives one per
     // fighter), then the match flow's opponent start: each fighter's file is
     // read to the boundary after its second data file, in that file's arena.
@@ -62,8 +47,11 @@ bool StartComputerOpponentData(bool computer, const std::function<void()>& step)
         framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
         flow::StartComputerOpponents();
     }
-    // The start reset the controllers' levels; the fight's level is set again
-    // before the loader's round reset keeps it.
+    // The start reset the controllers' levels; the fight's level is set again,
+    // and the per-mode choice of the round reset is held (the fight runs in
+    // no game mode, whose choice is level 0), so the loader's round reset
+    // keeps it.
+    opponent::CpuData()->game.modeChoiceLock = 1;
     for (int i = 0; i < 2; ++i) opponent::SetCpuLevel(opponent::CpuRecordOf(i).Address(), kComputerLevel);
     int frames = 0;
     while (!BothBound() && frames < kCpuLoadFrameLimit) {

@@ -33,7 +33,6 @@
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/world_gaps.h"
 #include "tools/fixture_game/fighter_motions.h"
-#include "tools/fixture_game/opponent_values.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/guest_thread.h"
@@ -490,26 +489,6 @@ private:
                         "host-side place), from the game's heap as the selection starts");
                 else result_.failure = "no room in the game's heap for the motion scripts' stack";
             }
-            // The selection, or a match that starts with no selection before
-            // it (the title's demo).
-            const bool opponentMode = currentMode_ == flow::kFlowModeSelection || currentMode_ == flow::kFlowModeMatch;
-            if (opponentMode && !opponentPlaced_ && ComputerSide()) {
-                // The computer opponent's values the game keeps in its image
-                // where no address of theirs is known (its chances, its
-                // parameter rows, its band table): the fixture's, made up by
-                // role, with the band table from the game's heap.
-                opponentPlaced_ = true;
-                const GuestAddress bandTable = game::platform::OperatorNew(fixture::kOpponentBandTableBytes);
-                if (bandTable == 0) {
-                    result_.failure = "no room in the game's heap for the computer opponent's band table";
-                } else {
-                    fixture::ApplyOpponentValues(bandTable);
-                    Written(fmt::format(
-                        "the computer opponent's values (the fixture's, where the image's places are not known), "
-                        "its band table from the game's heap, as {} starts with a side the computer's",
-                        currentMode_ == flow::kFlowModeSelection ? "the selection" : "the match"));
-                }
-            }
         }
         NoteScreens();
         const flow::GameState& game = *flow::GetGameState();
@@ -665,13 +644,6 @@ private:
         }
     }
 
-    // Whether a fighter is the computer's (its control kind set).
-    static bool ComputerSide() {
-        for (int32_t side = 0; side < 2; ++side)
-            if (game::fight::GetFighterRecord(side)->controlKind != 0) return true;
-        return false;
-    }
-
     void Written(std::string what) {
         Step("road: written by the road: " + what);
         result_.written.push_back(std::move(what));
@@ -714,7 +686,6 @@ private:
     uint32_t modeFrame_ = 0;  // the frame the current mode started in
     int32_t lastRoundResult_ = 0;
     bool scriptsPlaced_ = false;
-    bool opponentPlaced_ = false;
     bool computerSide_[2] = {false, false};
     bool restarting_ = false;
     GuestAddress selectionScreen_ = 0;

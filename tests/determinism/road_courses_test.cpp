@@ -38,6 +38,8 @@
 #include "tests/determinism/image_file.h"
 #include "tools/fixture_game/course_files.h"
 #include "game/progress/unlocks/unlock_table.h"
+#include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/opponent_values.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/picture_files.h"
 #include "tools/fixture_game/unlock_files.h"
@@ -102,6 +104,11 @@ struct RoadSeen {
     // The raw status of the course's unlock slot as the road ended.
     int32_t unlockStatusAtEnd = -1;
     uint32_t modeFrames[kMaxSteps] = {};
+    // The opponent's values as the image's block gave them, the directory the
+    // boot load resolved, and the computer's level in each step's fight.
+    bool valuesFromImage = false;
+    bool directoryResolved = false;
+    int32_t computerLevels[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 RoadSeen RunCourseRoad(const char* name, int fill) {
@@ -120,6 +127,8 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
         const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(1);
         const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(1);
         if (flow::GetGameState()->sceneState != flow::kSceneStateFight || f.cpuDataLoaded == 0u) return;
+        const int32_t bout = flow::GetGameState()->boutNumber;
+        if (bout >= 1 && bout <= 8 && s.computerLevels[bout - 1] < 0) s.computerLevels[bout - 1] = r.level;
         ++s.computerFrames;
         const bool running = r.sequencePhase != 0;
         if (running && !sequenceRunning) ++s.computerActions;
@@ -129,6 +138,8 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
     const matchrun::RoadResult road = matchrun::RunRoad(run);
     for (const std::string& w : road.written)
         if (w.find("the computer opponent's values") != std::string::npos) s.computerValuesWritten = true;
+    s.valuesFromImage = game::opponent::g_cpuImageData.bandLimitTable == fixture::kOpponentBandTableAddress;
+    s.directoryResolved = guest::Load32(game::opponent::kCpuDataDirectoryAddress) != 0u;
     s.ran = road.ran;
     s.reachedEnd = road.reachedEnd;
     road.failure.copy(s.failure, sizeof s.failure - 1);
@@ -521,13 +532,18 @@ TEST_F(ArcadeRoad, TheCourseMeetsItsOpponentsOnTheirStagesAndSideOneWinsEachBout
     for (uint32_t i = 1; i < a.boutCount; ++i) EXPECT_EQ(a.bouts[i].characters[0], a.bouts[0].characters[0]);
 }
 
-// The computer plays side 2 in the course's fights: the road writes the
-// opponent's values (the fixture's, where the image's places are not known),
-// and with them the computer walks in and starts actions of its own (with
-// its values all 0 it stands still and starts none).
+// The computer plays side 2 in the course's fights on the opponent's values
+// the window program and the headless world read from the image's block
+// before the boot (the road writes none), at the level the course's table
+// gives each step (the boot load resolves the opponent's directory from the
+// resident file): with them it walks in and starts actions of its own.
 TEST_F(ArcadeRoad, TheComputerPlaysSideTwoInTheFights) {
     const RoadSeen& a = A();
-    EXPECT_TRUE(a.computerValuesWritten);
+    EXPECT_FALSE(a.computerValuesWritten);
+    EXPECT_TRUE(a.valuesFromImage);
+    EXPECT_TRUE(a.directoryResolved);
+    for (int step = 1; step <= 6; ++step)
+        EXPECT_EQ(a.computerLevels[step - 1], fixture::OpponentLevelByRole(0, step - 1)) << "step " << step;
     EXPECT_GT(a.computerFrames, 0u);
     EXPECT_GT(a.computerActions, 0u);
     EXPECT_GT(a.computerWalkingIn, 0u);

@@ -436,15 +436,21 @@ TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTit
 // The fight: hits on the dummy with their readout, the hit markers' holder
 // started; then the pause menu twice (the hit counter's row, the move list's
 // row) and the exit's row; the move list opens over the suspended menu,
-// turns two pages and a row with the pad, and closes back into the menu.
-TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnThenTheExit) {
+// turns two pages and a row with the pad, demonstrates the row's move (the
+// computer plays it on side 1's fighter through its set-up sequences, until
+// back stops it), and closes back into the menu.
+TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnAndWhoseMoveIsShownThenTheExit) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(NotedInOrder(a, {"practice: the hit markers start", "practice: the pause menu opens",
                                  "practice: the menu's row 1 (HIT COUNT) is chosen", "practice: the pause menu closes",
                                  "practice: the dummy's action option 26", "practice: the pause menu opens",
                                  "practice: the menu's row 0 (MOVE LIST) is chosen", "practice: the move list opens",
-                                 "practice: the move list closes", "practice: the menu's row 2 (EXIT) is chosen"}));
+                                 "practice: the move list demonstrates", "practice: the move list closes",
+                                 "practice: the menu's row 2 (EXIT) is chosen"}));
+    const std::string shown = NoteOf(a, "practice: the move list demonstrates");
+    EXPECT_EQ(NumberAfter(shown, "page "), 2.0) << shown;
+    EXPECT_EQ(NumberAfter(shown, "row "), 1.0) << shown;
     const std::string hit = NoteOf(a, "practice: the first hit on the dummy");
     EXPECT_GT(NumberAfter(hit, "readout "), 0.0) << hit;
     double combos = -1;

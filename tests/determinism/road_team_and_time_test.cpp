@@ -1,7 +1,8 @@
 // The roads of the modes that count a course against the computer, on the
 // fixture game from the image's entry point: time attack (its steps, the time
 // result after a won step, the special bout after the last) and survival
-// (opponent after opponent, each counted). Each road runs twice at once, one
+// (an opponent beaten and counted, the next walking in and winning: the
+// course's count screen and its end). Each road runs twice at once, one
 // run per heap and stack fill, each in a process of its own, shared by its
 // suite's checks.
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ struct ScreenSeen {
     bool full = false, ended = false;
     int32_t step = 0, course = 0;
     int32_t runTime = 0, bestTime = 0;  // hundredths
+    // The count screen's characters and counts.
+    matchrun::CountedCharacter counted[8];
+    uint32_t countedCount = 0;
 };
 
 // What a child hands back (each frame's hash cut to its low 32 bits: the
@@ -129,8 +133,17 @@ RoadSeen RunRoad(const char* name, int fill) {
     s.screenCount = static_cast<uint32_t>(std::min<size_t>(road.modeScreens.size(), kMaxScreens));
     for (uint32_t i = 0; i < s.screenCount; ++i) {
         const matchrun::ModeScreenSeen& m = road.modeScreens[i];
-        s.screens[i] = {m.kind,   m.firstFrame,           m.sceneState,           m.full, m.ended, m.step,
-                        m.course, m.runTime.Hundredths(), m.bestTime.Hundredths()};
+        ScreenSeen& seen = s.screens[i];
+        seen.kind = m.kind;
+        seen.firstFrame = m.firstFrame;
+        seen.sceneState = m.sceneState;
+        seen.full = m.full;
+        seen.ended = m.ended;
+        seen.step = m.step;
+        seen.course = m.course;
+        seen.runTime = m.runTime.Hundredths();
+        seen.bestTime = m.bestTime.Hundredths();
+        s.screens[i].countedCount = Count(m.counted, 8, s.screens[i].counted);
     }
     s.changeCount = Count(road.fighterChanges, kMaxChanges, s.changes);
     s.beatenCount = Count(road.beaten, kMaxChanges, s.beaten);
@@ -309,11 +322,42 @@ TEST_F(SurvivalRoad, EachStepsOpponentIsBeatenAndCounted) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
-    EXPECT_EQ(Modes(a), kModesIntoTheCourse);
+    std::vector<int32_t> modes = kModesIntoTheCourse;
+    modes.push_back(flow::kFlowModeFrontEnd);
+    modes.push_back(flow::kFlowModePictures);
+    EXPECT_EQ(Modes(a), modes);
     EXPECT_EQ(a.gameMode, flow::kGameModeSurvival);
-    ASSERT_EQ(a.beatenCount, 4u);
-    for (uint32_t i = 0; i < a.beatenCount; ++i)
-        EXPECT_EQ(a.beaten[i].value, fixture::SurvivalOpponentOf(static_cast<int>(i) + 1)) << "step " << i + 1;
+    ASSERT_EQ(a.beatenCount, 1u);
+    EXPECT_EQ(a.beaten[0].value, fixture::SurvivalOpponentOf(1));
+}
+
+// The second step's opponent, walking in on the same stage, knocks out side
+// 1, which stands (a lost step), which ends the course: the mode end, the
+// player spotlight with the count screen of the one character beaten, once,
+// and the load screen after the game.
+TEST_F(SurvivalRoad, ALostStepEndsTheCourseOnTheCountScreen) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, 1u);
+    ASSERT_GE(a.changeCount, 1u);
+    const matchrun::RoadResult::RoadChange& last = a.changes[a.changeCount - 1];
+    EXPECT_EQ(last.side, 1);
+    EXPECT_EQ(last.character, fixture::SurvivalOpponentOf(2));
+    const uint32_t end = EnteredAfter(a, flow::kSceneStateModeEnd, last.frame);
+    ASSERT_GT(end, 0u) << "the mode end after the lost step";
+    EXPECT_EQ(EnteredAfter(a, flow::kSceneStateModeEnd, a.bouts[0].frame), end) << "only the lost step ends it";
+    const uint32_t spotlight = EnteredAfter(a, flow::kSceneState15, end);
+    ASSERT_GT(spotlight, 0u);
+    EXPECT_GT(EnteredAfter(a, flow::kSceneStateGameEnd, spotlight), 0u) << "the load screen after the game";
+    ASSERT_EQ(a.screenCount, 1u);
+    const ScreenSeen& count = a.screens[0];
+    EXPECT_EQ(count.kind, matchrun::ModeScreenKind::kCharacterCount);
+    EXPECT_EQ(count.sceneState, flow::kSceneState15);
+    EXPECT_TRUE(count.ended);
+    ASSERT_EQ(count.countedCount, a.beatenCount);
+    for (uint32_t i = 0; i < count.countedCount; ++i) {
+        EXPECT_EQ(count.counted[i].character, a.beaten[i].value);
+        EXPECT_EQ(count.counted[i].count, 1) << "character " << count.counted[i].character;
+    }
 }
 
 // A step whose stage differs opens a bout of its own on that stage; a step
@@ -321,7 +365,7 @@ TEST_F(SurvivalRoad, EachStepsOpponentIsBeatenAndCounted) {
 // transition and the entrance, without a new opening.
 TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) {
     const RoadSeen& a = A();
-    ASSERT_EQ(a.boutCount, 2u);
+    ASSERT_EQ(a.boutCount, 1u);
     for (uint32_t i = 0; i < a.boutCount; ++i) {
         SCOPED_TRACE("bout " + std::to_string(i + 1));
         const int step = 2 * static_cast<int>(i) + 1;
@@ -330,11 +374,12 @@ TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) 
         EXPECT_EQ(a.bouts[i].stage, fixture::HomeStageOf(fixture::SurvivalOpponentOf(step)));
         EXPECT_TRUE(a.bouts[i].computer[1]);
         EXPECT_EQ(a.bouts[i].outcome, 10) << "a won step of survival";
+        EXPECT_EQ(a.bouts[i].firstRound, flow::kRoundResultEndOne) << "the first opponent knocked out";
     }
     std::vector<int32_t> walkedIn;
     for (uint32_t i = 0; i < a.changeCount; ++i)
         if (a.changes[i].side == 1) walkedIn.push_back(a.changes[i].character);
-    EXPECT_EQ(walkedIn, (std::vector<int32_t>{fixture::SurvivalOpponentOf(2), fixture::SurvivalOpponentOf(4)}));
+    EXPECT_EQ(walkedIn, (std::vector<int32_t>{fixture::SurvivalOpponentOf(2)}));
     for (uint32_t i = 0; i < a.changeCount; ++i) {
         const uint32_t transition =
             EnteredAfter(a, flow::kSceneStateTransition, a.changes[i].frame > 200 ? a.changes[i].frame - 200 : 0);

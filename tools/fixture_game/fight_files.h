@@ -125,18 +125,21 @@ inline Bytes OpponentDataFile() {
 // The common data block (archive 3, member 3), which the common fighter
 // loads read into arena 6 during the start-up screen: entry 1 the stage
 // environment a round's preparation applies (a record of mode 0: nothing to
-// apply), entry 5 the opponent's level tables by game mode (28 byte tables:
-// 0..3 six rows of 16, 4..23 one of kOpponentMiddleTableBytes, 24..27 six rows
-// of 32; levels and behaviour sets by role, OpponentLevelTable). Entries 0,
-// 2, 3 and 4 are empty.
+// apply); entry 0 is empty.
 inline constexpr int kCommonDataArchive = 3;
 inline constexpr int kCommonDataMember = 3;
+// The opponent's level tables by game mode, entry 5 of the resident data file
+// (the common data block of the boot data, which the boot load reads into
+// arena 5 and resolves the opponent's directory from): 28 byte tables, 0..3
+// six rows of 16, 4..23 one of kOpponentMiddleTableBytes, 24..27 six rows of
+// 32; levels and behaviour sets by role, OpponentLevelTable.
+inline constexpr int32_t kResidentOpponentEntry = 5;
 inline constexpr size_t kOpponentMiddleTableBytes = 128;
 // A level table's value for row `row` (a difficulty 0..5, or 0 for a table of
-// one row) and match `k`: the opponent grows stronger match by match and
-// difficulty by difficulty, up to the top level 13. A behaviour table's
+// one row) and match `k`: a level up every fourth match and two a difficulty,
+// up to the top level 13. A behaviour table's
 // value: the behaviour set of the match (0..12), the same at every difficulty.
-inline uint8_t OpponentLevelByRole(int row, int k) { return static_cast<uint8_t>(std::min(13, 2 * row + k / 2)); }
+inline uint8_t OpponentLevelByRole(int row, int k) { return static_cast<uint8_t>(std::min(13, 2 * row + k / 4)); }
 inline uint8_t OpponentBehaviourByRole(int k) { return static_cast<uint8_t>(k % 13); }
 // Which of the 28 tables hold levels (the others hold the behaviour sets of
 // the table before them): 0 and 2 (with 1 and 3) by difficulty, 4..23 in
@@ -152,12 +155,12 @@ inline Bytes OpponentLevelTable(int e) {
     }
     return table;
 }
-inline Bytes CommonDataBlock() {
+inline Bytes OpponentLevelTables() {
     std::vector<Bytes> tables;
     for (int e = 0; e < 28; ++e) tables.push_back(OpponentLevelTable(e));
-    return OffsetTableBlock(
-        {Bytes{}, Bytes(game::render::kEnvironmentRecordSize, 0), Bytes{}, Bytes{}, Bytes{}, OffsetTableBlock(tables)});
+    return OffsetTableBlock(tables);
 }
+inline Bytes CommonDataBlock() { return OffsetTableBlock({Bytes{}, Bytes(game::render::kEnvironmentRecordSize, 0)}); }
 
 // The data numbers the fixture gives a data file (a fighter's record names
 // its file by number; 0 until the fight sets one).
@@ -395,6 +398,7 @@ inline Bytes ResidentDataFile() {
     plan.entries[1] = HudTextureSet();
     plan.entries[game::frontend::kResidentVariantEntry] = VariantRecordFile();
     plan.entries[6] = TextureImage(16, 16, 0xFFFFFF00);
+    plan.entries[kResidentOpponentEntry] = OpponentLevelTables();
     plan.entries.resize(kResidentIconEntry + 1);
     plan.entries[kResidentIconEntry] = TextureImage(16, 16, 0xFF40A0E0);
     return plan.Build();

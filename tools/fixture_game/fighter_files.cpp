@@ -26,6 +26,7 @@
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/fighter_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/model_meshes.h"
 
 namespace fixture {
 
@@ -76,9 +77,10 @@ const std::vector<Bone>& PartSkeleton() {
 }
 
 // The model data (letters PMD, version 3.3.0, big-endian): the skeleton's
-// nodes in the transform section, every other section the version asks for
-// present and empty.
-Bytes ModelData(const std::vector<Bone>& bones) {
+// nodes in the transform section, the meshes, their material and (for the
+// body) the other elements model_meshes.cpp adds, every other section the
+// version asks for present and empty.
+Bytes ModelData(const std::vector<Bone>& bones, MeshedModel meshes) {
     PmdFile file(3, 3, 0);
     file.AddRequired(3, 3, 0);
     auto& nodes = file.Section("PTR");
@@ -108,14 +110,16 @@ Bytes ModelData(const std::vector<Bone>& bones) {
         r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFFu);
         nodes.records.push_back(r);
     }
+    AddModelMeshes(file, meshes);
     return file.Build(false);
 }
 
 // The instance description (letters VMP, version 6): one node record per
 // bone (rest offset at +16, name at +44, parent bone at +61, bone number at
 // +62, kind 0 at +63), then the `extra` node records (body_controllers.cpp),
-// two end items, nothing else.
-Bytes InstanceDescription(const std::vector<Bone>& bones, const std::vector<NodeRecordPlan>& extra = {}) {
+// two end items and, for the body, the material, part and binding
+// model_meshes.cpp adds.
+Bytes InstanceDescription(const std::vector<Bone>& bones, const std::vector<NodeRecordPlan>& extra, bool parts) {
     constexpr uint32_t kHeader = 80;
     Bytes v(kHeader, 0);
     v[0] = 'V', v[1] = 'M', v[2] = 'P';
@@ -155,15 +159,16 @@ Bytes InstanceDescription(const std::vector<Bone>& bones, const std::vector<Node
     SetBe32(v, 52, 2);
     SetBe32(v, 56, end);
     v.resize(end + 32, 0);
+    if (parts) AddInstanceParts(v);
     return v;
 }
 
-// A model data file (letters PAR): the model, its texture package (empty)
-// and its instance description.
-Bytes ModelFile(const std::vector<Bone>& bones, const std::vector<NodeRecordPlan>& extra = {}) {
-    return BuildParFile({{"model", 0, ModelData(bones)},
-                         {"package", 0, BuildParFile({})},
-                         {"vmp", 0, InstanceDescription(bones, extra)}});
+// A model data file (letters PAR): the model, its texture package and its
+// instance description.
+Bytes ModelFile(const std::vector<Bone>& bones, MeshedModel meshes, const std::vector<NodeRecordPlan>& extra = {}) {
+    return BuildParFile({{"model", 0, ModelData(bones, meshes)},
+                         {"package", 0, ModelTexturePackage(meshes)},
+                         {"vmp", 0, InstanceDescription(bones, extra, meshes == MeshedModel::kBody)}});
 }
 
 }  // namespace
@@ -192,7 +197,7 @@ const std::vector<FixtureCharacter>& FixtureCharacters() {
 
 Bytes BodyModel(const FixtureCharacter& c) {
     const int bones = static_cast<int>(BodySkeleton().size());
-    return ModelFile(BodySkeleton(), BodyControllerNodes(bones));
+    return ModelFile(BodySkeleton(), MeshedModel::kBody, BodyControllerNodes(bones));
 }
 
 // The character's own sounds: the shape the loader takes for a pack it does
@@ -214,7 +219,8 @@ Bytes ExtraSounds(const FixtureCharacter& c) { return {}; }
 // The part data block: its model (the prop's), its sounds and its collision
 // shapes (the contact list: the hit parts and the strike parts).
 Bytes PartFile(const FixtureCharacter& c) {
-    return OffsetTableBlock({ModelFile(PartSkeleton()), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
+    return OffsetTableBlock(
+        {ModelFile(PartSkeleton(), MeshedModel::kProp), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
 }
 
 Bytes CharacterDataFile(const FixtureCharacter& c) {

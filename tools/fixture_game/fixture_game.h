@@ -111,6 +111,8 @@ void AddTeamAndTimeFiles(FixtureGame& game);
 void AddModeResultFiles(FixtureGame& game);
 // The front-end data file the pictures read (picture_files.cpp).
 void AddPictureFiles(FixtureGame& game);
+// The computer opponent's values and a lost game's way back (computer_files.cpp).
+void AddComputerFiles(FixtureGame& game);
 // The stage's particle effects: the handler table, the particle tasks'
 // descriptors, constants and values (particle_files.cpp); added last, so the
 // constants other pieces gave keep their values.

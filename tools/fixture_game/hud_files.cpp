@@ -85,15 +85,16 @@ void AddHudFiles(FixtureGame& game) {
     for (const HudTexture& t : HudTextures())
         named += (named.empty() ? "" : ", ") + std::to_string(t.number) + " " + t.role + " " + std::to_string(t.width) +
                  "x" + std::to_string(t.height);
-    game.Note(
-        "archive " + std::to_string(game::flow::kBootArchive) + " member " +
-        std::to_string(game::flow::kResidentDataMember) + ": the resident data file (" +
-        std::to_string(resident.size()) +
-        " bytes): entry 0 the front end's sprite (16x16), entry 1 the HUD's texture set of " +
-        std::to_string(kHudTextureCount) + " textures (" + named +
-        ", the others 8x8 icons), entry 2 an empty character variant table, entries 3 and 7 map layouts and 4 "
-        "and 8 list layouts of one cell each, entry 6 the practice marker (16x16), entry 9 the information panel's "
-        "icons (16x16), which the selection screen draws");
+    game.Note("archive " + std::to_string(game::flow::kBootArchive) + " member " +
+              std::to_string(game::flow::kResidentDataMember) + ": the resident data file (" +
+              std::to_string(resident.size()) +
+              " bytes): entry 0 the front end's sprite (16x16), entry 1 the HUD's texture set of " +
+              std::to_string(kHudTextureCount) + " textures (" + named +
+              ", the others 8x8 icons), entry 2 an empty character variant table, entries 3 and 7 map layouts and 4 "
+              "and 8 list layouts of one cell each, entry 5 the computer opponent's level tables by game mode (levels "
+              "rising bout by bout and difficulty by difficulty, a behaviour set a bout), entry 6 the practice marker "
+              "(16x16), entry 9 the information panel's "
+              "icons (16x16), which the selection screen draws");
     const Bytes startup = StartupResourceFile();
     PutOwnMember(game, game::flow::kBootArchive, game::flow::kStartupResourceMember, startup,
                  "the start-up resource file");

@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/model_meshes.h"
 #include "tools/fixture_game/unlock_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -37,6 +38,8 @@ void AddEverything(FixtureGame& game) {
     AddPictureFiles(game);
     AddUnlockFiles(game);
     AddPauseFiles(game);
+    AddComputerFiles(game);
+    AddModelDrawValues(game);
     AddStageParticleEffects(game);
     game.LayOutArchives();
 }

@@ -30,8 +30,7 @@ void AddOpponentData(FixtureGame& game) {
     PutOwnMember(game, kCommonDataArchive, kCommonDataMember, common, "the common data block");
     game.Note("archive " + std::to_string(kCommonDataArchive) + " member " + std::to_string(kCommonDataMember) +
               ": the common data block (" + std::to_string(common.size()) +
-              " bytes): entry 1 a stage environment of mode 0 (nothing applied), entry 5 the opponent's level tables "
-              "by game mode, all zero; the other entries empty");
+              " bytes): entry 1 a stage environment of mode 0 (nothing applied); entry 0 empty");
 }
 
 }  // namespace fixture

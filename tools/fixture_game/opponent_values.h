@@ -1,11 +1,14 @@
 // The computer opponent's values of the fixture game that the game keeps in
 // its image where no address of theirs is known: made up by role, so that an
 // opponent at the fight's level walks in from afar, strikes and guards close
-// up and steps back when it is too close. For the headless fight to set
-// before its opponents start, as the sound's values are set.
+// up and steps back when it is too close. They lie in a block of the
+// fixture's own stretch of the image (computer_files.cpp writes it), which
+// the window program and the headless world read into the opponent's named
+// places before the game's boot, as they read the result screens' values.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "game/opponent/cpu_records.h"
 #include "guest/kit.h"
@@ -23,11 +26,23 @@ inline constexpr uint32_t kOpponentBandTableBytes = 20u * game::opponent::kCpuCh
 // times this is a distance: a reach of 1000 is one unit of the fight.
 inline constexpr float kOpponentReachScale = 0.001f;
 
-// Fills the opponent's image values; `bandTable` is kOpponentBandTableBytes
-// of guest memory for the band limits of every character.
-inline void ApplyOpponentValues(guest::GuestAddress bandTable) {
+// The block (a page of its own below the viewer's values): the letters
+// 'CPUV', the byte counts of the host record and of the band table, then the
+// record word by word and the band table (five floats a character), which
+// the record's band table address names.
+inline constexpr uint32_t kOpponentValuesAddress = 0x82667000;
+inline constexpr uint32_t kOpponentValuesMagic = 0x43505556;  // "CPUV"
+inline constexpr uint32_t kOpponentValuesHeader = 16;
+static_assert(sizeof(game::opponent::CpuImageData) % 4 == 0);
+inline constexpr uint32_t kOpponentBandTableAddress =
+    (kOpponentValuesAddress + kOpponentValuesHeader + sizeof(game::opponent::CpuImageData) + 15u) & ~15u;
+static_assert(kOpponentBandTableAddress + kOpponentBandTableBytes <= kOpponentValuesAddress + 0x1000);
+
+// The opponent's image values by role; the band table is the block's.
+inline game::opponent::CpuImageData OpponentValues() {
     using namespace game::opponent;
-    CpuImageData& v = g_cpuImageData;
+    CpuImageData values;
+    CpuImageData& v = values;
     // Chances are out of 100; the round-robin draws scale into that range.
     v.fullChance = 100.0f;
     v.drawScale = 100.0f;
@@ -113,9 +128,10 @@ inline void ApplyOpponentValues(guest::GuestAddress bandTable) {
     v.bandStep = 1.0f;
     v.bandNegativeScale = 1.0f;
 
-    // The tactic decision: the chance per effective level to think again.
-    for (int32_t level = 0; level <= kCpuMaxLevel; ++level)
-        v.levelChances[level] = 20.0f + 5.0f * static_cast<float>(level);
+    // The tactic decision: the chance per effective level to think again, the
+    // same at every level (the game's own rules for the higher levels, their
+    // reactions, still tell the levels apart there).
+    for (int32_t level = 0; level <= kCpuMaxLevel; ++level) v.levelChances[level] = 20.0f;
     for (float& t : v.tacticThresholds) t = 50.0f;
 
     // The edge probe: a ring of one unit; the edge counts from a value of 0.5.
@@ -123,9 +139,30 @@ inline void ApplyOpponentValues(guest::GuestAddress bandTable) {
     v.edgeProbeAngleStep = 0.125f;
     v.edgeThreshold = 0.5f;
 
-    for (uint32_t c = 0; c < static_cast<uint32_t>(kCpuCharacterCount); ++c)
-        for (uint32_t k = 0; k < 5; ++k) guest::StoreFloat(bandTable + 20u * c + 4u * k, kOpponentBandLimits[k]);
-    v.bandLimitTable = bandTable;
+    v.bandLimitTable = kOpponentBandTableAddress;
+    return values;
+}
+
+// The host-side values of the opponent, for the window program and the
+// headless world to set before the boot runs: copied from the image's block
+// word by word (each word big-endian there). False (nothing set) when the
+// image holds none or a block of other sizes.
+inline bool ApplyOpponentValues() {
+    using game::opponent::CpuImageData;
+    if (guest::Load32(kOpponentValuesAddress) != kOpponentValuesMagic) return false;
+    if (guest::Load32(kOpponentValuesAddress + 4) != sizeof(CpuImageData) ||
+        guest::Load32(kOpponentValuesAddress + 8) != kOpponentBandTableBytes)
+        return false;
+    CpuImageData values;
+    auto* bytes = reinterpret_cast<uint8_t*>(&values);
+    for (uint32_t at = 0; at < sizeof values; at += 4) {
+        const uint32_t word = guest::Load32(kOpponentValuesAddress + kOpponentValuesHeader + at);
+        std::memcpy(bytes + at, &word, 4);
+    }
+    // A record that names a band table elsewhere is not the fixture's.
+    if (values.bandLimitTable != kOpponentBandTableAddress) return false;
+    game::opponent::g_cpuImageData = values;
+    return true;
 }
 
 }  // namespace fixture

@@ -127,7 +127,7 @@ inline Bytes StageEffectDescription() {
 // 'PART', the byte counts of the two records, the word task's descriptor
 // (the spawned objects' record's field, which that record's block leaves
 // empty), then the records word by word.
-inline constexpr uint32_t kParticleValuesAddress = 0x82667000;
+inline constexpr uint32_t kParticleValuesAddress = 0x8266E000;
 inline constexpr uint32_t kParticleValuesMagic = 0x50415254;  // "PART"
 inline constexpr uint32_t kParticleValuesHeader = 16;
 static_assert(sizeof(game::effects::ParticleImageData) % 4 == 0);

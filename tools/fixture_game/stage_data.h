@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/camera/stage_files.h"
@@ -432,11 +433,12 @@ inline Bytes EnvironmentOverrideEntry() {
 }
 
 // The stage file: the loader's eight entries behind their offset table, each
-// on 16 bytes.
-inline Bytes StageFile() {
+// on 16 bytes; `model` is the model entry (the generator's holds the floor's
+// mesh, model_meshes.cpp).
+inline Bytes StageFile(Bytes model = ModelEntry()) {
     const std::vector<Bytes> entries = {
-        ModelEntry(), GroundEntry(), EnvironmentEntry(), EnvironmentOverrideEntry(), Bytes{}, Bytes{},
-        Bytes{},      Bytes{}};
+        std::move(model), GroundEntry(), EnvironmentEntry(), EnvironmentOverrideEntry(), Bytes{}, Bytes{},
+        Bytes{},          Bytes{}};
     const uint32_t count = static_cast<uint32_t>(entries.size());
     Bytes b;
     uint32_t at = (4 + 4 * (count + 1) + 15) & ~15u;

@@ -5,6 +5,7 @@
 #include "game/records/image_constants.h"
 #include "game/progress/stage_load.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/model_meshes.h"
 #include "tools/fixture_game/stage_data.h"
 
 namespace fixture {
@@ -24,12 +25,12 @@ constexpr uint32_t kViewTaskEndRoutine = 0x821EC200;     // EndViewPassTask
 void AddStage(FixtureGame& game) {
     using namespace fixture::stage;
     // The stage file, at the member the stage loader reads for stage 1.
-    game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile());
+    game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile(StageModelEntry()));
     game.Note("stage archive member " + std::to_string(kStageFileId) +
               ": the stage file (a floor of 24 x 24 units at height 0 of surface kind " + std::to_string(kFloorKind) +
               ", walls 10 units from the centre on four sides, two lights and a distance cue, a neutral cue "
-              "override, a model without records whose description holds the stage's effect sets; no stage "
-              "sounds)");
+              "override, a model of one node and the floor's mesh whose description holds the stage's effect "
+              "sets; no stage sounds)");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

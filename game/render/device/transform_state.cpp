@@ -347,8 +347,14 @@ void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
     depth.m[3][0] = -n;
     depth.m[2][1] = LoadFloat(image::kMinusOne);
     depth.m[3][1] = f;
-    depth.m[2][2] = one / (f - n);
-    depth.m[3][2] = -(n / (f - n));
+    // Departure: with the far distance equal to the near one the console
+    // divided by zero here, and every depth the planes gave (through the
+    // view's product) was not a number, whose sign the build decides; the
+    // normalised depth column is left zero instead, so every depth is 0.0.
+    if (f - n != zero) {
+        depth.m[2][2] = one / (f - n);
+        depth.m[3][2] = -(n / (f - n));
+    }
     depth.m[3][3] = one;
     // World to the forward frame: the view with its third column negated.
     Mat44 v = Load(t.slots[1]);

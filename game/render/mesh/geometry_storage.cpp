@@ -98,8 +98,23 @@ void SetComponentElement(GuestPtr<GeometryStorage> storage, GuestAddress list, u
 
 void SetEndElement(GuestAddress list, uint32_t index) { SetElement(list, index, 0xFF, 0, 0xFFFFFFFF, 0, 0); }
 
+// Takes the storage's declaration off the device if it is set there and
+// frees it.
+void ReleaseVertexDeclaration(GuestPtr<GeometryStorage> storage) {
+    GeometryStorage& s = *storage;
+    if (s.vertexDeclaration == 0) return;
+    const GuestAddress device = Device();
+    if (d3d::D3DGetVertexDeclaration(device) == s.vertexDeclaration) d3d::D3DSetVertexDeclaration(device, 0);
+    AllocatorFreeThunk(GraphicsSystem(), s.vertexDeclaration, s.declarationAttributes);
+    s.vertexDeclaration = 0;
+}
+
 // Creates the declaration from the list, stores it and frees the list.
+// Departure: a declaration the storage already has is released first (the
+// console replaced the word and lost the earlier declaration: the base mesh
+// of every morph set lost one each time its model was loaded).
 void CreateDeclarationFromList(GuestPtr<GeometryStorage> storage, GuestAddress list) {
+    ReleaseVertexDeclaration(storage);
     const uint32_t size = d3d::D3DGetVertexDeclarationSize(list);
     const GuestAddress declaration = AllocatorAllocThunk(GraphicsSystem(), size, storage->declarationAttributes);
     storage->vertexDeclaration = declaration;
@@ -205,11 +220,7 @@ void ReleaseGeometryBuffers(GuestPtr<GeometryStorage> storage) {
         if (s.indexData != 0) AllocatorFreeThunk(GraphicsSystem(), s.indexData, s.bufferAttributes);
         s.indexData = 0;
     }
-    if (s.vertexDeclaration != 0) {
-        if (d3d::D3DGetVertexDeclaration(device) == s.vertexDeclaration) d3d::D3DSetVertexDeclaration(device, 0);
-        AllocatorFreeThunk(GraphicsSystem(), s.vertexDeclaration, s.declarationAttributes);
-        s.vertexDeclaration = 0;
-    }
+    ReleaseVertexDeclaration(storage);
     ClearCounts(s);
 }
 GUEST_ROUTINE_AT(0x822C4B70, ReleaseGeometryBuffers);

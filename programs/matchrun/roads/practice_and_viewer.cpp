@@ -12,6 +12,7 @@
 #include "game/flow/practice/practice_mode.h"
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/match_records.h"
+#include "game/flow/move_list/move_list_screen.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -201,6 +202,9 @@ void PlayTheDummy(RoadWatch& w, float distance, int32_t frame) {
 // hands on it: the hit markers' holder and the hits on the dummy, the pause
 // menu, the dummy's hit counter, the move list's pages and rows, and the
 // exit.
+// How long the move list's demonstration runs before side 1 stops it.
+constexpr int32_t kDemonstrationFrames = 240;
+
 void WatchPractice(RoadWatch& w) {
     GuestPtr<game::flow::PracticeModeState> practice = game::flow::GetPracticeModeState();
     const RoadFrame& now = w.now;
@@ -300,12 +304,30 @@ void WatchPractice(RoadWatch& w) {
                 Still(w);
                 break;
             }
-            // Two pages on, a row down, then back to the menu.
+            // Two pages on, a row down, the row's demonstration (the computer
+            // plays the move on side 1's fighter through its set-up sequences)
+            // a while, then back, which stops it and closes the list.
             const int32_t step = w.memory[kSeen3];
-            const uint16_t hands[4] = {kDpadRight, kDpadRight, kDpadDown, kButtonB};
-            if (step < 4 && Press(w, hands[step])) {
+            const bool demonstrating = list->state != game::flow::kMoveListMenu;
+            if (demonstrating && w.memory[kSeen4] < 2) {
+                w.memory[kSeen4] = 2;
+                w.Note(fmt::format("practice: the move list demonstrates page {}, row {}",
+                                   static_cast<int32_t>(list->page), static_cast<int32_t>(list->cursorRow)));
+            }
+            const uint16_t hands[5] = {kDpadRight, kDpadRight, kDpadDown, kButtonA, kButtonB};
+            const bool waitForDemonstration =
+                step == 4 && w.memory[kSeen4] < 4 && (!demonstrating || InPhase(w) < kDemonstrationFrames);
+            if (step == 4 && demonstrating && w.memory[kPhaseFrame] != 0 && w.memory[kSeen4] == 2) {
+                w.memory[kSeen4] = 3;
+                Enter(w, kPracticeMoveList);
+            }
+            if (step < 5 && !waitForDemonstration && Press(w, hands[step])) {
                 w.memory[kSeen3] = step + 1;
-            } else if (step >= 4 && menuUp) {
+                w.memory[kSeen7] = static_cast<int32_t>(now.frame);
+                if (step == 4) w.memory[kSeen4] = 4;
+            } else if (step < 5) {
+                Still(w);
+            } else if (step >= 5 && menuUp) {
                 w.Note(
                     fmt::format("practice: the move list closes on page {}, row {} (extra page {}); the menu "
                                 "resumes",
@@ -314,6 +336,10 @@ void WatchPractice(RoadWatch& w) {
                 w.memory[kSeen7] = 0;
                 Enter(w, kPracticeDummyMenu);
             } else {
+                // Back again while the list stays: the first may only stop the
+                // demonstration, or be taken by its own pad clearing (its set-up
+                // and script start clear side 1's pad first).
+                if (static_cast<int32_t>(now.frame) - w.memory[kSeen7] >= 30) w.memory[kSeen3] = 4;
                 Still(w);
             }
             break;
@@ -495,10 +521,11 @@ void WatchPractice(RoadWatch& w) {
 }
 
 RoadPlan PracticeRoad() {
-    RoadPlan plan = FamilyRoad("practice",
-                               "one player against the dummy in practice: hits with their markers, the pause menu, "
-                               "the hit counter, the move list's pages, and the exit to the title",
-                               flow::kGameModePractice);
+    RoadPlan plan =
+        FamilyRoad("practice",
+                   "one player against the dummy in practice: hits with their markers, the pause menu, "
+                   "the hit counter, the move list's pages and a move's demonstration, and the exit to the title",
+                   flow::kGameModePractice);
     // Side 1 steps its cell's variant, confirms its cell, steps and confirms
     // its level, then the dummy's cell and level (in practice the player
     // chooses for both sides); on the stage list it goes back to the dummy's
@@ -522,6 +549,7 @@ RoadPlan PracticeRoad() {
                          "practice: the pause menu opens",
                          "practice: the dummy's action option 26",
                          "practice: the move list opens",
+                         "practice: the move list demonstrates",
                          "practice: the move list closes",
                          "practice: the dummy's page, row 22",
                          "practice: the dummy's pad page opens",

@@ -93,28 +93,50 @@ RoadPlan TimeAttackRoad() {
     return plan;
 }
 
-// Survival: opponent after opponent, each beaten by a knock-out and counted
-// (the defeats of each character), the next one walking in on the same
-// stage or opening a new bout on its own, up to the fourth.
-constexpr uint32_t kSurvivalRoadOpponents = 4;
+// How long into the spotlight side 1 presses its skip (the spotlight takes
+// one from its frame 300 on in team versus).
+constexpr int32_t kSpotlightSkipFrame = 320;
+constexpr int32_t kSkipHeld = 2;
+constexpr uint32_t kSpotlightPressEvery = 100;
+
+// Survival: the first opponent beaten by a knock-out and counted (the
+// defeats of each character), the next walking in on the same stage; then
+// side 1 stands, and that opponent wins the step (the course's computer
+// plays at the level survival gives it, 8, and a lost step ends the course):
+// the mode end, the player spotlight with the character count screen (side
+// 1's start ends the ranking's name entry and then skips the spotlight), the
+// load screen after the game and the front end's hand-over to the pictures,
+// where the road ends as they start.
+constexpr uint32_t kSurvivalRoadOpponents = 1;
+constexpr uint32_t kSurvivalRoadBouts = 1;
 
 RoadPlan SurvivalRoad() {
     RoadPlan plan = CourseRoad("survival",
-                               "one player against the computer through survival's course: four opponents beaten by "
-                               "knock-outs and counted, the next walking in on the same stage or in a bout of its "
-                               "own",
+                               "one player against the computer through survival's course: the first opponent "
+                               "beaten by a knock-out and counted, the next walking in on the same stage and winning, "
+                               "and the count screen of the course's end",
                                flow::kGameModeSurvival);
-    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        uint32_t beaten = 0;
-        for (const RoadStep& s : road.sceneStates) beaten += s.value == flow::kSceneStateRoundDecision ? 1 : 0;
-        return beaten >= kSurvivalRoadOpponents && now.sceneState != flow::kSceneStateRoundDecision;
+    plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        if (road.beaten.size() < kSurvivalRoadOpponents) PressOnInTheFight(now, pads);
+        else if (now.mode == flow::kFlowModeMatch) pads[0] = Gamepad{};
+        // The spotlight: the name entry of the course's ranking first (start
+        // ends it), then the spotlight's skip; a press every while.
+        if (now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneState15 && !road.sceneStates.empty() &&
+            (now.frame - road.sceneStates.back().frame) % kSpotlightPressEvery < kSkipHeld)
+            pads[0].buttons |= kStart;
     };
-    plan.stopLine = "the fourth opponent's decision is over";
-    plan.stopGoal = "four opponents beaten";
-    plan.frameBound = 10'000;
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance, flow::kSceneStateFight,
-                               flow::kSceneStateRoundDecision, flow::kSceneStateTransition};
-    plan.expect.bouts = kSurvivalRoadOpponents / 2;
+    plan.stop = StopsWhenModeStartsAfterBouts(flow::kFlowModePictures, kSurvivalRoadBouts);
+    plan.stopLine = "the pictures start after the course's end";
+    plan.stopGoal = "the course's end and the pictures after it";
+    plan.frameBound = 12'000;
+    plan.expect.modes.push_back(flow::kFlowModeFrontEnd);
+    plan.expect.modes.push_back(flow::kFlowModePictures);
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
+                               flow::kSceneStateFight,       flow::kSceneStateRoundDecision,
+                               flow::kSceneStateTransition,  flow::kSceneStateModeEnd,
+                               flow::kSceneState15,          flow::kSceneStateGameEnd};
+    plan.expect.bouts = kSurvivalRoadBouts;
+    plan.expect.resultScreens = 1;
     return plan;
 }
 
@@ -150,11 +172,6 @@ RoadPlan TeamRoad() {
     plan.expect.bouts = 2;
     return plan;
 }
-
-// How long into the spotlight side 1 presses its skip (the spotlight takes
-// one from its frame 300 on in team versus).
-constexpr int32_t kSpotlightSkipFrame = 320;
-constexpr int32_t kSkipHeld = 2;
 
 // Team versus (game mode 5): two players, teams of two each (side 2 joins
 // on pad 1 and chooses as side 1 does), the stage chosen on the list. In the

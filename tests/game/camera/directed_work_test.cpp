@@ -334,6 +334,22 @@ TEST_F(DirectedWorkTest, SwayFreezesPitchAndDistanceUnderHoldButTurns) {
     EXPECT_FLOAT_EQ(node->targetYaw, before);
 }
 
+TEST_F(DirectedWorkTest, ASwayWhoseBodyTheTrackResetOverwroteFollowsNoFighter) {
+    // The continue countdown's sway stays in slot 3 while the next bout's
+    // entrance resets the track work over the same body: the sway's fighter
+    // word then holds the track's child number, which names no fighter.
+    RunCameraCommand(f0_.Address(), 6, 0, 0, 0);
+    GuestPtr<SwayCameraWork> w = Work<SwayCameraWork>(3);
+    NodePtr node = CameraGetChild(controller_, 3);
+    Update(w.Address());
+    ResetCameraWorkState();
+    ASSERT_EQ(w->fighter.Address(), 3u);
+    const float yaw = node->targetYaw, x = node->targetLookAt.x;
+    for (int i = 0; i < 3; ++i) Update(w.Address());
+    EXPECT_FLOAT_EQ(node->targetYaw, yaw);
+    EXPECT_FLOAT_EQ(node->targetLookAt.x, x);
+}
+
 // ---- director ------------------------------------------------------------------------------------
 
 class DirectorTest : public DirectedWorkTest {

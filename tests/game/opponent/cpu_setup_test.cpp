@@ -291,7 +291,8 @@ protected:
         for (int e = 0; e <= 6; ++e) Store(outer, 4 + 4 * e, static_cast<uint32_t>(outer.size()));
         Store(outer, 4 + 4 * 6, static_cast<uint32_t>(outer.size() + inner.size()));
         outer.insert(outer.end(), inner.begin(), inner.end());
-        CpuData()->game.commonDataBlock = PlaceBytes(outer.data(), static_cast<uint32_t>(outer.size()));
+        outer_ = outer;
+        PlaceCommonData(outer);
         Store32(kCpuDataDirectoryAddress, 1);
         ResolveCpuDataDirectory(kCpuDataDirectoryAddress);
         edges_.emplace(&effects::BuildOpponentStageEdges);
@@ -302,14 +303,24 @@ protected:
         v[at + 2] = static_cast<uint8_t>(word >> 8);
         v[at + 3] = static_cast<uint8_t>(word);
     }
+    // The block where the boot load leaves the resident file: at named arena
+    // 5's base, its bytes taken up to the arena's current word.
+    GuestAddress PlaceCommonData(const std::vector<uint8_t>& bytes) {
+        GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(5);
+        arena->base = bytes.empty() ? 0u : PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        arena->current = arena->base + static_cast<uint32_t>(bytes.size());
+        return arena->base;
+    }
+    static GuestAddress CommonData() { return flow::GetNamedArena(5)->base; }
     static GuestAddress Word(uint32_t k) { return Load32(kCpuDataDirectoryAddress + 4 * k); }
+    std::vector<uint8_t> outer_;
     static int8_t Byte(uint32_t k, int32_t i) { return static_cast<int8_t>(Load8(Word(k) + i)); }
     static constexpr uint32_t kMiddleSize = 120;
     std::optional<FakeRoutine<void(int32_t)>> edges_;
 };
 
 TEST_F(ModeChoiceTest, DirectoryReferences) {
-    const GuestAddress block = framework::GetOffsetTableEntry(CpuData()->game.commonDataBlock, 5);
+    const GuestAddress block = framework::GetOffsetTableEntry(CommonData(), 5);
     EXPECT_EQ(Word(1), framework::GetOffsetTableEntry(block, 0));
     EXPECT_EQ(Word(6), framework::GetOffsetTableEntry(block, 0) + 80);
     EXPECT_EQ(Word(24), framework::GetOffsetTableEntry(block, 3) + 80);
@@ -326,14 +337,39 @@ TEST_F(ModeChoiceTest, DirectoryReferences) {
 }
 
 TEST_F(ModeChoiceTest, WithoutTheCommonDataTheDirectoryStaysClosedAndTheChoiceChangesNothing) {
-    CpuData()->game.commonDataBlock = 0;
-    for (uint32_t k = 0; k < 70; ++k) Store32(kCpuDataDirectoryAddress + 4 * k, 0);
+    // The block not loaded, one without entry 5, one whose entry 5 runs past
+    // the loaded bytes, and one whose first level table is short.
+    std::vector<uint8_t> noEntryFive(4 + 4 * 4, 0);
+    ModeChoiceTest::Store(noEntryFive, 0, 3);
+    for (int e = 0; e <= 3; ++e) ModeChoiceTest::Store(noEntryFive, 4 + 4 * e, 20);
+    std::vector<uint8_t> cut(outer_.begin(), outer_.end() - 64);
+    std::vector<uint8_t> shortTable = outer_;
+    const uint32_t inner = 4 + 4 * 7;
+    ModeChoiceTest::Store(shortTable, inner + 4 + 4, 4 + 4 * 29 + 4);  // table 0 ends after 4 bytes
+    const struct {
+        const char* what;
+        std::vector<uint8_t> block;
+    } cases[] = {{"not loaded", {}}, {"no entry 5", noEntryFive}, {"cut short", cut}, {"a short table", shortTable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaceCommonData(c.block);
+        for (uint32_t k = 0; k < 70; ++k) Store32(kCpuDataDirectoryAddress + 4 * k, 0);
+        Store32(kCpuDataDirectoryAddress, 1);
+        ResolveCpuDataDirectory(kCpuDataDirectoryAddress);
+        EXPECT_EQ(Load32(kCpuDataDirectoryAddress), 0u);
+        for (uint32_t k = 1; k < 70; ++k) EXPECT_EQ(Word(k), 0u) << k;
+        game->gameMode = 2;
+        game->boutNumber = 3;
+        r0->level = 1;
+        ChooseCpuLevelForMode(Record());
+        EXPECT_EQ(r0->level, 1);
+    }
+    // Resolved and then the block gone: the choice changes nothing either.
+    PlaceCommonData(outer_);
     Store32(kCpuDataDirectoryAddress, 1);
     ResolveCpuDataDirectory(kCpuDataDirectoryAddress);
-    EXPECT_EQ(Load32(kCpuDataDirectoryAddress), 0u);
-    for (uint32_t k = 1; k < 70; ++k) EXPECT_EQ(Word(k), 0u) << k;
-    game->gameMode = 2;
-    game->boutNumber = 3;
+    ASSERT_NE(Load32(kCpuDataDirectoryAddress), 0u);
+    PlaceCommonData({});
     r0->level = 1;
     ChooseCpuLevelForMode(Record());
     EXPECT_EQ(r0->level, 1);

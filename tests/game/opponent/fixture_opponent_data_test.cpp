@@ -101,19 +101,24 @@ TEST_F(FixtureOpponentDataTest, EachActionsFirstInputIsThePadWordOfItsRole) {
     }
 }
 
-// The fixture's common data block gives the opponent a level that rises
-// bout by bout and difficulty by difficulty, and a behaviour set per bout:
-// the mode choice reads them through the directory it resolves.
-TEST_F(FixtureOpponentDataTest, TheCommonDataBlocksLevelTablesRiseByBoutAndDifficulty) {
-    const fixture::Bytes common = fixture::CommonDataBlock();
-    CpuData()->game.commonDataBlock = PlaceBytes(common.data(), static_cast<uint32_t>(common.size()));
+// The fixture's resident data file (the common data block of the boot data,
+// at named arena 5's base once the boot load has read it) gives the opponent
+// a level that rises bout by bout and difficulty by difficulty, and a
+// behaviour set per bout: the mode choice reads them through the directory
+// it resolves.
+TEST_F(FixtureOpponentDataTest, TheResidentFilesLevelTablesRiseByBoutAndDifficulty) {
+    const fixture::Bytes resident = fixture::ResidentDataFile();
+    GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(5);
+    arena->base = PlaceBytes(resident.data(), static_cast<uint32_t>(resident.size()));
+    arena->current = arena->base + static_cast<uint32_t>(resident.size());
     Store32(kCpuDataDirectoryAddress, 1);
     ResolveCpuDataDirectory(kCpuDataDirectoryAddress);
+    ASSERT_NE(Load32(kCpuDataDirectoryAddress), 0u) << "the directory is resolved";
     r0->ownFighter = f0.Address();
     game->gameMode = flow::kGameModeArcade;
     const struct {
         int32_t difficulty, bout, level, behaviour;
-    } cases[] = {{0, 1, 0, 0}, {0, 8, 3, 7}, {2, 1, 4, 0}, {2, 5, 6, 4}, {5, 1, 10, 0}, {5, 16, 13, 2}};
+    } cases[] = {{0, 1, 0, 0}, {0, 8, 1, 7}, {2, 1, 4, 0}, {2, 5, 5, 4}, {5, 1, 10, 0}, {5, 16, 13, 2}};
     for (const auto& c : cases) {
         CpuData()->game.difficulty = c.difficulty;
         game->boutNumber = static_cast<int16_t>(c.bout);

@@ -307,6 +307,26 @@ TEST_F(FrustumTest, NearZeroGivesZeroSideNormals) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(Read(ts().frustumSides)[i], 0.0f);
 }
 
+// Far equal to near (both 0 when the image gives neither): no division by
+// zero, so the planes hold no infinity or NaN and every depth is 0.0, with
+// the test on and with the stored planes of a test switched off.
+TEST_F(FrustumTest, FarEqualToNearGivesDepthZeroNotANumber) {
+    for (float at : {0.0f, 2.0f}) {
+        SCOPED_TRACE(at);
+        SetLens(60.0f, 1.5f, at, at);
+        BuildFrustumPlanes(w());
+        w()->byteStates[kStateVisibilityTest] = 1;
+        StoreFloat(depth_, -7.0f);
+        TestSphereVisible(w(), Sphere(0, 0, 0, 100.0f), depth_, 0);
+        for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(Read(ts().frustumDepth)[i])) << i;
+        EXPECT_EQ(LoadFloat(depth_), 0.0f);
+        w()->byteStates[kStateVisibilityTest] = 0;
+        StoreFloat(depth_, -7.0f);
+        EXPECT_EQ(TestSphereVisible(w(), Sphere(1, 2, 3, 0.1f), depth_, 0), 1u);
+        EXPECT_EQ(LoadFloat(depth_), 0.0f);
+    }
+}
+
 TEST_F(FrustumTest, RebuildCameraTransformsLeavesThePinnedProjectionAndTheChangeWord) {
     SetTransformIdentity(w(), 2, 1);
     SetCw(0x3F);

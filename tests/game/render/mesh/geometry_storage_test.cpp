@@ -292,6 +292,28 @@ TEST_F(GeometryStorageTest, DeclarationsFromTheComponentDescription) {
     EXPECT_EQ(streamTwoNormal->usageIndex, 2);
 }
 
+// A morph set's base mesh gets the multi-stream declaration after its own:
+// the first is given back (and taken off the device when it is set there),
+// so loading such a model again and again does not leave declarations
+// behind.
+TEST_F(GeometryStorageTest, ASecondDeclarationReleasesTheFirst) {
+    Init(kGeometryHeap, 0x3, 1, 0, 0);
+    CreateVertexDeclaration(s());
+    const GuestAddress first = s()->vertexDeclaration;
+    ASSERT_NE(first, 0u);
+    const uint32_t live = xmem::LiveAllocations();
+    BindGeometryStorage(s());
+    ASSERT_EQ(d3d::D3DGetVertexDeclaration(d3d::Device()), first);
+    EXPECT_EQ(CreateMultiStreamVertexDeclaration(s()), 1u);
+    EXPECT_NE(uint32_t(s()->vertexDeclaration), 0u);
+    EXPECT_EQ(xmem::LiveAllocations(), live) << "the first declaration is freed as the second is made";
+    EXPECT_NE(d3d::D3DGetVertexDeclaration(d3d::Device()), first) << "the freed declaration is not left on the device";
+    CreateVertexDeclaration(s());
+    EXPECT_EQ(xmem::LiveAllocations(), live);
+    ReleaseMeshGeometry(s());
+    EXPECT_EQ(xmem::LiveAllocations(), live - 1);
+}
+
 TEST_F(GeometryStorageTest, ClearingTheBindingsIsLoggedExactly) {
     ClearDeviceGeometryBindings(0);
     const std::vector<d3d::Call>& log = d3d::Log();

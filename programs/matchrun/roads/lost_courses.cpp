@@ -1,0 +1,81 @@
+// The roads of a course lost to the computer: a player alone who stands in
+// the fights while the computer plays side 2 and wins them on the clock, so
+// the course's continue countdown comes, a continue is taken once and
+// refused the next time, and the game ends.
+#include "game/records/game_modes.h"
+#include "programs/matchrun/road_plan.h"
+#include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/menu_files.h"
+
+namespace matchrun {
+
+namespace {
+
+namespace flow = game::flow;
+using namespace zuk::input;
+
+// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
+// entry opens the game modes' list, a press down for each entry above the
+// mode's, and a confirm starts it.
+std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
+    std::vector<uint16_t> presses = {kButtonA};
+    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
+    presses.push_back(kButtonA);
+    return presses;
+}
+
+// How far into the first countdown side 1 presses start to continue (the
+// countdown takes a join from its frame 11 on), and for how long.
+constexpr int32_t kContinuePressFrame = 60;
+constexpr int32_t kContinuePressHeld = 2;
+constexpr uint32_t kLostCourseBouts = 1;
+
+// The arcade course lost: side 1 stands in every fight. The computer lands
+// a hit and wins the first bout on the clock (a time-up decided by life,
+// outcome 4), and the continue countdown starts; side 1 presses start in it,
+// takes the continue, and the bout is fought again from its round start.
+// The computer wins again (whether in that bout or, when the player wins it,
+// in a later one); side 1 lets that countdown run out, and the game ends: the
+// load screen after the game, the front end's hand-over and the pictures,
+// where the road ends as they start.
+RoadPlan LostCourseRoad() {
+    RoadPlan plan;
+    plan.name = "arcade-lost";
+    plan.about =
+        "one player who stands in the fights of the arcade course: the computer wins on the clock, a continue "
+        "taken in the countdown, the computer winning again and that countdown left to run out, and the game's "
+        "end";
+    plan.gameMode = flow::kGameModeArcade;
+    plan.screens = {
+        {flow::kFlowModeTitle, {kBack}},
+        {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeArcade)},
+    };
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},
+        {100, 1, 0, kButtonA, 0},
+    };
+    plan.match = MatchPads::kPeoplesSides;
+    plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        if (now.mode != flow::kFlowModeMatch) return;
+        pads[0] = Gamepad{};
+        if (now.sceneState == flow::kSceneStateCountdown && TimesEntered(road, flow::kSceneStateCountdown) == 1 &&
+            now.stateFrames >= kContinuePressFrame && now.stateFrames < kContinuePressFrame + kContinuePressHeld)
+            pads[0].buttons = kStart;
+    };
+    plan.stop = StopsWhenModeStartsAfterBouts(flow::kFlowModePictures, kLostCourseBouts);
+    plan.stopLine = "the pictures start after the game's end";
+    plan.stopGoal = "the game's end after the refused continue";
+    plan.frameBound = 10'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd,      flow::kFlowModePictures};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening,   flow::kSceneStateFight,     flow::kSceneStateRoundResult,
+                               flow::kSceneStateRoundDecision, flow::kSceneStateCountdown, flow::kSceneStateGameEnd};
+    plan.expect.bouts = kLostCourseBouts;
+    return plan;
+}
+
+}  // namespace
+
+void AddRoads_lost_courses(RoadList& roads) { roads.Add(LostCourseRoad()); }
+
+}  // namespace matchrun

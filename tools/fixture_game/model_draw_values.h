@@ -1,0 +1,40 @@
+// The model draw's values in the fixture game that no image address holds:
+// the class word the start-up gives the view records' render objects and
+// the mesh storages' default vertex type codes and device primitive types,
+// in a block of the fixture's own stretch of the image, which the headless
+// world and the window program read into their named places before the
+// game's start-up, as they read the viewer's. model_meshes.cpp writes the
+// block with the render object's class table.
+#pragma once
+
+#include <cstdint>
+
+#include "game/main/static_init.h"
+#include "game/render/mesh/geometry_storage.h"
+#include "guest/kit.h"
+
+namespace fixture {
+
+// The block (a page of its own above the trails' tables): the letters
+// 'MDRW', the render object's class word, the ten default type codes, then
+// the primitive types of draw modes 0 (list) and 1 (strip).
+inline constexpr uint32_t kModelDrawValuesAddress = 0x82665000;
+inline constexpr uint32_t kModelDrawValuesMagic = 0x4D445257;  // "MDRW"
+inline constexpr uint32_t kModelDrawTypeCodes = game::render::kGeometryComponentCount;
+inline constexpr uint32_t kModelDrawValuesWords = 2 + kModelDrawTypeCodes + 2;
+
+// The host-side values of the model draw, copied from the image's block
+// (each word big-endian there). False (nothing set) when the image holds
+// none.
+inline bool ApplyModelDrawValues() {
+    const uint32_t at = kModelDrawValuesAddress;
+    if (guest::Load32(at) != kModelDrawValuesMagic) return false;
+    game::main::g_staticInitImageData.viewRenderClass = guest::Load32(at + 4);
+    for (uint32_t j = 0; j < kModelDrawTypeCodes; ++j)
+        game::render::g_geometryImageData.defaultTypeCodes[j] = guest::Load32(at + 8 + 4 * j);
+    for (uint32_t m = 0; m < 2; ++m)
+        game::render::g_geometryImageData.primitiveTypes[m] = guest::Load32(at + 8 + 4 * kModelDrawTypeCodes + 4 * m);
+    return true;
+}
+
+}  // namespace fixture

@@ -1,0 +1,555 @@
+// The fixture models' meshes and the image values their draw goes through
+// (model_meshes.h says what each piece holds).
+#include "tools/fixture_game/model_meshes.h"
+#include "tools/fixture_game/particle_data.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/records/image_constants.h"
+#include "game/render/model/par_builder.h"
+#include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/model_draw_values.h"
+#include "tools/fixture_game/select_files.h"
+
+namespace fixture {
+
+namespace {
+
+using guest::testing::PmdFile;
+using guest::testing::PmdRecord;
+
+// One box of a model: the node it hangs on (the node's index in the model's
+// transform section), its half extents and its centre in the node's frame.
+// A box may hang on a second node too (drawn at both), and may name the
+// bones that skin it.
+struct MeshBox {
+    const char* name;
+    int32_t node;
+    float half[3];
+    float centre[3];
+    int32_t alsoOn = -1;
+    std::vector<uint32_t> bones = {};
+};
+
+// Big-endian words and floats for a mesh's data area.
+struct DataBytes {
+    std::vector<uint8_t> b;
+    void U16(uint16_t v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); }
+    void U32(uint32_t v) { U16(uint16_t(v >> 16)), U16(uint16_t(v)); }
+    void F32(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        U32(bits);
+    }
+};
+
+// Where the data area of a mesh record starts (the record's fields end at
+// +312; the area is 16-byte aligned after them).
+constexpr uint32_t kMeshDataOffset = 320;
+// The mesh record's kind (a plain mesh), its primitive type (a triangle
+// list), its vertex format (positions only, four floats each in this
+// section version) and the draw group record's stride.
+constexpr uint32_t kMeshKind = 1, kTriangleList = 4, kPositionsOnly = 0x1, kGroupStride = 24;
+// The vertex component type codes the record names (positions and the
+// rest as the storage's defaults hold them).
+constexpr uint32_t kTypeCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
+// The type code of half floats (two bytes a value, widened to floats in the
+// storage).
+constexpr uint32_t kHalfType = 6;
+
+// The half float nearest `f` for the small values of the boxes' corners
+// (normal numbers and zero; the mantissa rounded to nearest).
+uint16_t HalfBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    const uint16_t sign = static_cast<uint16_t>((bits >> 16) & 0x8000u);
+    const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127 + 15;
+    if ((bits & 0x7FFFFFFFu) == 0 || exponent <= 0) return sign;
+    const uint32_t mantissa = (bits & 0x7FFFFFu) + 0x1000u;  // rounded at bit 13
+    const uint32_t carried = static_cast<uint32_t>(exponent) + (mantissa >> 23);
+    return static_cast<uint16_t>(sign | (carried << 10) | ((mantissa & 0x7FFFFFu) >> 13));
+}
+
+// A box's twelve triangles over its corners (corner k has x from bit 0,
+// y from bit 1, z from bit 2), each face wound outwards.
+constexpr uint16_t kBoxTriangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+
+// How a model's meshes are stored, by the mesh section's version: plain
+// float positions uploaded as they are (3.0.4, draw groups made from their
+// index ranges), the earliest layout the legacy writer copies (3.0.2), or
+// half-float positions with the record's own type codes, stored draw
+// groups and 16-bit indices named (3.1.9).
+enum class MeshForm { kPlain, kLegacy, kHalfFloats };
+
+PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
+    const bool half = form == MeshForm::kHalfFloats;
+    PmdRecord r(kMeshDataOffset);
+    r.Head(kMeshDataOffset, kMeshKind, box.name);
+    r.Word(48, static_cast<uint32_t>(box.node)).Word(60, kTriangleList).Word(64, kPositionsOnly).Word(68, 8);
+    uint32_t at = 0;
+    auto put = [&](const std::vector<uint8_t>& bytes) {
+        at = (at + 15) & ~15u;
+        const uint32_t offset = at;
+        if (!bytes.empty()) r.Bytes(kMeshDataOffset + offset, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        at += static_cast<uint32_t>(bytes.size());
+        return offset;
+    };
+    DataBytes vertices;
+    for (uint32_t k = 0; k < 8; ++k) {
+        for (uint32_t axis = 0; axis < 4; ++axis) {
+            const float v = axis == 3 ? 1.0f : box.centre[axis] + ((k >> axis) & 1 ? box.half[axis] : -box.half[axis]);
+            if (half) vertices.U16(HalfBits(v));
+            else vertices.F32(v);
+        }
+    }
+    const uint32_t vertexAt = put(vertices.b);
+    r.Word(72, vertexAt).Word(76, static_cast<uint32_t>(vertices.b.size()));
+    DataBytes indices;
+    for (uint16_t i : kBoxTriangles) indices.U16(i);
+    const uint32_t indexAt = put(indices.b);
+    r.Word(80, 36).Word(84, indexAt).Word(88, static_cast<uint32_t>(indices.b.size()));
+    // Two draw groups of material 0, each a triangle list over corners
+    // 0..7: the first three faces' indices, then the other three's.
+    DataBytes groups;
+    for (uint32_t w : {0u, 0u, 18u, kTriangleList, 0u, 7u, 0u, 18u, 18u, kTriangleList, 0u, 7u}) groups.U32(w);
+    const uint32_t groupAt = put(groups.b);
+    r.Word(92, 2).Word(96, groupAt).Word(100, 2 * kGroupStride);
+    DataBytes bones;
+    for (uint32_t b : box.bones) bones.U32(b);
+    r.Word(104, static_cast<uint32_t>(box.bones.size())).Word(108, put(bones.b));
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+        r.Float(144 + 4 * axis, box.centre[axis] - box.half[axis]);
+        r.Float(160 + 4 * axis, box.centre[axis] + box.half[axis]);
+    }
+    r.Float(156, 1.0f).Float(172, 1.0f);
+    DataBytes binding;
+    binding.U32(static_cast<uint32_t>(box.node));
+    if (box.alsoOn >= 0) binding.U32(static_cast<uint32_t>(box.alsoOn));
+    r.Word(176, box.alsoOn >= 0 ? 2 : 1).Word(180, put(binding.b));
+    r.Word(200, 1);                                               // drawn in the first pass (read from 3.0.6)
+    r.Word(204, put({})).Word(208, 0);                            // no auxiliary block
+    for (uint32_t k = 0; k < 3; ++k) r.Float(232 + 4 * k, 1.0f);  // position scale 1, offset 0
+    r.Word(244, 1);                                               // writes depth (read from 3.1.3)
+    for (uint32_t k = 0; k < 10; ++k) r.Word(272 + 4 * k, half && k == 0 ? kHalfType : kTypeCodes[k]);
+    return r;
+}
+
+// The one material of a fixture model: its parameters; a textured one (the
+// body's) has texture 0 in its link and its first slot and layer set 0, a
+// plain one no texture and no layer set.
+PmdRecord Material(bool textured) {
+    const uint32_t none = 0xFFFFFFFF, first = textured ? 0u : none;
+    PmdRecord r(320);
+    r.Head(304, 0, textured ? "skin" : "plain");
+    r.Word(44, 0).Word(48, 0);
+    for (uint32_t k = 0; k < 16; ++k) r.Float(116 + 4 * k, k % 4 == 3 ? 1.0f : 0.75f);
+    r.Word(188, first).Word(192, none).Word(200, first).Word(204, none);
+    r.Word(212, first).Word(220, none).Word(256, none);
+    r.Word(260, 0).Word(264, 0).Word(268, 0);
+    return r;
+}
+
+// The body's texture: its name and file name "skin" (the texture package's
+// image of that name), wrapping, unscaled, not animated.
+PmdRecord SkinTexture() {
+    PmdRecord r(368);
+    r.Head(368, 0, "skin");
+    r.Name(44, "skin");
+    r.Word(304, 1).Word(308, 1).Float(312, 1.0f).Float(316, 1.0f).Float(320, 0.0f).Float(324, 0.0f);
+    r.Word(328, 0).Word(332, 0).Word(336, 0).Word(340, 0).Word(344, 0).Word(348, 0).Word(352, 0);
+    r.Float(356, 1.0f).Word(360, 0).Word(364, 0);
+    return r;
+}
+
+// The body's layer set: one layer, texture 0.
+PmdRecord SkinLayers() {
+    PmdRecord r(128);
+    r.Head(128, 0, "layers");
+    r.Word(44, 1);
+    for (uint32_t k = 0; k < 20; ++k) r.Word(48 + 4 * k, 0);
+    return r;
+}
+
+// The body's other elements, each by the node indices of the fixture body.
+// A morph set: the head's box morphs toward the open-mouthed head's.
+PmdRecord HeadMorph(uint32_t base, uint32_t target) {
+    PmdRecord r(64);
+    r.Head(64, 0, "mouth");
+    r.Word(44, base).Word(48, 1).Word(52, 0).Word(56, 48);
+    r.Name(64, "open").Word(96, target).Float(100, 0.5f).Word(104, 0).Word(108, 0);
+    return r;
+}
+
+// A detail group pivoting on the head: near it the jaw's level, farther the
+// left toe's (neither carries a mesh).
+PmdRecord HeadDetailGroup() {
+    PmdRecord r(64);
+    r.Head(64, 0, "detail");
+    r.Word(44, 4).Word(48, 2).Word(52, 0).Word(56, 16);
+    r.Word(64, 21).Float(68, 10.0f).Word(72, 16).Float(76, 0.0f);
+    return r;
+}
+
+// The body's collision shapes: a sphere round the chest, a box round the
+// hips, a capsule along the left shin and a mesh shape of the floor plate.
+PmdRecord Shape(const char* name, uint32_t kind, uint32_t node, float radius, float length, int32_t mesh) {
+    PmdRecord r(80);
+    r.Head(80, kind, name);
+    r.Word(44, node).Float(48, radius).Float(52, 0.15f).Float(56, 0.1f).Float(60, 0.15f);
+    r.Float(64, 0.0f).Float(68, length).Word(72, static_cast<uint32_t>(mesh));
+    return r;
+}
+
+// A collision mesh: one triangle of a plate under the feet, with its box.
+PmdRecord FloorPlate() {
+    PmdRecord r(112);
+    r.Head(112, 0, "plate");
+    r.Word(44, 3).Word(48, 0).Word(52, 0).Word(56, 1).Word(60, 36).Word(64, 0);
+    const float box[8] = {-0.5f, 0.0f, -0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f};
+    for (uint32_t i = 0; i < 8; ++i) r.Float(68 + 4 * i, box[i]);
+    r.Word(100, 0);
+    const float v[9] = {-0.5f, 0.0f, -0.5f, 0.5f, 0.0f, -0.5f, 0.0f, 0.0f, 0.5f};
+    for (uint32_t i = 0; i < 9; ++i) r.Float(112 + 4 * i, v[i]);
+    r.Float(148, 0).Float(152, 1).Float(156, 0).Float(160, 0);
+    r.Half(164, 0).Half(166, 1).Half(168, 2).Half(170, 0);
+    return r;
+}
+
+// A pose blend: the jaw driven by one target ("open", weight 0.25), paired
+// with the head.
+PmdRecord JawBlend() {
+    PmdRecord r(136);
+    r.Head(80, 0, "jaw");
+    r.Word(44, 1).Word(48, 0).Word(52, 0).Word(56, 1).Word(60, 16).Word(64, 36).Word(68, 1).Word(72, 52);
+    r.Word(76, 0);
+    r.Word(80, 21);
+    r.Name(96, "open").Float(128, 0.25f);
+    r.Word(132, 4);
+    return r;
+}
+
+// A direction record: the left arm's chain from the shoulder to the hand.
+PmdRecord LeftArmChain() {
+    PmdRecord r(72);
+    r.Name(12, "arm_l");
+    r.Word(44, 5).Word(48, 8).Word(52, 1);
+    for (uint32_t k = 0; k < 4; ++k) r.Float(56 + 4 * k, k == 3 ? 1.0f : 0.0f);
+    return r;
+}
+
+const std::vector<MeshBox>& BodyMeshBoxes() {
+    // Nodes of the fixture body (fighter_files.cpp): 0 hips, 2 chest, 4 head,
+    // 6 and 7 the left upper arm and forearm, 8 and 12 the hands, 15 and 19
+    // the feet. Each bone runs along its own x axis, so a box's centre lies
+    // along x. One box is drawn at both hands; the left arm's is skinned by
+    // the upper arm and the forearm.
+    static const std::vector<MeshBox> boxes = {
+        {"hips", 0, {0.12f, 0.1f, 0.16f}, {0.05f, 0.0f, 0.0f}},
+        {"chest", 2, {0.14f, 0.12f, 0.18f}, {0.08f, 0.0f, 0.0f}},
+        {"head", 4, {0.1f, 0.1f, 0.1f}, {0.1f, 0.0f, 0.0f}},
+        {"hands", 8, {0.05f, 0.04f, 0.04f}, {0.04f, 0.0f, 0.0f}, 12},
+        {"arm_l", 6, {0.2f, 0.05f, 0.05f}, {0.2f, 0.0f, 0.0f}, -1, {6, 7}},
+        {"foot_l", 15, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
+        {"foot_r", 19, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
+    };
+    return boxes;
+}
+
+const std::vector<MeshBox>& PropMeshBoxes() {
+    static const std::vector<MeshBox> boxes = {{"prop", 0, {0.05f, 0.05f, 0.3f}, {0.0f, 0.0f, 0.0f}}};
+    return boxes;
+}
+
+// The stage's floor: a slab of 24 x 24 units under height 0 on the stage's
+// one node.
+const std::vector<MeshBox>& StageMeshBoxes() {
+    static const std::vector<MeshBox> boxes = {{"floor", 0, {12.0f, 0.05f, 12.0f}, {0.0f, -0.05f, 0.0f}}};
+    return boxes;
+}
+
+// The stage's one node, the root the floor hangs on (a transform record of
+// section version 2.0.3, at the origin, unscaled).
+PmdRecord StageNode() {
+    PmdRecord r(284);
+    r.Head(284, 0, "stage");
+    r.Word(44, 0xFFFFFFFF).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Float(72, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
+    for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
+    r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+    return r;
+}
+
+void AddBodyElements(PmdFile& file) {
+    const uint32_t meshes = static_cast<uint32_t>(file.Section("PME").records.size());
+    // The open-mouthed head: a box a little taller than the head's, the
+    // morph set's target.
+    file.Section("PME").records.push_back(BoxMesh({"head_open", 4, {0.1f, 0.12f, 0.1f}, {0.1f, -0.02f, 0.0f}}));
+    auto version = [](guest::testing::PmdSectionPlan& s, int8_t a, int8_t b, int8_t c) {
+        s.version[0] = a, s.version[1] = b, s.version[2] = c;
+    };
+    auto& morphs = file.Section("PBL");
+    version(morphs, 2, 0, 0);
+    morphs.records.push_back(HeadMorph(2, meshes));
+    auto& groups = file.Section("PLO");
+    version(groups, 2, 0, 0);
+    groups.records.push_back(HeadDetailGroup());
+    auto& shapes = file.Section("PCO");
+    version(shapes, 2, 1, 1);
+    shapes.records.push_back(Shape("chest", 1, 2, 0.2f, 0.0f, -1));
+    shapes.records.push_back(Shape("hips", 2, 0, 0.0f, 0.0f, -1));
+    shapes.records.push_back(Shape("shin_l", 4, 14, 0.06f, 0.42f, -1));
+    shapes.records.push_back(Shape("plate", 5, 0, 0.0f, 0.0f, 0));
+    auto& collision = file.Section("PCM");
+    version(collision, 0, 0, 2);
+    collision.records.push_back(FloorPlate());
+    file.Section("PBT").records.push_back(JawBlend());
+    file.Section("PIK").records.push_back(LeftArmChain());
+}
+
+}  // namespace
+
+void AddModelMeshes(PmdFile& file, MeshedModel model) {
+    auto& meshes = file.Section("PME");
+    const std::vector<MeshBox>* boxes = &BodyMeshBoxes();
+    MeshForm form = MeshForm::kPlain;
+    meshes.version[0] = 3, meshes.version[1] = 0, meshes.version[2] = 4;
+    if (model == MeshedModel::kProp) {
+        boxes = &PropMeshBoxes(), form = MeshForm::kHalfFloats;
+        meshes.version[1] = 1, meshes.version[2] = 9;
+    } else if (model == MeshedModel::kStage) {
+        boxes = &StageMeshBoxes(), form = MeshForm::kLegacy;
+        meshes.version[2] = 2;
+        auto& nodes = file.Section("PTR");
+        nodes.version[0] = 2, nodes.version[1] = 0, nodes.version[2] = 3;
+        nodes.records.push_back(StageNode());
+    }
+    for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form));
+    auto& materials = file.Section("PMA");
+    materials.version[0] = 2, materials.version[1] = 0, materials.version[2] = 8;
+    materials.records.push_back(Material(model == MeshedModel::kBody));
+    if (model != MeshedModel::kBody) return;
+    auto& textures = file.Section("PTE");
+    textures.version[0] = 3, textures.version[1] = 0, textures.version[2] = 2;
+    textures.records.push_back(SkinTexture());
+    auto& layers = file.Section("PMU");
+    layers.version[0] = 2, layers.version[1] = 0, layers.version[2] = 0;
+    layers.records.push_back(SkinLayers());
+    AddBodyElements(file);
+}
+
+Bytes ModelTexturePackage(MeshedModel model) {
+    namespace par = ::game::render::device_testing;
+    if (model != MeshedModel::kBody) return par::BuildParFile({});
+    return par::BuildParFile({{"skin.tex", 0, TextureImage(4, 4, 0xFFC08060)}});
+}
+
+void AddInstanceParts(Bytes& description) {
+    // The sections go at the block's end, each on a word.
+    auto end = [&] {
+        description.resize((description.size() + 15) & ~size_t{15}, 0);
+        return static_cast<uint32_t>(description.size());
+    };
+    // One material entry, the model's material: opaque, no alpha test.
+    const uint32_t materials = end();
+    SetBe32(description, materials, 0), SetBe32(description, materials + 4, 0);
+    SetBe32(description, 20, 1), SetBe32(description, 24, materials);
+    // The head's box as a depth-sorted part: its 36 indexes (32-bit) and its
+    // eight corners (four floats each).
+    const MeshBox& head = BodyMeshBoxes()[2];
+    const uint32_t indices = end();
+    for (uint32_t k = 0; k < 36; ++k) SetBe32(description, indices + 4 * k, kBoxTriangles[k]);
+    const uint32_t vertices = end();
+    for (uint32_t k = 0; k < 8; ++k)
+        for (uint32_t axis = 0; axis < 4; ++axis)
+            SetBeFloat(description, vertices + 16 * k + 4 * axis,
+                       axis == 3 ? 1.0f : head.centre[axis] + ((k >> axis) & 1 ? head.half[axis] : -head.half[axis]));
+    const uint32_t record = end();
+    description.resize(record + 52, 0);
+    SetBe16(description, record + 2, 0x1);  // depth-sorted, not skinned
+    std::memcpy(description.data() + record + 4, head.name, std::strlen(head.name));
+    SetBe32(description, record + 36, 36);
+    SetBe32(description, record + 40, indices);
+    SetBe32(description, record + 44, 8);
+    SetBe32(description, record + 48, vertices);
+    SetBe32(description, 28, 1), SetBe32(description, 32, record);
+    // A binding of the skin texture and the head node (kind 0, which no
+    // handler of the image's binding table takes): its two name tables of
+    // one 32-byte name each, then its record.
+    auto name = [&](const char* text) {
+        const uint32_t at = end();
+        description.resize(at + 32, 0);
+        std::memcpy(description.data() + at, text, std::strlen(text));
+        return at;
+    };
+    const uint32_t textureNames = name("skin"), nodeNames = name("head");
+    const uint32_t binding = end();
+    description.resize(binding + 96, 0);
+    description[binding + 1] = 1, description[binding + 2] = 1, description[binding + 3] = 0;
+    SetBe32(description, binding + 80, textureNames);
+    SetBe32(description, binding + 84, nodeNames);
+    SetBe32(description, 36, 1), SetBe32(description, 40, binding);
+}
+
+Bytes StageModelEntry() {
+    PmdFile model(3, 0, 0);
+    model.AddRequired();
+    AddModelMeshes(model, MeshedModel::kStage);
+    namespace par = ::game::render::device_testing;
+    // The instance description holds the stage's effect sets (particle_data.h).
+    return par::BuildParFile({{"stage", 0, model.Build(false)},
+                              {"package", 0, par::BuildParFile({})},
+                              {"effects", 0, particles::StageEffectDescription()}});
+}
+
+namespace {
+
+// Routines of the game the tables name, by their console addresses (those
+// without one by their placeholders).
+constexpr uint32_t kDrawLayerModelPulsed = 0x821EEE58;
+constexpr uint32_t kDrawModelListA = 0x822B0AD8;
+constexpr uint32_t kDrawModelListB = 0x822AD018;
+constexpr uint32_t kMeshNodeBindingDelete = 0x822B4158;
+constexpr uint32_t kDeleteParamBlock = 0x822AB2F8;
+constexpr uint32_t kCopyParamBlock = 0x822AAE50;
+constexpr uint32_t kBindParamBlockShaders = 0x822ABDC0;
+constexpr uint32_t kInstanceMaterialCopySurfaces = 0x821F2E40;
+constexpr uint32_t kApplyInstanceMaterialBlend = 0x821F3FD8;
+constexpr uint32_t kRecordEntryType8 = 0x82208480;
+
+// The view records' render object's class table.
+constexpr uint32_t kRenderObjectClass = 0x82014440;
+// The task runner's draw table: a routine per task kind (the flags' low five
+// bits); the fighters' draw tasks are of kind 15.
+constexpr uint32_t kTaskDrawTable = 0x8252EF18;
+constexpr uint32_t kFighterDrawTaskKind = 15;
+
+struct Slot {
+    uint32_t slot;
+    uint32_t routine;
+    const char* role;
+};
+
+// The render object is the view's render set-up list: set up on the view's
+// entry array, emptied at each pass's start, a model appended for the
+// draw and for the shadow pass, a matrix appended, a layer's state block
+// recorded, and the list drawn at the pass's end. The float notices (the
+// fade, the intensity) and the viewport name nothing.
+const std::vector<Slot>& RenderObjectSlots() {
+    static const std::vector<Slot> slots = {
+        {1, PlaceholderAddress("game::render::InitRenderSetupList"), "set up on the view's entries"},
+        {2, PlaceholderAddress("game::render::ClearRenderSetupList"), "emptied as a pass starts"},
+        {4, PlaceholderAddress("game::render::AppendDrawModelEntry"), "a model to draw"},
+        {6, PlaceholderAddress("game::render::AppendAuxiliaryModelEntry"), "a model for the shadow pass"},
+        {7, PlaceholderAddress("game::render::AppendMatrixEntry"), "a matrix"},
+        {11, kRecordEntryType8, "a layer's state block"},
+        {14, PlaceholderAddress("game::render::DrawRenderSetupList"), "the list drawn"},
+    };
+    return slots;
+}
+
+}  // namespace
+
+void AddModelDrawValues(FixtureGame& game) {
+    using namespace ::game::image;
+    game.Note("the models' meshes (in the fighters' character data and part files and the stage file): a body of " +
+              std::to_string(BodyMeshBoxes().size() + 1) +
+              " box meshes (hips, chest, head and its open-mouthed target, both hands in one, the left arm skinned "
+              "by two bones, the feet) with a textured material, a layer set, a morph set, a detail group, four "
+              "collision shapes and a collision mesh, a pose blend and a direction chain, and in its instance "
+              "description a material entry, the head as a depth-sorted part and a binding; a prop of one box of "
+              "half floats; the stage's floor slab on a node of its own");
+    std::string roles;
+    for (const Slot& s : RenderObjectSlots()) {
+        game.Put32(kRenderObjectClass + 4 * s.slot, s.routine);
+        roles += (roles.empty() ? "" : ", ") + std::to_string(s.slot) + " " + s.role;
+    }
+    game.Note("image: the view records' render object class (" + roles + ")");
+
+    game.Put32(kTaskDrawTable + 4 * kFighterDrawTaskKind, kDrawLayerModelPulsed);
+    game.Note(
+        "image: the task draw table's entry of the fighters' draw tasks (kind 15): the pulsed layer model draw "
+        "(the model, its bone matrices and, while the fighter casts one, its shadow)");
+
+    game.Put32(kInstanceMaterialClass + 0, PlaceholderAddress("game::render::DeleteInstanceMaterial"));
+    game.Put32(kInstanceMaterialClass + 4, kCopyParamBlock);
+    game.Put32(kInstanceMaterialClass + 4 * 6, kInstanceMaterialCopySurfaces);
+    game.Put32(kInstanceMaterialClass + 4 * 7, kApplyInstanceMaterialBlend);
+    game.Note(
+        "image: the instance material's class (0 delete, 1 copy, 6 the shader binding with the entry's selectors, "
+        "7 its blend applied)");
+
+    game.Put32(kModelResourceClass + 4 * 3, kDrawModelListA);
+    game.Put32(kModelResourceClass + 4 * 4, kDrawModelListB);
+    game.Put32(kMeshNodeBindingClass, kMeshNodeBindingDelete);
+    game.Put32(kMaterialBaseClass + 0, kDeleteParamBlock);
+    game.Put32(kMaterialBaseClass + 4, kCopyParamBlock);
+    game.Put32(kMaterialBaseClass + 4 * 6, kBindParamBlockShaders);
+    game.Note(
+        "image: the model resource's two draw slots (3 collects, orders and draws list A; 4 draws list B), the "
+        "mesh node binding's delete and the material's class (0 delete, 1 copy, 6 the shader binding)");
+
+    // The collision shapes' classes: slot 0 destroys and frees a shape (a
+    // mesh shape with its locks), slot 7 reads its record and makes its
+    // bounds. Their pair, ray and segment tests name nothing: no run of the
+    // game tests a model's shapes against each other.
+    const uint32_t destroyBase = PlaceholderAddress("game::render::DestroyBaseShape");
+    const uint32_t setUp = PlaceholderAddress("game::render::LoadShapeFromRecord");
+    for (uint32_t table : {kSphereShapeClass_25EF8, kCapsuleShapeClass, kBoxShapeClass, kPlainShapeClass})
+        game.Put32(table, destroyBase), game.Put32(table + 4 * 7, setUp);
+    game.Put32(kMeshShapeClass, PlaceholderAddress("game::render::DestroyMeshShape"));
+    game.Put32(kMeshShapeClass + 4 * 7, setUp);
+    game.Note(
+        "image: the collision shapes' classes (sphere, capsule, box, plain and mesh shapes: 0 destroy, 7 read the "
+        "record)");
+
+    // The vertex components' value counts and the type codes' value sizes
+    // (the storage lays a vertex out by them), and the extremes a model's
+    // bounds start from.
+    constexpr uint8_t kValueCounts[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
+    constexpr uint8_t kValueSizes[9] = {1, 1, 2, 2, 4, 4, 2, 4, 8};
+    for (uint32_t j = 0; j < 10; ++j) game.Put8(kComponentValueCounts + j, kValueCounts[j]);
+    for (uint32_t c = 0; c < 9; ++c) game.Put8(kTypeValueSizes + c, kValueSizes[c]);
+    game.PutFloat(kAt820205AC, 1.0e30f);
+    game.PutFloat(kAt82021C5C, -1.0e30f);
+    // The vertex declaration's element type of each type code (texture
+    // coordinates apart), and each component's usage and usage index:
+    // fixture values the recording device takes as they are.
+    for (uint32_t c = 0; c < 9; ++c) {
+        game.Put32(kDeclTypes + 4 * c, 0x2A0000 + c);
+        game.Put32(kDeclTexCoordTypes + 4 * c, 0x2B0000 + c);
+    }
+    constexpr uint8_t kUsages[10] = {0, 3, 5, 5, 5, 5, 10, 10, 2, 1};
+    constexpr uint8_t kUsageIndices[10] = {0, 0, 0, 1, 2, 3, 0, 1, 0, 0};
+    for (uint32_t j = 0; j < 10; ++j)
+        game.Put8(kDeclUsages + j, kUsages[j]), game.Put8(kDeclUsageIndices + j, kUsageIndices[j]);
+    game.Note(
+        "image: the vertex components' value counts, the component types' sizes, the declaration's element types, "
+        "usages and usage indices, and the bounds' starting minimum (1e30) and maximum (-1e30)");
+
+    // The block the headless world and the window read before the start-up
+    // (ApplyModelDrawValues): the render object's class word the start-up
+    // gives the five view records, the storages' default type codes (the
+    // record's own codes only from a later section version) and the device's
+    // primitive types of a list (4) and a strip (6).
+    Bytes block(4 * kModelDrawValuesWords, 0);
+    auto word = [&](uint32_t i, uint32_t v) {
+        for (int k = 0; k < 4; ++k) block[4 * i + k] = uint8_t(v >> (24 - 8 * k));
+    };
+    word(0, kModelDrawValuesMagic);
+    word(1, kRenderObjectClass);
+    for (uint32_t j = 0; j < kModelDrawTypeCodes; ++j) word(2 + j, kTypeCodes[j]);
+    word(2 + kModelDrawTypeCodes, 4);
+    word(3 + kModelDrawTypeCodes, 6);
+    game.PutBytes(kModelDrawValuesAddress, block);
+    game.Note(
+        "image: the model draw's host-side values (a fixture block the headless world reads, "
+        "ApplyModelDrawValues): the view records' render object class, the mesh storages' default type codes, "
+        "the primitive types of a list and a strip");
+}
+
+}  // namespace fixture

@@ -11,6 +11,7 @@
 #include "support/ground_data.h"
 #include "support/node_image_data.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/model_draw_values.h"
 #include "tools/fixture_game/particle_data.h"
@@ -46,6 +47,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The computer opponent's values are not in place: the image holds no opponent block");
     if (!fixture::ApplyModelDrawValues())
         ZUK_LOG_WARN("io", "The model draw's values are not in place: the image holds no model draw block");
+    if (!fixture::ApplyDebugTextValues())
+        ZUK_LOG_WARN("io", "The debug text's values are not in place: the image holds no debug text block");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

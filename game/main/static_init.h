@@ -25,7 +25,8 @@ inline constexpr uint32_t kScreenTextTableWords = 1588;
 struct StaticInitImageData {
     uint32_t viewCameraClass = 0;  // +1700 of a view record: the camera blend set
     uint32_t viewSecondClass = 0;  // +1976
-    uint32_t viewRenderClass = 0;  // +4464: the render object
+    // +4464: the render object, whose class table lies at a known place.
+    uint32_t viewRenderClass = image::kViewRenderObjectClass;
     uint32_t viewCameraBaseClass = 0;
     uint32_t viewSecondBaseClass = 0;
     uint32_t viewRenderBaseClass = 0;

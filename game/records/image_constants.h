@@ -1653,6 +1653,7 @@ inline constexpr GuestAddress kRowTag = 0x82014028;                   // value n
 inline constexpr GuestAddress kViewPassDescriptor = 0x820143AC;       // value not known here
 inline constexpr GuestAddress kRenderSideDescriptor = 0x820143CC;     // value not known here
 inline constexpr GuestAddress kSpriteWeightScale = 0x82014424;        // value not known here
+inline constexpr GuestAddress kViewRenderObjectClass = 0x82014440;    // the view records' render object class
 inline constexpr GuestAddress kMapOneScale = 0x820147AC;              // value not known here
 inline constexpr GuestAddress kPrimitiveObjectClass = 0x820147B0;     // value not known here
 inline constexpr GuestAddress kLocalLightRange = 0x820147B4;          // value not known here

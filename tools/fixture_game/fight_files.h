@@ -32,6 +32,7 @@
 #include "tests/support/resident_block.h"
 #include "tests/support/sound_files.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/material_files.h"
 
 namespace fixture {
 
@@ -408,12 +409,12 @@ inline Bytes ResidentDataFile() {
 // block the boot load reads first and frees once its sections are handed on:
 // entry 0 the debug text's font textures, entry 1 its icon textures (both
 // texture sets), entries 2 and 3 the vertex and the pixel shader sets (PAR
-// files; the fixture's are empty: the headless fight draws nothing).
+// files, material_files.h).
 inline Bytes StartupResourceFile() {
     using game::render::device_testing::BuildParFile;
     const Bytes font = BuildParFile({{"debug_font.tex", 0, TextureImage(128, 64, 0xFFFFFFFF)}});
     const Bytes icons = BuildParFile({{"debug_icons.tex", 0, TextureImage(192, 64, 0xFFC0C0C0)}});
-    return OffsetTableBlock({font, icons, BuildParFile({}), BuildParFile({})});
+    return OffsetTableBlock({font, icons, FixtureShaderSetFile(0), FixtureShaderSetFile(1)});
 }
 
 // ---- the effect and particle data --------------------------------------------------------------

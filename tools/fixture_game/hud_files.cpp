@@ -102,7 +102,7 @@ void AddHudFiles(FixtureGame& game) {
               std::to_string(game::flow::kStartupResourceMember) + ": the start-up resource file (" +
               std::to_string(startup.size()) +
               " bytes): entry 0 the debug text's font textures (one 128x64 texture), entry 1 its icon textures (one "
-              "192x64 texture), entries 2 and 3 empty vertex and pixel shader sets");
+              "192x64 texture), entries 2 and 3 the vertex and pixel shader sets");
 }
 
 }  // namespace fixture

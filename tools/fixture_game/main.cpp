@@ -5,11 +5,14 @@
 #include <string>
 
 #include "tools/fixture_game/attract_files.h"
+#include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/model_meshes.h"
 #include "tools/fixture_game/unlock_files.h"
 #include "tools/fixture_game/pause_files.h"
+#include "tools/fixture_game/frame_files.h"
+#include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 
 namespace fixture {
@@ -30,6 +33,9 @@ void AddEverything(FixtureGame& game) {
     AddResultFiles(game);
     AddCourseFiles(game);
     AddDeviceFiles(game);
+    AddMaterialFiles(game);
+    AddFrameFiles(game);
+    AddDebugTextFiles(game);
     AddAttractFiles(game);
     AddTeamAndTimeFiles(game);
     AddModeResultFiles(game);

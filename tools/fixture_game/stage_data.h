@@ -8,7 +8,7 @@
 //   0  the stage model: a data file holding a model file of the sections a
 //      model needs, none of them with records, and an empty texture package
 //   1  the ground: a level floor with four walls round it
-//   2  the environment record: two lights and a distance cue
+//   2  the environment record: seven lights (light_files.h) and a distance cue
 //   3  the environment override: neutral
 //   4..6  not read by the loader
 //   7  the stage's sound data (none: the stage plays no sounds of its own)
@@ -36,6 +36,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/progress/stage_load.h"
 #include "game/render/lights/stage_environment.h"
+#include "tools/fixture_game/light_files.h"
 #include "tests/game/render/model/par_builder.h"
 #include "tests/support/ground_data.h"
 #include "tests/support/pmd_builder.h"
@@ -385,7 +386,8 @@ inline Bytes GroundEntry() {
 }
 
 // The environment record: a steady light at full level and a turned light,
-// a distance cue from 30 to 120 units in a grey-blue.
+// then the further lights of light_files.h, a distance cue from 30 to 120
+// units in a grey-blue.
 inline Bytes EnvironmentEntry() {
     using game::render::EnvironmentItem;
     using game::render::EnvironmentRecord;
@@ -417,6 +419,7 @@ inline Bytes EnvironmentEntry() {
     const float above[3] = {0.0f, 20.0f, 0.0f}, side[3] = {-15.0f, 10.0f, 5.0f};
     item(0, "steady", 1, 0.0f, 0.0f, cool, above);  // a steady light at full level
     item(1, "key", 0, 0.125f, 0.375f, warm, side);  // a light turned by its two angles
+    b[offsetof(EnvironmentRecord, itemCount)] = static_cast<uint8_t>(2 + PutStageMovingLights(b, 2));  // light_files.h
     const float colourValues[3] = {1.0f, 1.0f, 1.0f};
     for (int k = 0; k < 3; ++k) PutBeFloat(b, offsetof(EnvironmentRecord, colourValues) + 4 * k, colourValues[k]);
     return b;

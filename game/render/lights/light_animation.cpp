@@ -65,7 +65,13 @@ Wobble Flicker(LightAnimationWork& w, LightRecord& l, GuestAddress lightAddress,
 void StartLightAnimation(GuestPtr<LightRecord> light, uint32_t kind) {
     GuestPtr<framework::TaskNode> t = nullptr;
     GuestPtr<framework::TaskNode> parent = flow::SceneParentTask();
-    if (kind == 1 && parent) {
+    // Departure: between the end of the scene's task and the mode manager's
+    // next visit the word still names the task, freed or ending; the light
+    // gets no task then and tries again at its next step (the console
+    // spawned under it, which ends the program).
+    const bool parentLive =
+        parent && parent->state != framework::kTaskStateFree && parent->state != framework::kTaskStateEnding;
+    if (kind == 1 && parentLive) {
         t = SpawnTask(parent, 0x0300, -32767, kLightAnimationNameAddress, 0, 0, 0);
         if (t) {
             Work(t).light = light;

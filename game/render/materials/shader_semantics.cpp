@@ -161,6 +161,10 @@ void SetFromMaterialPlusDeviceVec(GuestPtr<ShaderConstantParam> param, GuestAddr
 GUEST_ROUTINE_AT(0x822C5BD8, SetFromMaterialPlusDeviceVec);
 
 void SetFromBlendElementVec(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, GuestAddress) {
+    // Departure: a draw without a mesh (a primitive object's material pass)
+    // has no blend element and sets nothing (the console read through the
+    // null word).
+    if (mesh == 0) return;
     if (IsMeshBlended(GuestPtr<ModelMesh>(mesh)) == 0) return;
     SendCopy(param, kParamSlotSetVec4, GetMeshPblElement(GuestPtr<ModelMesh>(mesh)) + kPblVector, 4);
 }

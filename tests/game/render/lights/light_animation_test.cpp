@@ -62,6 +62,22 @@ TEST_F(LightAnimationTest, WithoutParentTheStepRetriesEveryFrame) {
     EXPECT_TRUE(l->animationTask);
 }
 
+TEST_F(LightAnimationTest, AnEndedSceneTaskTakesNoAnimationTask) {
+    // The scene's task has ended (freed, or still ending) while the word
+    // names it: no task, and the program goes on; a live parent again takes
+    // one at the next step.
+    GuestPtr<LightRecord> l = Animated(2, 2);
+    for (uint8_t state : {framework::kTaskStateFree, framework::kTaskStateEnding}) {
+        const uint8_t was = parent_->state;
+        parent_->state = state;
+        StepLightEnvironment(env_);
+        EXPECT_FALSE(l->animationTask) << int(state);
+        parent_->state = was;
+    }
+    StepLightEnvironment(env_);
+    EXPECT_TRUE(l->animationTask);
+}
+
 TEST_F(LightAnimationTest, AKindChangeRestartsTheTask) {
     GuestPtr<LightRecord> l = Animated(2, 2);
     StepLightEnvironment(env_);

@@ -217,12 +217,16 @@ TEST_F(SemanticTest, MaterialTexturesFallBackToTheManagersBuiltInOnes) {
 }
 
 TEST_F(SemanticTest, SourcesThatAreMissingSetNothing) {
-    // No blending, no link layer set.
+    // No blending, no link layer set; a primitive's pass, which draws no
+    // mesh, has no blend element either.
     for (auto handler : {&SetFromBlendElementVec, &SetFromLinkLayerFactors}) {
         sent_.clear();
         handler(param_, mesh_.Address(), material_.Address());
         EXPECT_TRUE(sent_.empty());
     }
+    sent_.clear();
+    SetFromBlendElementVec(param_, 0, material_.Address());
+    EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(SemanticTest, MatrixHandlersMultiplyTheTransformSlotsInOrder) {

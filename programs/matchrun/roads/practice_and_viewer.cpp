@@ -521,10 +521,11 @@ void WatchPractice(RoadWatch& w) {
 }
 
 RoadPlan PracticeRoad() {
-    RoadPlan plan = FamilyRoad("practice",
-                               "one player against the dummy in practice: hits with their markers, the pause menu, "
-                               "the hit counter, the move list's pages and a move's demonstration, and the exit to the title",
-                               flow::kGameModePractice);
+    RoadPlan plan =
+        FamilyRoad("practice",
+                   "one player against the dummy in practice: hits with their markers, the pause menu, "
+                   "the hit counter, the move list's pages and a move's demonstration, and the exit to the title",
+                   flow::kGameModePractice);
     // Side 1 steps its cell's variant, confirms its cell, steps and confirms
     // its level, then the dummy's cell and level (in practice the player
     // chooses for both sides); on the stage list it goes back to the dummy's

@@ -1,6 +1,6 @@
 // The fixture game's class tables of the computer's 28 action objects: a
-// two-slot table a class (Start, then Update), where the image keeps its other
-// constant tables, and the class word of each object naming its table (the
+// two-slot table a class (Start, then Update), in the opponent's values block
+// after its band table, and the class word of each object naming its table (the
 // start-up's initialisers give each object its word). Every Start is known
 // (the walk of style 25 clears its direction, the others start with nothing)
 // and so is style 25's Update (the random walk); which Update each other class
@@ -15,6 +15,7 @@
 #include "game/opponent/cpu_records.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/opponent_values.h"
 #include "tools/fixture_game/select_files.h"
 
 namespace fixture {
@@ -67,11 +68,13 @@ void AddActionClassTables(FixtureGame& game, game::opponent::CpuImageData& value
     Bytes tables;
     for (int32_t i = 0; i < kCpuActionObjectCount; ++i) {
         const bool walk = kCpuActionStyles[i] == kCpuWalkObjectStyle;
-        SetBe32(tables, 8u * i, PlaceholderAddress(walk ? "game::opponent::CpuActionStartClearDirection"
-                                                        : "game::opponent::CpuActionStartNothing"));
+        SetBe32(tables, 8u * i,
+                PlaceholderAddress(walk ? "game::opponent::CpuActionStartClearDirection"
+                                        : "game::opponent::CpuActionStartNothing"));
         SetBe32(tables, 8u * i + 4, PlaceholderAddress(kActionClasses[i].update));
     }
-    const uint32_t at = game.Place(tables, 4);
+    const uint32_t at = kOpponentClassTablesAddress;
+    game.PutBytes(at, tables);
     std::string listed;
     for (int32_t i = 0; i < kCpuActionObjectCount; ++i) {
         values.actionClassWords[i] = at + 8u * static_cast<uint32_t>(i);

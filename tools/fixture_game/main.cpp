@@ -48,6 +48,7 @@ void AddEverything(FixtureGame& game) {
     AddPauseFiles(game);
     AddComputerFiles(game);
     AddModelDrawValues(game);
+    AddStageParticleEffects(game);
     AddFlatShapeClasses(game);
     game.LayOutArchives();
 }

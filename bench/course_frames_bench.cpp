@@ -41,10 +41,9 @@ constexpr int32_t kStateStartFrames = 2;
 
 enum Stretch { kOpponentIntro, kFight, kDecision, kCharacterScene, kClosing, kPresentations, kStretches };
 
-// The course's presentations: the character presentation the finale asks
-// for (mode 13) and presentation two, the default mode after the ending
-// pictures (mode 12), by their mode task's frames.
-bool PresentationMode(int32_t mode) { return mode == flow::kFlowModeMenu || mode == flow::kFlowModeDefaultB; }
+// The course's presentation: the character presentation the finale asks
+// for (mode 13), by its mode task's frames.
+bool PresentationMode(int32_t mode) { return mode == flow::kFlowModeMenu; }
 
 struct CourseSteps {
     bool ran = false;

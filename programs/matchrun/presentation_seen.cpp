@@ -7,8 +7,6 @@
 #include "game/main/game_main.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/presentation_data.h"
-#include "game/text/presentations/presentation_sequences.h"
-#include "game/text/presentations/text_list.h"
 #include "guest/kit.h"
 
 namespace matchrun {
@@ -76,51 +74,6 @@ bool PresentationWatch::Finished() {
     const bool rose = finished && !finished_;
     finished_ = finished;
     return rose;
-}
-
-std::optional<RoadSequence> PresentationWatch::SequenceShown(uint32_t frame) {
-    // Sequence two's owner: the element screen's task, whose update routine
-    // is the sequence's.
-    const GuestAddress owner =
-        FindTask([](const TaskNode& n) { return n.wordB == GUEST_ADDRESS_OF(text::RunPresentationTwo); });
-    const bool shown = owner != 0 && guest::Load8(text::kPresentationSkipFlagAddress) != 0;
-    const bool rose = shown && !sequenceShown_;
-    if (owner == 0) sequenceShown_ = false;
-    else if (shown) sequenceShown_ = true;
-    if (!rose) return std::nullopt;
-    const text::PresentationControl& c = *text::PresentationControlOf(GuestPtr<TaskNode>(owner));
-    RoadSequence s;
-    s.frame = frame;
-    for (GuestAddress h : {GuestAddress{c.holders[0]}, GuestAddress{c.holders[1]}}) s.pictures += h != 0 ? 1 : 0;
-    for (uint32_t k = 0; k < 4; ++k)
-        s.firstLines.push_back(c.textArea != 0u
-                                   ? LineAt(guest::Load32(c.textArea + 4 * text::kPresentationLinesPerText * k))
-                                   : std::string());
-    return s;
-}
-
-int PresentationWatch::ListStarted() {
-    const GuestAddress list =
-        FindTask([](const TaskNode& n) { return n.descriptor.Address() == text::kTextListDescriptorAddress; });
-    const bool rose = list != 0 && !listRunning_;
-    listRunning_ = list != 0;
-    if (!rose) return 0;
-    // Its entries, walked as the list reads them.
-    const text::TextList& l = *text::TextListOf(GuestPtr<TaskNode>(list));
-    int entries = 0;
-    for (uint32_t at = 0; at + text::kTextListEntryHeader <= l.scriptSize && entries < 1000; ++entries) {
-        const GuestAddress e = l.drawScript + at;
-        if (guest::Load16(e) == 0) break;
-        at += text::kTextListEntryHeader + guest::Load16(e + 2);
-    }
-    return entries;
-}
-
-std::string DescribeSequence(const RoadSequence& s) {
-    std::string lines;
-    for (const std::string& l : s.firstLines) lines += fmt::format("{}\"{}\"", lines.empty() ? "" : ", ", l);
-    return fmt::format("presentation two shows ({} of its two pictures made), its texts {}", s.pictures,
-                       lines.empty() ? std::string("none") : lines);
 }
 
 std::string DescribePresentation(const RoadPresentation& p) {

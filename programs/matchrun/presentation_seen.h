@@ -19,40 +19,20 @@ struct RoadPresentation {
     uint32_t finishedFrame = 0;           // 0: not finished on the road
 };
 
-// What the road sees of presentation two (the second default mode's
-// screen): the first line of each of its texts and its pictures made once it
-// shows, the frame its text list began to rise in and the entries it holds.
-struct RoadSequence {
-    uint32_t frame = 0;
-    int pictures = 0;                     // of its two texture sets
-    std::vector<std::string> firstLines;  // of each of its four texts
-    uint32_t listFrame = 0;               // 0: no text list on the road
-    int listEntries = 0;
-};
-
-// Follows the presentations' flags (and sequence two's text list) from frame
-// to frame.
+// Follows the presentation's flags from frame to frame.
 class PresentationWatch {
 public:
     // The character presentation that showed in this frame, or nothing.
     std::optional<RoadPresentation> Shown(uint32_t frame);
     // True in the frame its finished flag rose.
     bool Finished();
-    // Presentation two as it shows (its first files in, its timeline
-    // started), or nothing.
-    std::optional<RoadSequence> SequenceShown(uint32_t frame);
-    // The entries of the text list that started rising in this frame (0:
-    // none started).
-    int ListStarted();
 
 private:
     bool shown_ = false, finished_ = false;
-    bool sequenceShown_ = false, listRunning_ = false;
 };
 
-// "the character presentation shows character N: ..." and "presentation
-// two shows ..." for the road's lines and summary.
+// "the character presentation shows character N: ..." for the road's lines
+// and summary.
 std::string DescribePresentation(const RoadPresentation& p);
-std::string DescribeSequence(const RoadSequence& s);
 
 }  // namespace matchrun

@@ -268,8 +268,8 @@ private:
         // worth a frame, the sound mixes on demand, and the fill byte goes
         // into every heap block and guest stack before use.
         zuk::chrono::Clock::UseVirtualTicks(kTicksPerSecond);
-        // The local date and time the game reads (a presentation stamps its
-        // start with them) are fixed too: the road's own clock.
+        // The local date and time the game reads (a date stamp would
+        // otherwise follow the host's) are fixed too: the road's own clock.
         zuk::input::SetLocalTimeOverride(kRoadLocalTime);
         xaudio::SetLiveOutput(false);
         xaudio::SetPooledSourceVoices(true);
@@ -465,15 +465,6 @@ private:
             result_.presentations.back().finishedFrame == 0) {
             result_.presentations.back().finishedFrame = frames_;
             Step(fmt::format("road: the character presentation has played (frame {})", frames_));
-        }
-        if (std::optional<RoadSequence> shown = presentation_.SequenceShown(frames_)) {
-            result_.sequences.push_back(*shown);
-            Step(fmt::format("road: {} (frame {})", DescribeSequence(*shown), frames_));
-        }
-        if (const int entries = presentation_.ListStarted(); entries != 0 && !result_.sequences.empty()) {
-            result_.sequences.back().listFrame = frames_;
-            result_.sequences.back().listEntries = entries;
-            Step(fmt::format("road: presentation two's text list rises, {} entries (frame {})", entries, frames_));
         }
     }
 
@@ -775,11 +766,6 @@ std::string FormatRoadSummary(const RoadResult& road) {
         text += fmt::format("  {} from frame {}{}\n", DescribePresentation(p), p.frame,
                             p.finishedFrame != 0 ? fmt::format(", played to frame {}", p.finishedFrame)
                                                  : std::string(", not finished"));
-    for (const RoadSequence& q : road.sequences)
-        text += fmt::format("  {} from frame {}{}\n", DescribeSequence(q), q.frame,
-                            q.listFrame != 0 ? fmt::format(", its text list of {} entries rising from frame {}",
-                                                           q.listEntries, q.listFrame)
-                                             : std::string(", no text list"));
     text += fmt::format("  bouts: {}\n", road.bouts.size());
     for (size_t i = 0; i < road.bouts.size(); ++i) {
         const RoadBout& b = road.bouts[i];

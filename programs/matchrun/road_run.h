@@ -114,7 +114,6 @@ struct RoadResult {
     std::vector<RoadUnlock> unlocks;
     // The character presentations that showed, with what each showed.
     std::vector<RoadPresentation> presentations;
-    std::vector<RoadSequence> sequences;
     // What the plan's own watch noted, in order (the frame, the line).
     std::vector<std::pair<uint32_t, std::string>> notes;
     // The game mode at the end (GameState::gameMode).

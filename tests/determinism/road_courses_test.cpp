@@ -18,6 +18,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/records/game_state.h"
 #include "game/flow/match/load_screen.h"
+#include "game/flow/modes/attract_modes.h"
 #include "game/flow/modes/element_screens.h"
 #include "game/flow/modes/load_screens.h"
 #include "game/flow/modes/picture_modes.h"
@@ -36,6 +37,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/text/presentations/presentation_data.h"
+#include "runtime/input/system_services.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
@@ -47,7 +49,6 @@
 #include "tools/fixture_game/opponent_values.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/picture_files.h"
-#include "tools/fixture_game/presentation_files.h"
 #include "tools/fixture_game/unlock_files.h"
 
 namespace course_road_testing {
@@ -126,20 +127,14 @@ struct RoadSeen {
     char presentationLines[4][48] = {};
     uint32_t presentationFrame = 0, presentationFinished = 0;
     uint32_t mostCaptions = 0, mostSprites = 0, captionFrames = 0, spriteFrames = 0;
-    // Presentation two (the default mode after the pictures): what it
-    // showed, and its text list.
-    uint32_t sequenceCount = 0, sequenceFrame = 0, listFrame = 0;
-    int sequencePictures = 0, listEntries = 0;
-    char sequenceLines[4][48] = {};
-    uint32_t sequenceCaptions = 0, sequenceSprites = 0;
-    // The date presentation two stamped its start with.
-    uint8_t dateStamp[7] = {};
+    // The local date and time the game read in the road's first frame.
+    bool localTimeSeen = false;
+    zuk::input::LocalTime localTime;
 };
 
 // The presentation timeline's captions and sprites running in the task pool
-// (in the character presentation's mode; in presentation two's, the most of
-// each at once).
-void CountPresentationTasks(RoadSeen& s, bool sequence) {
+// (in the character presentation's mode).
+void CountPresentationTasks(RoadSeen& s) {
     const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
     if (pool == 0) return;
     uint32_t captions = 0, sprites = 0;
@@ -149,11 +144,6 @@ void CountPresentationTasks(RoadSeen& s, bool sequence) {
         if (game::framework::IsFreeTask(node)) continue;
         if (node.descriptor.Address() == game::text::kCaptionDescriptorAddress) ++captions;
         if (node.descriptor.Address() == game::text::kSpriteDescriptorAddress) ++sprites;
-    }
-    if (sequence) {
-        s.sequenceCaptions = std::max(s.sequenceCaptions, captions);
-        s.sequenceSprites = std::max(s.sequenceSprites, sprites);
-        return;
     }
     s.mostCaptions = std::max(s.mostCaptions, captions);
     s.mostSprites = std::max(s.mostSprites, sprites);
@@ -174,9 +164,11 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
     bool sequenceRunning = false;
     run.afterFrame = [&s, &sequenceRunning](uint32_t) {
         constexpr int32_t kTowardOpponent = 4;
-        const int32_t mode = flow::GetModeControl()->currentMode;
-        if (mode == flow::kFlowModeMenu || mode == flow::kFlowModeDefaultB)
-            CountPresentationTasks(s, mode == flow::kFlowModeDefaultB);
+        if (!s.localTimeSeen) {
+            s.localTimeSeen = true;
+            s.localTime = zuk::input::GetLocalTime();
+        }
+        if (flow::GetModeControl()->currentMode == flow::kFlowModeMenu) CountPresentationTasks(s);
         const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(1);
         const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(1);
         if (flow::GetGameState()->sceneState != flow::kSceneStateFight || f.cpuDataLoaded == 0u) return;
@@ -239,17 +231,6 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
         s.presentationFinished = p.finishedFrame;
         for (size_t k = 0; k < p.firstLines.size() && k < 4; ++k)
             p.firstLines[k].copy(s.presentationLines[k], sizeof s.presentationLines[k] - 1);
-    }
-    std::memcpy(s.dateStamp, &game::text::Presentations()->dateStamp, sizeof s.dateStamp);
-    s.sequenceCount = static_cast<uint32_t>(road.sequences.size());
-    if (!road.sequences.empty()) {
-        const matchrun::RoadSequence& q = road.sequences[0];
-        s.sequenceFrame = q.frame;
-        s.sequencePictures = q.pictures;
-        s.listFrame = q.listFrame;
-        s.listEntries = q.listEntries;
-        for (size_t k = 0; k < q.firstLines.size() && k < 4; ++k)
-            q.firstLines[k].copy(s.sequenceLines[k], sizeof s.sequenceLines[k] - 1);
     }
     s.joinCount = static_cast<uint32_t>(road.joins.size());
     if (!road.joins.empty()) {
@@ -372,6 +353,10 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
          0},
         {flow::kFlowModeAfterScreenE, GUEST_ADDRESS_OF(flow::StartMatchLoadScreen),
          GUEST_ADDRESS_OF(flow::UpdateLoadScreen), GUEST_ADDRESS_OF(flow::EndLoadScreen)},
+        // The second default mode, which the pictures' end asks for: the
+        // attract showcase (one entry: the closing modes add none for it).
+        {flow::kFlowModeDefaultB, GUEST_ADDRESS_OF(flow::StartAttractShowcase),
+         GUEST_ADDRESS_OF(flow::UpdateAttractShowcase), 0},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE("mode " + std::to_string(m.mode));
@@ -550,39 +535,21 @@ TEST_F(ArcadeRoad, TheFinalesModePresentsThePlayersCharacterWithItsPictureAndTex
     EXPECT_GT(a.spriteFrames, 150u);
 }
 
-// The default mode the ending pictures ask for shows presentation two: its
-// first picture and the first line of each of its four texts once its first
-// files are in, its captions and its backdrop running; from its 90th frame
-// its second file's emblem and the text list, which rises with all its
-// entries until side 1's press brings the title back.
-TEST_F(ArcadeRoad, TheDefaultModeAfterThePicturesShowsPresentationTwoAndItsTextList) {
-    const RoadSeen& a = A();
-    ASSERT_TRUE(a.ran);
-    ASSERT_EQ(a.sequenceCount, 1u);
-    const uint32_t mode = ModeStarted(a, flow::kFlowModeDefaultB);
-    ASSERT_NE(mode, 0u);
-    EXPECT_GT(a.sequenceFrame, mode);
-    EXPECT_EQ(a.sequencePictures, 1) << "the second picture comes at its frame 90";
-    EXPECT_STREQ(a.sequenceLines[0], "The fixture game");
-    EXPECT_STREQ(a.sequenceLines[1], "Its fighters");
-    EXPECT_STREQ(a.sequenceLines[2], "Its stages");
-    EXPECT_STREQ(a.sequenceLines[3], "Its courses");
-    EXPECT_GE(a.listFrame, a.sequenceFrame + 90);
-    EXPECT_EQ(a.listEntries, 18);
-    EXPECT_GE(a.sequenceCaptions, 5u);
-    EXPECT_EQ(a.sequenceSprites, 2u) << "the backdrop and the emblem";
-}
-
 // The local date and time the game reads on the road are the road's own
-// (noon of the 31st of December 2026), not the host's: presentation two
-// stamps its start with them, and two runs started a second apart would
-// otherwise hash apart from that frame on.
-TEST_F(ArcadeRoad, PresentationTwoStampsItsStartWithTheRoadsOwnDate) {
+// (noon of Thursday the 31st of December 2026), not the host's: a date the
+// game stamps would otherwise make two runs started a second apart hash apart.
+TEST_F(ArcadeRoad, TheGameReadsTheRoadsOwnLocalTime) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
-    ASSERT_EQ(a.sequenceCount, 1u);
-    const uint8_t expected[7] = {0, 0, 12, 0, 31, 12, 26};  // second, minute, hour, 0, day, month, year
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(a.dateStamp[i], expected[i]) << "byte " << i;
+    ASSERT_TRUE(a.localTimeSeen);
+    const zuk::input::LocalTime& t = a.localTime;
+    EXPECT_EQ(t.year, 2026);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.dayOfWeek, 4);
+    EXPECT_EQ(t.day, 31);
+    EXPECT_EQ(t.hour, 12);
+    EXPECT_EQ(t.minute, 0);
+    EXPECT_EQ(t.second, 0);
 }
 
 TEST_F(ArcadeRoad, TheEndingPicturesShowTheirSetsAndRunToTheirEnd) {

@@ -51,9 +51,6 @@ const ClosingMode* ClosingModes(size_t& count) {
         // screen (its picture for a while), which closes the match and asks
         // for the front end (mode 16) with the pictures to follow.
         {15, 0x821D2840, 0x821D2B18, 0x821D1350, "the load screen after the character presentation"},
-        // The second default mode (the pictures' end asks for it): element
-        // screen D, presentation sequence two (presentation_files.cpp).
-        {12, 0x821D2DC8, 0x821D2E58, 0, "presentation two, the second default mode"},
     };
     count = sizeof(modes) / sizeof(modes[0]);
     return modes;

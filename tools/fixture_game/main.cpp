@@ -49,6 +49,7 @@ void AddEverything(FixtureGame& game) {
     AddComputerFiles(game);
     AddModelDrawValues(game);
     AddPresentationFiles(game);
+    AddStageParticleEffects(game);
     game.LayOutArchives();
 }
 

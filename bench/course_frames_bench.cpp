@@ -39,7 +39,11 @@ constexpr uint32_t kCourseFrameBound = 20'000;
 // A scene state's first frames (its set-up), not measured.
 constexpr int32_t kStateStartFrames = 2;
 
-enum Stretch { kOpponentIntro, kFight, kDecision, kCharacterScene, kClosing, kStretches };
+enum Stretch { kOpponentIntro, kFight, kDecision, kCharacterScene, kClosing, kPresentations, kStretches };
+
+// The course's presentation: the character presentation the finale asks
+// for (mode 13), by its mode task's frames.
+bool PresentationMode(int32_t mode) { return mode == flow::kFlowModeMenu; }
 
 struct CourseSteps {
     bool ran = false;
@@ -79,8 +83,13 @@ void RunOneCourse(CourseSteps& out) {
     run.seed = kSeed;
     run.frames = kCourseFrameBound;
     zuk::bench::StepMeter meter;
-    int32_t scene = -1;        // the scene state as the frame began (in the match's mode)
-    int32_t sceneFrames = -1;  // its frames so far
+    int32_t scene = -1;         // the scene state as the frame began (in the match's mode)
+    int32_t sceneFrames = -1;   // its frames so far
+    int32_t presentation = -1;  // the presentation's mode as the frame began, and its frames
+    uint32_t presentationFrames = 0;
+    const auto modeFrames = [](const flow::ModeControl& control) {
+        return control.modeTask ? uint32_t{control.modeTask->word44} : 0u;
+    };
     run.aroundStep = [&](uint32_t frame, bool after) {
         const flow::ModeControl& control = *flow::GetModeControl();
         const flow::GameState& game = *flow::GetGameState();
@@ -88,11 +97,21 @@ void RunOneCourse(CourseSteps& out) {
         if (!after) {
             scene = inCourse ? int32_t(game.sceneState) : -1;
             sceneFrames = game.stateFrames;
-            meter.Begin(sceneFrames >= kStateStartFrames, zuk::bench::GameLoaderBusy());
+            presentation = PresentationMode(control.currentMode) ? int32_t{control.currentMode} : -1;
+            presentationFrames = modeFrames(control);
+            const bool counted = presentation >= 0 ? presentationFrames >= uint32_t{kStateStartFrames}
+                                                   : sceneFrames >= kStateStartFrames;
+            meter.Begin(counted, zuk::bench::GameLoaderBusy());
             return;
         }
         if (!meter.begun()) return;
         if (zuk::bench::GameLoaderBusy()) meter.MarkLoading();
+        if (presentation >= 0) {
+            if (control.currentMode == presentation && presentationFrames >= uint32_t{kStateStartFrames})
+                meter.End(out.stretches[kPresentations], frame, presentation);
+            else meter.Drop();
+            return;
+        }
         // A frame that leaves the scene state or the course's match is the
         // next one's start.
         const Stretch stretch = StretchOf(scene);
@@ -145,6 +164,8 @@ void BM_CourseCharacterSceneFrame(benchmark::State& state) { CourseFrames(state,
 BENCHMARK(BM_CourseCharacterSceneFrame)->Iterations(1)->UseManualTime();
 void BM_CourseClosingFrame(benchmark::State& state) { CourseFrames(state, kClosing); }
 BENCHMARK(BM_CourseClosingFrame)->Iterations(1)->UseManualTime();
+void BM_CoursePresentationFrame(benchmark::State& state) { CourseFrames(state, kPresentations); }
+BENCHMARK(BM_CoursePresentationFrame)->Iterations(1)->UseManualTime();
 
 }  // namespace course_frames_bench
 
@@ -153,8 +174,10 @@ ZUK_BENCH_FRAME_GOALS(BM_CourseFightFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CourseDecisionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CourseCharacterSceneFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CourseClosingFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_CoursePresentationFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseOpponentIntroFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseFightFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseDecisionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseCharacterSceneFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseClosingFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_CoursePresentationFrame / iterations : 1 / manual_time);

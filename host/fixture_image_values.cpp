@@ -16,6 +16,7 @@
 #include "tools/fixture_game/model_draw_values.h"
 #include "tools/fixture_game/particle_data.h"
 #include "tools/fixture_game/picture_files.h"
+#include "tools/fixture_game/presentation_files.h"
 #include "tools/fixture_game/opponent_values.h"
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/fight_files.h"
@@ -41,6 +42,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The course and team modes' result screens' values are not in place: the image holds none");
     if (!fixture::ApplyPictureValues())
         ZUK_LOG_WARN("io", "The records roll's values are not in place: the image holds no roll block");
+    if (!fixture::ApplyPresentationValues())
+        ZUK_LOG_WARN("io", "The character presentation's values are not in place: the image holds none");
     if (!fixture::ApplyViewerValues())
         ZUK_LOG_WARN("io", "The character viewer's values are not in place: the image holds no viewer block");
     if (!fixture::ApplyOpponentValues())

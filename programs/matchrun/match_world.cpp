@@ -181,6 +181,8 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     xaudio::SetPooledSourceVoices(true);
     crt::SetHeapFillByte(options.fillByte);
     zuk::SetGuestStackFillByte(options.fillByte);
+    // The local date and time the game reads: the runs' own, not the host's.
+    zuk::input::SetLocalTimeOverride(kRoadLocalTime);
     const GuestAddress stack = zuk::AllocateGuestStack(kMainStackSize);
     if (stack == 0) {
         std::fprintf(stderr, "matchrun: no guest stack\n");
@@ -289,6 +291,7 @@ MatchWorld::~MatchWorld() {
     xaudio::SetPooledSourceVoices(false);
     crt::SetHeapFillByte(-1);
     zuk::SetGuestStackFillByte(-1);
+    zuk::input::SetLocalTimeOverride(std::nullopt);
     zuk::chrono::Clock::UseHostClock();
 }
 

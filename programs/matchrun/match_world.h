@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "guest/kit.h"
+#include "runtime/input/system_services.h"
 
 namespace zuk {
 class GuestMemory;
@@ -28,6 +29,9 @@ namespace matchrun {
 // The console's time base runs at 50 MHz; a frame is 1/60 s of it.
 inline constexpr uint64_t kTicksPerSecond = 50'000'000;
 inline constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 60;
+// The local date and time the headless runs give the game, whenever they run
+// (a Thursday noon).
+inline constexpr zuk::input::LocalTime kRoadLocalTime{2026, 12, 4, 31, 12, 0, 0, 0};
 
 // The requests to start a sound (a cue, a positioned or a bank sound) the
 // worlds of this process handed their sound engine.

@@ -268,6 +268,9 @@ private:
         // worth a frame, the sound mixes on demand, and the fill byte goes
         // into every heap block and guest stack before use.
         zuk::chrono::Clock::UseVirtualTicks(kTicksPerSecond);
+        // The local date and time the game reads (a date stamp would
+        // otherwise follow the host's) are fixed too: the road's own clock.
+        zuk::input::SetLocalTimeOverride(kRoadLocalTime);
         xaudio::SetLiveOutput(false);
         xaudio::SetPooledSourceVoices(true);
         crt::SetHeapFillByte(run_.world.fillByte);
@@ -451,12 +454,27 @@ private:
         announcing_ = running;
     }
 
+    // The character presentation as it shows (what it shows) and as it
+    // finishes.
+    void NotePresentation() {
+        if (std::optional<RoadPresentation> shown = presentation_.Shown(frames_)) {
+            result_.presentations.push_back(*shown);
+            Step(fmt::format("road: {} (frame {})", DescribePresentation(*shown), frames_));
+        }
+        if (presentation_.Finished() && !result_.presentations.empty() &&
+            result_.presentations.back().finishedFrame == 0) {
+            result_.presentations.back().finishedFrame = frames_;
+            Step(fmt::format("road: the character presentation has played (frame {})", frames_));
+        }
+    }
+
     // The modes and scene states that started in this frame.
     void NoteSteps() {
         const flow::ModeControl& mode = *flow::GetModeControl();
         const GuestAddress task = mode.modeTask.Address();
         NotePictures(mode);
         NoteUnlocks();
+        NotePresentation();
         if (task != 0 && (task != modeTask_ || mode.currentMode != currentMode_)) {
             if (currentMode_ == flow::kFlowModePictures && !result_.pictures.empty()) {
                 const flow::GameState& game = *flow::GetGameState();
@@ -693,6 +711,7 @@ private:
     GuestAddress resultScreen_ = 0;
     bool watchingModeScreen_ = false;
     bool announcing_ = false;
+    PresentationWatch presentation_;
     int32_t lastCharacter_[2] = {-1, -1};
     int16_t beatenCounts_[flow::kDefeatCountEntries] = {};
     // Whether a bout opened since the match mode last started.
@@ -743,6 +762,10 @@ std::string FormatRoadSummary(const RoadResult& road) {
                             p.runEnded ? ", the run ended by itself" : "");
     for (const RoadUnlock& u : road.unlocks)
         text += fmt::format("  the unlock scene announced slot {} from frame {}\n", u.slot, u.frame);
+    for (const RoadPresentation& p : road.presentations)
+        text += fmt::format("  {} from frame {}{}\n", DescribePresentation(p), p.frame,
+                            p.finishedFrame != 0 ? fmt::format(", played to frame {}", p.finishedFrame)
+                                                 : std::string(", not finished"));
     text += fmt::format("  bouts: {}\n", road.bouts.size());
     for (size_t i = 0; i < road.bouts.size(); ++i) {
         const RoadBout& b = road.bouts[i];

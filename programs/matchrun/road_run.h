@@ -18,6 +18,7 @@
 #include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/mode_screens.h"
+#include "programs/matchrun/presentation_seen.h"
 
 namespace matchrun {
 
@@ -111,6 +112,8 @@ struct RoadResult {
     std::vector<RoadStep> restarts;
     std::vector<RoadPictures> pictures;
     std::vector<RoadUnlock> unlocks;
+    // The character presentations that showed, with what each showed.
+    std::vector<RoadPresentation> presentations;
     // What the plan's own watch noted, in order (the frame, the line).
     std::vector<std::pair<uint32_t, std::string>> notes;
     // The game mode at the end (GameState::gameMode).

@@ -18,6 +18,8 @@
 #include "game/opponent/cpu_records.h"
 #include "game/records/game_state.h"
 #include "game/flow/match/load_screen.h"
+#include "game/flow/modes/attract_modes.h"
+#include "game/flow/modes/element_screens.h"
 #include "game/flow/modes/load_screens.h"
 #include "game/flow/modes/picture_modes.h"
 #include "game/flow/scene_records.h"
@@ -25,12 +27,17 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/series_scenes.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/task.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "game/frontend/records/records_roll.h"
+#include "game/main/game_main.h"
 #include "game/records/image_constants.h"
 #include "game/progress/unlocks/unlock_scene.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
+#include "game/text/presentations/presentation_data.h"
+#include "runtime/input/system_services.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
@@ -48,6 +55,7 @@ namespace course_road_testing {
 
 namespace flow = game::flow;
 using guest::GuestAddress;
+using guest::GuestPtr;
 
 constexpr uint32_t kMaxFrames = 20'000;
 constexpr uint32_t kMaxSteps = 64;
@@ -109,7 +117,39 @@ struct RoadSeen {
     bool valuesFromImage = false;
     bool directoryResolved = false;
     int32_t computerLevels[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // The character presentations that showed: the first one's character,
+    // what it made, the first line of each text, the frames it showed and
+    // finished in; and the most captions and sprites of its timeline
+    // running at once in its mode, and the frames any ran.
+    uint32_t presentationCount = 0;
+    int32_t presentationCharacter = -1;
+    bool presentationPicture = false, presentationTimeline = false;
+    char presentationLines[4][48] = {};
+    uint32_t presentationFrame = 0, presentationFinished = 0;
+    uint32_t mostCaptions = 0, mostSprites = 0, captionFrames = 0, spriteFrames = 0;
+    // The local date and time the game read in the road's first frame.
+    bool localTimeSeen = false;
+    zuk::input::LocalTime localTime;
 };
+
+// The presentation timeline's captions and sprites running in the task pool
+// (in the character presentation's mode).
+void CountPresentationTasks(RoadSeen& s) {
+    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
+    if (pool == 0) return;
+    uint32_t captions = 0, sprites = 0;
+    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
+        const game::framework::TaskNode& node = *GuestPtr<game::framework::TaskNode>(
+            pool + (i + 1) * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
+        if (game::framework::IsFreeTask(node)) continue;
+        if (node.descriptor.Address() == game::text::kCaptionDescriptorAddress) ++captions;
+        if (node.descriptor.Address() == game::text::kSpriteDescriptorAddress) ++sprites;
+    }
+    s.mostCaptions = std::max(s.mostCaptions, captions);
+    s.mostSprites = std::max(s.mostSprites, sprites);
+    if (captions != 0) ++s.captionFrames;
+    if (sprites != 0) ++s.spriteFrames;
+}
 
 RoadSeen RunCourseRoad(const char* name, int fill) {
     RoadSeen s;
@@ -124,6 +164,11 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
     bool sequenceRunning = false;
     run.afterFrame = [&s, &sequenceRunning](uint32_t) {
         constexpr int32_t kTowardOpponent = 4;
+        if (!s.localTimeSeen) {
+            s.localTimeSeen = true;
+            s.localTime = zuk::input::GetLocalTime();
+        }
+        if (flow::GetModeControl()->currentMode == flow::kFlowModeMenu) CountPresentationTasks(s);
         const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(1);
         const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(1);
         if (flow::GetGameState()->sceneState != flow::kSceneStateFight || f.cpuDataLoaded == 0u) return;
@@ -176,6 +221,17 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
     for (uint32_t i = 0; i < s.modeCount; ++i) s.modeFrames[i] = road.modes[i].frame;
     s.pictureCount = static_cast<uint32_t>(std::min<size_t>(road.pictures.size(), 4));
     std::copy(road.pictures.begin(), road.pictures.begin() + s.pictureCount, s.pictures);
+    s.presentationCount = static_cast<uint32_t>(road.presentations.size());
+    if (!road.presentations.empty()) {
+        const matchrun::RoadPresentation& p = road.presentations[0];
+        s.presentationCharacter = p.character;
+        s.presentationPicture = p.picture;
+        s.presentationTimeline = p.timeline;
+        s.presentationFrame = p.frame;
+        s.presentationFinished = p.finishedFrame;
+        for (size_t k = 0; k < p.firstLines.size() && k < 4; ++k)
+            p.firstLines[k].copy(s.presentationLines[k], sizeof s.presentationLines[k] - 1);
+    }
     s.joinCount = static_cast<uint32_t>(road.joins.size());
     if (!road.joins.empty()) {
         s.joinFrame = road.joins[0].frame;
@@ -293,8 +349,14 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
          GUEST_ADDRESS_OF(game::progress::UnlockSceneUpdate), GUEST_ADDRESS_OF(game::progress::UnlockSceneEnd)},
         {flow::kFlowModePictures, GUEST_ADDRESS_OF(flow::StartFrontEndLoad),
          GUEST_ADDRESS_OF(flow::UpdatePictureSequence), GUEST_ADDRESS_OF(flow::EndTextureSetPair)},
-        {flow::kFlowModeMenu, GUEST_ADDRESS_OF(flow::StartMatchLoadScreen), GUEST_ADDRESS_OF(flow::UpdateLoadScreen),
-         GUEST_ADDRESS_OF(flow::EndLoadScreen)},
+        {flow::kFlowModeMenu, GUEST_ADDRESS_OF(flow::StartElementScreenE), GUEST_ADDRESS_OF(flow::UpdateElementScreenE),
+         0},
+        {flow::kFlowModeAfterScreenE, GUEST_ADDRESS_OF(flow::StartMatchLoadScreen),
+         GUEST_ADDRESS_OF(flow::UpdateLoadScreen), GUEST_ADDRESS_OF(flow::EndLoadScreen)},
+        // The second default mode, which the pictures' end asks for: the
+        // attract showcase (one entry: the closing modes add none for it).
+        {flow::kFlowModeDefaultB, GUEST_ADDRESS_OF(flow::StartAttractShowcase),
+         GUEST_ADDRESS_OF(flow::UpdateAttractShowcase), 0},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE("mode " + std::to_string(m.mode));
@@ -406,12 +468,13 @@ TEST_F(ArcadeRoad, TheHubsArcadeEntryLeadsThroughTheWholeCourseToItsEndingPictur
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_STREQ(a.failure, "");
-    EXPECT_EQ(Modes(a),
-              (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
-                                    flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection,
-                                    flow::kFlowModeMatch, flow::kFlowModeMenu, flow::kFlowModeFrontEnd,
-                                    flow::kFlowModePictures, flow::kFlowModeDefaultB, flow::kFlowModeTitle}));
+    EXPECT_EQ(
+        Modes(a),
+        (std::vector<int32_t>{
+            flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
+            flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection, flow::kFlowModeMatch,
+            flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeMenu, flow::kFlowModeAfterScreenE,
+            flow::kFlowModeFrontEnd, flow::kFlowModePictures, flow::kFlowModeDefaultB, flow::kFlowModeTitle}));
     EXPECT_EQ(a.gameMode, flow::kGameModeArcade);
     // The course's selections: side 1 alone chooses, the computer's side and
     // the stage are the course's (no stage list, states 4 and 5), the second
@@ -440,6 +503,53 @@ TEST_F(ArcadeRoad, TheUnlockSceneAnnouncesTheSlotTheCourseLedTo) {
     EXPECT_LT(a.unlocks[0].frame, pictures);
     EXPECT_GT(pictures - scene, 150u) << "the announcement's 140 frames and the confirm";
     EXPECT_EQ(a.unlockStatusAtEnd, 2) << "the announcement's start unlocked it";
+}
+
+// The finale's mode presents the player's character: once its picture file
+// and text file are in, it shows character 3 (side 1's) with its picture and
+// the first line of each of its four texts, its timeline runs the picture's
+// sprite, the emblem's and the texts' lines as captions, and it plays to its
+// end by itself, whereupon the screen leaves for the load screen (mode 15)
+// within a few frames.
+TEST_F(ArcadeRoad, TheFinalesModePresentsThePlayersCharacterWithItsPictureAndTexts) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    ASSERT_EQ(a.presentationCount, 1u);
+    EXPECT_EQ(a.presentationCharacter, 3);
+    EXPECT_TRUE(a.presentationPicture);
+    EXPECT_TRUE(a.presentationTimeline);
+    EXPECT_STREQ(a.presentationLines[0], "A fighter of the fixture game");
+    EXPECT_STREQ(a.presentationLines[1], "Its kick");
+    EXPECT_STREQ(a.presentationLines[2], "It won the course");
+    EXPECT_STREQ(a.presentationLines[3], "The end");
+    const uint32_t mode = ModeStarted(a, flow::kFlowModeMenu), next = ModeStarted(a, flow::kFlowModeAfterScreenE);
+    ASSERT_NE(mode, 0u);
+    EXPECT_GT(a.presentationFrame, mode);
+    EXPECT_GT(a.presentationFinished, a.presentationFrame + 270) << "it plays past its end time";
+    EXPECT_LE(next, a.presentationFinished + 5);
+    // Text 1's three lines run at once (from frames 10, 20 and 30); the
+    // picture and the emblem run together from frame 100 to 150.
+    EXPECT_GE(a.mostCaptions, 3u);
+    EXPECT_EQ(a.mostSprites, 2u);
+    EXPECT_GT(a.captionFrames, 150u);
+    EXPECT_GT(a.spriteFrames, 150u);
+}
+
+// The local date and time the game reads on the road are the road's own
+// (noon of Thursday the 31st of December 2026), not the host's: a date the
+// game stamps would otherwise make two runs started a second apart hash apart.
+TEST_F(ArcadeRoad, TheGameReadsTheRoadsOwnLocalTime) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    ASSERT_TRUE(a.localTimeSeen);
+    const zuk::input::LocalTime& t = a.localTime;
+    EXPECT_EQ(t.year, 2026);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.dayOfWeek, 4);
+    EXPECT_EQ(t.day, 31);
+    EXPECT_EQ(t.hour, 12);
+    EXPECT_EQ(t.minute, 0);
+    EXPECT_EQ(t.second, 0);
 }
 
 TEST_F(ArcadeRoad, TheEndingPicturesShowTheirSetsAndRunToTheirEnd) {

@@ -43,10 +43,14 @@ const ClosingMode* ClosingModes(size_t& count) {
         // data file (its first two sections the pictures), the picture run,
         // the pictures' release; then the default modes (the title).
         {9, 0x821D1270, 0x821D36F0, 0x821D1198, "the pictures"},
-        // The mode a won game's finale asks for: the match load screen (its
-        // picture for a while), which closes the match and asks for the
-        // front end (mode 16) with the pictures to follow.
-        {13, 0x821D2840, 0x821D2B18, 0x821D1350, "the load screen after a finale"},
+        // The mode a won game's finale asks for: element screen E, the
+        // character presentation of the player's character, which asks for
+        // mode 15 once it has played (presentation_files.cpp holds its data).
+        {13, 0x821D2EE8, 0x821D3880, 0, "the character presentation after a finale"},
+        // The mode the character presentation asks for: the match load
+        // screen (its picture for a while), which closes the match and asks
+        // for the front end (mode 16) with the pictures to follow.
+        {15, 0x821D2840, 0x821D2B18, 0x821D1350, "the load screen after the character presentation"},
     };
     count = sizeof(modes) / sizeof(modes[0]);
     return modes;

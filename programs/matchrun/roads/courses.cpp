@@ -45,11 +45,11 @@ RoadPlan CourseRoad(std::string name, std::string about) {
 // The whole course: six bouts won, the seventh step's character scene, which
 // sends the fighters through the selection again (side 1 confirms its cell and
 // level once more), the seventh step's bout and the round after its fighter
-// change, the special bout, the preset entrance and the finale, the load
-// screen and the front end's hand-over to the ending pictures. The pictures
-// run to their end (no press leaves them: the front end cleared the title's
-// return) and ask for the next default mode, which side 1's start press
-// leaves for the title, where the road ends.
+// change, the special bout, the preset entrance and the finale, the
+// character presentation, the load screen and the front end's hand-over to
+// the ending pictures. The pictures run to their end (no press leaves them:
+// the front end cleared the title's return) and ask for the next default
+// mode, which side 1's start press leaves for the title, where the road ends.
 RoadPlan ArcadeRoad() {
     RoadPlan plan = CourseRoad("arcade",
                                "one player against the computer through the whole arcade course: its bouts, the "
@@ -72,8 +72,8 @@ RoadPlan ArcadeRoad() {
     plan.stopLine = "the title starts after the ending pictures";
     plan.stopGoal = "the title after the course's ending pictures";
     plan.expect.modes = {flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
-                         flow::kFlowModeMatch,    flow::kFlowModeMenu,          flow::kFlowModeFrontEnd,
-                         flow::kFlowModePictures, flow::kFlowModeDefaultB};
+                         flow::kFlowModeMatch,    flow::kFlowModeMenu,          flow::kFlowModeAfterScreenE,
+                         flow::kFlowModeFrontEnd, flow::kFlowModePictures,      flow::kFlowModeDefaultB};
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening,
                                flow::kSceneStateFighterEntrance,
                                flow::kSceneStateRoundStart,

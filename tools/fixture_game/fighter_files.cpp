@@ -214,10 +214,10 @@ Bytes VoiceLines(const FixtureCharacter& c) { return Bytes(16, 0); }
 // The character's text table: none.
 Bytes CharacterText(const FixtureCharacter& c) { return {}; }
 
-// The voice pack of the extra sound entry: the character's own pack (its
-// voices and voice-line file), registered at the load as the fighter's bank 1
+// The voice pack of the extra sound entry: the character's own pack,
+// registered at the load as the fighter's banks 1 and 2
 // (fighter_sound_files.h: the sound table's slots name its sounds).
-Bytes ExtraSounds(const FixtureCharacter& c) { return CharacterSoundPack(c.id); }
+Bytes ExtraSounds(const FixtureCharacter& c) { return CharacterVoicePack(c.id); }
 
 // The part data block: its model (the prop's), its sounds and its collision
 // shapes (the contact list: the hit parts and the strike parts).

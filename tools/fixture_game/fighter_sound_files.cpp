@@ -81,8 +81,8 @@ void AddFighterSoundFiles(FixtureGame& game) {
         blockAt, slots, roles));
     game.Note(
         "  every character's data file: entry 5 the voice slot's cue file (three voice lines: the kick's shout of "
-        "two variants, a hurt, a fall and its breath) and entry 12 the character's own sound pack, registered at "
-        "its load as the fighter's banks 1 and 2");
+        "two variants, a hurt, a fall and its breath) and entry 12 the character's own sound pack (its voices, then "
+        "the fall and a breath again), registered at its load as the fighter's banks 1 and 2");
 }
 
 }  // namespace fixture

@@ -14,6 +14,7 @@
 #include "game/sound/voice_slots.h"
 #include "guest/kit.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/fight_files.h"
 
 namespace fixture {
 
@@ -35,25 +36,39 @@ inline constexpr uint32_t kFighterSoundValueBytes = sizeof(game::sound::FighterS
 static_assert(kFighterSoundValueBytes % 4 == 0);
 inline constexpr char kVoiceCueLetters[] = "VCUE";
 
-// The slots of the sound table by role: each names its bank and sounds in the
-// character's pack (the voice sounds, in the pack's order).
+// The slots of the sound table by role: each names its bank and sounds.
+// The fighter's banks by class: bank 1 (class 0, played at once) and bank 2
+// (class 1, queued, stopping the player's other queued sounds) are the two
+// blocks of the character file's own pack (CharacterVoicePack); bank 3
+// (class 2, queued) is the first sound set the match loads, the voices in the
+// character pack's order.
 struct FighterSoundSlot {
-    uint8_t bank;  // 1: the pack of the character file; 3: the first sound set the match loads
+    uint8_t bank;
     std::vector<int8_t> sounds;
     const char* role;
 };
 inline std::vector<FighterSoundSlot> FighterSoundSlots() {
     return {
-        {1, {0, 1}, "attack shouts"},   // 0
+        {3, {0, 1}, "attack shouts"},   // 0
         {1, {2, 3}, "hurts"},           // 1
-        {1, {4}, "fall"},               // 2
+        {2, {0}, "fall"},               // 2
         {1, {5}, "get-up breath"},      // 3
         {1, {6}, "guard breath"},       // 4
-        {1, {7}, "jump breath"},        // 5
+        {2, {1}, "jump breath"},        // 5
         {3, {8}, "win"},                // 6
         {3, {9}, "lose"},               // 7
         {3, {0, 1, 2, 3}, "any shout"}  // 8
     };
+}
+
+// The character file's own pack (the extra sound entry): its voices, then a
+// second block of the fall and a breath, registered as the fighter's banks 1
+// and 2.
+inline Bytes CharacterVoicePack(int character) {
+    const std::vector<FightSound> voices = VoiceSounds(character);
+    const std::vector<FightSound> second = {voices[4], voices[7]};
+    const uint32_t seed = 100u * static_cast<uint32_t>(character) + 50u;
+    return sound_packs::Pack({SoundBlock(voices, seed - 50u), SoundBlock(second, seed)});
 }
 
 // The cue file of a character's voice slot: three voice lines (the kick's
@@ -103,7 +118,8 @@ inline Bytes VoiceCueFile() {
 // set) when the image names no block or a block of another size.
 inline bool ApplyFighterSoundValues() {
     const uint32_t block = guest::Load32(kFighterSoundBlockWord);
-    if (block < kFighterSoundStretchBase || block + kFighterSoundValuesHeader + kFighterSoundValueBytes > kFighterSoundStretchEnd)
+    if (block < kFighterSoundStretchBase ||
+        block + kFighterSoundValuesHeader + kFighterSoundValueBytes > kFighterSoundStretchEnd)
         return false;
     if (guest::Load32(block) != kFighterSoundValuesMagic) return false;
     if (guest::Load32(block + 4) != kFighterSoundValueBytes) return false;

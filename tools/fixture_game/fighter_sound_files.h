@@ -49,7 +49,7 @@ struct FighterSoundSlot {
 };
 inline std::vector<FighterSoundSlot> FighterSoundSlots() {
     return {
-        {3, {0, 1}, "attack shouts"},   // 0
+        {1, {0, 1}, "attack shouts"},   // 0
         {1, {2, 3}, "hurts"},           // 1
         {2, {0}, "fall"},               // 2
         {1, {5}, "get-up breath"},      // 3
@@ -83,10 +83,10 @@ inline Bytes VoiceCueFile() {
         int16_t time, id, selection;
     };
     const std::vector<std::vector<Cue>> entries = {
-        {{0, 0, 0}},             // the shout, first variant
-        {{0, 0, 1}, {4, 5, 0}},  // second: the other shout, then a breath
-        {{0, 1, 0}},             // the hurt
-        {{0, 2, 0}, {10, 3, 0}}  // the fall, then the get-up breath
+        {{0, 0, 0}},                        // the shout, first variant
+        {{0, 0, 1}, {4, 5, 0}, {8, 8, 2}},  // second: the other shout, a breath, any shout of the match's set
+        {{0, 1, 0}},                        // the hurt
+        {{0, 2, 0}, {10, 3, 0}}             // the fall, then the get-up breath
     };
     // Each line: its first cue entry and its variant count.
     const std::vector<std::pair<int16_t, int16_t>> lines = {{0, 2}, {2, 1}, {3, 1}};

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/records/fighter_record.h"
-#include "support/lzx_writer.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 
@@ -25,18 +24,10 @@ uint32_t ImageValue(const FixtureGame& game, uint32_t address, uint32_t size) {
 void AddFightSounds(FixtureGame& game) {
     using game::fight::CharacterInfoRecord;
     const Bytes initial = InitialSoundData();
-    // Stored compressed as the file reads expand it: one block of the whole
-    // data (a read reports the header's block size as the bytes it got), and
-    // the member keeps the room of the expanded data (zeros after the
-    // compressed bytes), since a read expands into the bytes it read.
-    Bytes stored = lzx_writer::MakeCompressedFile(initial, static_cast<uint32_t>(initial.size()));
-    const size_t compressed = stored.size();
-    if (stored.size() < initial.size()) stored.resize(initial.size(), 0);
-    PutOwnMember(game, kFightSoundArchive, kInitialSoundMember, stored, "the initial sound data");
+    PutOwnMember(game, kFightSoundArchive, kInitialSoundMember, initial, "the initial sound data");
     game.Note("archive " + std::to_string(kFightSoundArchive) + " member " + std::to_string(kInitialSoundMember) +
-              ": the initial sound data (" + std::to_string(initial.size()) + " bytes, stored compressed in " +
-              std::to_string(compressed) + " of a member of as many bytes as it expands to" +
-              "): bank 0 of pool 0 with the 35 effect sounds: light, middle and heavy hit, guard, light and "
+              ": the initial sound data (" + std::to_string(initial.size()) +
+              " bytes): bank 0 of pool 0 with the 35 effect sounds: light, middle and heavy hit, guard, light and "
               "heavy swing, fall, landing, step, throw, get-up, round call, then short blips; the sound's host-side "
               "load table names this archive and member, and the packs' letters 'SPK' (ApplyFightSoundValues)");
     // The characters the fighters' files gave an information record, at the

@@ -273,7 +273,8 @@ int32_t QueueFighterVoice(GuestAddress fighter, int32_t voice, int32_t variant, 
 GUEST_ROUTINE(QueueFighterVoice);
 
 void RunVoiceSlot(GuestPtr<VoiceSlot> slot) {
-    if (slot->active == 0 || framework::GetFieldAt32(flow::kGameStateAddress) != 0) return;
+    // The game's hold word: the pause word of the game state's pause fields.
+    if (slot->active == 0 || framework::GameHoldWord() != 0) return;
     for (uint32_t i = 0; i < kVoiceSlotEntries; ++i) {
         VoiceCueEntry& e = slot->entries[i];
         int16_t frames = e.frames;

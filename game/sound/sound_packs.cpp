@@ -5,6 +5,7 @@
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
@@ -17,6 +18,9 @@ namespace {
 
 void Swap32(GuestAddress a) { Store32(a, __builtin_bswap32(Load32(a))); }
 void Swap16(GuestAddress a) { Store16(a, __builtin_bswap16(Load16(a))); }
+
+// The character data file's entry that holds the voice slot's cue file.
+constexpr int32_t kCharacterCueFileEntry = 5;
 
 uint32_t BlockCount(GuestAddress pack) { return Load32(pack + 20); }
 
@@ -31,6 +35,16 @@ bool ValidPack(GuestAddress pack, uint32_t bytes) {
     if (!IsSoundPackWhole(pack, bytes)) return false;
     uint32_t n = BlockCount(pack);
     return n >= 1 && n <= kSoundPackMaxBlocks;
+}
+
+// Entry 5 of the fighter's character data file, when the file lies in the fighter's arena and holds it.
+bool CharacterCueFile(GuestPtr<fight::FighterRecord> f, framework::OffsetTableEntry& cue) {
+    GuestPtr<framework::NamedArena> arena = f->characterArena;
+    const int32_t size = f->characterLoad.size;
+    if (!arena || size <= 0) return false;
+    return framework::LocateOffsetTableEntry(arena->base, static_cast<uint32_t>(size), kCharacterCueFileEntry, cue) ==
+               framework::OffsetTableStatus::kOk &&
+           cue.size > 0;
 }
 
 }  // namespace
@@ -269,8 +283,10 @@ int32_t RegisterPlayerSoundData(GuestAddress fighter, GuestAddress data, int32_t
             m->serial = serial + 1;
             return serial;
         }
+        // The cue file is entry 5 of the character's data file (the block the character load reads into the
+        // fighter's arena), not of `data`, which is the character's sound pack.
         framework::OffsetTableEntry cue;
-        if (framework::LocateOffsetTableEntry(data, bytes, 5, cue) == framework::OffsetTableStatus::kOk)
+        if (CharacterCueFile(GuestPtr<fight::FighterRecord>(fighter), cue))
             AttachVoiceCueData(VoiceSlotOf(p), cue.address, cue.size);
         else VoiceSlotOf(p)->active = 0;
         return RegisterCharacterSounds(fighter, data, 1, bytes);

@@ -125,13 +125,10 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
                      // The camera: a shot around the kicker (its request names
                      // every choice, so that the shot draws nothing at random),
                      // a short interlude, a yaw and a cross shake.
-                     Event(9, {47, 0x5121, 0x0222}),
-                     Event(10, {53, 10, 20}),
-                     Event(11, {15, 2}),
-                     Event(12, {17, 2}),
+                     Event(9, {47, 0x5121, 0x0222}), Event(10, {53, 10, 20}), Event(11, {15, 2}), Event(12, {17, 2}),
                      // A positional swing and the kicker's own shout, both kept for the replay.
-                     Event(13, {2000, 5}),
-                     Event(14, {2001, 0}),
+                     Event(13, {2000, 5}), Event(14, {2001, 0}),
+                     Event(15, {2015, 0}),  // the kicker's voice line: its shouts in turn
                  },
                  false},
                 // At the end the stand, and the other slot (empty then) ended.
@@ -144,10 +141,12 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
             return {{kStarting, {Command({31}), Command({32}), Command({34, 0})}, false}};
         case kMoveHitReaction:
             // The reaction's own end, through the stop of slot 1 (where reactions play).
-            return {{kEnded, {{kNativeClearVariable, {16}}, {kNativeStopSlotOne, {}}}, true}};
+            return {{kInTheFight, {Event(0, {2015, 1})}, false},  // the hurt's voice line
+                    {kEnded, {{kNativeClearVariable, {16}}, {kNativeStopSlotOne, {}}}, true}};
         case kMoveFall:
             return {
-                {kInTheFight, {Event(30, {1019})}, false},  // the objects ended
+                // The objects ended; the voice lines still waiting dropped for the fall's own.
+                {kInTheFight, {Event(30, {1019}), Event(0, {2016}), Event(1, {2015, 2})}, false},
                 {kEnded, {{kNativeSwitchSlotOne, {kMoveGetUp}}}, false},
             };
         case kMoveGetUp:
@@ -168,7 +167,8 @@ std::string BodyMovesNote() {
            "sources, velocity and launch commands of nothing, frame windows and input patterns; the jab's and "
            "the kick's objects, glows and transitions, their ends through the slot switches, stops, queues and "
            "follow-ups by slot; the guard's wide transitions; the reactions' ends through slot 1's stop and "
-           "switch; the get-up's face commands";
+           "switch; the get-up's face commands; the voice lines the kick, the hurt and the fall queue (the fall "
+           "drops those still waiting first)";
 }
 
 }  // namespace fixture

@@ -23,8 +23,10 @@
 #include "tools/fixture_game/body_controllers.h"
 #include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/fighter_files.h"
+#include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/model_meshes.h"
@@ -213,9 +215,10 @@ Bytes VoiceLines(const FixtureCharacter& c) { return Bytes(16, 0); }
 // The character's text table: none.
 Bytes CharacterText(const FixtureCharacter& c) { return {}; }
 
-// The voice pack of the extra sound entry: none (a pack here makes the load
-// wait for the sound to be ready).
-Bytes ExtraSounds(const FixtureCharacter& c) { return {}; }
+// The voice pack of the extra sound entry: the character's own pack,
+// registered at the load as the fighter's banks 1 and 2
+// (fighter_sound_files.h: the sound table's slots name its sounds).
+Bytes ExtraSounds(const FixtureCharacter& c) { return CharacterVoicePack(c.id); }
 
 // The part data block: its model (the prop's), its sounds and its collision
 // shapes (the contact list: the hit parts and the strike parts).
@@ -233,6 +236,7 @@ Bytes CharacterDataFile(const FixtureCharacter& c) {
     e[kCharacterSoundEntry] = CharacterSounds(c);
     e[kCharacterEntry3] = CharacterEntry3(c);
     e[kSoundBankEntry] = VoiceLines(c);
+    e[kSoundBankEntry + 1] = VoiceCueFile();  // the voice slot's cue file
     e[kTextTableEntry] = CharacterText(c);
     e[kExtraSoundEntry] = ExtraSounds(c);
     e[kDefaultPartEntry] = PartFile(c);

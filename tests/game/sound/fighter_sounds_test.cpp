@@ -231,6 +231,29 @@ TEST_F(FighterSoundTest, TheCueRunnerFiresEachCueOnItsFrame) {
     EXPECT_EQ(Waiting().size(), 2u) << "frames 2: on the third run";
 }
 
+// The cues wait while the game is held (the pause word of the game state's pause fields), and only then: a word
+// the pause fields do not hold (the game state's word 32 bytes past its base) holds nothing.
+TEST_F(FighterSoundTest, TheCueRunnerWaitsWhileTheGameIsHeld) {
+    GuestPtr<VoiceSlot> slot = VoiceSlotOf(0);
+    slot->active = 1;
+    for (auto& e : slot->entries) e.frames = -1;
+    slot->entries[0].frames = 0;
+    slot->entries[0].soundId = 4;
+    slot->entries[0].parameter = 1;
+    slot->entries[0].owner = fighter_.Address();
+    GuestPtr<game::flow::GameState> game = game::flow::GetGameState();
+    const uint32_t before = Load32(game::flow::kGameStateAddress + 32);
+    Store32(game::flow::kGameStateAddress + 32, 0x00010001);
+    game->pauseWord = 1;
+    for (int i = 0; i < 3; ++i) RunVoiceSlot(slot);
+    EXPECT_TRUE(Waiting().empty()) << "held";
+    EXPECT_EQ(slot->entries[0].frames, 0);
+    game->pauseWord = 0;
+    RunVoiceSlot(slot);
+    EXPECT_EQ(Waiting().size(), 1u) << "the hold ends: the cue fires";
+    Store32(game::flow::kGameStateAddress + 32, before);
+}
+
 TEST_F(FighterSoundTest, CancellingAVoiceDropsTheCuesStillWaiting) {
     GuestPtr<VoiceSlot> slot = VoiceSlotOf(0);
     for (int active : {0, 1}) {

@@ -2,6 +2,7 @@
 // packs and files whose offsets, sizes or counts leave their bytes.
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
@@ -210,6 +211,62 @@ TEST_F(SoundPackTest, PlayerSoundDataOfBothKinds) {
     int32_t serial = Manager()->serial;
     EXPECT_EQ(RegisterPlayerSoundData(fighter_.Address(), at, 12, static_cast<uint32_t>(pack.size())), serial);
     EXPECT_EQ(VoiceSlotOf(1)->active, 0);
+}
+
+// A character's kind-12 sounds attach the cue file that entry 5 of the character's data file holds (the block in
+// the fighter's arena), and register the pack itself as the character's sounds; a pack whose own bytes would read
+// as an offset table names no cue file.
+TEST_F(SoundPackTest, PlayerVoicesAttachTheCueFileOfTheCharacterDataFile) {
+    std::memcpy(g_voiceSlotImageData.cueMagic, "VCUE", 4);
+    sp::Bytes cue(32, 0);
+    std::memcpy(cue.data(), "VCUE", 4);
+    sp::Put32(cue, 16, kVoiceCueVersion);
+    sp::Put32(cue, 24, 32);
+    // The character data file: an offset table of seven entries, entry 5 the cue file, the others empty.
+    const uint32_t table = 4 + 4 * 8, entryAt = 48;
+    auto dataFile = [&](bool withCue) {
+        sp::Bytes file(entryAt, 0);
+        sp::Put32(file, 0, 7);
+        for (uint32_t e = 0; e <= 7; ++e)
+            sp::Put32(file, 4 + 4 * e, entryAt + (withCue && e > 5 ? static_cast<uint32_t>(cue.size()) : 0));
+        if (withCue) file.insert(file.end(), cue.begin(), cue.end());
+        return file;
+    };
+    static_assert(table <= entryAt);
+    sp::Bytes pack = sp::Pack({{sp::BankHeader({{}}), Wave(1)}});
+    const GuestAddress packAt = Place(pack);
+    const uint32_t packBytes = static_cast<uint32_t>(pack.size());
+    GuestPtr<game::framework::NamedArena> arena(Alloc(sizeof(game::framework::NamedArena)));
+
+    const sp::Bytes with = dataFile(true);
+    arena->base = Place(with);
+    fighter_->characterArena = arena;
+    fighter_->characterLoad.size = static_cast<int32_t>(with.size());
+    EXPECT_GE(RegisterPlayerSoundData(fighter_.Address(), packAt, 12, packBytes), 0);
+    EXPECT_EQ(VoiceSlotOf(1)->active, 1);
+    EXPECT_EQ(VoiceSlotOf(1)->file, arena->base + entryAt);
+    EXPECT_EQ(SoundState()->registeredCharacter[1][1], 6);
+
+    struct Case {
+        const char* what;
+        bool withCue;
+        int32_t size;  // the character file's loaded bytes; -1: as built
+        bool arena;
+    } cases[] = {
+        {"entry 5 empty", false, -1, true},
+        {"the file cut before its table ends", true, 20, true},
+        {"no file loaded", true, 0, true},
+        {"no arena", true, -1, false},
+    };
+    for (const Case& c : cases) {
+        const sp::Bytes file = dataFile(c.withCue);
+        arena->base = Place(file);
+        fighter_->characterArena = c.arena ? arena : GuestPtr<game::framework::NamedArena>();
+        fighter_->characterLoad.size = c.size < 0 ? static_cast<int32_t>(file.size()) : c.size;
+        VoiceSlotOf(1)->active = 1;
+        EXPECT_GE(RegisterPlayerSoundData(fighter_.Address(), packAt, 12, packBytes), 0) << c.what;
+        EXPECT_EQ(VoiceSlotOf(1)->active, 0) << c.what;
+    }
 }
 
 TEST_F(SoundPackTest, TheModesCharacterSetBecomesResident) {

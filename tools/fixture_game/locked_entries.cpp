@@ -45,6 +45,8 @@ constexpr LockedEntry kLockedEntries[] = {
     {"game::progress::CharactersAndSlotsNewFirst", ::game::flow::kGameModeWatch, "the watch mode's new characters"},
     {"game::progress::KindTwoAvailable", ::game::flow::kGameModeSparring, "the menu options earned"},
     {"game::progress::KindThreeAvailable", ::game::flow::kGameModeSparring, "the looks earned"},
+    {"game::progress::AvailableUnlessNamedRecord", ::game::flow::kGameModeCharacterCode,
+     "the codes of no named record"},
 };
 constexpr int kLockedEntryCount = sizeof(kLockedEntries) / sizeof(kLockedEntries[0]);
 

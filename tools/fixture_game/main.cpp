@@ -47,6 +47,7 @@ void AddEverything(FixtureGame& game) {
     AddPauseFiles(game);
     AddComputerFiles(game);
     AddModelDrawValues(game);
+    AddStageParticleEffects(game);
     game.LayOutArchives();
 }
 

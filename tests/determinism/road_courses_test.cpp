@@ -47,6 +47,7 @@
 #include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/opponent_values.h"
+#include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/picture_files.h"
 #include "tools/fixture_game/unlock_files.h"
@@ -292,6 +293,7 @@ TEST(CourseRoadData, TheHubsGameModesListStartsEveryGameModeThroughItsOwnRecord)
     ASSERT_NE(list, 0u);
     ASSERT_NE(actions, 0u);
     std::vector<int32_t> modes;
+    int locked = 0;
     for (uint32_t i = 0; i < 64; ++i) {
         const GuestAddress entry = list + sizeof(MenuHubEntry) * i;
         if (image.Word(entry + offsetof(MenuHubEntry, text)) == 0u) break;
@@ -299,17 +301,29 @@ TEST(CourseRoadData, TheHubsGameModesListStartsEveryGameModeThroughItsOwnRecord)
         const int16_t id = static_cast<int16_t>(image.Half(entry + offsetof(MenuHubEntry, action)));
         EXPECT_GT(id, 12) << "an action, not a sub-list";
         EXPECT_FALSE(id >= fixture::kFirstOnlineAction && id <= fixture::kLastOnlineAction) << id;
-        EXPECT_EQ(image.Word(entry + offsetof(MenuHubEntry, available)), fixture::kEntryAlwaysOpen);
         const GuestAddress record = actions + sizeof(MenuHubAction) * static_cast<uint32_t>(id);
         const int16_t kind = static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, kind)));
         const int16_t mode = static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, mode)));
+        if (i >= static_cast<uint32_t>(fixture::kGameModeEntryCount)) {
+            // The locked entries past the game modes' own: each its unlock's
+            // test, and the record of a game mode of the list.
+            const uint32_t test = image.Word(entry + offsetof(MenuHubEntry, available));
+            EXPECT_NE(test, fixture::kEntryAlwaysOpen);
+            EXPECT_NE(test, 0u);
+            EXPECT_GE(fixture::GameModeEntryIndex(static_cast<flow::GameMode>(kind)), 0) << "game mode " << kind;
+            ++locked;
+            continue;
+        }
+        EXPECT_EQ(image.Word(entry + offsetof(MenuHubEntry, available)), fixture::kEntryAlwaysOpen);
         EXPECT_EQ(kind, fixture::kGameModeEntries[i].mode);
         EXPECT_EQ(mode, fixture::kGameModeEntries[i].flowMode);
-        // The arcade record names the unlock its course leads to, no other one.
+        // The arcade record names the unlock its course leads to; the team and
+        // showcase records theirs, no other one.
         EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(MenuHubAction, unlockSlot))),
-                  fixture::kGameModeEntries[i].mode == flow::kGameModeArcade ? fixture::kCourseUnlockSlot : -1);
+                  fixture::RecordUnlockSlot(fixture::kGameModeEntries[i].mode));
         modes.push_back(kind);
     }
+    EXPECT_EQ(locked, fixture::LockedEntryCount());
     ASSERT_FALSE(modes.empty());
     EXPECT_EQ(modes[0], flow::kGameModeVersus) << "versus stays the first entry, where the versus road finds it";
     for (flow::GameMode m :

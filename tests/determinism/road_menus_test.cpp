@@ -32,6 +32,7 @@
 #include "programs/matchrun/state_hash.h"
 #include "runtime/input/input.h"
 #include "support/child_run.h"
+#include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
 
 namespace road_menus_testing {
@@ -314,12 +315,18 @@ struct EntryRun {
     uint64_t modes = 0;  // a bit per mode id seen after the confirm (ids below 64)
     uint8_t controlKind[2] = {9, 9}, joined[2] = {9, 9};
     int8_t pad0 = -1;
+    // The game modes' list as the hub laid it out, and the locked entries'
+    // answers (a bit for each that answered other than 0).
+    int16_t listLastIndex = -1;
+    uint32_t lockedOpen = 0;
+    int16_t cursorAtConfirm = -1;
 };
 
 // The hub from its list 0: A opens the game modes' list, the d-pad's down
-// moves the cursor to entry `entry` (a move a few frames apart, so that each
-// is a frame of its own), A starts it; then a few frames more.
-EntryRun RunEntry(int entry) {
+// (or up, with `upward`) moves the cursor `entry` times (a move a few frames
+// apart, so that each is a frame of its own), A starts the entry under it;
+// then a few frames more.
+EntryRun RunEntry(int entry, bool upward = false) {
     EntryRun r;
     matchrun::WorldOptions options;
     matchrun::MatchWorld world(options);
@@ -342,7 +349,10 @@ EntryRun RunEntry(int entry) {
         if (mode == kHubMode && control.modeTask && shown < 0 &&
             GuestPtr<frontend::MenuHubTask>(control.modeTask.Address())->state == 2)
             shown = frame;
-        if (shown >= 0 && r.descended < 0 && frontend::Hub()->depth == 1) r.descended = frame;
+        if (shown >= 0 && r.descended < 0 && frontend::Hub()->depth == 1) {
+            r.descended = frame;
+            r.listLastIndex = frontend::MenuHubListAt(1)->lastIndex;
+        }
         if (mode == flow::kFlowModeSelection) r.selectionStarted = true;
         if (r.confirmed >= 0 && mode >= 0 && mode < 64) r.modes |= uint64_t(1) << mode;
         zuk::input::Gamepad g;
@@ -351,10 +361,11 @@ EntryRun RunEntry(int entry) {
             const int since = frame - r.descended - kSecondPress;
             if (since >= 0 && since % kMoveEvery == 0) {
                 if (since / kMoveEvery < entry) {
-                    g.buttons = zuk::input::kDpadDown;
+                    g.buttons = upward ? zuk::input::kDpadUp : zuk::input::kDpadDown;
                 } else {
                     g.buttons = zuk::input::kButtonA;
                     r.confirmed = frame;
+                    r.cursorAtConfirm = frontend::MenuHubListAt(1)->cursor;
                 }
             }
         }
@@ -370,6 +381,10 @@ EntryRun RunEntry(int entry) {
         r.joined[i] = f->humanControlled;
     }
     r.pad0 = game::fight::GetFighterRecord(0)->padNumber;
+    GuestPtr<frontend::MenuHubEntry> list(
+        guest::Load32(frontend::kMenuHubSubTablesAddress + 4 * uint32_t(fixture::kGameModesList)));
+    for (int i = 0; i < fixture::LockedEntryCount(); ++i)
+        if (guest::CallGuest<int32_t>(list[fixture::kGameModeEntryCount + i].available) != 0) r.lockedOpen |= 1u << i;
     zuk::input::ClearSources();
     return r;
 }
@@ -406,6 +421,27 @@ TEST(RoadMenus, EveryGameModesEntryBeginsItsGameModeFromTheHub) {
             EXPECT_NE(r.modes & (uint64_t(1) << e.flowMode), 0u) << "mode " << e.flowMode << " never ran";
         }
     }
+}
+
+// The list's locked entries (an unlock's availability test each): the hub
+// hides those whose test answers 0 and its cursor passes over them. On the
+// fixture's fresh progress some answer open and the last ones do not: the
+// cursor moved up from the list's first entry wraps past the hidden ones at
+// the list's end to the last one that answers open, and its record starts
+// that entry's game mode.
+TEST(RoadMenus, TheLockedEntriesHideWhileTheirTestsAnswerLockedAndTheCursorPassesOverThem) {
+    const EntryRun r = guest::testing::RunInChildProcess<EntryRun>([] { return RunEntry(1, true); });
+    ASSERT_TRUE(r.started);
+    ASSERT_GE(r.confirmed, 0) << "the hub never descended into the game modes' list";
+    const int locked = fixture::LockedEntryCount();
+    EXPECT_EQ(r.listLastIndex, fixture::kGameModeEntryCount + locked - 1);
+    int lastOpen = -1;
+    for (int i = 0; i < locked; ++i)
+        if (r.lockedOpen & (1u << i)) lastOpen = i;
+    ASSERT_LT(lastOpen, locked - 1) << "no hidden entry at the list's end to pass over";
+    const int expected = lastOpen < 0 ? fixture::kGameModeEntryCount - 1 : fixture::kGameModeEntryCount + lastOpen;
+    EXPECT_EQ(r.cursorAtConfirm, expected) << std::hex << "open locked entries " << r.lockedOpen;
+    EXPECT_TRUE(r.selectionStarted || r.modeAfter != kHubMode);
 }
 
 }  // namespace road_menus_testing

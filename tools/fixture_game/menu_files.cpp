@@ -12,8 +12,8 @@
 #include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
-#include "tools/fixture_game/unlock_files.h"
 
 namespace fixture {
 
@@ -22,16 +22,17 @@ namespace {
 using ::game::frontend::MenuHubAction;
 using ::game::frontend::MenuHubEntry;
 
-// The game modes' list: an entry for each game mode, then the entry whose
-// label word 0 ends the table.
+// The game modes' list: an entry for each game mode, the locked entries
+// (locked_entries.cpp), then the entry whose label word 0 ends the table.
 Bytes GameModesList() {
-    Bytes list((kGameModeEntryCount + 1) * sizeof(MenuHubEntry), 0);
+    Bytes list((kGameModeEntryCount + LockedEntryCount() + 1) * sizeof(MenuHubEntry), 0);
     for (int i = 0; i < kGameModeEntryCount; ++i) {
         const size_t at = sizeof(MenuHubEntry) * static_cast<size_t>(i);
         SetBe32(list, at + offsetof(MenuHubEntry, text), GameModeLabel(i));
         SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(GameModeAction(i)));
         SetBe32(list, at + offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
     }
+    PutLockedEntries(list, kGameModeEntryCount);
     return list;
 }
 
@@ -48,8 +49,9 @@ Bytes ActionTable() {
         SetBe32(table, at + offsetof(MenuHubAction, variable), e.variable);
         SetBe32(table, at + offsetof(MenuHubAction, value), e.value);
         SetBe16(table, at + offsetof(MenuHubAction, mode), static_cast<uint16_t>(e.flowMode));
-        // The arcade record names the unlock its course leads to; no other sets one.
-        const int32_t slot = e.mode == ::game::flow::kGameModeArcade ? kCourseUnlockSlot : -1;
+        // The arcade, team and showcase records name the unlocks they lead to
+        // (locked_entries.cpp); no other sets one.
+        const int32_t slot = RecordUnlockSlot(e.mode);
         SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
     return table;
@@ -76,7 +78,7 @@ void AddGameModeMenus(FixtureGame& game) {
         entries += (i == 0 ? "" : ", ") + std::string(kGameModeEntries[i].label);
     game.Note("image: the hub's game modes' list (sub-list " + std::to_string(kGameModesList) +
               "): " + std::to_string(kGameModeEntryCount) + " entries, each always open, in order (" + entries +
-              "), naming the actions below");
+              "), naming the actions below; " + LockedEntriesNote());
     std::string records;
     for (int i = 0; i < kGameModeEntryCount; ++i) {
         const GameModeEntry& e = kGameModeEntries[i];
@@ -89,8 +91,7 @@ void AddGameModeMenus(FixtureGame& game) {
     game.Note("image: the hub's action table, " + std::to_string(kActionRecords) +
               " records: records 0..12 empty (those ids are sub-lists) and 18..22 (the online service's entries, "
               "which the fixture's lists do not hold); " +
-              records + "; the arcade record names unlock slot " + std::to_string(kCourseUnlockSlot) +
-              ", no other record an unlock slot");
+              records + "; " + RecordUnlocksNote());
     std::string labels;
     for (const NamedText& t : MenuTexts()) labels += std::string(labels.empty() ? "" : ", ") + "\"" + t.text + "\"";
     game.Note("main text file: the hub's game mode labels (kind 1): " + labels);

@@ -244,6 +244,24 @@ TEST_F(GraphicsStandinTest, AllocationsAreAlignedLoggedAndBadFreesReported) {
     EXPECT_EQ(d3d::DoubleReleases(), 1u);
 }
 
+// The allocator's log has its room from its first event and stops at its
+// capacity, counting the events past it: blocks allocated and freed frame
+// after frame over a long run never grow it.
+TEST_F(GraphicsStandinTest, TheAllocationLogIsBoundedAndGrowsNoMoreOnceStarted) {
+    xmem::XMemFree(xmem::XMemAlloc(64, 0), 0);
+    const size_t before = xmem::AllocLog().size();  // the device's blocks and the pair above
+    const uint32_t live = xmem::LiveAllocations();
+    guest::testing::StartCountingHostAllocations();
+    for (size_t i = 0; i < xmem::kAllocLogCapacity; ++i) xmem::XMemFree(xmem::XMemAlloc(64, 0), 0);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(xmem::AllocLog().size(), xmem::kAllocLogCapacity);
+    EXPECT_EQ(xmem::DroppedAllocEvents(), before + xmem::kAllocLogCapacity);
+    EXPECT_EQ(xmem::LiveAllocations(), live) << "every block freed";
+    xmem::ResetAllocations();
+    EXPECT_TRUE(xmem::AllocLog().empty());
+    EXPECT_EQ(xmem::DroppedAllocEvents(), 0u);
+}
+
 TEST_F(GraphicsStandinTest, SurfacesFollowTheTileRule) {
     struct Case {
         uint32_t width, height, format, multisample, tiles;

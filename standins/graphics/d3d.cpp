@@ -122,7 +122,7 @@ void DirtyGroups(uint64_t mask, std::vector<uint32_t>& groups) {
 // The least room a record's vertex or index bytes take, and their room
 // rounded up to a power of two above it: a record the next frame's draw at
 // the same place takes again has room for bytes a little more or less.
-constexpr uint64_t kLeastRecordBytes = 4096;
+constexpr uint64_t kLeastRecordBytes = 256;
 void SizeRecordBytes(std::vector<uint8_t>& bytes, uint64_t size) {
     if (bytes.capacity() < size) bytes.reserve(std::bit_ceil(std::max(size, kLeastRecordBytes)));
     bytes.resize(size);
@@ -131,14 +131,19 @@ void SizeRecordBytes(std::vector<uint8_t>& bytes, uint64_t size) {
 // A record to fill: an emptied one with its buffers when there is one.
 DrawRecord TakeDrawRecord(Recorder& r) {
     if (r.spareDraws.empty()) {
-        // A new record has room for a draw's usual bytes and every dirty
-        // group from the start, whichever draws it takes later.
-        DrawRecord draw;
-        draw.vertices.reserve(kLeastRecordBytes);
-        draw.indices.reserve(kLeastRecordBytes);
-        draw.vertexRegisters.reserve(64);
-        draw.pixelRegisters.reserve(64);
-        return draw;
+        // The first draw makes every record a frame can hold at once, each
+        // with room for a small draw's vertex and index bytes and every dirty
+        // group, so that no later frame makes one, however many it draws.
+        r.draws.reserve(kDrawCapacity);
+        r.spareDraws.reserve(kDrawCapacity);
+        for (size_t n = r.draws.size(); n < kDrawCapacity; ++n) {
+            DrawRecord draw;
+            draw.vertices.reserve(kLeastRecordBytes);
+            draw.indices.reserve(kLeastRecordBytes);
+            draw.vertexRegisters.reserve(64);
+            draw.pixelRegisters.reserve(64);
+            r.spareDraws.push_back(std::move(draw));
+        }
     }
     DrawRecord draw = std::move(r.spareDraws.back());
     r.spareDraws.pop_back();

@@ -154,11 +154,12 @@ TEST_F(GraphicsStandinTest, ADrawRecordsWhatItDrewWithAndClearsTheMasks) {
 }
 
 // A frame's draws shift places from frame to frame (a row more or fewer in
-// front of them) and vary a little in their bytes and dirty groups: once a
-// first frame with as many draws has run, the records emptied after each
-// frame take the next frame's draws without a host allocation.
+// front of them), grow in number past any frame before and vary in their
+// bytes and dirty groups: once a first frame has drawn, the records emptied
+// after each frame and those made with the first take every later frame's
+// draws without a host allocation.
 TEST_F(GraphicsStandinTest, RecordsReusedFrameAfterFrameAllocateNothingOnceWarm) {
-    constexpr uint32_t kStride = 16, kMostVertices = 240, kDraws = 40;
+    constexpr uint32_t kStride = 16, kMostVertices = 15, kFirstDraws = 10;
     GuestAddress buffer = Alloc(d3d::kVertexBufferHeaderSize);
     xg::XGSetVertexBufferHeader(kStride * kMostVertices, 0, 0, 0, buffer);
     xg::XGOffsetResourceAddress(buffer, Alloc(kStride * kMostVertices));
@@ -167,20 +168,21 @@ TEST_F(GraphicsStandinTest, RecordsReusedFrameAfterFrameAllocateNothingOnceWarm)
     xg::XGOffsetResourceAddress(indices, Alloc(2 * kMostVertices));
     d3d::D3DSetStreamSource(device_, 0, buffer, 0, kStride);
     d3d::D3DSetIndices(device_, indices);
-    auto frame = [&](uint32_t n, uint32_t shift) {
-        for (uint32_t i = 0; i < kDraws - shift; ++i) {
-            const uint32_t k = i + shift + n;
+    auto frame = [&](uint32_t n, uint32_t draws) {
+        for (uint32_t i = 0; i < draws; ++i) {
+            const uint32_t k = i + n;
             Store64(device_ + d3d::kVertexDirtyOffset, k % 2 ? ~uint64_t{0} : uint64_t{1});
             Store64(device_ + d3d::kPixelDirtyOffset, k % 3 ? ~uint64_t{0} >> (k % 64) : 0);
-            const uint32_t count = 3 + (k * 37) % (kMostVertices - 3);
+            const uint32_t count = 3 + (k * 7) % (kMostVertices - 3);
             if (k % 4 == 0) d3d::D3DDrawIndexedVertices(device_, 4, 0, 0, count);
             else d3d::D3DDrawVertices(device_, 4, 0, count);
         }
+        ASSERT_EQ(d3d::Draws().size(), draws);
         d3d::ClearRecords();
     };
-    frame(0, 0);
+    frame(0, kFirstDraws);
     guest::testing::StartCountingHostAllocations();
-    for (uint32_t n = 1; n <= 30; ++n) frame(n, n % 3);
+    for (uint32_t n = 1; n <= 30; ++n) frame(n, kFirstDraws + 7 * n - 3 * (n % 3));
     EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
 }
 

@@ -6,17 +6,23 @@
 // fight against the computer (scene state 2, side 2 the computer's), the
 // round's end and the decision with the next bout's preparation (scene states
 // 3, 5 and the idle state between bouts), the character scene (scene state
-// 10), and the course's closing scenes (the fighter change, the special
+// 10), the course's closing scenes (the fighter change, the special
 // bout's set-up, the preset entrance and the finale: scene states 12, 13, 21
-// and 14). Each frame's step (the main loop from one swap to the next and
+// and 14), and after the course the unlock scene of the front end's hand-over
+// (mode 16: its announcement, until side 1 confirms it) and the ending
+// pictures with the records roll running over them (mode 9). On the
+// arcade-lost road, a player who stands and loses: the continue countdown
+// (scene state 8, both countdowns); on the survival road, the count screen
+// of the characters beaten at the course's end (the spotlight's frames while
+// its screen task lives, past its first three). Each frame's step (the main loop from one swap to the next and
 // the frame's sound service, what the road's step callback brackets) is
 // timed on its own and held to its share of the 16.7 ms frame as the road's
 // other screens are (road_frames_bench.cpp); the frames the game's loader is
 // busy in (the next opponent's files, its stage) are counted apart.
 //
 // A road runs once in a process (its main guest thread stays parked in its
-// last frame), so the course runs in a child process of its own, once for
-// all the stretches and rounds.
+// last frame), so each course runs in a child process of its own, once for
+// all its stretches and rounds.
 #include <cstdint>
 #include <memory>
 
@@ -24,8 +30,11 @@
 #include "bench/ratio.h"
 #include "bench/road_loader.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/round_states.h"
+#include "game/framework/task.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "programs/matchrun/mode_screens.h"
 #include "programs/matchrun/road_run.h"
 
 namespace course_frames_bench {
@@ -38,12 +47,26 @@ constexpr uint32_t kSeed = 3;
 constexpr uint32_t kCourseFrameBound = 20'000;
 // A scene state's first frames (its set-up), not measured.
 constexpr int32_t kStateStartFrames = 2;
+// A mode's first frames after the course (its set-up: the scene's and the
+// pictures' files asked for), not measured.
+constexpr int32_t kModeStartFrames = 10;
+// A result screen's first frames (its set-up: the character display it
+// spawns), not measured.
+constexpr uint32_t kScreenStartFrames = 3;
 
-enum Stretch { kOpponentIntro, kFight, kDecision, kCharacterScene, kClosing, kPresentations, kStretches };
-
-// The course's presentation: the character presentation the finale asks
-// for (mode 13), by its mode task's frames.
-bool PresentationMode(int32_t mode) { return mode == flow::kFlowModeMenu; }
+enum Stretch {
+    kOpponentIntro,
+    kFight,
+    kDecision,
+    kCharacterScene,
+    kClosing,
+    kPresentations,
+    kUnlockScene,
+    kEndingPictures,
+    kCountdown,
+    kCountScreen,
+    kStretches
+};
 
 struct CourseSteps {
     bool ran = false;
@@ -70,54 +93,85 @@ Stretch StretchOf(int32_t sceneState) {
         case flow::kSceneStatePresetEntrance:
         case flow::kSceneState14:
             return kClosing;
+        case flow::kSceneStateCountdown:
+            return kCountdown;
         default:
             return kStretches;
     }
 }
 
-void RunOneCourse(CourseSteps& out) {
+// The stretch a frame out of the course's match belongs to (by the mode it
+// began in), or kStretches for none.
+Stretch ModeStretchOf(int32_t mode) {
+    switch (mode) {
+        case flow::kFlowModeFrontEnd:
+            return kUnlockScene;
+        case flow::kFlowModePictures:
+            return kEndingPictures;
+        case flow::kFlowModeMenu:  // the character presentation the finale asks for
+            return kPresentations;
+        default:
+            return kStretches;
+    }
+}
+
+// The count screen's task the scene flow holds in its auxiliary word now, or 0.
+GuestAddress CountScreenTask() {
+    const GuestAddress node = Load32(flow::kDecisionTaskWordAddress);
+    if (node == 0) return 0;
+    matchrun::ModeScreenKind kind;
+    if (!matchrun::ModeScreenKindOf(GuestPtr<framework::TaskNode>(node)->wordA, &kind) ||
+        kind != matchrun::ModeScreenKind::kCharacterCount)
+        return 0;
+    return node;
+}
+
+// The course road `roadName` of game mode `gameMode`.
+void RunOneCourse(const char* roadName, int16_t gameMode, CourseSteps& out) {
     matchrun::RunOptions run;
     run.road = true;
-    run.roadName = "arcade";
+    run.roadName = roadName;
     run.roadToEnd = true;
     run.seed = kSeed;
     run.frames = kCourseFrameBound;
     zuk::bench::StepMeter meter;
-    int32_t scene = -1;         // the scene state as the frame began (in the match's mode)
-    int32_t sceneFrames = -1;   // its frames so far
-    int32_t presentation = -1;  // the presentation's mode as the frame began, and its frames
-    uint32_t presentationFrames = 0;
-    const auto modeFrames = [](const flow::ModeControl& control) {
-        return control.modeTask ? uint32_t{control.modeTask->word44} : 0u;
-    };
+    int32_t scene = -1;        // the scene state as the frame began (in the match's mode)
+    int32_t sceneFrames = -1;  // its frames so far
+    int32_t mode = -1;         // the mode as the frame began
+    int32_t inMode = 0;        // the frames begun in it so far
+    bool coursePlayed = false;
+    GuestAddress countTask = 0;    // the count screen's task as the frame began
+    uint32_t inCount = 0;          // the frames begun with it
+    Stretch stretch = kStretches;  // the stretch the frame began in
     run.aroundStep = [&](uint32_t frame, bool after) {
         const flow::ModeControl& control = *flow::GetModeControl();
         const flow::GameState& game = *flow::GetGameState();
-        const bool inCourse = control.currentMode == flow::kFlowModeMatch && game.gameMode == flow::kGameModeArcade;
+        const bool inCourse = control.currentMode == flow::kFlowModeMatch && game.gameMode == gameMode;
         if (!after) {
+            const GuestAddress count = CountScreenTask();
+            inCount = count != 0 && count == countTask ? inCount + 1 : (count != 0 ? 1 : 0);
+            countTask = count;
+            inMode = control.currentMode == mode ? inMode + 1 : 0;
+            mode = control.currentMode;
+            coursePlayed = coursePlayed || inCourse;
             scene = inCourse ? int32_t(game.sceneState) : -1;
             sceneFrames = game.stateFrames;
-            presentation = PresentationMode(control.currentMode) ? int32_t{control.currentMode} : -1;
-            presentationFrames = modeFrames(control);
-            const bool counted = presentation >= 0 ? presentationFrames >= uint32_t{kStateStartFrames}
-                                                   : sceneFrames >= kStateStartFrames;
-            meter.Begin(counted, zuk::bench::GameLoaderBusy());
+            // The modes after the course: those of its end, not the title's
+            // way into it.
+            if (inCourse) stretch = sceneFrames >= kStateStartFrames ? StretchOf(scene) : kStretches;
+            else stretch = coursePlayed && inMode >= kModeStartFrames ? ModeStretchOf(mode) : kStretches;
+            if (inCourse && inCount > kScreenStartFrames) stretch = kCountScreen;
+            meter.Begin(stretch != kStretches, zuk::bench::GameLoaderBusy());
             return;
         }
         if (!meter.begun()) return;
         if (zuk::bench::GameLoaderBusy()) meter.MarkLoading();
-        if (presentation >= 0) {
-            if (control.currentMode == presentation && presentationFrames >= uint32_t{kStateStartFrames})
-                meter.End(out.stretches[kPresentations], frame, presentation);
-            else meter.Drop();
-            return;
-        }
-        // A frame that leaves the scene state or the course's match is the
-        // next one's start.
-        const Stretch stretch = StretchOf(scene);
-        if (scene >= 0 && inCourse && game.sceneState == scene && sceneFrames >= kStateStartFrames &&
-            stretch != kStretches)
-            meter.End(out.stretches[stretch], frame, scene);
+        // A frame that leaves the scene state, the mode or the course's match
+        // is the next one's start.
+        // A frame in which the count screen ends is the scene flow's next step.
+        const bool same = control.currentMode == mode && (scene < 0 || (inCourse && game.sceneState == scene)) &&
+                          (stretch != kCountScreen || CountScreenTask() == countTask);
+        if (stretch != kStretches && same) meter.End(out.stretches[stretch], frame, scene >= 0 ? scene : mode);
         else meter.Drop();
     };
     const matchrun::RoadResult road = matchrun::RunRoad(run);
@@ -130,22 +184,52 @@ void RunOneCourse(CourseSteps& out) {
 CourseSteps& CourseRun() {
     static const std::unique_ptr<CourseSteps> steps = [] {
         auto s = std::make_unique<CourseSteps>();
-        if (!zuk::bench::RunInChildProcess(RunOneCourse, *s)) s->ran = false;
+        if (!zuk::bench::RunInChildProcess([](CourseSteps& out) { RunOneCourse("arcade", flow::kGameModeArcade, out); },
+                                           *s))
+            s->ran = false;
+        return s;
+    }();
+    return *steps;
+}
+
+// The course lost (the arcade-lost road), run once in a process as the
+// course is, for the countdown's frames.
+CourseSteps& LostCourseRun() {
+    static const std::unique_ptr<CourseSteps> steps = [] {
+        auto s = std::make_unique<CourseSteps>();
+        if (!zuk::bench::RunInChildProcess(
+                [](CourseSteps& out) { RunOneCourse("arcade-lost", flow::kGameModeArcade, out); }, *s))
+            s->ran = false;
+        return s;
+    }();
+    return *steps;
+}
+
+// Survival's course (the survival road), run once in a process as the
+// course is, for the count screen's frames.
+CourseSteps& SurvivalRun() {
+    static const std::unique_ptr<CourseSteps> steps = [] {
+        auto s = std::make_unique<CourseSteps>();
+        if (!zuk::bench::RunInChildProcess(
+                [](CourseSteps& out) { RunOneCourse("survival", flow::kGameModeSurvival, out); }, *s))
+            s->ran = false;
         return s;
     }();
     return *steps;
 }
 
 void CourseFrames(benchmark::State& state, Stretch stretch) {
-    CourseSteps* steps = &CourseRun();
+    CourseSteps* steps = stretch == kCountdown     ? &LostCourseRun()
+                         : stretch == kCountScreen ? &SurvivalRun()
+                                                   : &CourseRun();
     for (auto _ : state) {
         if (!steps->ran) {
-            state.SkipWithError("the arcade road did not run to its end");
+            state.SkipWithError("the road did not run to its end");
             return;
         }
         FrameSteps& s = steps->stretches[stretch];
         if (s.frames == 0) {
-            state.SkipWithError("the arcade road did not pass the screen");
+            state.SkipWithError("the road did not pass the screen");
             return;
         }
         state.SetIterationTime(s.TotalSeconds() / static_cast<double>(s.kept()));
@@ -166,6 +250,14 @@ void BM_CourseClosingFrame(benchmark::State& state) { CourseFrames(state, kClosi
 BENCHMARK(BM_CourseClosingFrame)->Iterations(1)->UseManualTime();
 void BM_CoursePresentationFrame(benchmark::State& state) { CourseFrames(state, kPresentations); }
 BENCHMARK(BM_CoursePresentationFrame)->Iterations(1)->UseManualTime();
+void BM_CourseUnlockSceneFrame(benchmark::State& state) { CourseFrames(state, kUnlockScene); }
+BENCHMARK(BM_CourseUnlockSceneFrame)->Iterations(1)->UseManualTime();
+void BM_CourseEndingPicturesFrame(benchmark::State& state) { CourseFrames(state, kEndingPictures); }
+BENCHMARK(BM_CourseEndingPicturesFrame)->Iterations(1)->UseManualTime();
+void BM_CourseCountdownFrame(benchmark::State& state) { CourseFrames(state, kCountdown); }
+BENCHMARK(BM_CourseCountdownFrame)->Iterations(1)->UseManualTime();
+void BM_CourseCountScreenFrame(benchmark::State& state) { CourseFrames(state, kCountScreen); }
+BENCHMARK(BM_CourseCountScreenFrame)->Iterations(1)->UseManualTime();
 
 }  // namespace course_frames_bench
 
@@ -175,9 +267,17 @@ ZUK_BENCH_FRAME_GOALS(BM_CourseDecisionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CourseCharacterSceneFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CourseClosingFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_CoursePresentationFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_CourseUnlockSceneFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_CourseEndingPicturesFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_CourseCountdownFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_CourseCountScreenFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseOpponentIntroFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseFightFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseDecisionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseCharacterSceneFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CourseClosingFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_CoursePresentationFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_CourseUnlockSceneFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_CourseEndingPicturesFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_CourseCountdownFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_CourseCountScreenFrame / iterations : 1 / manual_time);

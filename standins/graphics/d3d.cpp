@@ -119,9 +119,32 @@ void DirtyGroups(uint64_t mask, std::vector<uint32_t>& groups) {
         if (mask & (uint64_t{1} << (63 - g))) groups.push_back(g);
 }
 
+// The least room a record's vertex or index bytes take, and their room
+// rounded up to a power of two above it: a record the next frame's draw at
+// the same place takes again has room for bytes a little more or less.
+constexpr uint64_t kLeastRecordBytes = 256;
+void SizeRecordBytes(std::vector<uint8_t>& bytes, uint64_t size) {
+    if (bytes.capacity() < size) bytes.reserve(std::bit_ceil(std::max(size, kLeastRecordBytes)));
+    bytes.resize(size);
+}
+
 // A record to fill: an emptied one with its buffers when there is one.
 DrawRecord TakeDrawRecord(Recorder& r) {
-    if (r.spareDraws.empty()) return DrawRecord{};
+    if (r.spareDraws.empty()) {
+        // The first draw makes every record a frame can hold at once, each
+        // with room for a small draw's vertex and index bytes and every dirty
+        // group, so that no later frame makes one, however many it draws.
+        r.draws.reserve(kDrawCapacity);
+        r.spareDraws.reserve(kDrawCapacity);
+        for (size_t n = r.draws.size(); n < kDrawCapacity; ++n) {
+            DrawRecord draw;
+            draw.vertices.reserve(kLeastRecordBytes);
+            draw.indices.reserve(kLeastRecordBytes);
+            draw.vertexRegisters.reserve(64);
+            draw.pixelRegisters.reserve(64);
+            r.spareDraws.push_back(std::move(draw));
+        }
+    }
     DrawRecord draw = std::move(r.spareDraws.back());
     r.spareDraws.pop_back();
     draw.vertices.clear();
@@ -164,7 +187,7 @@ void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_
     }
     uint64_t bytes = uint64_t{count} * stride;
     if (from != 0 && bytes != 0 && bytes <= kMaxVertexBytes) {
-        draw.vertices.resize(bytes);
+        SizeRecordBytes(draw.vertices, bytes);
         std::memcpy(draw.vertices.data(), HostPtr(from), bytes);
     }
     draw.state = r.state;
@@ -513,7 +536,7 @@ void NoteIndices(int32_t baseVertex, uint32_t format, GuestAddress from, uint64_
     draw.baseVertex = baseVertex;
     draw.indexFormat = format;
     if (from != 0 && bytes != 0 && bytes <= kMaxInlineBytes) {
-        draw.indices.resize(bytes);
+        SizeRecordBytes(draw.indices, bytes);
         std::memcpy(draw.indices.data(), HostPtr(from), bytes);
     }
 }
@@ -736,7 +759,9 @@ void ClearRecords() {
     Recorder& r = R();
     const size_t needed = r.spareDraws.size() + r.draws.size();
     if (r.spareDraws.capacity() < needed) r.spareDraws.reserve(std::max(needed, 2 * r.spareDraws.capacity()));
-    for (DrawRecord& draw : r.draws) r.spareDraws.push_back(std::move(draw));
+    // Last draw first: the next frame's first draw takes this frame's first
+    // draw's record, and so on, so each record keeps to its place in a frame.
+    for (auto draw = r.draws.rbegin(); draw != r.draws.rend(); ++draw) r.spareDraws.push_back(std::move(*draw));
     r.draws.clear();
     r.resolves.clear();
 }

@@ -5,6 +5,7 @@
 // reported and changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,11 @@ struct AllocEvent {
     uint32_t attributes;
 };
 
+// The events since the last reset, oldest first: at most kAllocLogCapacity,
+// the rest counted (DroppedAllocEvents).
+inline constexpr size_t kAllocLogCapacity = 1u << 16;
 const std::vector<AllocEvent>& AllocLog();
+uint64_t DroppedAllocEvents();
 uint32_t LiveAllocations();
 uint32_t BadFrees();
 // The next XMemAlloc answers 0 (tests).

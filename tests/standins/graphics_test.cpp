@@ -14,6 +14,7 @@
 #include "standins/graphics/xmem_alloc.h"
 #include "standins/graphics/xmem_copy.h"
 #include "support/guest_fixture.h"
+#include "support/host_allocations.h"
 #include "zuk/frame_stats.h"
 
 using namespace guest;
@@ -152,6 +153,39 @@ TEST_F(GraphicsStandinTest, ADrawRecordsWhatItDrewWithAndClearsTheMasks) {
     EXPECT_EQ(d3d::D3DIsResourceBound(buffer, device_), 0u);
 }
 
+// A frame's draws shift places from frame to frame (a row more or fewer in
+// front of them), grow in number past any frame before and vary in their
+// bytes and dirty groups: once a first frame has drawn, the records emptied
+// after each frame and those made with the first take every later frame's
+// draws without a host allocation.
+TEST_F(GraphicsStandinTest, RecordsReusedFrameAfterFrameAllocateNothingOnceWarm) {
+    constexpr uint32_t kStride = 16, kMostVertices = 15, kFirstDraws = 10;
+    GuestAddress buffer = Alloc(d3d::kVertexBufferHeaderSize);
+    xg::XGSetVertexBufferHeader(kStride * kMostVertices, 0, 0, 0, buffer);
+    xg::XGOffsetResourceAddress(buffer, Alloc(kStride * kMostVertices));
+    GuestAddress indices = Alloc(d3d::kVertexBufferHeaderSize);
+    xg::XGSetIndexBufferHeader(2 * kMostVertices, 0, d3d::kIndexFormat16, 0, 0, indices);
+    xg::XGOffsetResourceAddress(indices, Alloc(2 * kMostVertices));
+    d3d::D3DSetStreamSource(device_, 0, buffer, 0, kStride);
+    d3d::D3DSetIndices(device_, indices);
+    auto frame = [&](uint32_t n, uint32_t draws) {
+        for (uint32_t i = 0; i < draws; ++i) {
+            const uint32_t k = i + n;
+            Store64(device_ + d3d::kVertexDirtyOffset, k % 2 ? ~uint64_t{0} : uint64_t{1});
+            Store64(device_ + d3d::kPixelDirtyOffset, k % 3 ? ~uint64_t{0} >> (k % 64) : 0);
+            const uint32_t count = 3 + (k * 7) % (kMostVertices - 3);
+            if (k % 4 == 0) d3d::D3DDrawIndexedVertices(device_, 4, 0, 0, count);
+            else d3d::D3DDrawVertices(device_, 4, 0, count);
+        }
+        ASSERT_EQ(d3d::Draws().size(), draws);
+        d3d::ClearRecords();
+    };
+    frame(0, kFirstDraws);
+    guest::testing::StartCountingHostAllocations();
+    for (uint32_t n = 1; n <= 30; ++n) frame(n, kFirstDraws + 7 * n - 3 * (n % 3));
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+}
+
 TEST_F(GraphicsStandinTest, NullHandlesAreLoggedNotFollowed) {
     d3d::D3DSetCullMode(0, 1);
     d3d::D3DDrawVertices(0, 4, 0, 3);
@@ -210,6 +244,24 @@ TEST_F(GraphicsStandinTest, AllocationsAreAlignedLoggedAndBadFreesReported) {
     EXPECT_EQ(d3d::D3DResourceRelease(surface), 0u);
     EXPECT_EQ(d3d::D3DResourceRelease(surface), 0u);
     EXPECT_EQ(d3d::DoubleReleases(), 1u);
+}
+
+// The allocator's log has its room from its first event and stops at its
+// capacity, counting the events past it: blocks allocated and freed frame
+// after frame over a long run never grow it.
+TEST_F(GraphicsStandinTest, TheAllocationLogIsBoundedAndGrowsNoMoreOnceStarted) {
+    xmem::XMemFree(xmem::XMemAlloc(64, 0), 0);
+    const size_t before = xmem::AllocLog().size();  // the device's blocks and the pair above
+    const uint32_t live = xmem::LiveAllocations();
+    guest::testing::StartCountingHostAllocations();
+    for (size_t i = 0; i < xmem::kAllocLogCapacity; ++i) xmem::XMemFree(xmem::XMemAlloc(64, 0), 0);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(xmem::AllocLog().size(), xmem::kAllocLogCapacity);
+    EXPECT_EQ(xmem::DroppedAllocEvents(), before + xmem::kAllocLogCapacity);
+    EXPECT_EQ(xmem::LiveAllocations(), live) << "every block freed";
+    xmem::ResetAllocations();
+    EXPECT_TRUE(xmem::AllocLog().empty());
+    EXPECT_EQ(xmem::DroppedAllocEvents(), 0u);
 }
 
 TEST_F(GraphicsStandinTest, SurfacesFollowTheTileRule) {

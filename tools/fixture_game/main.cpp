@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/device_files.h"
+#include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/model_meshes.h"
 #include "tools/fixture_game/unlock_files.h"
@@ -46,6 +47,7 @@ void AddEverything(FixtureGame& game) {
     AddPauseFiles(game);
     AddComputerFiles(game);
     AddModelDrawValues(game);
+    AddExtrasFiles(game);
     game.LayOutArchives();
 }
 

@@ -133,12 +133,11 @@ void AddExtrasFiles(FixtureGame& game) {
     for (uint32_t n = 0; n < kBootPictureCount; ++n)
         entries.push_back({"boot" + std::to_string(n) + ".set", 0, sets[n]});
     const Bytes file = game::render::device_testing::BuildParFile(entries);
-    PutOwnMember(game, ::game::flow::kPictureFileArchive, ::game::flow::kPictureFileMember, file,
-                 "the boot pictures");
+    PutOwnMember(game, ::game::flow::kPictureFileArchive, ::game::flow::kPictureFileMember, file, "the boot pictures");
     game.Note("archive " + std::to_string(::game::flow::kPictureFileArchive) + " member " +
-              std::to_string(::game::flow::kPictureFileMember) + ": the boot pictures (" +
-              std::to_string(file.size()) + " bytes), which the boot pictures' job reads: a data file of " +
-              std::to_string(kBootPictureCount) + " texture sets of one 32x16 picture each");
+              std::to_string(::game::flow::kPictureFileMember) + ": the boot pictures (" + std::to_string(file.size()) +
+              " bytes), which the boot pictures' job reads: a data file of " + std::to_string(kBootPictureCount) +
+              " texture sets of one 32x16 picture each");
 }
 
 }  // namespace fixture

@@ -23,7 +23,7 @@ inline constexpr int32_t kExtrasListZeroEntry = 1;
 // The modes the extras start, by the ids the fixture's mode table gives them
 // (the game's code fixes none of them but mode 39, the one the rating check
 // asks for once it is done, which forwards to the hub).
-inline constexpr int32_t kRatingCheckMode = 35;  // system job mode A
+inline constexpr int32_t kRatingCheckMode = 35;   // system job mode A
 inline constexpr int32_t kBootPicturesMode = 36;  // system job mode F
 inline constexpr int32_t kShortJobMode = 37;      // system job mode E
 inline constexpr int32_t kAfterRatingCheckMode = 39;

@@ -644,7 +644,8 @@ RoadPlan PracticeRoad() {
     RoadPlan plan =
         FamilyRoad("practice",
                    "one player against the dummy in practice: hits with their markers, the pause menu, "
-                   "the hit counter, the move list's pages and a move's demonstration, and the exit to the title",
+                   "the hit counter, the move list's pages and a move's demonstration, the exit to the title and "
+                   "the hub's short system job",
                    flow::kGameModePractice);
     // Side 1 steps its cell's variant, confirms its cell, steps and confirms
     // its level, then the dummy's cell and level (in practice the player
@@ -1003,7 +1004,8 @@ void WatchSparring(RoadWatch& w) {
 RoadPlan SparringRoad() {
     RoadPlan plan = FamilyRoad("sparring",
                                "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
-                               "computer's side's pad, the fight, the pause menu, and the exit to the title",
+                               "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
+                               "rating check and boot pictures",
                                flow::kGameModeSparring);
     // Side 1 confirms its cell and its level; pad 2 (the computer's side's
     // pad) pages the stage list and confirms.

@@ -1002,11 +1002,12 @@ void WatchSparring(RoadWatch& w) {
 }
 
 RoadPlan SparringRoad() {
-    RoadPlan plan = FamilyRoad("sparring",
-                               "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
-                               "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
-                               "rating check and boot pictures",
-                               flow::kGameModeSparring);
+    RoadPlan plan =
+        FamilyRoad("sparring",
+                   "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
+                   "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
+                   "rating check and boot pictures",
+                   flow::kGameModeSparring);
     // Side 1 confirms its cell and its level; pad 2 (the computer's side's
     // pad) pages the stage list and confirms.
     plan.selection = {

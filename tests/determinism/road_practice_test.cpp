@@ -493,7 +493,8 @@ TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTit
 // The fight: hits on the dummy with their readout, the hit markers' holder
 // started; then the pause menu twice (the hit counter's row, the move list's
 // row) and the exit's row; the move list opens over the suspended menu,
-// turns two pages and a row with the pad, demonstrates the row's move (the
+// goes a page back from the first onto its extra page and on again, turns
+// two pages and a row with the pad, demonstrates the row's move (the
 // computer plays it on side 1's fighter through its set-up sequences, until
 // back stops it), and closes back into the menu.
 TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnAndWhoseMoveIsShownThenTheExit) {
@@ -503,6 +504,7 @@ TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnAndWho
                                  "practice: the menu's row 1 (HIT COUNT) is chosen", "practice: the pause menu closes",
                                  "practice: the dummy's action option 26", "practice: the pause menu opens",
                                  "practice: the menu's row 0 (MOVE LIST) is chosen", "practice: the move list opens",
+                                 "practice: the move list's extra page opens, a page back from the first",
                                  "practice: the move list demonstrates", "practice: the move list closes",
                                  "practice: the menu's row 2 (EXIT) is chosen"}));
     const std::string shown = NoteOf(a, "practice: the move list demonstrates");

@@ -424,9 +424,11 @@ void WatchPractice(RoadWatch& w) {
                 Still(w);
                 break;
             }
-            // Two pages on, a row down, the row's demonstration (the computer
-            // plays the move on side 1's fighter through its set-up sequences)
-            // a while, then back, which stops it and closes the list.
+            // A page back from the first, onto the extra page (its scroll bar
+            // and legend), and on again to the first; two pages on, a row
+            // down, the row's demonstration (the computer plays the move on
+            // side 1's fighter through its set-up sequences) a while, then
+            // back, which stops it and closes the list.
             const int32_t step = w.memory[kSeen3];
             const bool demonstrating = list->state != game::flow::kMoveListMenu;
             if (demonstrating && w.memory[kSeen4] < 2) {
@@ -434,20 +436,25 @@ void WatchPractice(RoadWatch& w) {
                 w.Note(fmt::format("practice: the move list demonstrates page {}, row {}",
                                    static_cast<int32_t>(list->page), static_cast<int32_t>(list->cursorRow)));
             }
-            const uint16_t hands[5] = {kDpadRight, kDpadRight, kDpadDown, kButtonA, kButtonB};
+            const uint16_t hands[] = {kDpadLeft, kDpadRight, kDpadRight, kDpadRight, kDpadDown, kButtonA, kButtonB};
+            constexpr int32_t kStop = static_cast<int32_t>(std::size(hands)) - 1;  // back: the demonstration stops
             const bool waitForDemonstration =
-                step == 4 && w.memory[kSeen4] < 4 && (!demonstrating || InPhase(w) < kDemonstrationFrames);
-            if (step == 4 && demonstrating && w.memory[kPhaseFrame] != 0 && w.memory[kSeen4] == 2) {
+                step == kStop && w.memory[kSeen4] < 4 && (!demonstrating || InPhase(w) < kDemonstrationFrames);
+            if (step == kStop && demonstrating && w.memory[kPhaseFrame] != 0 && w.memory[kSeen4] == 2) {
                 w.memory[kSeen4] = 3;
                 Enter(w, kPracticeMoveList);
             }
-            if (step < 5 && !waitForDemonstration && Press(w, hands[step])) {
+            if (step == 1 && list->extraPage != 0 && w.memory[kSeen8] == 0) {
+                w.memory[kSeen8] = 1;
+                w.Note("practice: the move list's extra page opens, a page back from the first");
+            }
+            if (step <= kStop && !waitForDemonstration && Press(w, hands[step])) {
                 w.memory[kSeen3] = step + 1;
                 w.memory[kSeen7] = static_cast<int32_t>(now.frame);
-                if (step == 4) w.memory[kSeen4] = 4;
-            } else if (step < 5) {
+                if (step == kStop) w.memory[kSeen4] = 4;
+            } else if (step <= kStop) {
                 Still(w);
-            } else if (step >= 5 && menuUp) {
+            } else if (step > kStop && menuUp) {
                 w.Note(
                     fmt::format("practice: the move list closes on page {}, row {} (extra page {}); the menu "
                                 "resumes",
@@ -459,7 +466,7 @@ void WatchPractice(RoadWatch& w) {
                 // Back again while the list stays: the first may only stop the
                 // demonstration, or be taken by its own pad clearing (its set-up
                 // and script start clear side 1's pad first).
-                if (static_cast<int32_t>(now.frame) - w.memory[kSeen7] >= 30) w.memory[kSeen3] = 4;
+                if (static_cast<int32_t>(now.frame) - w.memory[kSeen7] >= 30) w.memory[kSeen3] = kStop;
                 Still(w);
             }
             break;
@@ -641,12 +648,12 @@ void WatchPractice(RoadWatch& w) {
 }
 
 RoadPlan PracticeRoad() {
-    RoadPlan plan =
-        FamilyRoad("practice",
-                   "one player against the dummy in practice: hits with their markers, the pause menu, "
-                   "the hit counter, the move list's pages and a move's demonstration, the exit to the title and "
-                   "the hub's short system job",
-                   flow::kGameModePractice);
+    RoadPlan plan = FamilyRoad(
+        "practice",
+        "one player against the dummy in practice: hits with their markers, the pause menu, "
+        "the hit counter, the move list's pages, its extra page and a move's demonstration, the exit to the title and "
+        "the hub's short system job",
+        flow::kGameModePractice);
     // Side 1 steps its cell's variant, confirms its cell, steps and confirms
     // its level, then the dummy's cell and level (in practice the player
     // chooses for both sides); on the stage list it goes back to the dummy's

@@ -33,6 +33,7 @@
 #include "tests/support/sound_files.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/material_files.h"
+#include "tools/fixture_game/move_list_data.h"
 
 namespace fixture {
 
@@ -90,7 +91,7 @@ inline constexpr uint16_t kOpponentMoveWeight = 0x3200;
 // The opponent's data file: an offset table of the sequence words (entry 0),
 // the action table (1), two entries the opponent does not read (2, 3), the
 // weight table (4) and the move list's references (5: 22 nested entries, 6: 8
-// pages), all empty pages and moves: the move list has nothing to show.
+// pages; move_list_data.h: one move on the first page).
 inline Bytes OpponentDataFile() {
     using namespace game::opponent;
     const std::vector<OpponentMove>& moves = OpponentMoves();
@@ -118,9 +119,8 @@ inline Bytes OpponentDataFile() {
     for (uint32_t set = 0; set < kCpuWeightTableBytes / (2u * kCpuMaxCandidates); ++set)
         for (size_t n = 0; n < moves.size(); ++n)
             SetBe16(weights, 2 * (set * kCpuMaxCandidates + n), kOpponentMoveWeight);
-    std::vector<Bytes> moveRefs(kCpuMoveRefCount, Bytes(4, 0)), pageRefs(kCpuPageRefCount, Bytes(8, 0));
-    return OffsetTableBlock({sequence.Take(), actions.Take(), Bytes(4, 0), Bytes{}, weights, OffsetTableBlock(moveRefs),
-                             OffsetTableBlock(pageRefs)});
+    return OffsetTableBlock({sequence.Take(), actions.Take(), Bytes(4, 0), Bytes{}, weights,
+                             OffsetTableBlock(MoveListMoveRefs()), OffsetTableBlock(MoveListPageRefs())});
 }
 
 // The common data block (archive 3, member 3), which the common fighter

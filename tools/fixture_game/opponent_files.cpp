@@ -16,7 +16,10 @@ void AddOpponentData(FixtureGame& game) {
     for (const OpponentMove& m : OpponentMoves()) moves += std::string(moves.empty() ? "" : ", ") + m.name;
     game.Note("archive " + std::to_string(game::opponent::kCpuDataArchive) +
               " members 0..2: the computer opponent's data (" + std::to_string(file.size()) + " bytes each): actions " +
-              moves + ", each weighted alike in every behaviour set; an empty move list");
+              moves +
+              ", each weighted alike in every behaviour set; a move list of one move on its first page, its "
+              "command " +
+              kMoveListCommand + " and no name");
     game.Note(
         "fighters: a computer-played fighter's moves read its pad words as the game writes them: the keypad "
         "directions 0x0400 toward and 0x0800 away as presses (a walk cycle a press), 0x2000 up (a jump), the "

@@ -92,6 +92,7 @@ void AddFightEffects(FixtureGame& game);     // effect_files.cpp
 void AddTrails(FixtureGame& game);           // trail_files.cpp
 void AddFighterCaptions(FixtureGame& game);  // caption_files.cpp
 void AddFightSounds(FixtureGame& game);      // fight_sounds.cpp
+void AddMusicFiles(FixtureGame& game);       // music_files.cpp
 void AddHudFiles(FixtureGame& game);         // hud_files.cpp
 void AddOpponentData(FixtureGame& game);     // opponent_files.cpp
 void AddFightRules(FixtureGame& game);       // fight_rules.cpp
@@ -113,6 +114,10 @@ void AddModeResultFiles(FixtureGame& game);
 void AddPictureFiles(FixtureGame& game);
 // The computer opponent's values and a lost game's way back (computer_files.cpp).
 void AddComputerFiles(FixtureGame& game);
+// The stage's particle effects: the handler table, the particle tasks'
+// descriptors, constants and values (particle_files.cpp); added last, so the
+// constants other pieces gave keep their values.
+void AddStageParticleEffects(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

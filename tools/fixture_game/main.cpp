@@ -27,6 +27,7 @@ void AddEverything(FixtureGame& game) {
     AddTrails(game);
     AddFighterCaptions(game);
     AddFightSounds(game);
+    AddMusicFiles(game);
     AddHudFiles(game);
     AddOpponentData(game);
     AddBootFiles(game);
@@ -48,6 +49,7 @@ void AddEverything(FixtureGame& game) {
     AddComputerFiles(game);
     AddModelDrawValues(game);
     AddExtrasFiles(game);
+    AddStageParticleEffects(game);
     game.LayOutArchives();
 }
 

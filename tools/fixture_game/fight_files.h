@@ -33,7 +33,6 @@
 #include "tests/support/sound_files.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/material_files.h"
-#include "tools/fixture_game/move_list_data.h"
 
 namespace fixture {
 
@@ -105,7 +104,7 @@ inline constexpr uint32_t kOpponentFirstAction = 1;
 // The opponent's data file: an offset table of the sequence words (entry 0),
 // the action table (1), two entries the opponent does not read (2, 3), the
 // weight table (4) and the move list's references (5: 22 nested entries, 6: 8
-// pages; move_list_data.h: one move on the first page).
+// pages), all empty pages and moves: the move list has nothing to show.
 inline Bytes OpponentDataFile() {
     using namespace game::opponent;
     const std::vector<OpponentMove>& moves = OpponentMoves();
@@ -136,8 +135,9 @@ inline Bytes OpponentDataFile() {
     for (uint32_t set = 0; set < kCpuWeightTableBytes / (2u * kCpuMaxCandidates); ++set)
         for (size_t n = 0; n < moves.size(); ++n)
             SetBe16(weights, 2 * (set * kCpuMaxCandidates + kOpponentFirstAction + n), kOpponentMoveWeight);
-    return OffsetTableBlock({sequence.Take(), actions.Take(), Bytes(4, 0), Bytes{}, weights,
-                             OffsetTableBlock(MoveListMoveRefs()), OffsetTableBlock(MoveListPageRefs())});
+    std::vector<Bytes> moveRefs(kCpuMoveRefCount, Bytes(4, 0)), pageRefs(kCpuPageRefCount, Bytes(8, 0));
+    return OffsetTableBlock({sequence.Take(), actions.Take(), Bytes(4, 0), Bytes{}, weights, OffsetTableBlock(moveRefs),
+                             OffsetTableBlock(pageRefs)});
 }
 
 // The common data block (archive 3, member 3), which the common fighter

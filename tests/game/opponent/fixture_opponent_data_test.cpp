@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 
 #include "cpu_fixture.h"
 #include "game/effects/stage/stage_edges.h"
-#include "game/flow/move_list/move_list_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_candidates.h"
@@ -103,29 +101,6 @@ TEST_F(FixtureOpponentDataTest, EachActionsFirstInputIsThePadWordOfItsRole) {
         ExecuteCpuSequenceWord(r0.Address());
         EXPECT_EQ(r0->inputMask, cases[n].mask) << moves[n].name;
     }
-}
-
-// The loader binds the file's move list to fighter 0's move list record: the
-// first page holds the one move, whose command offset names the command in
-// the command pool; the other pages hold none.
-TEST_F(FixtureOpponentDataTest, TheMoveListsFirstPageHoldsOneMoveAndItsCommand) {
-    LoadFixtureFile();
-    ASSERT_EQ(f0->cpuDataLoaded, 1u);
-    GuestPtr<flow::MoveListRecord> list = flow::MoveListRecordOf(0);
-    ASSERT_NE(list->pageTables[0], 0u);
-    EXPECT_EQ(Load16(list->pageTables[0]), 1u);
-    EXPECT_EQ(Load16(list->pageTables[0] + 6), fixture::kMoveListMove);
-    for (int32_t page = 1; page < flow::kMoveListPages; ++page)
-        EXPECT_EQ(list->pageTables[page] != 0u ? Load16(list->pageTables[page]) : 0u, 0u) << "page " << page;
-    const GuestAddress offsets = list->dataRefs[flow::kMoveListCommandOffsetsRef];
-    const GuestAddress pool = list->dataRefs[flow::kMoveListCommandPoolRef];
-    ASSERT_NE(offsets, 0u);
-    ASSERT_NE(pool, 0u);
-    const uint32_t offset = Load16(offsets + 2u * fixture::kMoveListMove);
-    ASSERT_NE(offset, 0u) << "0 would name no command";
-    std::string command;
-    for (GuestAddress c = pool + offset; Load8(c) != 0; ++c) command.push_back(static_cast<char>(Load8(c)));
-    EXPECT_EQ(command, fixture::kMoveListCommand);
 }
 
 // The fixture's resident data file (the common data block of the boot data,

@@ -22,7 +22,9 @@
 #include "game/flow/practice/practice_mode.h"
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/modes/job_modes.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/frontend/hub/menu_hub.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
@@ -35,6 +37,8 @@
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/practice_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -397,6 +401,58 @@ TEST(PracticeRoadData, TheStandInIsAFixtureFighterAndTheComputerDrawsTheFixtureC
     }
 }
 
+// The hub's extras: list 0's second entry opens the extras' sub-list, whose
+// entries name records of kind 0 (no game mode begun) that ask for the
+// rating check's, the boot pictures' and the short system job's modes; the
+// mode table gives those modes the system job modes' routines (A, F and E)
+// and mode 39, which the rating check asks for, the forward to the hub.
+TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    const GuestAddress zero = game::image::kMenuHubTopTable + sizeof(fe::MenuHubEntry) * fixture::kExtrasListZeroEntry;
+    EXPECT_EQ(image.Word(zero + offsetof(fe::MenuHubEntry, action)) >> 16, static_cast<uint32_t>(fixture::kExtrasList));
+    const GuestAddress list =
+        image.Word(fe::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(fixture::kExtrasList));
+    ASSERT_NE(list, 0u);
+    const GuestAddress actions = image.Word(fe::kMenuHubActionTableWord);
+    const int32_t modes[fixture::kExtrasEntryCount] = {fixture::kRatingCheckMode, fixture::kBootPicturesMode,
+                                                       fixture::kShortJobMode};
+    for (int32_t i = 0; i < fixture::kExtrasEntryCount; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const GuestAddress entry = list + sizeof(fe::MenuHubEntry) * static_cast<uint32_t>(i);
+        EXPECT_NE(image.Word(entry + offsetof(fe::MenuHubEntry, text)), 0u);
+        const uint32_t id = image.Word(entry + offsetof(fe::MenuHubEntry, action)) >> 16;
+        EXPECT_GT(id, 12u) << "an action record, not a sub-list";
+        const GuestAddress record = actions + sizeof(fe::MenuHubAction) * id;
+        EXPECT_EQ(image.Word(record + offsetof(fe::MenuHubAction, kind)) >> 16, 0u);
+        EXPECT_EQ(image.Word(record + offsetof(fe::MenuHubAction, mode)) >> 16, static_cast<uint32_t>(modes[i]));
+    }
+    EXPECT_EQ(image.Word(list + sizeof(fe::MenuHubEntry) * fixture::kExtrasEntryCount), 0u) << "the end entry";
+    const struct {
+        int32_t mode;
+        GuestAddress start, update, end;
+    } table[] = {
+        {fixture::kRatingCheckMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeA),
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeA), GUEST_ADDRESS_OF(flow::EmptyModeRoutine)},
+        {fixture::kAfterRatingCheckMode, 0, GUEST_ADDRESS_OF(flow::RequestModeForty), 0},
+        {fixture::kBootPicturesMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeF),
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeF), GUEST_ADDRESS_OF(flow::EndSystemJobModeF)},
+        {fixture::kShortJobMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeE),
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeE), GUEST_ADDRESS_OF(flow::EndSystemJobModeE)},
+    };
+    for (const auto& m : table) {
+        SCOPED_TRACE("mode " + std::to_string(m.mode));
+        GuestAddress at = flow::kModeTableAddress;
+        for (int n = 0; n < 256; ++n, at += sizeof(flow::ModeTableEntry)) {
+            const int32_t id = static_cast<int32_t>(image.Word(at));
+            if (id == m.mode || id == -1) break;
+        }
+        ASSERT_EQ(static_cast<int32_t>(image.Word(at)), m.mode) << "the mode has an entry of its own";
+        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, start)), m.start);
+        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, update)), m.update);
+        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, end)), m.end);
+    }
+}
+
 // ---- practice ------------------------------------------------------------------------------
 
 class PracticeRoad : public ::testing::Test {
@@ -420,7 +476,8 @@ TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTit
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_STREQ(a.failure, "");
-    EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle}));
+    EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                                        fixture::kShortJobMode}));
     // Back from the stage list (6) to the dummy's choice (2, 3), then the
     // stage list again.
     EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 8}));
@@ -436,7 +493,8 @@ TEST_F(PracticeRoad, TheHubsPracticeEntryLeadsIntoTheFightAndTheExitBackToTheTit
 // The fight: hits on the dummy with their readout, the hit markers' holder
 // started; then the pause menu twice (the hit counter's row, the move list's
 // row) and the exit's row; the move list opens over the suspended menu,
-// turns two pages and a row with the pad, demonstrates the row's move (the
+// goes a page back from the first onto its extra page and on again, turns
+// two pages and a row with the pad, demonstrates the row's move (the
 // computer plays it on side 1's fighter through its set-up sequences, until
 // back stops it), and closes back into the menu.
 TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnAndWhoseMoveIsShownThenTheExit) {
@@ -446,6 +504,7 @@ TEST_F(PracticeRoad, TheMenuOpensTheHitCounterAndTheMoveListWhosePagesTurnAndWho
                                  "practice: the menu's row 1 (HIT COUNT) is chosen", "practice: the pause menu closes",
                                  "practice: the dummy's action option 26", "practice: the pause menu opens",
                                  "practice: the menu's row 0 (MOVE LIST) is chosen", "practice: the move list opens",
+                                 "practice: the move list's extra page opens, a page back from the first",
                                  "practice: the move list demonstrates", "practice: the move list closes",
                                  "practice: the menu's row 2 (EXIT) is chosen"}));
     const std::string shown = NoteOf(a, "practice: the move list demonstrates");
@@ -494,6 +553,19 @@ TEST_F(PracticeRoad, TheDummysPagesSetItsControlModeAndHandItToPadTwo) {
     EXPECT_TRUE(NotedInOrder(a, order));
     const std::string walked = NoteOf(a, "practice: pad 2 walked the dummy in");
     EXPECT_LT(NumberAfter(walked, ", then "), NumberAfter(walked, "the fighters ")) << walked;
+}
+
+// Back at the title, side 1 opens the hub's extras and starts the short
+// system job: its job is done on the mode's first frame, the mode ends, and
+// with nothing else asked for the mode manager starts the same mode again.
+TEST_F(PracticeRoad, TheHubsShortSystemJobIsDoneAtOnceAndItsModeStartsAgain) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(NotedInOrder(a, {"practice: the menu's row 2 (EXIT) is chosen",
+                                 fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasShortJob),
+                                 "extras: mode 37 (the short system job) starts",
+                                 "extras: the short system job done (its job's done byte 1) after 0 frames",
+                                 "extras: mode 37 (the short system job) starts again"}));
 }
 
 TEST_F(PracticeRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0], (*runs_)[1]); }
@@ -603,7 +675,9 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 8}));
-    EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle}));
+    EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                                        fixture::kRatingCheckMode, fixture::kAfterRatingCheckMode,
+                                        flow::kFlowModeFrontEndEntry, fixture::kBootPicturesMode}));
     ASSERT_EQ(a.boutCount, 1u);
     EXPECT_EQ(a.bouts[0].gameMode, flow::kGameModeSparring);
     EXPECT_EQ(a.bouts[0].characters[1], 23);
@@ -615,6 +689,28 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
                          "sparring: the pause menu opens (screen set 0, 2 rows)",
                          "sparring: the pause menu's row 0 (CONTINUE) is chosen", "sparring: the pause menu closes",
                          "sparring: the pause menu opens", "sparring: the pause menu's row 1 (EXIT) is chosen"}));
+}
+
+// Back at the title after sparring, side 1 opens the hub's extras: the
+// rating check (its job done at once: no content restriction) asks for mode
+// 39, which forwards to the hub, whose extras' list is as side 1 left it;
+// then the boot pictures: the picture sequence job reads its file, shows
+// its three pictures with their fades and ends, and the mode, with nothing
+// else asked for, starts again.
+TEST_F(WatchRoads, AfterSparringTheHubsRatingCheckComesBackToTheHubAndTheBootPicturesShow) {
+    const RoadSeen& a = (*sparring_)[0];
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(NotedInOrder(
+        a, {"sparring: the pause menu's row 1 (EXIT) is chosen",
+            fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasRatingCheck),
+            "extras: mode 35 (the rating check) starts", "extras: the rating check done (its job's done byte 1)",
+            "extras: mode 39 (the forward to the hub) starts",
+            fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasBootPictures),
+            "extras: mode 36 (the boot pictures) starts", "extras: the boot pictures done (its job's done byte 1)",
+            "extras: mode 36 (the boot pictures) starts again"}));
+    // The three pictures, each held, faded and shown: far more than a frame.
+    const std::string shown = NoteOf(a, "extras: the boot pictures done");
+    EXPECT_GT(NumberAfter(shown, "after "), 600.0) << shown;
 }
 
 TEST_F(WatchRoads, TwoFillsHashAlikeEveryFrame) {

@@ -16,6 +16,7 @@
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/course_files.h"
+#include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -71,6 +72,7 @@ void AddModeTable(FixtureGame& game) {
     }
     at = AddSelectionModes(game, at, modes);
     at = AddClosingModes(game, at, modes);
+    at = AddExtrasModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
@@ -119,6 +121,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), PracticeTexts().begin(), PracticeTexts().end());
     named.insert(named.end(), UnlockTexts().begin(), UnlockTexts().end());
     named.insert(named.end(), PauseTexts().begin(), PauseTexts().end());
+    named.insert(named.end(), ExtrasTexts().begin(), ExtrasTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -7,6 +7,7 @@
 #include "tools/fixture_game/attract_files.h"
 #include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/device_files.h"
+#include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/model_meshes.h"
@@ -51,6 +52,7 @@ void AddEverything(FixtureGame& game) {
     AddComputerFiles(game);
     AddModelDrawValues(game);
     AddPresentationFiles(game);
+    AddExtrasFiles(game);
     AddStageParticleEffects(game);
     AddFlatShapeClasses(game);
     AddFighterSoundFiles(game);

@@ -11,6 +11,7 @@
 
 #include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
@@ -54,6 +55,7 @@ Bytes ActionTable() {
         const int32_t slot = RecordUnlockSlot(e.mode);
         SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
+    PutExtrasActions(table);
     return table;
 }
 

@@ -10,6 +10,7 @@
 #include "game/records/image_constants.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/select_files.h"
 
@@ -80,9 +81,9 @@ void AddJobDescriptors(FixtureGame& game) {
     game.Note("image: the system jobs' task descriptors (" + names + ")");
 }
 
-// The menu hub's list 0, the first list a player sees in it: one entry that
-// opens the game modes' sub-list (menu_files.cpp gives that list), then an
-// end entry. The hub's set-up lays the list out over six entries; those past
+// The menu hub's list 0, the first list a player sees in it: an entry that
+// opens the game modes' sub-list (menu_files.cpp gives that list), the entry
+// that opens the extras' (extras_files.cpp), then an end entry. The hub's set-up lays the list out over six entries; those past
 // the end entry are empty (no label, no availability routine: never chosen).
 constexpr uint32_t kHubListEntries = 6;
 constexpr int16_t kGameModesSubList = 2;
@@ -100,10 +101,12 @@ void AddMenuHubList(FixtureGame& game) {
     SetBe32(list, offsetof(MenuHubEntry, text), kGameModesLabel);
     SetBe16(list, offsetof(MenuHubEntry, action), static_cast<uint16_t>(kGameModesSubList));
     SetBe32(list, offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
+    PutExtrasListZeroEntry(list);
     game.PutBytes(::game::image::kMenuHubTopTable, list);
     game.PutFloat(::game::image::kAt82006CF4, kHubIdleLimit);
-    game.Note("image: the menu hub's list 0: one entry, always open, opening the game modes' sub-list " +
-              std::to_string(kGameModesSubList) + ", then the end entry; the hub's idle limit " +
+    game.Note("image: the menu hub's list 0: an entry, always open, opening the game modes' sub-list " +
+              std::to_string(kGameModesSubList) +
+              ", the extras' entry (below), then the end entry; the hub's idle limit " +
               std::to_string(static_cast<int>(kHubIdleLimit)) + " s");
 }
 

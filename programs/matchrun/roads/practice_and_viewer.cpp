@@ -2,7 +2,9 @@
 // list and its hit markers, left for the title; the computer against the
 // computer (watch, and sparring, whose stage the pad chooses); and the
 // character viewer with its pages and its free look, left for the selection.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
@@ -13,6 +15,9 @@
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/match_records.h"
 #include "game/flow/move_list/move_list_screen.h"
+#include "game/flow/scene_records.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -22,6 +27,7 @@
 #include "host/game_steps.h"
 #include "game/frontend/selection/selection_records.h"
 #include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/practice_files.h"
@@ -178,6 +184,114 @@ GuestPtr<FighterRecord> Dummy() {
     return player ? GuestPtr<FighterRecord>(player)->opponent : GuestPtr<FighterRecord>();
 }
 
+// ---- the hub's extras, once the road's mode is left ------------------------------------------
+
+// Once the road's mode has been left for the title, side 1 goes back into the
+// hub, opens its extras' list (list 0's second entry) and starts the extras'
+// entries `visits` in turn, the next once the hub is back after the last
+// (the rating check's mode forwards to the hub; the others end in the next
+// default mode, where the road stops). The watch's last slots keep where it
+// is: the plans' own stay below them.
+enum ExtrasSlot : size_t {
+    kExtrasStep = 13,   // 0 the title, 1 the hub, 2 an entry started
+    kExtrasVisit = 14,  // the visit under way
+    kExtrasSeen = 15,   // the done bytes already noted, a bit each
+};
+
+// What the extras' modes run, for the notes.
+const char* ExtrasModeName(int32_t mode) {
+    switch (mode) {
+        case fixture::kRatingCheckMode:
+            return "the rating check";
+        case fixture::kAfterRatingCheckMode:
+            return "the forward to the hub";
+        case fixture::kBootPicturesMode:
+            return "the boot pictures";
+        case fixture::kShortJobMode:
+            return "the short system job";
+        default:
+            return nullptr;
+    }
+}
+
+// Notes each extras' mode as it starts and its job as it is done.
+void NoteTheExtras(RoadWatch& w) {
+    const RoadFrame& now = w.now;
+    const char* name = ExtrasModeName(now.mode);
+    if (name && now.inMode == 0) w.Note(fmt::format("extras: mode {} ({}) starts", now.mode, name));
+    // A job mode that ends with nothing else asked for starts again (the
+    // mode manager takes the requested mode, which is still its own): its
+    // count of frames starts over while the road's mode stays.
+    if (name && now.inMode > 0 && flow::GetModeControl()->framesInMode <= 2 && w.memory[kExtrasStep] == 2)
+        w.Note(fmt::format("extras: mode {} ({}) starts again, nothing having asked for another mode", now.mode, name));
+    const flow::ModeWorkBlock& block = *flow::GetModeWorkBlock();
+    const struct {
+        int32_t mode;
+        int8_t done;
+    } jobs[] = {{fixture::kRatingCheckMode, block.jobDoneA},
+                {fixture::kBootPicturesMode, block.jobDoneF},
+                {fixture::kShortJobMode, block.jobDoneE}};
+    for (size_t i = 0; i < std::size(jobs); ++i) {
+        const int32_t bit = 1 << i;
+        if (now.mode != jobs[i].mode || jobs[i].done == 0 || (w.memory[kExtrasSeen] & bit) != 0) continue;
+        w.memory[kExtrasSeen] |= bit;
+        w.Note(fmt::format("extras: {} done (its job's done byte {}) after {} frames of its mode",
+                           ExtrasModeName(jobs[i].mode), static_cast<int32_t>(jobs[i].done), now.inMode));
+    }
+}
+
+void WalkTheExtras(RoadWatch& w, const fixture::ExtrasEntry* visits, size_t count) {
+    const RoadFrame& now = w.now;
+    NoteTheExtras(w);
+    const size_t visit = static_cast<size_t>(w.memory[kExtrasVisit]);
+    switch (w.memory[kExtrasStep]) {
+        case 0:
+            // The title (its presses taken once its fade-in is over): back
+            // opens the hub.
+            if (now.mode != flow::kFlowModeTitle) break;
+            if (now.inMode >= 100 && Press(w, kBack)) w.memory[kExtrasStep] = 1;
+            else Still(w);
+            break;
+        case 1: {
+            if (now.mode != flow::kFlowModeFrontEndEntry) break;
+            if (now.inMode < 100 || visit >= count) {
+                Still(w);
+                break;
+            }
+            const GuestPtr<fe::MenuHubList> list(fe::Hub()->currentList);
+            const int32_t cursor = list->cursor;
+            const bool inExtras = fe::Hub()->depth == 1 &&
+                                  list->entryTable == game::Load32(fe::kMenuHubSubTablesAddress +
+                                                                   4 * static_cast<uint32_t>(fixture::kExtrasList));
+            const int32_t target = inExtras ? visits[visit] : fixture::kExtrasListZeroEntry;
+            if (fe::Hub()->depth > 1 || (!inExtras && fe::Hub()->depth == 1)) {
+                Press(w, kButtonB);  // a list that is not the way: back out of it
+            } else if (cursor != target) {
+                Press(w, cursor < target ? kDpadDown : kDpadUp);
+            } else if (Press(w, kButtonA) && inExtras) {
+                w.Note(fmt::format("extras: the hub's extras' entry {} is started", target));
+                w.memory[kExtrasStep] = 2;
+            }
+            break;
+        }
+        case 2:
+            // The entry's mode runs; the hub back after it takes the next visit.
+            if (now.mode == flow::kFlowModeFrontEndEntry && now.inMode == 0) {
+                w.memory[kExtrasVisit] = static_cast<int32_t>(visit + 1);
+                w.memory[kExtrasStep] = 1;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// The road stops where the extras' mode `mode` starts again.
+std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenTheExtrasModeStartsAgain(int32_t mode) {
+    const std::string note = fmt::format("extras: mode {} ({}) starts again", mode, ExtrasModeName(mode));
+    return [note](const RoadResult& road, const RoadFrame&) { return Noted(road, note); };
+}
+
 // Side 2's hands on the dummy once pad 2 plays it: walk in (the stick to
 // the right turns toward side 1 from where the dummy stands) and, once in
 // reach, jab.
@@ -198,6 +312,12 @@ constexpr int32_t kDemonstrationFrames = 240;
 void WatchPractice(RoadWatch& w) {
     GuestPtr<game::flow::PracticeModeState> practice = game::flow::GetPracticeModeState();
     const RoadFrame& now = w.now;
+    if (w.memory[kPhase] == kPracticeLeaving && now.mode != flow::kFlowModeMatch) {
+        // Left for the title: the hub's short system job.
+        static constexpr fixture::ExtrasEntry kVisits[] = {fixture::kExtrasShortJob};
+        WalkTheExtras(w, kVisits, std::size(kVisits));
+        return;
+    }
     if (now.mode != flow::kFlowModeMatch && w.memory[kPhase] < kPracticeLeaving) return;
     // The hits and their markers, as the record keeps them.
     if (float(practice->lastHit) > 0.0f && w.memory[kSeen4] == 0) {
@@ -294,9 +414,11 @@ void WatchPractice(RoadWatch& w) {
                 Still(w);
                 break;
             }
-            // Two pages on, a row down, the row's demonstration (the computer
-            // plays the move on side 1's fighter through its set-up sequences)
-            // a while, then back, which stops it and closes the list.
+            // A page back from the first, onto the extra page (its scroll bar
+            // and legend), and on again to the first; two pages on, a row
+            // down, the row's demonstration (the computer plays the move on
+            // side 1's fighter through its set-up sequences) a while, then
+            // back, which stops it and closes the list.
             const int32_t step = w.memory[kSeen3];
             const bool demonstrating = list->state != game::flow::kMoveListMenu;
             if (demonstrating && w.memory[kSeen4] < 2) {
@@ -304,20 +426,25 @@ void WatchPractice(RoadWatch& w) {
                 w.Note(fmt::format("practice: the move list demonstrates page {}, row {}",
                                    static_cast<int32_t>(list->page), static_cast<int32_t>(list->cursorRow)));
             }
-            const uint16_t hands[5] = {kDpadRight, kDpadRight, kDpadDown, kButtonA, kButtonB};
+            const uint16_t hands[] = {kDpadLeft, kDpadRight, kDpadRight, kDpadRight, kDpadDown, kButtonA, kButtonB};
+            constexpr int32_t kStop = static_cast<int32_t>(std::size(hands)) - 1;  // back: the demonstration stops
             const bool waitForDemonstration =
-                step == 4 && w.memory[kSeen4] < 4 && (!demonstrating || InPhase(w) < kDemonstrationFrames);
-            if (step == 4 && demonstrating && w.memory[kPhaseFrame] != 0 && w.memory[kSeen4] == 2) {
+                step == kStop && w.memory[kSeen4] < 4 && (!demonstrating || InPhase(w) < kDemonstrationFrames);
+            if (step == kStop && demonstrating && w.memory[kPhaseFrame] != 0 && w.memory[kSeen4] == 2) {
                 w.memory[kSeen4] = 3;
                 Enter(w, kPracticeMoveList);
             }
-            if (step < 5 && !waitForDemonstration && Press(w, hands[step])) {
+            if (step == 1 && list->extraPage != 0 && w.memory[kSeen8] == 0) {
+                w.memory[kSeen8] = 1;
+                w.Note("practice: the move list's extra page opens, a page back from the first");
+            }
+            if (step <= kStop && !waitForDemonstration && Press(w, hands[step])) {
                 w.memory[kSeen3] = step + 1;
                 w.memory[kSeen7] = static_cast<int32_t>(now.frame);
-                if (step == 4) w.memory[kSeen4] = 4;
-            } else if (step < 5) {
+                if (step == kStop) w.memory[kSeen4] = 4;
+            } else if (step <= kStop) {
                 Still(w);
-            } else if (step >= 5 && menuUp) {
+            } else if (step > kStop && menuUp) {
                 w.Note(
                     fmt::format("practice: the move list closes on page {}, row {} (extra page {}); the menu "
                                 "resumes",
@@ -329,7 +456,7 @@ void WatchPractice(RoadWatch& w) {
                 // Back again while the list stays: the first may only stop the
                 // demonstration, or be taken by its own pad clearing (its set-up
                 // and script start clear side 1's pad first).
-                if (static_cast<int32_t>(now.frame) - w.memory[kSeen7] >= 30) w.memory[kSeen3] = 4;
+                if (static_cast<int32_t>(now.frame) - w.memory[kSeen7] >= 30) w.memory[kSeen3] = kStop;
                 Still(w);
             }
             break;
@@ -511,11 +638,12 @@ void WatchPractice(RoadWatch& w) {
 }
 
 RoadPlan PracticeRoad() {
-    RoadPlan plan =
-        FamilyRoad("practice",
-                   "one player against the dummy in practice: hits with their markers, the pause menu, "
-                   "the hit counter, the move list's pages and a move's demonstration, and the exit to the title",
-                   flow::kGameModePractice);
+    RoadPlan plan = FamilyRoad(
+        "practice",
+        "one player against the dummy in practice: hits with their markers, the pause menu, "
+        "the hit counter, the move list's pages, its extra page and a move's demonstration, the exit to the title and "
+        "the hub's short system job",
+        flow::kGameModePractice);
     // Side 1 steps its cell's variant, confirms its cell, steps and confirms
     // its level, then the dummy's cell and level (in practice the player
     // chooses for both sides); on the stage list it goes back to the dummy's
@@ -526,12 +654,12 @@ RoadPlan PracticeRoad() {
         {260, 1, 0, kButtonA, 0}, {330, 1, 0, kDpadDown, 0}, {400, 1, 0, kButtonA, 0},
     };
     plan.watch = WatchPractice;
-    plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeTitle, "practice: the menu's row 2 (EXIT)");
-    plan.stopLine = "the title starts again after practice";
-    plan.stopGoal = "the title after practice";
-    plan.frameBound = 8'000;
+    plan.stop = StopsWhenTheExtrasModeStartsAgain(fixture::kShortJobMode);
+    plan.stopLine = "the hub's short system job is done and its mode starts again";
+    plan.stopGoal = "the hub's short system job's mode again";
+    plan.frameBound = 9'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
-                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
+                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd,      fixture::kShortJobMode};
     plan.expect.sceneStates = {flow::kSceneStateRoundStart, flow::kSceneStateFight};
     plan.expect.bouts = 1;
     plan.expect.notes = {"practice: the first hit on the dummy",
@@ -801,6 +929,13 @@ void WatchSparring(RoadWatch& w) {
                             chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->padNumber) + 1));
         }
     }
+    if (w.memory[kPhase] == kSparringLeaving && now.mode != flow::kFlowModeMatch) {
+        // Left for the title: the hub's rating check, back to the hub, then
+        // the boot pictures.
+        static constexpr fixture::ExtrasEntry kVisits[] = {fixture::kExtrasRatingCheck, fixture::kExtrasBootPictures};
+        WalkTheExtras(w, kVisits, std::size(kVisits));
+        return;
+    }
     if (now.mode != flow::kFlowModeMatch) return;
     const flow::GameState& game = *flow::GetGameState();
     if (now.rounds > static_cast<uint32_t>(w.memory[kSeen2])) {
@@ -864,10 +999,12 @@ void WatchSparring(RoadWatch& w) {
 }
 
 RoadPlan SparringRoad() {
-    RoadPlan plan = FamilyRoad("sparring",
-                               "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
-                               "computer's side's pad, the fight, the pause menu, and the exit to the title",
-                               flow::kGameModeSparring);
+    RoadPlan plan =
+        FamilyRoad("sparring",
+                   "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
+                   "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
+                   "rating check and boot pictures",
+                   flow::kGameModeSparring);
     // Side 1 confirms its cell and its level; pad 2 (the computer's side's
     // pad) pages the stage list and confirms.
     plan.selection = {
@@ -877,12 +1014,13 @@ RoadPlan SparringRoad() {
         {260, 1, 1, kButtonA, 0},
     };
     plan.watch = WatchSparring;
-    plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeTitle, "sparring: the pause menu's row 1 (EXIT)");
-    plan.stopLine = "the title starts again after sparring";
-    plan.stopGoal = "the title after sparring";
+    plan.stop = StopsWhenTheExtrasModeStartsAgain(fixture::kBootPicturesMode);
+    plan.stopLine = "the hub's boot pictures are shown and their mode starts again";
+    plan.stopGoal = "the hub's boot pictures' mode again";
     plan.frameBound = 12'000;
-    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
-                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
+    plan.expect.modes = {flow::kFlowModeTitle,           flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch,           flow::kFlowModeFrontEnd,      fixture::kRatingCheckMode,
+                         fixture::kAfterRatingCheckMode, fixture::kBootPicturesMode};
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
                                flow::kSceneStateRoundStart, flow::kSceneStateFight};
     plan.expect.bouts = 1;

@@ -47,6 +47,7 @@ void AddEverything(FixtureGame& game) {
     AddComputerFiles(game);
     AddModelDrawValues(game);
     AddStageParticleEffects(game);
+    AddStageAmbientEffects(game);
     game.LayOutArchives();
 }
 

@@ -6,8 +6,16 @@
 
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/menu_files.h"
 
 namespace matchrun {
+
+std::vector<uint16_t> HubPressesTo(game::flow::GameMode mode) {
+    std::vector<uint16_t> presses = {zuk::input::kButtonA};
+    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(zuk::input::kDpadDown);
+    presses.push_back(zuk::input::kButtonA);
+    return presses;
+}
 
 // Each file of programs/matchrun/roads/ adds its roads (road_families.inc,
 // which the build writes, names them).

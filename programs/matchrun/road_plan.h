@@ -20,11 +20,17 @@
 #include <string_view>
 #include <vector>
 
+#include "game/records/game_modes.h"
 #include "runtime/input/input.h"
 
 namespace matchrun {
 
 struct RoadResult;
+
+// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
+// entry opens the game modes' list, a press down for each entry above the
+// mode's, and a confirm starts it.
+std::vector<uint16_t> HubPressesTo(game::flow::GameMode mode);
 
 // Side 1's presses on a screen of its own (a flow mode other than the
 // selection and the match), in order each time the mode starts: each after

@@ -147,7 +147,7 @@ TEST_F(ComputerOpponent, EachFightersDataIsBoundInTheArenaOfItsSecondDataFile) {
         EXPECT_EQ(o.arenaIsSecondData, 1u);
         EXPECT_EQ(o.bufferInArena, 1u);
         EXPECT_EQ(o.readyFlags, 0x1Fu);
-        EXPECT_EQ(o.actionCount, 6u);
+        EXPECT_EQ(o.actionCount, 7u);  // no action (0), then the fixture's six
         EXPECT_EQ(o.boundWords, 1u);
     }
 }

@@ -17,6 +17,7 @@
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/music_files.h"
 
 namespace fixture {
 
@@ -85,7 +86,7 @@ inline constexpr float kEntryVolumeScale = 1.0f / 127.0f;
 // The host-side values of the boot's text and sound, for the headless world
 // to set before the boot runs: the text file numbers and the pools from the
 // image's boot values (nothing when the image holds none), the levels, and
-// the fight's sound values. False when the image holds no boot values.
+// the fight's sound values and the music's. False when the image holds no boot values.
 inline bool ApplyBootValues() {
     if (guest::Load32(kBootValuesAddress) != kBootValuesMagic) return false;
     game::text::g_textImageData.fileIdTable = kBootValuesAddress + kTextFileTableOffset;
@@ -97,6 +98,7 @@ inline bool ApplyBootValues() {
     for (float& level : front.channelBaseLevels) level = kChannelBaseLevel;
     game::sound::g_soundManagerImageData.entryVolumeScale = kEntryVolumeScale;
     ApplyFightSoundValues();
+    ApplyMusicValues();
     return true;
 }
 

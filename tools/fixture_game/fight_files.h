@@ -67,7 +67,9 @@ enum OpponentInput : uint16_t {
 };
 
 // One made-up action of the opponent: a name for CONTENTS.txt, its inputs
-// held for a number of frames each, and the reach it is chosen at.
+// held for a number of frames each, and the reach it is chosen at. The data
+// file numbers them from 1: action 0 is the game's "no action" (a search
+// that picks it starts nothing), so it is an empty entry of no weight.
 struct OpponentMove {
     const char* name;
     std::vector<std::pair<uint16_t, uint32_t>> inputs;  // (inputs, frames), in order
@@ -76,9 +78,19 @@ struct OpponentMove {
 
 inline const std::vector<OpponentMove>& OpponentMoves() {
     static const std::vector<OpponentMove> moves = {
-        {"walk in", {{kOpponentForward, 24}}, 4000},  {"jab", {{kOpponentPunch, 6}, {0, 10}}, 600},
-        {"kick", {{kOpponentKick, 6}, {0, 14}}, 800}, {"guard", {{kOpponentGuard, 16}}, 1200},
-        {"step back", {{kOpponentBack, 16}}, 600},    {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
+        // A walk cycle a press of the direction: the walk in presses it three
+        // times, a cycle each.
+        {"walk in",
+         {{kOpponentForward, 20}, {0, 4}, {kOpponentForward, 20}, {0, 4}, {kOpponentForward, 20}, {0, 4}},
+         4000},
+        // The strikes' reach is the distance within which they land: the
+        // fixture fighters' hand and foot spheres reach the opponent's torso
+        // up to about 1.2 and 1.4 apart.
+        {"jab", {{kOpponentPunch, 6}, {0, 10}}, 1100},
+        {"kick", {{kOpponentKick, 6}, {0, 14}}, 1300},
+        {"guard", {{kOpponentGuard, 16}}, 1200},
+        {"step back", {{kOpponentBack, 16}}, 600},
+        {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
     };
     return moves;
 }
@@ -86,6 +98,8 @@ inline const std::vector<OpponentMove>& OpponentMoves() {
 // The weight every made-up action has in every behaviour set (its high byte
 // is what makes an action a candidate).
 inline constexpr uint16_t kOpponentMoveWeight = 0x3200;
+// The data file's number of the first made-up action (0 is no action).
+inline constexpr uint32_t kOpponentFirstAction = 1;
 
 // The opponent's data file: an offset table of the sequence words (entry 0),
 // the action table (1), two entries the opponent does not read (2, 3), the
@@ -95,17 +109,20 @@ inline Bytes OpponentDataFile() {
     using namespace game::opponent;
     const std::vector<OpponentMove>& moves = OpponentMoves();
     Writer sequence;
-    std::vector<uint16_t> starts;
+    // Action 0, no action: its sequence is its end alone.
+    std::vector<uint16_t> starts = {0};
+    sequence.U32(0x00050005u);
     for (const OpponentMove& m : moves) {
         starts.push_back(static_cast<uint16_t>(sequence.size() / 4));
         for (const auto& [inputs, frames] : m.inputs) sequence.U32(0x00010000u | inputs).U32(frames);
         sequence.U32(0x00050005u);  // the sequence's end
     }
     Writer actions;
-    actions.U32(static_cast<uint32_t>(moves.size()));
+    actions.U32(static_cast<uint32_t>(kOpponentFirstAction + moves.size()));
+    actions.Raw(Bytes(kCpuActionEntrySize, 0));
     for (size_t n = 0; n < moves.size(); ++n) {
         Bytes entry(kCpuActionEntrySize, 0);
-        SetBe16(entry, 2, starts[n]);
+        SetBe16(entry, 2, starts[kOpponentFirstAction + n]);
         SetBe16(entry, kCpuActionReachOffset, moves[n].reach);
         // Chosen in every own band, marked for the first search, and as
         // quick as its first input is long.
@@ -117,7 +134,7 @@ inline Bytes OpponentDataFile() {
     Bytes weights(kCpuWeightTableBytes, 0);
     for (uint32_t set = 0; set < kCpuWeightTableBytes / (2u * kCpuMaxCandidates); ++set)
         for (size_t n = 0; n < moves.size(); ++n)
-            SetBe16(weights, 2 * (set * kCpuMaxCandidates + n), kOpponentMoveWeight);
+            SetBe16(weights, 2 * (set * kCpuMaxCandidates + kOpponentFirstAction + n), kOpponentMoveWeight);
     std::vector<Bytes> moveRefs(kCpuMoveRefCount, Bytes(4, 0)), pageRefs(kCpuPageRefCount, Bytes(8, 0));
     return OffsetTableBlock({sequence.Take(), actions.Take(), Bytes(4, 0), Bytes{}, weights, OffsetTableBlock(moveRefs),
                              OffsetTableBlock(pageRefs)});

@@ -92,6 +92,7 @@ void AddFightEffects(FixtureGame& game);     // effect_files.cpp
 void AddTrails(FixtureGame& game);           // trail_files.cpp
 void AddFighterCaptions(FixtureGame& game);  // caption_files.cpp
 void AddFightSounds(FixtureGame& game);      // fight_sounds.cpp
+void AddMusicFiles(FixtureGame& game);       // music_files.cpp
 void AddHudFiles(FixtureGame& game);         // hud_files.cpp
 void AddOpponentData(FixtureGame& game);     // opponent_files.cpp
 void AddFightRules(FixtureGame& game);       // fight_rules.cpp

@@ -11,6 +11,7 @@
 #include "tools/fixture_game/model_meshes.h"
 #include "tools/fixture_game/unlock_files.h"
 #include "tools/fixture_game/pause_files.h"
+#include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -26,6 +27,7 @@ void AddEverything(FixtureGame& game) {
     AddTrails(game);
     AddFighterCaptions(game);
     AddFightSounds(game);
+    AddMusicFiles(game);
     AddHudFiles(game);
     AddOpponentData(game);
     AddBootFiles(game);
@@ -48,6 +50,7 @@ void AddEverything(FixtureGame& game) {
     AddModelDrawValues(game);
     AddStageParticleEffects(game);
     AddStageAmbientEffects(game);
+    AddFlatShapeClasses(game);
     game.LayOutArchives();
 }
 

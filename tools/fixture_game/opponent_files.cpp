@@ -15,8 +15,10 @@ void AddOpponentData(FixtureGame& game) {
     std::string moves;
     for (const OpponentMove& m : OpponentMoves()) moves += std::string(moves.empty() ? "" : ", ") + m.name;
     game.Note("archive " + std::to_string(game::opponent::kCpuDataArchive) +
-              " members 0..2: the computer opponent's data (" + std::to_string(file.size()) + " bytes each): actions " +
-              moves + ", each weighted alike in every behaviour set; an empty move list");
+              " members 0..2: the computer opponent's data (" + std::to_string(file.size()) +
+              " bytes each): action 0 no action (an empty entry of no weight), then actions " + moves +
+              ", each weighted alike in every behaviour set, the walk in a walk cycle a press three times, the "
+              "strikes' reaches the distances their spheres land within; an empty move list");
     game.Note(
         "fighters: a computer-played fighter's moves read its pad words as the game writes them: the keypad "
         "directions 0x0400 toward and 0x0800 away as presses (a walk cycle a press), 0x2000 up (a jump), the "

@@ -15,6 +15,7 @@
 #include "tests/game/sound/sound_pack_builder.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/screen_files.h"
 
 namespace fixture {
 
@@ -192,18 +193,23 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     d.labelRightY = 600.0f;
     d.labelFadeRate = 0.1f;
     d.labelPulseRate = 0.05f;
-    // The screen's task classes and their names.
-    d.selectionScreenDescriptor =
-        Descriptor(game, kStartSelectionScreen, Frontend("RunSelectionScreen"), kEndSelectionScreen);
+    // The screen's task classes (with their draw routines) and their names.
+    d.selectionScreenDescriptor = Descriptor(game, kStartSelectionScreen, Frontend("RunSelectionScreen"),
+                                             kEndSelectionScreen, Frontend("DrawSelectionScreen"));
     d.selectionScreenName = Text(game, "select");
     d.setUpTaskName = Text(game, "select part");
-    d.gridCellDescriptor = Descriptor(game, Frontend("StartGridCell"), Frontend("UpdateGridCell"), 0);
-    d.nameLabelDescriptor = Descriptor(game, Frontend("StartValueLabel"), Frontend("UpdateValueLabel"), 0);
-    d.sideItemDescriptor = Descriptor(game, Frontend("StartSideItem"), Frontend("UpdateSideItem"), 0);
+    d.gridCellDescriptor =
+        Descriptor(game, Frontend("StartGridCell"), Frontend("UpdateGridCell"), 0, Frontend("DrawGridCellBadge"));
+    d.nameLabelDescriptor =
+        Descriptor(game, Frontend("StartValueLabel"), Frontend("UpdateValueLabel"), 0, Frontend("DrawValueLabel"));
+    d.sideItemDescriptor =
+        Descriptor(game, Frontend("StartSideItem"), Frontend("UpdateSideItem"), 0, Frontend("DrawSideItem"));
     // The stage items are built whole by the set-up: no routine of their own runs.
     d.stageItemDescriptor = Descriptor(game, 0, 0, 0);
-    d.levelSelectorDescriptor = Descriptor(game, Frontend("StartSideModePanel"), Frontend("UpdateLevelPanel"), 0);
-    d.promptDescriptor = Descriptor(game, Frontend("StartSidePrompt"), Frontend("UpdateSidePrompt"), 0);
+    d.levelSelectorDescriptor =
+        Descriptor(game, Frontend("StartSideModePanel"), Frontend("UpdateLevelPanel"), 0, Frontend("DrawLevelPanel"));
+    d.promptDescriptor =
+        Descriptor(game, Frontend("StartSidePrompt"), Frontend("UpdateSidePrompt"), 0, Frontend("DrawSidePrompt"));
     d.promptName = Text(game, "prompt");
     d.stagePreviewDescriptor =
         Descriptor(game, Frontend("StartStagePreview"), Frontend("UpdateStagePreview"), Frontend("EndStagePreview"));
@@ -213,8 +219,10 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     // The team modes' member slots (their start makes the highlight and
     // image children) and member count panels (sliding in at once), with
     // their start and update routines.
-    d.memberSlotDescriptor = Descriptor(game, Frontend("StartItemSprite"), Frontend("UpdateMemberSlot"), 0);
-    d.countPanelDescriptor = Descriptor(game, Frontend("StartSideCountPanel"), Frontend("UpdateCountPanel"), 0);
+    d.memberSlotDescriptor = Descriptor(game, Frontend("StartItemSprite"), Frontend("UpdateMemberSlot"), 0,
+                                        Frontend("DrawMemberSlotNumber"));
+    d.countPanelDescriptor =
+        Descriptor(game, Frontend("StartSideCountPanel"), Frontend("UpdateCountPanel"), 0, Frontend("DrawCountPanel"));
     // The classes with no routine of their own: the screen's texture holder,
     // the backdrops and the option page's panel.
     const uint32_t still = Descriptor(game, 0, 0, 0);
@@ -237,6 +245,7 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     d.slideSnap = 0.01f;
     d.slideReverse = -1.0f;
     d.confirmDelayStep = 0.5f;
+    AddSelectionDrawing(game, d);
     return d;
 }
 

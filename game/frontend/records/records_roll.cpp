@@ -333,10 +333,12 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
     for (uint8_t line = 0; line < 2; ++line) {
         GuestPtr<TaskNode> child = framework::SpawnTask(GuestPtr<TaskNode>(node), 0, 0, d.labelTag, 0, 0, 0);
         if (!child) break;
-        // Departure: a label without its class word runs no routine (the generic
-        // descriptor over words of 0): the console left the descriptor the
-        // recycled node last had, and ran that task's routines on the label.
-        Store32(child.Address(), d.labelClass != 0 ? d.labelClass : framework::kGenericTaskDescriptorAddress);
+        // The class word is written even when it is not known (0: a label with
+        // no routines): the spawn leaves the freed node's last class word in
+        // place, and a label must never run the routines of whatever task held
+        // the node before (a burst's update would walk the label's anchor as
+        // list links).
+        Store32(child.Address(), d.labelClass);
         GuestPtr<RecordRowLabel> label(child.Address());
         for (int i = 0; i < 4; ++i) label->anchor[i] = float(w->anchor[i]);
         label->alpha = labelAlpha;

@@ -5,7 +5,6 @@
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
-#include "tools/fixture_game/menu_files.h"
 
 namespace matchrun {
 
@@ -13,16 +12,6 @@ namespace {
 
 namespace flow = game::flow;
 using namespace zuk::input;
-
-// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
-// entry opens the game modes' list, a press down for each entry above the
-// mode's, and a confirm starts it.
-std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
-    std::vector<uint16_t> presses = {kButtonA};
-    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
-    presses.push_back(kButtonA);
-    return presses;
-}
 
 // What every course road shares: the title's press, the hub's way to the
 // arcade entry, side 1 alone on the selection (it confirms its cell and its

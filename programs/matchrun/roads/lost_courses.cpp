@@ -5,7 +5,6 @@
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
-#include "tools/fixture_game/menu_files.h"
 
 namespace matchrun {
 
@@ -14,21 +13,15 @@ namespace {
 namespace flow = game::flow;
 using namespace zuk::input;
 
-// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
-// entry opens the game modes' list, a press down for each entry above the
-// mode's, and a confirm starts it.
-std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
-    std::vector<uint16_t> presses = {kButtonA};
-    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
-    presses.push_back(kButtonA);
-    return presses;
-}
-
 // How far into the first countdown side 1 presses start to continue (the
 // countdown takes a join from its frame 11 on), and for how long.
 constexpr int32_t kContinuePressFrame = 60;
 constexpr int32_t kContinuePressHeld = 2;
 constexpr uint32_t kLostCourseBouts = 1;
+// The frame of the front end's hand-over at which side 1 confirms the unlock
+// scene's announcement (shown in full from its frame 10 for 140 frames).
+constexpr uint32_t kAnnouncementPressFrame = 240;
+constexpr uint32_t kAnnouncementPressHeld = 2;
 
 // The arcade course lost: side 1 stands in every fight. The computer lands
 // a hit and wins the first bout on the clock (a time-up decided by life,
@@ -56,6 +49,12 @@ RoadPlan LostCourseRoad() {
     };
     plan.match = MatchPads::kPeoplesSides;
     plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        // The front end's hand-over shows the unlock scene's announcement of
+        // the slot the course's start made pending, which waits for a
+        // confirm (start) once shown.
+        if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= kAnnouncementPressFrame &&
+            now.inMode < kAnnouncementPressFrame + kAnnouncementPressHeld)
+            pads[0].buttons = kStart;
         if (now.mode != flow::kFlowModeMatch) return;
         pads[0] = Gamepad{};
         if (now.sceneState == flow::kSceneStateCountdown && TimesEntered(road, flow::kSceneStateCountdown) == 1 &&

@@ -37,16 +37,6 @@ using guest::GuestAddress;
 using guest::GuestPtr;
 using namespace zuk::input;
 
-// The hub's presses to the entry of game mode `mode`: a confirm on list 0's
-// entry opens the game modes' list, a press down for each entry above the
-// mode's, and a confirm starts it.
-std::vector<uint16_t> HubPressesTo(flow::GameMode mode) {
-    std::vector<uint16_t> presses = {kButtonA};
-    for (int i = 0; i < fixture::GameModeEntryIndex(mode); ++i) presses.push_back(kDpadDown);
-    presses.push_back(kButtonA);
-    return presses;
-}
-
 // What the roads of this family share: the title's press and the hub's way to
 // the mode's entry.
 RoadPlan FamilyRoad(std::string name, std::string about, flow::GameMode mode) {

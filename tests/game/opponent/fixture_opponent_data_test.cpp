@@ -57,7 +57,7 @@ TEST_F(FixtureOpponentDataTest, PassesTheCheckAndBindsEveryPart) {
     LoadFixtureFile();
     EXPECT_EQ(f0->cpuDataLoaded, 1u);
     for (const auto& flag : r0->dataReadyFlags) EXPECT_EQ(flag, 1u);
-    EXPECT_EQ(r0->actionCount, static_cast<int32_t>(fixture::OpponentMoves().size()));
+    EXPECT_EQ(r0->actionCount, static_cast<int32_t>(fixture::kOpponentFirstAction + fixture::OpponentMoves().size()));
 }
 
 TEST_F(FixtureOpponentDataTest, EveryActionIsACandidateAndItsSequenceGivesItsInputs) {
@@ -70,7 +70,9 @@ TEST_F(FixtureOpponentDataTest, EveryActionIsACandidateAndItsSequenceGivesItsInp
         EXPECT_EQ(r0->candidateCount, static_cast<int16_t>(moves.size())) << "behaviour set " << set;
     }
     for (size_t n = 0; n < moves.size(); ++n) {
-        const uint16_t start = Load16(r0->actionTable + kCpuActionEntrySize * static_cast<uint32_t>(n) + 2);
+        const uint32_t action = fixture::kOpponentFirstAction + static_cast<uint32_t>(n);
+        EXPECT_EQ(r0->candidateActions[n], action) << moves[n].name;
+        const uint16_t start = Load16(r0->actionTable + kCpuActionEntrySize * action + 2);
         r0->sequenceCursor = start;
         ExecuteCpuSequenceWord(r0.Address());
         EXPECT_EQ(r0->sequenceStatus, 1) << moves[n].name;
@@ -95,7 +97,7 @@ TEST_F(FixtureOpponentDataTest, EachActionsFirstInputIsThePadWordOfItsRole) {
     ASSERT_EQ(moves.size(), std::size(cases));
     for (size_t n = 0; n < moves.size(); ++n) {
         EXPECT_STREQ(moves[n].name, cases[n].name);
-        r0->sequenceCursor = Load16(r0->actionTable + kCpuActionEntrySize * static_cast<uint32_t>(n) + 2);
+        r0->sequenceCursor = Load16(r0->actionTable + kCpuActionEntrySize * (fixture::kOpponentFirstAction + n) + 2);
         ExecuteCpuSequenceWord(r0.Address());
         EXPECT_EQ(r0->inputMask, cases[n].mask) << moves[n].name;
     }

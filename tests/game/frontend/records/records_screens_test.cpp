@@ -1,6 +1,7 @@
 // The records screens: caption windows, the header and its slide, the screen
 // task with its layer groups, the time rows, the roll and the browser's start,
 // page gate and end routines.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/render/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -923,28 +925,41 @@ TEST_F(RecordRowPanelTest, TwoTextLabelsAtTheAnchorWithTheirAlpha) {
     }
 }
 
-TEST_F(RecordRowPanelTest, LabelsWithoutTheirClassRunNoRoutineOfARecycledNode) {
-    // Every free node still names the descriptor of a task it held before.
-    const GuestAddress stale = Alloc(16);
-    for (uint32_t i = 0; i < nodes_; ++i) {
-        const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
-        if (framework::IsFreeTask(GuestPtr<TaskNode>(node))) Store32(node, stale);
+// The labels take nodes other tasks have just freed; a spawn leaves a node's
+// last class word in place, so a label whose class is not known must not keep
+// it (it would run that task's routines on the label's own fields).
+TEST_F(RecordRowPanelTest, LabelsOnReusedNodesNeverKeepTheLastClass) {
+    constexpr GuestAddress kOtherClass = 0x8200F150;
+    struct Case {
+        GuestAddress labelClass;
+        GuestAddress expected;
+    } cases[] = {{0, 0}, {0x8200F140, 0x8200F140}};
+    for (const Case& c : cases) {
+        g_recordRowPanelImageData.labelClass = c.labelClass;
+        GuestPtr<TaskNode> panel = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(panel);
+        std::vector<GuestAddress> freed;
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<TaskNode> other = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
+            ASSERT_TRUE(other);
+            Store32(other.Address(), kOtherClass);
+            freed.push_back(other.Address());
+        }
+        for (GuestAddress n : freed) framework::FreeTaskTree(GuestPtr<TaskNode>(n));
+        InitRecordRowPanel(panel.Address(), 0, 3, 0, 0, position_, 0, flag_);
+        std::vector<GuestAddress> labels;
+        for (uint32_t i = 0; i < nodes_; ++i) {
+            const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
+            if (!framework::IsFreeTask(GuestPtr<TaskNode>(node)) &&
+                GuestPtr<TaskNode>(node)->parent.Address() == panel.Address())
+                labels.push_back(node);
+        }
+        ASSERT_EQ(labels.size(), 2u) << c.labelClass;
+        for (GuestAddress label : labels) {
+            EXPECT_NE(std::find(freed.begin(), freed.end(), label), freed.end()) << "not a reused node";
+            EXPECT_EQ(Load32(label), c.expected) << c.labelClass;
+        }
     }
-    g_recordRowPanelImageData.labelClass = 0;
-    GuestPtr<TaskNode> panel = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
-    ASSERT_TRUE(panel);
-    InitRecordRowPanel(panel.Address(), 0, 3, 0, 0, position_, 0, flag_);
-    size_t labels = 0;
-    for (uint32_t i = 0; i < nodes_; ++i) {
-        const GuestAddress node = manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode);
-        if (framework::IsFreeTask(GuestPtr<TaskNode>(node)) ||
-            GuestPtr<TaskNode>(node)->parent.Address() != panel.Address())
-            continue;
-        ++labels;
-        EXPECT_EQ(Load32(node), framework::kGenericTaskDescriptorAddress);
-        EXPECT_EQ(uint32_t{GuestPtr<TaskNode>(node)->wordB}, 0u);
-    }
-    EXPECT_EQ(labels, 2u);
 }
 
 TEST_F(RecordRowPanelTest, AFullPoolLeavesThePanelWithoutLabels) {

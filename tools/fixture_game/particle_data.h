@@ -70,7 +70,7 @@ inline const std::vector<StageEffectSet>& StageEffectSets() {
         // The point pairs: a drip emitter between points 0 and 1; the
         // translation x is its interval in seconds (a drop every fourteen
         // seconds or so: each lands as a splash, which stays with its emitter).
-        {kPointPairKind, 2, 5, 1.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {14.0f, 0.0f, 0.0f}},
+        {kPointPairKind, 2, 5, 1.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {14.5f, 0.0f, 0.0f}},
         // The shower host: one shower per texture entry.
         {kTrioKind, 1, 2, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
         // The ambient particles: one point, one texture.

@@ -61,7 +61,8 @@ constexpr Descriptor kDescriptors[] = {
 };
 
 // The constants the ambient tasks read, by role (fixture values; the
-// others are given by other pieces or stay 0).
+// others are given by other pieces or stay 0, and none that the fight, the
+// flow or the front end reads too is given here).
 struct Constant {
     uint32_t address;
     float value;
@@ -70,7 +71,6 @@ constexpr Constant kConstants[] = {
     {image::kAmbientSpawnChance, 0.25f},    // a refill's chance a frame
     {image::kAmbientBoundXLow, -20.0f},     // the particles' bounds
     {image::kAmbientBoundZLow, -20.0f},     //
-    {0x82006934, 20.0f},                    //   the upper one
     {image::kAmbientEdgeQX, 1.0f},          // the bounds' slanted edge
     {image::kAmbientEdgeQZ, 1.0f},          //
     {image::kDriftBase, 10.0f},             //   its start; the cloud's drift base
@@ -82,17 +82,14 @@ constexpr Constant kConstants[] = {
     {image::kParticleFloorXLow, -5.0f},     //   the raised zone
     {image::kParticleFloorZLow, -5.0f},     //
     {image::kParticleFloorZHigh, 5.0f},     //
-    {image::kBoxLowY, 0.0f},                // the sprites' floor
     {image::kDriftFallSpeed, 0.02f},        // the sprites' fall
     {image::kDriftFallLimit, -0.05f},       //
     {image::kMeshTurnRateX, 0.01f},         // the turns' rates
     {image::kMeshTurnRateY, 0.013f},        //
     {image::kMeshTurnRateZ, 0.017f},        //
     {image::kLandedFadeThreshold, 0.5f},    // a landed particle's fade
-    {image::kPlateTextScale, 4.0f},         //   the squared distance that is near the camera
     {image::kCameraSpawnPitchBase, 0.1f},   // the spawn points around the camera
     {image::kCameraSpawnYawHigh, 0.75f},    //
-    {0x82008704, 10.0f},                    //   the distance's spread
     {image::kAnchorRadius, 5.0f},           // the cloud's anchors
     {image::kAnchorBarThreshold, 0.9f},     //
     {image::kAnchorRestThreshold, 0.5f},    //

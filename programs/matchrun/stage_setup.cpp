@@ -46,6 +46,9 @@ StageSetup LoadStage(int32_t stage, const std::function<void()>& stepFrame) {
     // sets up before any stage of a match loads: the stage model's effect
     // sets spawn into them as the model is created.
     flow::FinishEventStream(0);
+    // The force-field manager, which a match has running when its stage
+    // model is created: the stage's wind asks it for a restart then.
+    effects::StartForceFieldManager();
     const int32_t savedMode = mode.currentMode;
     const int32_t savedScene = g.sceneState;
     mode.currentMode = flow::kFlowModeMatch;

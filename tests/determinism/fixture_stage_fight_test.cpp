@@ -9,15 +9,19 @@
 #include <cstring>
 
 #include "game/camera/camera_controller.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/framework/math/math_native.h"
+#include "game/framework/task.h"
 #include "game/progress/stage_load.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
 #include "determinism/default_bout.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
+#include "tools/fixture_game/particle_data.h"
 #include "tools/fixture_game/stage_data.h"
 
 namespace {
@@ -31,6 +35,16 @@ constexpr uint32_t kStageFightFrames = 120;
 constexpr float kProbes[][2] = {{0.0f, 0.0f},  {9.5f, -9.5f}, {-3.0f, 3.0f},
                                 {11.0f, 0.0f}, {13.0f, 0.0f}, {0.0f, -13.0f}};
 constexpr size_t kProbeCount = sizeof kProbes / sizeof kProbes[0];
+
+// The task types the stage's ambient effect sets spawn, by their descriptors:
+// the emitter and its particles, the field and its sprites, the fight frame
+// and its cloud.
+constexpr uint32_t kAmbientDescriptors[] = {
+    game::image::kAmbientEmitterDescriptor, game::image::kAmbientParticleDescriptor,
+    game::image::kAmbientFieldDescriptor,   game::image::kDriftingSpriteDescriptor,
+    game::image::kFightFrameDescriptor,     game::image::kCloudDescriptor,
+};
+constexpr size_t kAmbientTypes = sizeof kAmbientDescriptors / sizeof kAmbientDescriptors[0];
 
 struct StageRun {
     bool started = false;
@@ -59,7 +73,23 @@ struct StageRun {
     float lookAtOffMidpoint = -1.0f;
     float eyeTravel = 0.0f;
     bool eyeFinite = true;
+    // At the end: the live tasks of each ambient type, and the force fields
+    // the manager lists (the stage wind's restart starts a wind).
+    int32_t ambientTasks[kAmbientTypes] = {};
+    int32_t forceFields = -1;
+    float windStrength = -1.0f;  // the strength the manager's last restart was asked for
 };
+
+// The live tasks of the main task pool whose descriptor is `descriptor`.
+int32_t LiveTasksWith(uint32_t descriptor) {
+    const GuestPtr<game::framework::TaskManager> manager = game::framework::Scheduler()->manager;
+    int32_t n = 0;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        const GuestPtr<game::framework::TaskNode> node = manager->nodes + i;
+        if (!game::framework::IsFreeTask(node) && node->descriptor.Address() == descriptor) ++n;
+    }
+    return n;
+}
 
 bool ViewEye(float out[3]) {
     const GuestPtr<game::render::ViewRecord> view = game::render::ViewRecordAt(0);
@@ -131,6 +161,12 @@ StageRun RunStageFight() {
             const float mz = 0.5f * (f0->position[2] + f1->position[2]);
             r.lookAtOffMidpoint = std::hypot(node->lookAt[0] - mx, node->lookAt[2] - mz);
         }
+        for (size_t k = 0; k < kAmbientTypes; ++k) r.ambientTasks[k] = LiveTasksWith(kAmbientDescriptors[k]);
+        if (const auto manager = game::effects::CurrentForceFieldManager()) {
+            r.forceFields = 0;
+            for (auto n = manager->head; n && r.forceFields < 64; n = n->next) ++r.forceFields;
+            r.windStrength = manager->restartPosition.w;
+        }
         return r;
     });
 }
@@ -194,6 +230,27 @@ TEST_F(FixtureStageFight, TheFightCameraFramesTheFightersAndTheViewFollowsIt) {
     EXPECT_LT(r.lookAtOffMidpoint, 0.05f);
     EXPECT_TRUE(r.eyeFinite);
     EXPECT_GT(r.eyeTravel, 0.1f);  // the view's eye moves with the camera's orbit
+}
+
+TEST_F(FixtureStageFight, TheStagesAmbientEffectSetsRunTheirTasksAndItsWindStarts) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
+    // One emitter, one field, one fight frame with one cloud; particles and
+    // sprites alive under the first two.
+    const int32_t single[kAmbientTypes] = {1, 0, 1, 0, 1, 1};
+    for (size_t k = 0; k < kAmbientTypes; ++k) {
+        SCOPED_TRACE(k);
+        if (single[k] != 0) EXPECT_EQ(r.ambientTasks[k], 1);
+        else EXPECT_GT(r.ambientTasks[k], 0);
+    }
+    // The manager was there for the stage wind's restart, which asked for the
+    // strength of the wind set (its size factor); the fields run.
+    float strength = 0.0f;
+    for (const fixture::particles::StageEffectSet& s : fixture::particles::StageEffectSets())
+        if (s.kind == fixture::particles::kStageWindKind) strength = s.sizeFactor;
+    EXPECT_GT(strength, 0.0f);
+    EXPECT_FLOAT_EQ(r.windStrength, strength);
+    EXPECT_GT(r.forceFields, 0);
 }
 
 // A bout: the world's stage is in place before its first round and stays in

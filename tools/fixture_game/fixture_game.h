@@ -118,6 +118,9 @@ void AddComputerFiles(FixtureGame& game);
 // descriptors, constants and values (particle_files.cpp); added last, so the
 // constants other pieces gave keep their values.
 void AddStageParticleEffects(FixtureGame& game);
+// The stage's ambient effects: their handlers, descriptors and constants
+// (ambient_files.cpp); after the particle effects, whose constants it keeps.
+void AddStageAmbientEffects(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

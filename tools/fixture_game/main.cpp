@@ -54,6 +54,7 @@ void AddEverything(FixtureGame& game) {
     AddPresentationFiles(game);
     AddExtrasFiles(game);
     AddStageParticleEffects(game);
+    AddStageAmbientEffects(game);
     AddFlatShapeClasses(game);
     AddFighterSoundFiles(game);
     game.LayOutArchives();

@@ -33,6 +33,12 @@ inline constexpr uint8_t kStripKind = 2;       // a quad strip under the strip m
 inline constexpr uint8_t kModelPointKind = 3;  // the screen-probe fader with its orbit and screen sprites
 inline constexpr uint8_t kPointPairKind = 4;   // the point-pair emitter (drips, drops, splashes)
 inline constexpr uint8_t kTrioKind = 5;        // the shower host and its showers
+// The stage's ambient effects (ambient_files.cpp fills their handlers).
+inline constexpr uint8_t kAmbientEmitterKind = 6;  // drifting particles around the camera, with their shadows
+inline constexpr uint8_t kAmbientFieldKind = 7;    // drifting sprites in a box of the stage, with its gusts
+inline constexpr uint8_t kStageWindKind = 8;       // the stage's wind restart and the low-height shading
+inline constexpr uint8_t kSwarmKind = 9;           // the fight frame and its cloud of particles
+inline constexpr uint8_t kCompanionKind = 10;      // the companion effects of one character
 
 // One effect set of the stage: its kind, its points, its header's size
 // factor and streak length, the transform's axis scales and translation.
@@ -64,9 +70,21 @@ inline const std::vector<StageEffectSet>& StageEffectSets() {
         // The point pairs: a drip emitter between points 0 and 1; the
         // translation x is its interval in seconds (a drop every fourteen
         // seconds or so: each lands as a splash, which stays with its emitter).
-        {kPointPairKind, 2, 5, 1.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {14.0f, 0.0f, 0.0f}},
+        {kPointPairKind, 2, 5, 1.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {14.5f, 0.0f, 0.0f}},
         // The shower host: one shower per texture entry.
         {kTrioKind, 1, 2, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        // The ambient particles: one point, one texture.
+        {kAmbientEmitterKind, 1, 1, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        // The ambient field: its box from points 0, 1 and 3 (all at the
+        // origin, so the sprites start on one spot and the gusts spread them).
+        {kAmbientFieldKind, 4, 1, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        // The wind: the size factor is its strength, the streak length its
+        // rate, the third axis scale its direction.
+        {kStageWindKind, 0, 0, 0.5f, 0.2f, {1.0f, 1.0f, 2.0f}, {0.0f, 0.0f, 0.0f}},
+        // The cloud: the size factor is its particles' size.
+        {kSwarmKind, 1, 1, 0.25f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        // The companion effects: point 0 picks the follow or the fade task.
+        {kCompanionKind, 1, 1, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
     };
     return sets;
 }

@@ -57,6 +57,13 @@ Vec4 Add(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z
 Vec4 Scale(const Vec4& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 float Length3(const Vec4& v) { return std::sqrt(framework::native::LengthSq3(v)); }
 
+// The unit vector along `v`, or `none` when `v` has no length.
+// Departure: the console normalised a zero vector, which gave directions and
+// places that are not numbers.
+Vec4 UnitOr(const Vec4& v, const Vec4& none) {
+    return framework::native::LengthSq3(v) > 0.0f ? framework::native::Normalize3(v) : none;
+}
+
 // The eye of the view being recorded: the blended position of its camera's
 // children.
 Vec4 CurrentEye() {
@@ -186,7 +193,7 @@ int32_t BuildRibbonStrip(GuestPtr<TaskNode> node, GuestPtr<EffectElement> out, f
     for (int32_t i = 0; i + 1 < count; ++i) {
         if (shape == 2 && i > third) d = std::max(d * LoadFloat(image::kAt82003F68), floor);
         const Vec4 p = Load(points[i]), q = Load(points[i + 1]);
-        const Vec4 side = Normalize3(Cross3(Sub(p, eye), Sub(q, p)));
+        const Vec4 side = UnitOr(Cross3(Sub(p, eye), Sub(q, p)), Vec4{0.0f, 0.0f, 0.0f, 0.0f});
         offset = Scale(Add(side, prev), 0.5f * d);
         prev = side;
         pair(i, Add(p, offset), Sub(p, offset));
@@ -399,13 +406,13 @@ void EmitBoltBranches(GuestPtr<TaskNode> node) {
     GuestPtr<Float4> p(b->points);
     // Departure: fewer than three points have no bend (a count of 0 would never end the walk).
     if (b->pointCount < 3) return;
-    Vec4 d = Normalize3(Sub(Load(p[1]), CurrentEye()));
+    Vec4 d = UnitOr(Sub(Load(p[1]), CurrentEye()), Vec4{0.0f, 0.0f, 1.0f, 0.0f});
     GuestStackFrame frame(16);
     GuestPtr<Float4> tip = frame.Alloc<Float4>();
     for (uint32_t i = 1; i < b->pointCount - 1; ++i) {
         const Vec4 e = d;
         const Vec4 pi = Load(p[i]);
-        d = Normalize3(Sub(Load(p[i + 1]), pi));
+        d = UnitOr(Sub(Load(p[i + 1]), pi), e);
         const float dot = Dot3(e, d);
         const float a = framework::AcosF(dot) * LoadFloat(image::kRadiansToAngle);
         if (i < (2u * b->pointCount) / 3u && a > LoadFloat(image::kAt82009F00)) {
@@ -602,10 +609,12 @@ void SpawnBillboardBurst(GuestPtr<TaskNode> emitter) {
     const float w = e->quadWidth, h = e->quadHeight;
     const Vec4 origin = Load(e->start);
     const Vec4 d = Sub(CurrentEye(), origin);
-    const Vec4 right = Normalize3(Cross3(d, Vec4{0.0f, 1.0f, 0.0f, 0.0f}));
-    const Vec4 up = Normalize3(Cross3(right, d));
-    const Vec4 ed = Normalize3(d);
-    const Vec4 g = Normalize3(Vec4{d.x, 0.0f, d.z, d.w});
+    // An eye on the start, or straight above or below it, faces the quads
+    // along the world's axes.
+    const Vec4 right = UnitOr(Cross3(d, Vec4{0.0f, 1.0f, 0.0f, 0.0f}), Vec4{1.0f, 0.0f, 0.0f, 0.0f});
+    const Vec4 up = UnitOr(Cross3(right, d), Vec4{0.0f, 1.0f, 0.0f, 0.0f});
+    const Vec4 ed = UnitOr(d, Vec4{0.0f, 0.0f, 1.0f, 0.0f});
+    const Vec4 g = UnitOr(Vec4{d.x, 0.0f, d.z, d.w}, Vec4{0.0f, 0.0f, 1.0f, 0.0f});
     float pitch = framework::AcosF(Dot3(ed, g)) * c.radiansToAngle;
     if (ed.y > 0.0f) pitch = -pitch;
 
@@ -670,7 +679,8 @@ void EmitFlashFans(GuestPtr<TaskNode> node) {
                             intensity);
     Vec4 level = Load(s->chosenPoint);
     level.y = 0.0f;
-    const Vec4 d = Normalize3(level);
+    // A point on the vertical through the centre fans out along x.
+    const Vec4 d = UnitOr(level, Vec4{1.0f, 0.0f, 0.0f, level.w});
     for (int fan = 0; fan < 2; ++fan) {
         const uint32_t sparks = framework::RandomNextB() % 3 + 2;
         for (uint32_t i = 0; i < sparks; ++i) {

@@ -223,6 +223,24 @@ TEST_F(StripTest, BurstCountsFollowTheDensityAndIndicesStayGapless) {
     }
 }
 
+TEST_F(StripTest, ABurstStartingOnTheEyeOrStraightBelowItPlacesItsQuadsAtNumbers) {
+    // With no view the eye is the origin: a start there, or on the vertical
+    // through it, gives no direction to face the quads along.
+    const float starts[][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, -10.0f, 0.0f}, {0.0f, 10.0f, 0.0f}};
+    for (const auto& at : starts) {
+        SCOPED_TRACE(at[1]);
+        GuestPtr<QuadStripNode> s = StartedStrip(set_);
+        s->boltBudget = -100.0f;
+        s->start.x = at[0], s->start.y = at[1], s->start.z = at[2], s->start.w = 1.0f;
+        SpawnBillboardBurst(GuestPtr<TaskNode>(s.Address()));
+        std::vector<GuestAddress> quads = Children(GuestPtr<TaskNode>(s.Address()));
+        ASSERT_GE(quads.size(), 1u);
+        for (GuestAddress q : quads)
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) EXPECT_TRUE(std::isfinite(GuestPtr<BillboardQuadNode>(q)->world.m[r][c]));
+    }
+}
+
 TEST_F(StripTest, ASixQuadBurstRunsWithoutWritingPastTheBuffer) {
     // Enough draws that some burst makes six quads; the sixth writes no element.
     bool six = false;

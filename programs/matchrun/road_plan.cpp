@@ -6,6 +6,7 @@
 
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/menu_files.h"
 
 namespace matchrun {
@@ -60,6 +61,10 @@ namespace {
 constexpr float kStrikeDistance = 1.1f;
 constexpr int32_t kJabCycle = 20;
 constexpr int32_t kJabHeld = 2;
+// Behind the guard: how near side 1 strikes, and its jab at an idle opponent.
+constexpr float kGuardedStrikeDistance = 1.1f;
+constexpr int32_t kIdleJabCycle = 20;
+constexpr int32_t kIdleJabHeld = 2;
 }  // namespace
 
 void PressOnInTheFight(const RoadFrame& now, zuk::input::Gamepad pads[2]) {
@@ -67,6 +72,24 @@ void PressOnInTheFight(const RoadFrame& now, zuk::input::Gamepad pads[2]) {
     pads[0] = zuk::input::Gamepad{};
     if (game::fight::GetFighterRecord(0)->fighterDistance >= kStrikeDistance) pads[0].thumbLX = 32767;
     else if (now.stateFrames % kJabCycle < kJabHeld) pads[0].buttons = zuk::input::kButtonX;
+}
+
+void PressOnBehindTheGuard(const RoadFrame& now, zuk::input::Gamepad pads[2]) {
+    if (now.mode != game::flow::kFlowModeMatch || now.sceneState != game::flow::kSceneStateFight) return;
+    pads[0] = zuk::input::Gamepad{};
+    const game::fight::FighterRecord& self = *game::fight::GetFighterRecord(0);
+    const game::fight::FighterRecord& other = *game::fight::GetFighterRecord(1);
+    if (self.fighterDistance >= kGuardedStrikeDistance) {
+        pads[0].thumbLX = 32767;
+        return;
+    }
+    const int16_t reaction = other.slots[1].motionId;
+    const bool open =
+        reaction == fixture::kMoveBlock || reaction == fixture::kMoveHitReaction ||
+        (other.slots[0].motionId == fixture::kMoveStand && now.stateFrames % kIdleJabCycle < kIdleJabHeld);
+    const int16_t own = self.slots[0].motionId;
+    if (open && own != fixture::kMoveJab && own != fixture::kMoveKick) pads[0].buttons = zuk::input::kButtonX;
+    else pads[0].thumbLY = -32767;
 }
 
 bool Noted(const RoadResult& road, std::string_view text) {

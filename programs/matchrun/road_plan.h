@@ -165,6 +165,12 @@ std::function<bool(const RoadResult&, const RoadFrame&)> StopsWhenModeStartsAfte
 // pads the road's script chose for the frame; on every other frame the pads
 // stay as they are.
 void PressOnInTheFight(const RoadFrame& now, zuk::input::Gamepad pads[2]);
+// Side 1 presses on behind its guard in a fight, for a computer that trades
+// blow for blow: it walks up to the opponent, then keeps its guard and strikes
+// only when the opponent is open (staggered by a strike its guard blocked,
+// flinching from one that landed, or standing idle, on a jab's rhythm), never
+// while its own strike still plays.
+void PressOnBehindTheGuard(const RoadFrame& now, zuk::input::Gamepad pads[2]);
 // How many times the road has entered scene state `state` so far.
 uint32_t TimesEntered(const RoadResult& road, int32_t state);
 // Mode `mode` has started after the plan's watch noted a line beginning

@@ -60,7 +60,10 @@ RoadPlan ArcadeRoad() {
                TimesStarted(road, flow::kFlowModePictures) > 0;
     };
     plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
-        PressOnInTheFight(now, pads);
+        // The special bout's opponent trades blow for blow: side 1 fights it
+        // behind its guard.
+        if (TimesEntered(road, flow::kSceneStateSpecialBout) > 0) PressOnBehindTheGuard(now, pads);
+        else PressOnInTheFight(now, pads);
         // The unlock scene's announcement waits for a confirm (start) once shown.
         if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= kAnnouncementPressFrame &&
             now.inMode < kAnnouncementPressFrame + 3)

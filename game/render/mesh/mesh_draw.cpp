@@ -452,21 +452,24 @@ uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t index) {
         if (node->facingKind != 0) BuildFacingNodeMatrix(node);
         GuestPtr<MeshDrawGroup> group = Group(mesh, index);
         if (!group || group->indexCount == 0) return 0;
+        // Departure: a group's first binding comes before its material is bound (the
+        // mesh's last draw ended with none), so there is nothing to apply yet; the
+        // console read the shader words of a null material.
         GuestPtr<ParamBlockObject> applied(m.appliedMaterial);
         if (m.kind == kMeshKindMulti) {
             SendWorldMatrix(wrapper, m.storage, 0, NodeWorld(node));
-            ApplyBlockShaderGroup56(applied, mesh.Address());
+            if (applied) ApplyBlockShaderGroup56(applied, mesh.Address());
         } else if (m.kind == kMeshKindMorph) {
             const GuestAddress head = platform::VectorWordCount(m.passQueues[1].items) != 0
                                           ? Load32(Load32(m.passQueues[1].items.begin))
                                           : 0u;
             if (binding.Address() != head && binding->skeleton != 0 && Load32(binding->skeleton) != 0) {
                 BindMorphStreams(GuestPtr<PblElement>(Load32(binding->skeleton)));
-                ApplyBlockShaderGroup64(applied, mesh.Address());
+                if (applied) ApplyBlockShaderGroup64(applied, mesh.Address());
             }
             SendWorldMatrix(wrapper, m.storage, 0, NodeWorld(node));
-            ApplyBlockShaderGroup60(applied, mesh.Address());
-            ApplyBlockShaderGroup48(applied, mesh.Address());
+            if (applied) ApplyBlockShaderGroup60(applied, mesh.Address());
+            if (applied) ApplyBlockShaderGroup48(applied, mesh.Address());
         }
         if (m.appliedGroup != static_cast<int32_t>(index)) {
             const GuestAddress material = GroupMaterial(group);

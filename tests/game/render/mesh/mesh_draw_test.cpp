@@ -457,6 +457,28 @@ TEST_F(MeshDrawTest, TheGroupMajorDrawSkipsBindingsAndHalvesHalfDraws) {
     EXPECT_EQ(apply_.callCount(), 2u);
 }
 
+TEST_F(MeshDrawTest, AGroupMajorDrawOfAMeshWithNoMaterialYetBindsOneBeforeApplyingIt) {
+    // A multi-node or morph mesh's first binding in render mode 1 comes
+    // before its group's material is bound: the draw's start leaves none.
+    for (uint32_t kind : {kMeshKindMulti, kMeshKindMorph}) {
+        SCOPED_TRACE(kind);
+        Mesh(0)->kind = kind;
+        Mode(1);
+        Queue(0);
+        ASSERT_EQ(BeginMeshDrawMode1(Mesh(0)), 1u);
+        Binding(0)->detailLevel = 1;
+        Mesh(0)->appliedMaterial = 0;
+        Mesh(0)->appliedGroup = -1;
+        const size_t binds = bind_.callCount();
+        const size_t before = d3d::Draws().size();
+        EXPECT_GT(DrawMeshGroupForBindings(Mesh(0), 0), 0u);
+        EXPECT_EQ(d3d::Draws().size(), before + 1);
+        EXPECT_EQ(bind_.callCount(), binds + 1);
+        EXPECT_NE(Mesh(0)->appliedMaterial, 0u);
+        EndMeshDraw(Mesh(0));
+    }
+}
+
 TEST_F(MeshDrawTest, ABindingQueuesItselfWhenItsNodeIsShownAndInView) {
     Mode(0);
     Queue(0);

@@ -14,6 +14,7 @@
 #include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/model_draw_values.h"
+#include "tools/fixture_game/particle_data.h"
 #include "tools/fixture_game/picture_files.h"
 #include "tools/fixture_game/opponent_values.h"
 #include "tools/fixture_game/result_files.h"
@@ -85,6 +86,11 @@ bool FillStageValues(std::string* problem) {
     // The sound's host-side values, beside the stage's: the fight's sound
     // loads read the fixture's sound archive.
     fixture::ApplyFightSoundValues();
+    // The stage's particle effects' values, which the stage model's effect
+    // sets spawn with (after the spawned objects' values, whose record the
+    // block completes).
+    if (!fixture::particles::ApplyParticleValues())
+        ZUK_LOG_WARN("io", "The particle tasks' values are not in place: the image holds no particle block");
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "game/fight/ground/stage_contacts.h"
 #include "game/flow/scenes/placement.h"
 #include "game/records/fighter_record.h"
+#include "game/flow/match/match_flow.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
@@ -41,6 +42,10 @@ StageSetup LoadStage(int32_t stage, const std::function<void()>& stepFrame) {
     flow::ModeControl& mode = *flow::GetModeControl();
     if (static_cast<int32_t>(guest::Load32(flow::kMemoryModeAddress)) != kMatchMemoryMode)
         flow::SetupModeMemoryLayout(kMatchMemoryMode);
+    // The effect work memory and the object pool roots, which the selection
+    // sets up before any stage of a match loads: the stage model's effect
+    // sets spawn into them as the model is created.
+    flow::FinishEventStream(0);
     const int32_t savedMode = mode.currentMode;
     const int32_t savedScene = g.sceneState;
     mode.currentMode = flow::kFlowModeMatch;

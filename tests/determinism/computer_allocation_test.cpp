@@ -143,8 +143,12 @@ Counts RunComputersInChild(uint32_t frames, Plan plan = {}) {
     return guest::testing::RunInChildProcess<Counts>([&] { return RunHere(frames, plan); });
 }
 
+// The two computers' first round may be decided within the first 600 frames
+// (the effects draw from the random generators the computer draws from, so
+// how soon a side's life runs out moves with them): its result loads the
+// winner's sound set, and the count begins once that set has been registered.
 TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
-    const Counts c = RunComputersInChild(600);
+    const Counts c = RunComputersInChild(600, Plan{nullptr, true});
     ASSERT_EQ(c.frames, 600u) << "the world did not start";
     EXPECT_GT(c.soundStarts, 0u) << "no sound started in the counted frames";
     // Both fighters stayed computer-played (the think path's style).

@@ -274,7 +274,7 @@ const std::vector<ModeChoice>& ModeChoices() {
         {16, GUEST_ADDRESS_OF(fe::ChooseModeEntry16), 24}, {17, GUEST_ADDRESS_OF(fe::ChooseModeEntry17), 25},
         {18, GUEST_ADDRESS_OF(fe::ChooseModeEntry18), 31}, {19, GUEST_ADDRESS_OF(fe::ChooseModeEntry19), 32},
         {20, GUEST_ADDRESS_OF(fe::ChooseModeEntry20), 33}, {22, GUEST_ADDRESS_OF(fe::ChooseModeEntry22), 34},
-        {25, GUEST_ADDRESS_OF(fe::ChooseModeEntry25), 37},
+        {25, GUEST_ADDRESS_OF(fe::ChooseModeEntry25), 37}, {26, GUEST_ADDRESS_OF(fe::ChooseModeEntry26), 38},
     };
     return choices;
 }

@@ -57,6 +57,8 @@ TEST(RoadStart, TheModeTableNamesTheRegisteredRoutinesOfEachModeOnTheLeg) {
          GUEST_ADDRESS_OF(flow::EndMovieMode)},
         {flow::kFlowModeTitle, GUEST_ADDRESS_OF(flow::StartTitle), GUEST_ADDRESS_OF(flow::UpdateTitle),
          GUEST_ADDRESS_OF(flow::EndTitle)},
+        {flow::kFlowModeDefaultB, GUEST_ADDRESS_OF(flow::StartAttractShowcase),
+         GUEST_ADDRESS_OF(flow::UpdateAttractShowcase), 0},
         {flow::kFlowModeFrontEndEntry, GUEST_ADDRESS_OF(frontend::MenuHubStartEntry),
          GUEST_ADDRESS_OF(frontend::MenuHubUpdateEntry), GUEST_ADDRESS_OF(frontend::MenuHubEndEntry)},
     };

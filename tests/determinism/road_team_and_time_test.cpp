@@ -374,7 +374,9 @@ TEST_F(SurvivalRoad, ANewStageOpensABoutAndTheSameStageBringsTheNextOpponentIn) 
         EXPECT_EQ(a.bouts[i].stage, fixture::HomeStageOf(fixture::SurvivalOpponentOf(step)));
         EXPECT_TRUE(a.bouts[i].computer[1]);
         EXPECT_EQ(a.bouts[i].outcome, 10) << "a won step of survival";
-        EXPECT_EQ(a.bouts[i].firstRound, flow::kRoundResultEndOne) << "the first opponent knocked out";
+        // Side 1 keeps its guard between its strikes: it knocks the first
+        // opponent out with its own life above the threshold.
+        EXPECT_EQ(a.bouts[i].firstRound, flow::kRoundResultEndOneHealthy) << "the first opponent knocked out";
     }
     std::vector<int32_t> walkedIn;
     for (uint32_t i = 0; i < a.changeCount; ++i)

@@ -49,6 +49,9 @@ constexpr ModeRoutines kBootModes[] = {
     // neither mode 6 nor a match plays movie 0 and then asks for the title).
     {11, 0x821D2678, 0x821D2710, 0x821D0F80, "the opening movie"},
     {5, 0x821D2940, 0x821D29B8, 0x821D1218, "the title"},
+    // The second default mode, taken in turn with the movie while nothing is
+    // asked for: the attract showcase, whose wait sets up a showcase demo.
+    {12, 0x821D24F0, 0x821D2588, 0, "the attract showcase"},
     // The front end the title's press asks for: the mode-select menu hub
     // (its task entries; the hub lays out memory mode 2 itself).
     {40, 0x82161088, 0x821610E0, 0x8215F308, "the menu hub"},

@@ -15,6 +15,9 @@
 
 namespace fixture {
 
+// action_classes.cpp: the action objects' class tables, named by `values`.
+void AddActionClassTables(FixtureGame& game, game::opponent::CpuImageData& values);
+
 namespace {
 
 namespace fe = ::game::frontend;
@@ -45,7 +48,8 @@ void AddCountedCharacters(FixtureGame& game) {
 // the reader copies them back), then the band limits of every character.
 void AddOpponentValues(FixtureGame& game) {
     using game::opponent::CpuImageData;
-    const CpuImageData values = OpponentValues();
+    CpuImageData values = OpponentValues();
+    AddActionClassTables(game, values);
     game.Put32(kOpponentValuesAddress, kOpponentValuesMagic);
     game.Put32(kOpponentValuesAddress + 4, sizeof(CpuImageData));
     game.Put32(kOpponentValuesAddress + 8, kOpponentBandTableBytes);

@@ -26,6 +26,7 @@
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/fighter_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/model_meshes.h"
 
 namespace fixture {
@@ -438,6 +439,7 @@ void AddFighters(FixtureGame& game) {
         if (c.id == FixtureCharacters().front().id) {
             game.Note("  every character's body: " + BodyControllerNote(static_cast<int>(BodySkeleton().size())));
             game.Note("  every character's " + BodyMovesNote());
+            game.Note("  every character's " + ModeMoveRulesNote());
         }
     }
 }

@@ -9,6 +9,8 @@
 #include "tests/support/motion_encoder.h"
 #include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/mode_move_rules.h"
+#include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/move_effects.h"
 #include "tools/fixture_game/spawned_data.h"
 #include "tools/fixture_game/trail_data.h"
@@ -66,6 +68,7 @@ constexpr int16_t kCondOtherSlot = 18;     // the other slot plays a motion
 constexpr int16_t kCondLeaving = 84;       // the slot's exit script is running
 constexpr int16_t kCondButtonsHeld = 5;    // the game's button word AND a mask (two words: held now)
 constexpr int16_t kCondComputer = 62;      // the fighter's control kind is 1: played by the computer
+constexpr int16_t kCondGameMode = 92;      // the game mode is the word's
 
 // A cause of the combined reaction flag (byte variable 14, the OR of 15..20,
 // 45 and 65): clearing it makes the flag their OR again.
@@ -237,6 +240,10 @@ Bytes MoveScript(Move move, const Pace& pace) {
     for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
         if (!extra.empty()) Events(s, extra);
     for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
+    for (const ModeMoveRules& m : ModeMoveRulesOf(move))
+        s.If({kCondGameMode, m.gameMode}, [&m](Script& c) {
+            for (const BodyMoveRule& r : m.rules) c.When(r.condition, r.natives, r.end);
+        });
     for (const BodyMoveRule& r : BodyMoveRules(move)) s.When(r.condition, r.natives, r.end);
     switch (move) {
         case kMoveStand:
@@ -601,6 +608,7 @@ Bytes BuildBodyShapes() {
     Bytes out;
     AppendSphere(out, 0, 0.0f, 0.9f, 0.0f, 0.35f);
     AppendSphere(out, 1, 0.0f, 1.5f, 0.0f, 0.25f);
+    AppendFlatPushShapes(out);
     AppendEnd(out);
     return out;
 }
@@ -611,6 +619,7 @@ Bytes BuildContactShapes(const Pace& pace) {
     AppendSphere(out, kPartHead, 0.0f, 1.6f, 0.0f, 0.2f);
     AppendSphere(out, kPartHand, 0.0f, 1.3f, pace.reach, 0.2f);
     AppendSphere(out, kPartFoot, 0.0f, 0.7f, pace.reach + 0.15f, 0.22f);
+    AppendFlatContactShapes(out);
     AppendEnd(out);
     return out;
 }

@@ -114,7 +114,9 @@ enum ScriptNative : uint8_t {
     kNativeStopOtherSlot = 20,        // ends the other slot's motion
     kNativeStartQueued = 21,          // starts the current slot's queued motion
     kNativeSetFloatPair = 22,         // eases one of the fighter's float pairs to a value
-    kNativeCount = 23,
+    kNativeSetShortVariable = 23,     // sets a short variable by number to a value
+    kNativeSetByteVariable = 24,      // sets a byte variable by number
+    kNativeCount = 25,
 };
 inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
     0x820E25E8,                                      // the motion command runner
@@ -130,6 +132,7 @@ inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
     0x821C1718, 0x821C1730, 0x821C1748,              // the stops of slot 0, slot 1, the other
     0x821C2040,                                      // the queued motion's start
     0x821BE420,                                      // a float pair eased
+    0x821BE368, 0x821BFA90,                          // a short variable set, a byte variable set
 };
 // The table as the image holds it: big-endian routine addresses.
 Bytes BuildScriptNativeTable();

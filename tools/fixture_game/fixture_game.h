@@ -114,6 +114,10 @@ void AddModeResultFiles(FixtureGame& game);
 void AddPictureFiles(FixtureGame& game);
 // The computer opponent's values and a lost game's way back (computer_files.cpp).
 void AddComputerFiles(FixtureGame& game);
+// The stage's particle effects: the handler table, the particle tasks'
+// descriptors, constants and values (particle_files.cpp); added last, so the
+// constants other pieces gave keep their values.
+void AddStageParticleEffects(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

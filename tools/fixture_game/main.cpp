@@ -11,6 +11,7 @@
 #include "tools/fixture_game/model_meshes.h"
 #include "tools/fixture_game/unlock_files.h"
 #include "tools/fixture_game/pause_files.h"
+#include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -47,6 +48,8 @@ void AddEverything(FixtureGame& game) {
     AddPauseFiles(game);
     AddComputerFiles(game);
     AddModelDrawValues(game);
+    AddStageParticleEffects(game);
+    AddFlatShapeClasses(game);
     game.LayOutArchives();
 }
 

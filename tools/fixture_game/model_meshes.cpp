@@ -1,6 +1,7 @@
 // The fixture models' meshes and the image values their draw goes through
 // (model_meshes.h says what each piece holds).
 #include "tools/fixture_game/model_meshes.h"
+#include "tools/fixture_game/particle_data.h"
 
 #include <cstring>
 #include <string>
@@ -414,7 +415,10 @@ Bytes StageModelEntry() {
     model.AddRequired();
     AddModelMeshes(model, MeshedModel::kStage);
     namespace par = ::game::render::device_testing;
-    return par::BuildParFile({{"stage", 0, model.Build(false)}, {"package", 0, par::BuildParFile({})}});
+    // The instance description holds the stage's effect sets (particle_data.h).
+    return par::BuildParFile({{"stage", 0, model.Build(false)},
+                              {"package", 0, par::BuildParFile({})},
+                              {"effects", 0, particles::StageEffectDescription()}});
 }
 
 namespace {

@@ -37,6 +37,12 @@ static_assert(sizeof(game::opponent::CpuImageData) % 4 == 0);
 inline constexpr uint32_t kOpponentBandTableAddress =
     (kOpponentValuesAddress + kOpponentValuesHeader + sizeof(game::opponent::CpuImageData) + 15u) & ~15u;
 static_assert(kOpponentBandTableAddress + kOpponentBandTableBytes <= kOpponentValuesAddress + 0x1000);
+// After the band table: the action objects' class tables (two words a class,
+// in the objects' order), which the record's class words name.
+inline constexpr uint32_t kOpponentClassTablesAddress =
+    (kOpponentBandTableAddress + kOpponentBandTableBytes + 15u) & ~15u;
+static_assert(kOpponentClassTablesAddress + 8u * game::opponent::kCpuActionObjectCount <=
+              kOpponentValuesAddress + 0x1000);
 
 // The opponent's image values by role; the band table is the block's.
 inline game::opponent::CpuImageData OpponentValues() {

@@ -150,7 +150,7 @@ const std::vector<NamedText>& PauseTexts() {
         static const char* const kModes[kDummyModeRows] = {
             "STAND", "CROUCH", "JUMP",   "GUARD",  "WALK",   "DASH",   "BACK",   "ROLL",
             "SPIN",  "RISE",   "JAB",    "KICK",   "THROW",  "COMBO",  "CHARGE", "DODGE",
-            "TAUNT", "SWEEP",  "REPEAT", "RECORD", "REPLAY", "RANDOM", "CPU",
+            "TAUNT", "SWEEP",  "REPEAT", "RECORD", "REPLAY", "RANDOM", "CPU",    "HOP",
         };
         for (int32_t r = 0; r < kDummyModeRows; ++r) t.push_back({LabelId(kModeLabel0 + r), kModes[r]});
         // The notice of the front end's first entry (kind 8), which practice's

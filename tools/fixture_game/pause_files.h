@@ -25,7 +25,7 @@ inline constexpr int32_t kPauseMenuRows = 2;
 // kDummyModeEntries[r] (each handler writes its control mode into the other
 // fighter's record and closes every screen).
 inline constexpr int32_t kDummyModeEntries[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                                12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 25};
+                                                12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 25, 26};
 inline constexpr int32_t kDummyModeRows = static_cast<int32_t>(sizeof(kDummyModeEntries) / sizeof(int32_t));
 // The pad page: row k hands the dummy to pad k (entries 27..30); the page's
 // opening routine enables the rows of the pads present.

@@ -40,6 +40,7 @@
 #include "tests/game/render/model/par_builder.h"
 #include "tests/support/ground_data.h"
 #include "tests/support/pmd_builder.h"
+#include "tools/fixture_game/particle_data.h"
 
 namespace fixture::stage {
 
@@ -60,8 +61,9 @@ inline constexpr float kCellSize = 4.0f;
 inline constexpr float kWallAt = 10.0f;
 inline constexpr float kWallBottom = -1.0f;
 inline constexpr float kWallTop = 6.0f;
-// The floor's surface kind (plain ground) and the walls' (plain wall).
-inline constexpr uint32_t kFloorKind = 0;
+// The floor's surface kind (a loose ground: its dust flutters in the force
+// fields) and the walls' (plain wall).
+inline constexpr uint32_t kFloorKind = 5;
 inline constexpr uint32_t kWallKind = 0;
 
 // The start entry of the stage (direction in turns, centre, radius) and the
@@ -344,13 +346,16 @@ inline ground_testing::GridLayout GroundLayout() {
     return layout;
 }
 
-// The model entry: the model file (big-endian, its sections without records)
-// and its texture package (no textures) in one data file.
+// The model entry: the model file (big-endian, its sections without records),
+// its texture package (no textures) and its instance description (the
+// stage's effect sets, particle_data.h) in one data file.
 inline Bytes ModelEntry() {
     guest::testing::PmdFile model(3, 0, 0);
     model.AddRequired();
     namespace par = game::render::device_testing;
-    return par::BuildParFile({{"stage", 0, model.Build(false)}, {"package", 0, par::BuildParFile({})}});
+    return par::BuildParFile({{"stage", 0, model.Build(false)},
+                              {"package", 0, par::BuildParFile({})},
+                              {"effects", 0, particles::StageEffectDescription()}});
 }
 
 // The ground entry: little-endian, as a stage file carries it (the set-up

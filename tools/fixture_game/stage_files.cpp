@@ -27,9 +27,10 @@ void AddStage(FixtureGame& game) {
     // The stage file, at the member the stage loader reads for stage 1.
     game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile(StageModelEntry()));
     game.Note("stage archive member " + std::to_string(kStageFileId) +
-              ": the stage file (a floor of 24 x 24 units at height 0, walls 10 units from the centre on four sides, "
-              "two steady lights, five more of other kinds, one following the camera (light_files.h), and a distance "
-              "cue, a neutral cue override, a model of one node and the floor's mesh; no stage sounds)");
+              ": the stage file (a floor of 24 x 24 units at height 0 of surface kind " + std::to_string(kFloorKind) +
+              ", walls 10 units from the centre on four sides, two steady lights, five more of other kinds, one "
+              "following the camera (light_files.h), and a distance cue, a neutral cue override, a model of one "
+              "node and the floor's mesh whose description holds the stage's effect sets; no stage sounds)");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

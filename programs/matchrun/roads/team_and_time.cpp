@@ -8,6 +8,7 @@
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/team_files.h"
 
@@ -100,6 +101,33 @@ constexpr uint32_t kSpotlightPressEvery = 100;
 constexpr uint32_t kSurvivalRoadOpponents = 1;
 constexpr uint32_t kSurvivalRoadBouts = 1;
 
+// Survival's computer plays at level 8, where pressing on trades blow for
+// blow and either side may take the bout: side 1 walks up to the opponent,
+// then keeps its guard and strikes only when the opponent is open (staggered
+// by a strike its own guard blocked, flinching from one that landed, or
+// standing idle, on a jab's rhythm), never while its own strike still plays.
+constexpr float kGuardedStrikeDistance = 1.1f;
+constexpr int32_t kIdleJabCycle = 20;
+constexpr int32_t kIdleJabHeld = 2;
+
+void PressOnBehindTheGuard(const RoadFrame& now, Gamepad pads[2]) {
+    if (now.mode != flow::kFlowModeMatch || now.sceneState != flow::kSceneStateFight) return;
+    pads[0] = Gamepad{};
+    const game::fight::FighterRecord& self = *game::fight::GetFighterRecord(0);
+    const game::fight::FighterRecord& other = *game::fight::GetFighterRecord(1);
+    if (self.fighterDistance >= kGuardedStrikeDistance) {
+        pads[0].thumbLX = 32767;
+        return;
+    }
+    const int16_t reaction = other.slots[1].motionId;
+    const bool open =
+        reaction == fixture::kMoveBlock || reaction == fixture::kMoveHitReaction ||
+        (other.slots[0].motionId == fixture::kMoveStand && now.stateFrames % kIdleJabCycle < kIdleJabHeld);
+    const int16_t own = self.slots[0].motionId;
+    if (open && own != fixture::kMoveJab && own != fixture::kMoveKick) pads[0].buttons = kButtonX;
+    else pads[0].thumbLY = -32767;
+}
+
 RoadPlan SurvivalRoad() {
     RoadPlan plan = CourseRoad("survival",
                                "one player against the computer through survival's course: the first opponent "
@@ -107,7 +135,7 @@ RoadPlan SurvivalRoad() {
                                "and the count screen of the course's end",
                                flow::kGameModeSurvival);
     plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
-        if (road.beaten.size() < kSurvivalRoadOpponents) PressOnInTheFight(now, pads);
+        if (road.beaten.size() < kSurvivalRoadOpponents) PressOnBehindTheGuard(now, pads);
         else if (now.mode == flow::kFlowModeMatch) pads[0] = Gamepad{};
         // The spotlight: the name entry of the course's ranking first (start
         // ends it), then the spotlight's skip; a press every while.

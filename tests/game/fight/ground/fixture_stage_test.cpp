@@ -157,6 +157,34 @@ TEST_F(FixtureStageTest, TheStageFileLoadsThroughTheStageTaskAndItsGroundIsSetUp
     EXPECT_FLOAT_EQ(lights_->fogFar, 120.0f);
 }
 
+TEST_F(FixtureStageTest, TheStageModelsDescriptionIsTakenWithOneBindingPerEffectSet) {
+    // The description is checked against its bytes as the model is made: a
+    // refused one would leave the stage without its effect sets.
+    LoadFixtureStage();
+    GuestPtr<game::render::ModelInstance> instance(game::progress::kStageGlobalsAddress +
+                                                   offsetof(game::progress::StageGlobals, stageModel));
+    const std::vector<fixture::particles::StageEffectSet>& sets = fixture::particles::StageEffectSets();
+    ASSERT_EQ(game::render::GetInstanceBindingCount(instance), sets.size());
+    for (uint32_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(i);
+        GuestPtr<game::render::InstanceBinding> b = game::render::GetInstanceBinding(instance, i);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->record->kind, sets[i].kind);
+        EXPECT_EQ(b->record->nodeNameCount, sets[i].points);
+        // The header the effects read: the size factor and the translation.
+        EXPECT_FLOAT_EQ(game::LoadFloat(b->record.Address() + 4), sets[i].sizeFactor);
+        EXPECT_FLOAT_EQ(game::LoadFloat(b->record.Address() + 64), sets[i].translation[0]);
+        // The model has no nodes: every point stands at the origin.
+        for (uint32_t p = 0; p < sets[i].points; ++p) {
+            const GuestAddress pose = game::render::LookupSetEntry32(b.Address(), static_cast<int32_t>(p));
+            ASSERT_NE(pose, 0u);
+            EXPECT_EQ(game::LoadFloat(pose), 0.0f);
+            EXPECT_EQ(game::LoadFloat(pose + 12), 1.0f);
+        }
+        EXPECT_EQ(game::render::LookupSetEntry32(b.Address(), sets[i].points), 0u);
+    }
+}
+
 TEST_F(FixtureStageTest, TheLoadedGroundAnswersHeightsInsideAndNoGroundOutside) {
     LoadFixtureStage();
     struct Case {

@@ -187,12 +187,14 @@ TEST_F(FighterMovesDataTest, EachMovePlaysItsClipRunsAScriptAndTheStrikesCarryTh
 
 TEST_F(FighterMovesDataTest, TheShapesBuildWithTheHitAndStrikePartsTheAttacksName) {
     const fixture::FighterMoves m = fixture::BuildFighterMoves(4);
+    // Each list: its spheres, then a swept segment and a triangle (the push
+    // list's on ids 2 and 3, the contact list's both on part 22).
     struct Case {
         const fixture::Bytes* records;
         int32_t ids;
-        int shapes;
+        int spheres;
     };
-    const Case cases[] = {{&m.bodyShapes, 2, 2}, {&m.contactShapes, fixture::kPartFoot + 1, 4}};
+    const Case cases[] = {{&m.bodyShapes, 4, 2}, {&m.contactShapes, fixture::kPartFoot + 1, 4}};
     for (const Case& c : cases) {
         const GuestAddress records = Put(*c.records);
         const GuestAddress buffer = Alloc(0x1000);
@@ -202,16 +204,22 @@ TEST_F(FighterMovesDataTest, TheShapesBuildWithTheHitAndStrikePartsTheAttacksNam
                                     GuestPtr<be<uint32_t>>(out + 8));
         EXPECT_EQ(Load32(out), buffer);
         EXPECT_EQ(static_cast<int32_t>(Load32(out + 4)), c.ids);
-        int count = 0;
+        std::vector<uint8_t> kinds;
         uint64_t ids = 0;
         for (GuestPtr<CollisionShape> s(buffer); s; s = s->next) {
-            ++count;
+            kinds.push_back(s->kind);
             ids |= s->idMask;
-            EXPECT_EQ(s->kind, kSphereShapeKind);
         }
-        EXPECT_EQ(count, c.shapes);
+        std::vector<uint8_t> expected(static_cast<size_t>(c.spheres), kSphereShapeKind);
+        expected.push_back(kSweptSegmentShapeKind);
+        expected.push_back(kTriangleShapeKind);
+        EXPECT_EQ(kinds, expected);
         if (c.records == &m.contactShapes) {
-            for (const fixture::AttackPlan& a : fixture::FighterAttacks(4)) EXPECT_EQ(ids & a.partMask, a.partMask);
+            for (const fixture::AttackPlan& a : fixture::FighterAttacks(4)) {
+                EXPECT_EQ(ids & a.partMask, a.partMask);
+                // No strike names the flat shapes' part.
+                EXPECT_EQ(a.partMask & (uint64_t{1} << 22), 0u);
+            }
             EXPECT_NE(ids & (uint64_t{1} << fixture::kPartTorso), 0u);
         }
     }
@@ -494,6 +502,46 @@ TEST_F(FixtureStrikeTest, AJabInReachLandsOnTheBodyAndAGuardBlocksIt) {
             EXPECT_EQ(hit.baseDamage, attacks[c.button == fixture::kButtonJab ? 0 : 1].damage);
         }
     }
+}
+
+// The flat shapes beside the spheres: the contact list's are placed, prepared
+// and tested every pass and touch nothing (they lie far below the ground), and
+// the push list's give no depth against any shape, so the fight's contacts and
+// pushes are the spheres' alone.
+TEST_F(FixtureStrikeTest, TheFlatShapesTouchNothingAndPushNothing) {
+    constexpr uint32_t kFlatPart = 22;
+    Face(0.3f);  // the torso spheres overlap
+    CollidePartLists(PartBlock(f0), GuestPtr<Matrix44>(bones[0]), PartBlock(f1), GuestPtr<Matrix44>(bones[1]), 0, 0, 0,
+                     0);
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        SCOPED_TRACE(f->fighterIndex);
+        const PartListOwner& b = *PartBlock(f);
+        EXPECT_NE(static_cast<uint64_t>(b.contactMasks[fixture::kPartTorso]), 0u);
+        EXPECT_EQ(static_cast<uint64_t>(b.contactMasks[kFlatPart]), 0u);
+        for (uint32_t i = 0; i < kContactMaskCount; ++i)
+            EXPECT_EQ(static_cast<uint64_t>(b.contactMasks[i]) & (uint64_t{1} << kFlatPart), 0u) << i;
+    }
+    // The push lists, placed on the same bones.
+    GuestPtr<CollisionShape> push[2];
+    for (GuestPtr<FighterRecord> f : {f0, f1}) {
+        const GuestAddress out = Alloc(16);
+        BuildCollisionShapesBounded(0, Put(moves.bodyShapes), static_cast<uint32_t>(moves.bodyShapes.size()),
+                                    Alloc(0x800), 0x800, GuestPtr<be<uint32_t>>(out), GuestPtr<be<int32_t>>(out + 4),
+                                    GuestPtr<be<uint32_t>>(out + 8));
+        push[f->fighterIndex] = GuestPtr<CollisionShape>(Load32(out));
+        for (GuestPtr<CollisionShape> s = push[f->fighterIndex]; s; s = s->next)
+            CallVirtual<void>(s.Address(), kShapeUpdateWorldSlot, GuestPtr<Matrix44>(bones[f->fighterIndex]));
+    }
+    const GuestAddress scratch = Alloc(sizeof(ShapeScratch));
+    int flatPairs = 0;
+    for (GuestPtr<CollisionShape> a = push[0]; a; a = a->next)
+        for (GuestPtr<CollisionShape> b = push[1]; b; b = b->next) {
+            const float depth = CallVirtual<float>(a.Address(), kShapePenetrationSlot, b, scratch);
+            if (a->kind == kSphereShapeKind && b->kind == kSphereShapeKind) continue;
+            ++flatPairs;
+            EXPECT_EQ(depth, 0.0f) << int{a->kind} << " against " << int{b->kind};
+        }
+    EXPECT_EQ(flatPairs, 4 * 4 - 2 * 2);
 }
 
 TEST_F(FixtureStrikeTest, TheStrikePartIsOffOutsideTheWindow) {

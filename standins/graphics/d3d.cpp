@@ -119,30 +119,50 @@ void DirtyGroups(uint64_t mask, std::vector<uint32_t>& groups) {
         if (mask & (uint64_t{1} << (63 - g))) groups.push_back(g);
 }
 
-// The least room a record's vertex or index bytes take, and their room
-// rounded up to a power of two above it: a record the next frame's draw at
-// the same place takes again has room for bytes a little more or less.
-constexpr uint64_t kLeastRecordBytes = 256;
-void SizeRecordBytes(std::vector<uint8_t>& bytes, uint64_t size) {
-    if (bytes.capacity() < size) bytes.reserve(std::bit_ceil(std::max(size, kLeastRecordBytes)));
-    bytes.resize(size);
+// The most dirty constant groups a draw notes (one bit of the 64-bit mask each).
+constexpr size_t kRegisterGroups = 64;
+
+// Makes `bytes` room in a record's buffer, doubling what it had, so that the
+// spare records' buffers soon hold what any steady frame draws.
+void MakeRoom(std::vector<uint8_t>& buffer, uint64_t bytes) {
+    if (buffer.capacity() < bytes) buffer.reserve(std::max<size_t>(bytes, 2 * buffer.capacity()));
 }
 
-// A record to fill: an emptied one with its buffers when there is one.
-DrawRecord TakeDrawRecord(Recorder& r) {
+// The vertex and index bytes a new record has room for: more than any of the
+// game's draws copies (its batches' and meshes' draws copy a few dozen).
+constexpr size_t kRecordVertexRoom = 256, kRecordIndexRoom = 256;
+
+// A new record, with room for every constant group and a draw's bytes.
+DrawRecord FreshDrawRecord() {
+    DrawRecord fresh{};
+    fresh.vertexRegisters.reserve(kRegisterGroups);
+    fresh.pixelRegisters.reserve(kRegisterGroups);
+    fresh.vertices.reserve(kRecordVertexRoom);
+    fresh.indices.reserve(kRecordIndexRoom);
+    return fresh;
+}
+
+// A record to fill: an emptied one with its buffers when there is one,
+// preferring one whose buffers already hold the draw's vertex and index
+// bytes (the frame's draws come in a changing order and sizes: a record made
+// for a small batch and handed a larger draw would grow in the middle of a
+// steady frame).
+DrawRecord TakeDrawRecord(Recorder& r, uint64_t vertexBytes, uint64_t indexBytes) {
     if (r.spareDraws.empty()) {
-        // The first draw makes every record a frame can hold at once, each
-        // with room for a small draw's vertex and index bytes and every dirty
-        // group, so that no later frame makes one, however many it draws.
+        // The first draw makes every record a frame can hold at once, so that
+        // no later frame makes one, however many it draws.
         r.draws.reserve(kDrawCapacity);
         r.spareDraws.reserve(kDrawCapacity);
-        for (size_t n = r.draws.size(); n < kDrawCapacity; ++n) {
-            DrawRecord draw;
-            draw.vertices.reserve(kLeastRecordBytes);
-            draw.indices.reserve(kLeastRecordBytes);
-            draw.vertexRegisters.reserve(64);
-            draw.pixelRegisters.reserve(64);
-            r.spareDraws.push_back(std::move(draw));
+        for (size_t n = r.draws.size(); n < kDrawCapacity; ++n) r.spareDraws.push_back(FreshDrawRecord());
+    }
+    const auto fits = [&](const DrawRecord& d) {
+        return d.vertices.capacity() >= vertexBytes && d.indices.capacity() >= indexBytes;
+    };
+    if (!fits(r.spareDraws.back())) {
+        for (size_t i = r.spareDraws.size(); i-- > 0;) {
+            if (!fits(r.spareDraws[i])) continue;
+            std::swap(r.spareDraws[i], r.spareDraws.back());
+            break;
         }
     }
     DrawRecord draw = std::move(r.spareDraws.back());
@@ -155,8 +175,16 @@ DrawRecord TakeDrawRecord(Recorder& r) {
     return draw;
 }
 
+// The bytes of vertices or indices a draw copies: none past the cap, so that
+// a wild count cannot copy the whole memory.
+constexpr uint64_t kMaxVertexBytes = 1u << 20;
+
+// Records a draw with its vertex bytes (none with `vertexBytesToo` false: a
+// draw from an index buffer, whose indices name them) and the index bytes at
+// `indexFrom`.
 void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_t start, uint32_t count,
-                GuestAddress data, uint32_t stride) {
+                GuestAddress data, uint32_t stride, bool vertexBytesToo = true, GuestAddress indexFrom = 0,
+                uint64_t indexBytes = 0) {
     Recorder& r = R();
     if (r.draws.size() >= kDrawCapacity) {
         ++r.droppedDraws;
@@ -165,7 +193,21 @@ void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_
         Store64(device + kFetchDirtyOffset, 0);
         return;
     }
-    DrawRecord draw = TakeDrawRecord(r);
+    // The vertex bytes: inline data, or stream 0's buffer data from the
+    // buffer header's base word.
+    GuestAddress from = 0;
+    if (!vertexBytesToo) {
+    } else if (inlineVertices) {
+        from = data;
+    } else if (r.state.streams[0].buffer != 0) {
+        GuestAddress base = Load32(r.state.streams[0].buffer + kHeaderBase);
+        stride = r.state.streams[0].stride;
+        if (base != 0) from = base + r.state.streams[0].offset + start * stride;
+    }
+    const uint64_t bytes = uint64_t{count} * stride;
+    const bool copyVertices = from != 0 && bytes != 0 && bytes <= kMaxVertexBytes;
+    const bool copyIndices = indexFrom != 0 && indexBytes != 0 && indexBytes <= kMaxInlineBytes;
+    DrawRecord draw = TakeDrawRecord(r, copyVertices ? bytes : 0, copyIndices ? indexBytes : 0);
     draw.sequence = r.sequence;
     draw.inlineVertices = inlineVertices;
     draw.primitiveType = type;
@@ -173,22 +215,15 @@ void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_
     draw.count = count;
     draw.declaration = r.state.declaration;
     std::memcpy(draw.streams, r.state.streams, sizeof(draw.streams));
-    // The vertex bytes: inline data, or stream 0's buffer data from the
-    // buffer header's base word, capped so a wild count cannot copy the
-    // whole memory.
-    constexpr uint64_t kMaxVertexBytes = 1u << 20;
-    GuestAddress from = 0;
-    if (inlineVertices) {
-        from = data;
-    } else if (r.state.streams[0].buffer != 0) {
-        GuestAddress base = Load32(r.state.streams[0].buffer + kHeaderBase);
-        stride = r.state.streams[0].stride;
-        if (base != 0) from = base + r.state.streams[0].offset + start * stride;
-    }
-    uint64_t bytes = uint64_t{count} * stride;
-    if (from != 0 && bytes != 0 && bytes <= kMaxVertexBytes) {
-        SizeRecordBytes(draw.vertices, bytes);
+    if (copyVertices) {
+        MakeRoom(draw.vertices, bytes);
+        draw.vertices.resize(bytes);
         std::memcpy(draw.vertices.data(), HostPtr(from), bytes);
+    }
+    if (copyIndices) {
+        MakeRoom(draw.indices, indexBytes);
+        draw.indices.resize(indexBytes);
+        std::memcpy(draw.indices.data(), HostPtr(indexFrom), indexBytes);
     }
     draw.state = r.state;
     DirtyGroups(Load64(device + kVertexDirtyOffset), draw.vertexRegisters);
@@ -527,18 +562,15 @@ namespace {
 
 uint32_t IndexBytes(uint32_t format) { return format == kIndexFormat32 ? 4 : 2; }
 
-// Fills the index fields of the draw just recorded.
-void NoteIndices(int32_t baseVertex, uint32_t format, GuestAddress from, uint64_t bytes) {
+// Fills the index fields of the draw just recorded (its index bytes are
+// copied as it is recorded).
+void NoteIndices(int32_t baseVertex, uint32_t format) {
     Recorder& r = R();
     if (r.draws.empty() || r.draws.back().sequence != r.sequence) return;
     DrawRecord& draw = r.draws.back();
     draw.indexed = true;
     draw.baseVertex = baseVertex;
     draw.indexFormat = format;
-    if (from != 0 && bytes != 0 && bytes <= kMaxInlineBytes) {
-        SizeRecordBytes(draw.indices, bytes);
-        std::memcpy(draw.indices.data(), HostPtr(from), bytes);
-    }
 }
 
 // Takes a scratch area for an inline draw, or 0 (refused).
@@ -572,10 +604,8 @@ void D3DDrawIndexedVertices(GuestAddress device, uint32_t primitiveType, int32_t
                             uint32_t indexCount) {
     Record("D3DDrawIndexedVertices", {primitiveType, static_cast<uint32_t>(baseVertex), startIndex, indexCount});
     if (!DeviceOk(device, "D3DDrawIndexedVertices")) return;
-    RecordDraw(device, false, primitiveType, startIndex, indexCount, 0, 0);
     // The vertex bytes of an indexed draw are not captured; its indices are.
     Recorder& r = R();
-    if (!r.draws.empty() && r.draws.back().sequence == r.sequence) r.draws.back().vertices.clear();
     const GuestAddress buffer = r.state.indices;
     uint32_t format = kIndexFormat16;
     GuestAddress from = 0;
@@ -586,7 +616,9 @@ void D3DDrawIndexedVertices(GuestAddress device, uint32_t primitiveType, int32_t
         if (base != 0 && (uint64_t{startIndex} + indexCount) * size <= Load32(buffer + kIndexBufferSize))
             from = base + startIndex * static_cast<uint32_t>(size);
     }
-    NoteIndices(baseVertex, format, from, uint64_t{indexCount} * IndexBytes(format));
+    RecordDraw(device, false, primitiveType, startIndex, indexCount, 0, 0, false, from,
+               uint64_t{indexCount} * IndexBytes(format));
+    NoteIndices(baseVertex, format);
 }
 
 GuestAddress D3DBeginVertices(GuestAddress device, uint32_t primitiveType, uint32_t vertexCount, uint32_t stride) {
@@ -636,9 +668,10 @@ void D3DEndIndexedVertices(GuestAddress device) {
         return;
     }
     const Recorder::InlineDraw d = r.inlineDraw;
-    RecordDraw(device, true, d.type, 0, d.vertexCount, d.area, d.stride);
     const uint32_t vertexBytes = (d.vertexCount * d.stride + 15) & ~15u;
-    NoteIndices(d.baseVertex, d.indexFormat, d.area + vertexBytes, uint64_t{d.indexCount} * IndexBytes(d.indexFormat));
+    RecordDraw(device, true, d.type, 0, d.vertexCount, d.area, d.stride, true, d.area + vertexBytes,
+               uint64_t{d.indexCount} * IndexBytes(d.indexFormat));
+    NoteIndices(d.baseVertex, d.indexFormat);
     CloseInline();
 }
 
@@ -759,10 +792,17 @@ void ClearRecords() {
     Recorder& r = R();
     const size_t needed = r.spareDraws.size() + r.draws.size();
     if (r.spareDraws.capacity() < needed) r.spareDraws.reserve(std::max(needed, 2 * r.spareDraws.capacity()));
-    // Last draw first: the next frame's first draw takes this frame's first
-    // draw's record, and so on, so each record keeps to its place in a frame.
-    for (auto draw = r.draws.rbegin(); draw != r.draws.rend(); ++draw) r.spareDraws.push_back(std::move(*draw));
+    for (DrawRecord& draw : r.draws) r.spareDraws.push_back(std::move(draw));
+    // Twice the records this frame drew stand ready, so that a later frame
+    // with a few draws more than any before (an effect, a mesh more) takes
+    // them without allocating.
+    const size_t ready = std::min(kDrawCapacity, 2 * r.draws.size());
     r.draws.clear();
+    if (r.draws.capacity() < ready) r.draws.reserve(ready);
+    if (r.spareDraws.size() < ready) {
+        r.spareDraws.reserve(ready);
+        while (r.spareDraws.size() < ready) r.spareDraws.push_back(FreshDrawRecord());
+    }
     r.resolves.clear();
 }
 

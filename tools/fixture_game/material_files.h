@@ -161,6 +161,12 @@ inline const std::vector<FixtureShader>& FixtureVertexShaders() {
         {"batch_vs", 0x0000A000,
          "the batches drawn in screen space with vertex colours (the text, panels and sprites)"},
         {"quad_vs", 0x00002200, "a flat primitive drawn in screen space without vertex colours (the frame's quad)"},
+        {"mesh_vs", 0x00000000, "the models' meshes, each on its node (the bodies', props' and stage's boxes)"},
+        {"skinned_vs", 0x00000002, "the models' meshes skinned by their bones (the bone palette)"},
+        {"blended_vs", 0x00000004, "the models' meshes blended by a morph set"},
+        {"shadow_vs", 0x00000020, "the models' meshes drawn into the shadow map"},
+        {"shadow_skin_vs", 0x00000022, "the skinned meshes drawn into the shadow map"},
+        {"shadow_blend_vs", 0x00000024, "the blended meshes drawn into the shadow map"},
     };
     return shaders;
 }
@@ -169,6 +175,8 @@ inline const std::vector<FixtureShader>& FixturePixelShaders() {
     static const std::vector<FixtureShader> shaders = {
         {"batch_ps", 0x00000000, "the batches' pixels"},
         {"quad_ps", 0x00000001, "the frame's quad's pixels"},
+        {"mesh_ps", 0x00000040, "the models' meshes' pixels"},
+        {"shadow_ps", 0x00000020, "the shadow map's depths"},
     };
     return shaders;
 }
@@ -179,13 +187,16 @@ inline Bytes FixtureShaderSetFile(uint32_t kind) {
     // The batches are drawn many times a frame: their shaders declare only
     // what such a shader needs (its transform and colour, its texture); the
     // quad's, drawn about once a frame, declare every semantic.
-    if (kind == 0)
-        return material_detail::ShaderSet(FixtureVertexShaders(),
-                                          {material_detail::Microcode(material_detail::BatchVertexConstants()),
-                                           material_detail::Microcode(material_detail::VertexConstants())});
-    return material_detail::ShaderSet(FixturePixelShaders(),
-                                      {material_detail::Microcode(material_detail::BatchPixelConstants()),
-                                       material_detail::Microcode(material_detail::PixelConstants())});
+    // The meshes' shaders declare every semantic too, so that a mesh's draw
+    // applies each of them with the mesh, its node and its material at hand.
+    const bool vertex = kind == 0;
+    const std::vector<FixtureShader>& shaders = vertex ? FixtureVertexShaders() : FixturePixelShaders();
+    std::vector<Bytes> microcodes = {material_detail::Microcode(vertex ? material_detail::BatchVertexConstants()
+                                                                       : material_detail::BatchPixelConstants())};
+    const Bytes every =
+        material_detail::Microcode(vertex ? material_detail::VertexConstants() : material_detail::PixelConstants());
+    while (microcodes.size() < shaders.size()) microcodes.push_back(every);
+    return material_detail::ShaderSet(shaders, microcodes);
 }
 
 void AddMaterialFiles(FixtureGame& game);

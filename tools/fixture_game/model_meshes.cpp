@@ -32,6 +32,7 @@ struct MeshBox {
     float centre[3];
     int32_t alsoOn = -1;
     std::vector<uint32_t> bones = {};
+    bool castsShadow = true;  // drawn into the shadow map too (the stage's floor only receives)
 };
 
 // Big-endian words and floats for a mesh's data area.
@@ -53,6 +54,8 @@ constexpr uint32_t kMeshDataOffset = 320;
 // list), its vertex format (positions only, four floats each in this
 // section version) and the draw group record's stride.
 constexpr uint32_t kMeshKind = 1, kTriangleList = 4, kPositionsOnly = 0x1, kGroupStride = 24;
+// The vertex format's blend weights and blend indices.
+constexpr uint32_t kBlendWeights = 0x80, kBlendIndices = 0x100;
 // The vertex component type codes the record names (positions and the
 // rest as the storage's defaults hold them).
 constexpr uint32_t kTypeCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
@@ -98,6 +101,12 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
         at += static_cast<uint32_t>(bytes.size());
         return offset;
     };
+    // A plain box skinned by two bones carries blend weights (four floats)
+    // and blend indices (four bytes) after each position: the corners at
+    // the box's near end follow its first bone, those at the far end its
+    // second.
+    const bool skinned = form == MeshForm::kPlain && box.bones.size() == 2;
+    if (skinned) r.Word(64, kPositionsOnly | kBlendWeights | kBlendIndices);
     DataBytes vertices;
     for (uint32_t k = 0; k < 8; ++k) {
         for (uint32_t axis = 0; axis < 4; ++axis) {
@@ -105,6 +114,10 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
             if (half) vertices.U16(HalfBits(v));
             else vertices.F32(v);
         }
+        if (!skinned) continue;
+        const bool far = (k & 1) != 0;
+        for (float w : {far ? 0.0f : 1.0f, far ? 1.0f : 0.0f, 0.0f, 0.0f}) vertices.F32(w);
+        vertices.U32(0x00010000u);  // bone 0, bone 1, then two unused
     }
     const uint32_t vertexAt = put(vertices.b);
     r.Word(72, vertexAt).Word(76, static_cast<uint32_t>(vertices.b.size()));
@@ -130,6 +143,7 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     binding.U32(static_cast<uint32_t>(box.node));
     if (box.alsoOn >= 0) binding.U32(static_cast<uint32_t>(box.alsoOn));
     r.Word(176, box.alsoOn >= 0 ? 2 : 1).Word(180, put(binding.b));
+    r.Word(124, box.castsShadow ? 1 : 0);                         // drawn into the shadow map
     r.Word(200, 1);                                               // drawn in the first pass (read from 3.0.6)
     r.Word(204, put({})).Word(208, 0);                            // no auxiliary block
     for (uint32_t k = 0; k < 3; ++k) r.Float(232 + 4 * k, 1.0f);  // position scale 1, offset 0
@@ -267,7 +281,8 @@ const std::vector<MeshBox>& PropMeshBoxes() {
 // The stage's floor: a slab of 24 x 24 units under height 0 on the stage's
 // one node.
 const std::vector<MeshBox>& StageMeshBoxes() {
-    static const std::vector<MeshBox> boxes = {{"floor", 0, {12.0f, 0.05f, 12.0f}, {0.0f, -0.05f, 0.0f}}};
+    static const std::vector<MeshBox> boxes = {
+        {"floor", 0, {12.0f, 0.05f, 12.0f}, {0.0f, -0.05f, 0.0f}, -1, {}, false}};
     return boxes;
 }
 

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -806,14 +807,42 @@ TEST_F(ProgramTest, TheStartupFailureBoxShowsOnTheDisplay) {
     EXPECT_NE(Log().find("--game_data_root was not provided."), std::string::npos) << Log();
 }
 
+// The window tests press keys into the window that has the display's focus:
+// two at once on one display (ctest runs this program's shards side by side)
+// would type into each other's windows. Each takes the display's lock first,
+// a file lock every process of the display shares, and holds it to its end.
+class DisplayLock {
+public:
+    explicit DisplayLock(const char* display) {
+        std::string name = "zuk_window_tests_display";
+        for (const char* c = display; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        fd_ = ::open((std::filesystem::temp_directory_path() / (name + ".lock")).c_str(), O_RDWR | O_CREAT, 0666);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~DisplayLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    DisplayLock(const DisplayLock&) = delete;
+    DisplayLock& operator=(const DisplayLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 class WindowProgramTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         if (!std::getenv("DISPLAY") || !x11_.display()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        lock_.emplace(std::getenv("DISPLAY"));
         MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
     }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        lock_.reset();
+    }
     X11 x11_;
+    std::optional<DisplayLock> lock_;
 };
 
 TEST_F(WindowProgramTest, ClosingTheWindowDuringPlayExitsWithZero) {

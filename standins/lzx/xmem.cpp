@@ -12,7 +12,6 @@ namespace {
 
 std::mutex g_lock;
 std::map<uint32_t, std::shared_ptr<lzx::Decoder>> g_contexts;
-uint32_t g_nextContext = 1;
 Stats g_stats{};
 bool g_failNextCreation = false;
 
@@ -42,9 +41,15 @@ int32_t XMemCreateDecompressionContext(uint32_t codecType, GuestAddress codecPar
         g_failNextCreation = false;
         return kErrorOutOfMemory;
     }
-    uint32_t id = g_nextContext++;
-    if (g_nextContext == 0) g_nextContext = 1;
-    g_contexts[id] = std::make_shared<lzx::Decoder>(bits);
+    // A context's number is the lowest one no live context holds: the number
+    // lands in guest memory, so it depends on what this run has open, never
+    // on how many contexts the process made before.
+    uint32_t id = 1;
+    for (const auto& [live, decoder] : g_contexts) {
+        if (live != id) break;
+        ++id;
+    }
+    g_contexts[id] =  std::make_shared<lzx::Decoder>(bits);
     g_stats.contextsCreated++;
     g_stats.liveContexts = static_cast<uint32_t>(g_contexts.size());
     guest::Store32(contextOut, id);

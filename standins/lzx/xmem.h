@@ -24,7 +24,8 @@ inline constexpr int32_t kErrorOutOfMemory = static_cast<int32_t>(0x8007000E);
 inline constexpr int32_t kErrorCorruptData = static_cast<int32_t>(0x81DE2001);
 inline constexpr int32_t kErrorBufferTooSmall = static_cast<int32_t>(0x8007007A);
 
-// Stores a new context id (never 0) in the guest word at `contextOut`.
+// Stores a new context id (never 0) in the guest word at `contextOut`: the
+// lowest id no live context holds.
 int32_t XMemCreateDecompressionContext(uint32_t codecType, GuestAddress codecParams, uint32_t flags,
                                        GuestAddress contextOut);
 // Expands the `sourceSize` bytes at `source` into `destination`, producing

@@ -167,6 +167,36 @@ TEST_F(DecompressTest, BeginningAgainDestroysThePreviousContext) {
     EXPECT_EQ(job->open, 0u);
 }
 
+// The context number a job keeps in guest memory depends only on the contexts
+// open at the time, never on how many the process made before: a second run
+// in the same process that opens the same jobs gets the same numbers, and a
+// number freed is the next one given.
+TEST_F(DecompressTest, ContextNumbersDependOnlyOnTheContextsStillOpen) {
+    auto file = lzx_writer::MakeCompressedFile(Pattern(100), 100);
+    GuestAddress data = Place(file);
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    auto numbers = [&] {
+        GuestPtr<DecompressJob> jobs[3] = {NewJob(), NewJob(), NewJob()};
+        std::vector<uint32_t> seen;
+        for (auto& job : jobs) {
+            EXPECT_EQ(BeginDecompressJob(job, data, size), 1u);
+            seen.push_back(job->context);
+        }
+        // The middle one ends and a fourth begins: it takes the freed number.
+        ResetDecompressJob(jobs[1]);
+        GuestPtr<DecompressJob> fourth = NewJob();
+        EXPECT_EQ(BeginDecompressJob(fourth, data, size), 1u);
+        seen.push_back(fourth->context);
+        for (auto* job : {&jobs[0], &jobs[2], &fourth}) ResetDecompressJob(*job);
+        return seen;
+    };
+    const std::vector<uint32_t> first = numbers();
+    EXPECT_EQ(first[3], first[1]);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]);
+    EXPECT_EQ(numbers(), first);
+}
+
 TEST_F(DecompressTest, HighSizeWordsLeaveTheJobClosed) {
     auto job = NewJob();
     auto file = lzx_writer::MakeCompressedFile(Pattern(100), 100);

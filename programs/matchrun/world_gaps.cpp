@@ -41,6 +41,8 @@ constexpr KnownGap kGaps[] = {
     {"gpu", "D3DMapResourceRange called with a null resource", kNoTextures},
     {"gpu", "D3DCreatePixelShader: ", kNoImage},
     {"gpu", "Shader microcode at ", kNoImage},
+    {"video", "Video decoding is unavailable: movies are skipped",
+     "the fixture's movie files hold no frames: each movie ends at its first"},
     {"core", "Demo cursor: no character is available in column ",
      "the fixture game makes only its three characters available"},
     // Not a gap: steps of the game's boot that every world runs before its fight.

@@ -18,6 +18,7 @@
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/movie_files.h"
 #include "tools/fixture_game/music_files.h"
 
 namespace fixture {
@@ -100,6 +101,7 @@ inline bool ApplyBootValues() {
     game::sound::g_soundManagerImageData.entryVolumeScale = kEntryVolumeScale;
     ApplyFightSoundValues();
     ApplyMusicValues();
+    ApplyMovieValues();
     ApplyFighterSoundValues();
     return true;
 }

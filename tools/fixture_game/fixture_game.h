@@ -124,6 +124,8 @@ void AddStageParticleEffects(FixtureGame& game);
 // The stage's ambient effects: their handlers, descriptors and constants
 // (ambient_files.cpp); after the particle effects, whose constants it keeps.
 void AddStageAmbientEffects(FixtureGame& game);
+// The built-in movies' files and the movie player's values (movie_files.cpp).
+void AddMovieFiles(FixtureGame& game);
 // Members stored in the archives' compressed layout (compressed_members.cpp);
 // added after every piece that puts members.
 void AddCompressedMembers(FixtureGame& game);

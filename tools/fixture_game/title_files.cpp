@@ -31,9 +31,7 @@ constexpr uint32_t kEndMovieFinisher = 0x82191788;
 constexpr uint32_t kMoviePlayingState = 3;
 constexpr uint32_t kMovieStates = 8;
 
-// The three built-in movies' names. The fixture game carries no movie file:
-// the player opens none of them, and a movie mode goes on as after a movie
-// that has ended.
+// The three built-in movies' names (movie_files.cpp writes their files).
 constexpr const char* kMovieNames[3] = {"opening", "ending", "staff"};
 
 void AddMovieTasks(FixtureGame& game) {
@@ -53,7 +51,7 @@ void AddMovieTasks(FixtureGame& game) {
     game.Note(
         "image: the movie playback task's and the movie finisher's descriptors (their update and end routines), "
         "the movie player's status by state (1 playing for state 3, else 0) and the built-in movies' names "
-        "(opening, ending, staff; no movie file is written, so none opens)");
+        "(opening, ending, staff; movie_files.cpp writes their files)");
 }
 
 // The system jobs' task descriptors: the storage job (saves and loads the

@@ -268,9 +268,25 @@ inline std::vector<FightSound> FightEffectSounds() {
     return sounds;
 }
 
-// The initial sound data: one pack whose first bank holds the effect sounds
-// (pool 0, bank 0: the effect numbers 0..34 of the sound requests).
-inline Bytes InitialSoundData() { return sound_packs::Pack({SoundBlock(FightEffectSounds(), 1)}); }
+// The announcer's 52 clips (pool 0, bank 3: the category-3 sounds the scenes
+// call, numbers, round calls and the rest), each a short call of its own pitch.
+inline std::vector<FightSound> AnnouncerClips() {
+    std::vector<FightSound> clips;
+    for (int n = 0; n < 52; ++n) {
+        const float hz = 300.0f + 12.0f * static_cast<float>(n);
+        clips.push_back({"announcer call", hz, hz * 0.8f, 0.06f, 0.1f});
+    }
+    return clips;
+}
+
+// The initial sound data: one pack of pool 0's banks: bank 0 the effect sounds
+// (the effect numbers 0..34 of the sound requests), banks 1 and 2 a blip each,
+// bank 3 the announcer's clips.
+inline Bytes InitialSoundData() {
+    const std::vector<FightSound> blip = {{"blip", 800, 800, 0.04f, 0.0f}};
+    return sound_packs::Pack({SoundBlock(FightEffectSounds(), 1), SoundBlock(blip, 60), SoundBlock(blip, 61),
+                              SoundBlock(AnnouncerClips(), 200)});
+}
 
 // A fighter's voice sounds, each by its role.
 inline std::vector<FightSound> VoiceSounds(int character) {

@@ -44,6 +44,11 @@ TEST_F(FixtureSoundsTest, TheInitialDataGivesEveryEffectRequestASound) {
         EXPECT_EQ(game::sound::PlaySoundEffect(sound, 0.0f), 0) << fixture::FightEffectSounds()[sound].role;
     }
     EXPECT_EQ(game::sound::PlaySoundEffect(35, 0.0f), -1);
+    // The announcer's clips are bank 3 of the pool: every category-3 call the
+    // scenes make has its clip, and one past them has none.
+    EXPECT_EQ(game::sound::BankHeaderOf(Manager(), 3)->count, static_cast<int32_t>(fixture::AnnouncerClips().size()));
+    for (int32_t clip = 0; clip <= 51; ++clip) EXPECT_EQ(game::sound::PlayCategory3Sound(clip, 0), 0) << clip;
+    EXPECT_EQ(game::sound::PlayCategory3Sound(52, 0), -1);
 }
 
 TEST_F(FixtureSoundsTest, ACharacterPackRegistersItsVoicesAndItsVoiceLinesForEitherPlayer) {

@@ -49,7 +49,7 @@ int32_t XMemCreateDecompressionContext(uint32_t codecType, GuestAddress codecPar
         if (live != id) break;
         ++id;
     }
-    g_contexts[id] =  std::make_shared<lzx::Decoder>(bits);
+    g_contexts[id] = std::make_shared<lzx::Decoder>(bits);
     g_stats.contextsCreated++;
     g_stats.liveContexts = static_cast<uint32_t>(g_contexts.size());
     guest::Store32(contextOut, id);

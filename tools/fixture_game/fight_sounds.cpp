@@ -25,12 +25,13 @@ void AddFightSounds(FixtureGame& game) {
     using game::fight::CharacterInfoRecord;
     const Bytes initial = InitialSoundData();
     PutOwnMember(game, kFightSoundArchive, kInitialSoundMember, initial, "the initial sound data");
-    game.Note("archive " + std::to_string(kFightSoundArchive) + " member " + std::to_string(kInitialSoundMember) +
-              ": the initial sound data (" + std::to_string(initial.size()) +
-              " bytes): bank 0 of pool 0 with the 35 effect sounds: light, middle and heavy hit, guard, light and "
-              "heavy swing, fall, landing, step, throw, get-up, round call, then short blips; banks 1 and 2 a blip each; "
-              "bank 3 the announcer's 52 clips; the sound's host-side load table names this archive and member, and "
-              "the packs' letters 'SPK' (ApplyFightSoundValues)");
+    game.Note(
+        "archive " + std::to_string(kFightSoundArchive) + " member " + std::to_string(kInitialSoundMember) +
+        ": the initial sound data (" + std::to_string(initial.size()) +
+        " bytes): bank 0 of pool 0 with the 35 effect sounds: light, middle and heavy hit, guard, light and "
+        "heavy swing, fall, landing, step, throw, get-up, round call, then short blips; banks 1 and 2 a blip each; "
+        "bank 3 the announcer's 52 clips; the sound's host-side load table names this archive and member, and "
+        "the packs' letters 'SPK' (ApplyFightSoundValues)");
     // The characters the fighters' files gave an information record, at the
     // members their base numbers name.
     for (int id = 1; id <= 32; ++id) {

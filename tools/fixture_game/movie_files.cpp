@@ -20,7 +20,8 @@ void AddMovieFiles(FixtureGame& game) {
     game.Put32(kMovieValuesAddress, kMovieValuesMagic);
     game.Put32(kMovieValuesAddress + 4, format);
     game.PutFloat(kMovieValuesAddress + 8, kMoviePositionScale);
-    game.Note(std::string("files ") + kMovieFolder + "/opening" + kMoviePart + ", ending and staff: the built-in "
+    game.Note(std::string("files ") + kMovieFolder + "/opening" + kMoviePart +
+              ", ending and staff: the built-in "
               "movies (a line of text each; the player opens them, and each ends at its first frame)");
     game.Note("image " + fmt::format("{:08X}", kMovieValuesAddress) +
               ": the movie player's values (the letters 'MOVI', the path format that joins the movies' folder and "

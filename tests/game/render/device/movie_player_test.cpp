@@ -1,4 +1,6 @@
 // The movie service on the scripted video player.
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game/records/image_constants.h"
@@ -11,6 +13,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/video/video_player.h"
 #include "support/log_capture.h"
+#include "tools/fixture_game/movie_files.h"
 
 using namespace guest;
 using namespace game::render;
@@ -136,6 +139,35 @@ TEST_F(MovieTest, PathsAreJoinedWithinTheBufferAndUseBackslashes) {
     GuestAddress out = PlaceString("kept");
     BuildMoviePath(movie_, out, 16, 0, PlaceString("x"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(out))), "kept");
+}
+
+// The fixture game's movie values, read from its block in the image: the path
+// they join names the movie's file in the data folder's movie folder, so the
+// player opens it; a block whose format lies outside it sets nothing.
+TEST_F(MovieTest, TheFixtureGamesValuesJoinThePathOfItsMovieFiles) {
+    g_movieImageData = {};
+    const GuestAddress block = fixture::kMovieValuesAddress;
+    const GuestAddress format = block + fixture::kMovieFormatOffset;
+    Store32(block, fixture::kMovieValuesMagic);
+    Store32(block + 4, block + fixture::kMovieValuesSize);
+    StoreFloat(block + 8, fixture::kMoviePositionScale);
+    std::memcpy(HostPtr(format), fixture::kMoviePathFormat, sizeof(fixture::kMoviePathFormat));
+    EXPECT_FALSE(fixture::ApplyMovieValues());
+    EXPECT_EQ(g_movieImageData.pathFormat, 0u);
+    Store32(block + 4, format);
+    ASSERT_TRUE(fixture::ApplyMovieValues());
+    EXPECT_EQ(g_movieImageData.pathFormat, format);
+    EXPECT_EQ(g_movieImageData.positionScale, fixture::kMoviePositionScale);
+
+    WriteGameFile("unused.bin", sound_files::Bytes(4, 0));
+    std::filesystem::create_directories(top_ / fixture::kMovieFolder);
+    WriteGameFile(std::string(fixture::kMovieFolder) + "/opening" + fixture::kMoviePart, sound_files::Bytes(16, 1));
+    ASSERT_EQ(InitMoviePlayer(movie_, Params(0, "game:")), 1u);
+    EXPECT_EQ(PlayMovie(movie_, PlaceString("opening")), 1u);
+    const auto created = CallsOf("create");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].text, "game:\\movie\\opening.vid");
+    Store32(block, 0);
 }
 
 TEST_F(MovieTest, TheCreationRecordFollowsTheParameters) {

@@ -1,6 +1,7 @@
 // The fixture game's extras: a second entry of the menu hub's list 0 that
 // opens a sub-list of the system job screens a player starts from the hub
-// (the rating check, the boot pictures and the short system job), their
+// (the rating check, the boot pictures and the short system job) and of the
+// unlock gallery, their
 // modes in the mode table, and the boot pictures' file. extras_files.cpp
 // writes them.
 #pragma once
@@ -28,13 +29,18 @@ inline constexpr int32_t kBootPicturesMode = 36;  // system job mode F
 inline constexpr int32_t kShortJobMode = 37;      // system job mode E
 inline constexpr int32_t kAfterRatingCheckMode = 39;
 
-// The sub-list's entries, in order.
+// The sub-list's entries, in order: the system job screens, then the
+// unlock gallery (a hub sub-screen, action kind -8; gallery_files.h).
 enum ExtrasEntry : int32_t {
     kExtrasRatingCheck = 0,
     kExtrasBootPictures = 1,
     kExtrasShortJob = 2,
+    kExtrasGallery = 3,
 };
-inline constexpr int32_t kExtrasEntryCount = 3;
+inline constexpr int32_t kExtrasJobEntryCount = 3;
+inline constexpr int32_t kExtrasEntryCount = 4;
+// The hub's action kind that opens the unlock gallery.
+inline constexpr int16_t kGalleryActionKind = -8;
 
 // The boot pictures: three texture sets of one picture each, member 24 of the
 // boot archive (the file the boot pictures' job reads).

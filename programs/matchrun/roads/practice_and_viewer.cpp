@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 
 #include "game/camera/camera_controller.h"
+#include "game/framework/framework_data.h"
 #include "game/framework/game_state_fields.h"
+#include "game/framework/task.h"
 #include "game/flow/practice/practice_mode.h"
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/match_records.h"
@@ -26,6 +28,9 @@
 #include "programs/matchrun/road_plan.h"
 #include "host/game_steps.h"
 #include "game/frontend/selection/selection_records.h"
+#include "game/main/game_main.h"
+#include "game/progress/unlocks/unlock_gallery.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "programs/matchrun/road_run.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/menu_files.h"
@@ -189,11 +194,12 @@ GuestPtr<FighterRecord> Dummy() {
 // Once the road's mode has been left for the title, side 1 goes back into the
 // hub, opens its extras' list (list 0's second entry) and starts the extras'
 // entries `visits` in turn, the next once the hub is back after the last
-// (the rating check's mode forwards to the hub; the others end in the next
-// default mode, where the road stops). The watch's last slots keep where it
-// is: the plans' own stay below them.
+// (the rating check's mode forwards to the hub; the unlock gallery opens over
+// the hub, and side 1 closes it once it has faded in; the others end in the
+// next default mode, where the road stops). The watch's last slots keep where
+// it is: the plans' own stay below them.
 enum ExtrasSlot : size_t {
-    kExtrasStep = 13,   // 0 the title, 1 the hub, 2 an entry started
+    kExtrasStep = 13,   // 0 the title, 1 the hub, 2 an entry started, 3 the gallery opening, 4 it closing
     kExtrasVisit = 14,  // the visit under way
     kExtrasSeen = 15,   // the done bytes already noted, a bit each
 };
@@ -240,6 +246,50 @@ void NoteTheExtras(RoadWatch& w) {
     }
 }
 
+// The unlock gallery's task (its update routine is the gallery's), or 0.
+GuestAddress GalleryTask() {
+    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
+    if (pool == 0) return 0;
+    const GuestAddress first = pool + sizeof(game::framework::TaskNode);
+    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
+        const GuestPtr<game::framework::TaskNode> node(
+            first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
+        if (!game::framework::IsFreeTask(*node) && node->wordB == GUEST_ADDRESS_OF(game::progress::UnlockGalleryUpdate))
+            return node.Address();
+    }
+    return 0;
+}
+
+// The gallery's visit: it opens over the hub and fades in; side 1 closes it
+// with back once it is shown; the hub's list comes back once it has gone.
+void VisitTheGallery(RoadWatch& w) {
+    const GuestAddress task = GalleryTask();
+    if (w.memory[kExtrasStep] == 3) {
+        if (task == 0) {
+            Still(w);
+            return;
+        }
+        const game::progress::UnlockGallery& g =
+            *game::progress::UnlockGalleryOf(GuestPtr<game::framework::TaskNode>(task));
+        if ((w.memory[kExtrasSeen] & 8) == 0) {
+            w.memory[kExtrasSeen] |= 8;
+            w.Note(fmt::format("extras: the unlock gallery opens over the hub, {} entries unlocked, its arrows {}",
+                               game::progress::CountUnlockedEntrySlots(),
+                               g.galleryArrows[0] != 0u && g.galleryArrows[1] != 0u ? "shown" : "missing"));
+        }
+        if (1.0f - float(g.galleryFade) < game::progress::g_unlockGalleryImageData.epsilon && Press(w, kBack)) {
+            w.Note("extras: the unlock gallery has faded in; back closes it");
+            w.memory[kExtrasStep] = 4;
+        }
+        return;
+    }
+    Still(w);
+    if (task != 0) return;
+    w.Note("extras: the unlock gallery has closed; the hub's list is back");
+    w.memory[kExtrasVisit] += 1;
+    w.memory[kExtrasStep] = 1;
+}
+
 void WalkTheExtras(RoadWatch& w, const fixture::ExtrasEntry* visits, size_t count) {
     const RoadFrame& now = w.now;
     NoteTheExtras(w);
@@ -270,10 +320,14 @@ void WalkTheExtras(RoadWatch& w, const fixture::ExtrasEntry* visits, size_t coun
                 Press(w, cursor < target ? kDpadDown : kDpadUp);
             } else if (Press(w, kButtonA) && inExtras) {
                 w.Note(fmt::format("extras: the hub's extras' entry {} is started", target));
-                w.memory[kExtrasStep] = 2;
+                w.memory[kExtrasStep] = target == fixture::kExtrasGallery ? 3 : 2;
             }
             break;
         }
+        case 3:
+        case 4:
+            VisitTheGallery(w);
+            break;
         case 2:
             // The entry's mode runs; the hub back after it takes the next visit.
             if (now.mode == flow::kFlowModeFrontEndEntry && now.inMode == 0) {
@@ -930,9 +984,10 @@ void WatchSparring(RoadWatch& w) {
         }
     }
     if (w.memory[kPhase] == kSparringLeaving && now.mode != flow::kFlowModeMatch) {
-        // Left for the title: the hub's rating check, back to the hub, then
-        // the boot pictures.
-        static constexpr fixture::ExtrasEntry kVisits[] = {fixture::kExtrasRatingCheck, fixture::kExtrasBootPictures};
+        // Left for the title: the hub's rating check, back to the hub, the
+        // unlock gallery over the hub, then the boot pictures.
+        static constexpr fixture::ExtrasEntry kVisits[] = {fixture::kExtrasRatingCheck, fixture::kExtrasGallery,
+                                                           fixture::kExtrasBootPictures};
         WalkTheExtras(w, kVisits, std::size(kVisits));
         return;
     }
@@ -1003,7 +1058,7 @@ RoadPlan SparringRoad() {
         FamilyRoad("sparring",
                    "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
                    "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
-                   "rating check and boot pictures",
+                   "rating check, unlock gallery and boot pictures",
                    flow::kGameModeSparring);
     // Side 1 confirms its cell and its level; pad 2 (the computer's side's
     // pad) pages the stage list and confirms.

@@ -418,7 +418,7 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
     ASSERT_NE(list, 0u);
     const GuestAddress actions = image.Word(fe::kMenuHubActionTableWord);
     const int32_t modes[fixture::kExtrasJobEntryCount] = {fixture::kRatingCheckMode, fixture::kBootPicturesMode,
-                                                          fixture::kShortJobMode};
+                                                          fixture::kShortJobMode, fixture::kStorageNoticeMode};
     for (int32_t i = 0; i < fixture::kExtrasJobEntryCount; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         const GuestAddress entry = list + sizeof(fe::MenuHubEntry) * static_cast<uint32_t>(i);
@@ -454,6 +454,9 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
          GUEST_ADDRESS_OF(flow::UpdateSystemJobModeF), GUEST_ADDRESS_OF(flow::EndSystemJobModeF)},
         {fixture::kShortJobMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeE),
          GUEST_ADDRESS_OF(flow::UpdateSystemJobModeE), GUEST_ADDRESS_OF(flow::EndSystemJobModeE)},
+        {fixture::kStorageNoticeMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeB),
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeB), GUEST_ADDRESS_OF(flow::EndSystemJobModeB)},
+        {fixture::kAfterStorageNoticeMode, 0, GUEST_ADDRESS_OF(flow::RequestModeForty), 0},
     };
     for (const auto& m : table) {
         SCOPED_TRACE("mode " + std::to_string(m.mode));
@@ -691,9 +694,11 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 8}));
-    EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                        fixture::kRatingCheckMode, fixture::kAfterRatingCheckMode,
-                                        flow::kFlowModeFrontEndEntry, fixture::kBootPicturesMode}));
+    EXPECT_EQ(Modes(a),
+              ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                              fixture::kRatingCheckMode, fixture::kAfterRatingCheckMode, flow::kFlowModeFrontEndEntry,
+                              fixture::kStorageNoticeMode, fixture::kAfterStorageNoticeMode,
+                              flow::kFlowModeFrontEndEntry, fixture::kBootPicturesMode}));
     ASSERT_EQ(a.boutCount, 1u);
     EXPECT_EQ(a.bouts[0].gameMode, flow::kGameModeSparring);
     EXPECT_EQ(a.bouts[0].characters[1], 23);
@@ -712,7 +717,9 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
 // 39, which forwards to the hub, whose extras' list is as side 1 left it;
 // then the unlock gallery, over the hub, with its arrows built from the
 // hub's resident data, faded in and closed with back, the hub's list back
-// after it; then the boot pictures: the picture sequence job reads its file,
+// after it; then the storage notice (a storage job of kind 2: its notice box,
+// answered at once in an unattended run), which asks for mode 29, the forward
+// to the hub; then the boot pictures: the picture sequence job reads its file,
 // shows its three pictures with their fades and ends, and the mode, with
 // nothing else asked for, starts again.
 TEST_F(WatchRoads, AfterSparringTheHubsRatingCheckComesBackToTheHubAndTheBootPicturesShow) {
@@ -727,6 +734,9 @@ TEST_F(WatchRoads, AfterSparringTheHubsRatingCheckComesBackToTheHubAndTheBootPic
             "extras: the unlock gallery opens over the hub, 0 entries unlocked, its arrows shown",
             "extras: the unlock gallery has faded in; back closes it",
             "extras: the unlock gallery has closed; the hub's list is back",
+            fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasStorageNotice),
+            "extras: mode 31 (the storage notice) starts",
+            "extras: mode 29 (the forward to the hub after the notice) starts",
             fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasBootPictures),
             "extras: mode 36 (the boot pictures) starts", "extras: the boot pictures done (its job's done byte 1)",
             "extras: mode 36 (the boot pictures) starts again"}));

@@ -8,6 +8,9 @@
 //     then ends and the next default mode follows;
 //   - the short system job (system job mode E): done on its first frame;
 //     the mode then ends and the next default mode follows;
+//   - the storage notice (system job mode B, a storage job of kind 2): the
+//     job shows its notice box and is done once the box is answered; the
+//     mode then asks for mode 29, whose update forwards to the hub;
 //   - the unlock gallery (kind -8: a sub-screen of the hub, which waits for
 //     it and comes back to its list once it has closed).
 #include <cstddef>
@@ -42,6 +45,10 @@ constexpr ExtrasMode kExtrasModes[] = {
     {kRatingCheckMode, 0x821D0B48, 0x821D2280, 0x821D17C0, "the rating check"},
     // The mode the rating check asks for: its update asks for the hub.
     {kAfterRatingCheckMode, 0, 0x821D14F8, 0, "the forward to the hub"},
+    // System job mode B: the storage job's notice; its end routine is empty.
+    {kStorageNoticeMode, 0x821D0BC8, 0x821D0C48, 0x821D0C64, "the storage notice"},
+    // The mode the storage notice asks for: here too a forward to the hub.
+    {kAfterStorageNoticeMode, 0, 0x821D14F8, 0, "the forward to the hub after the notice"},
     {kBootPicturesMode, 0x821D1470, 0x821D14D8, 0x821D14F0, "the boot pictures"},
     {kShortJobMode, 0x821D13A8, 0x821D1450, 0x821D1468, "the short system job"},
 };
@@ -52,9 +59,8 @@ struct ExtrasItem {
     int32_t mode;
 };
 constexpr ExtrasItem kExtrasItems[kExtrasEntryCount] = {
-    {"RATING CHECK", 0, kRatingCheckMode},
-    {"BOOT PICTURES", 0, kBootPicturesMode},
-    {"SYSTEM JOB", 0, kShortJobMode},
+    {"RATING CHECK", 0, kRatingCheckMode},      {"BOOT PICTURES", 0, kBootPicturesMode},
+    {"SYSTEM JOB", 0, kShortJobMode},           {"STORAGE NOTICE", 0, kStorageNoticeMode},
     {"UNLOCK GALLERY", kGalleryActionKind, -1},
 };
 constexpr const char* kExtrasLabel = "EXTRAS";

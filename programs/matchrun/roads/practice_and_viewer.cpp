@@ -215,6 +215,10 @@ const char* ExtrasModeName(int32_t mode) {
             return "the boot pictures";
         case fixture::kShortJobMode:
             return "the short system job";
+        case fixture::kStorageNoticeMode:
+            return "the storage notice";
+        case fixture::kAfterStorageNoticeMode:
+            return "the forward to the hub after the notice";
         default:
             return nullptr;
     }
@@ -236,7 +240,8 @@ void NoteTheExtras(RoadWatch& w) {
         int8_t done;
     } jobs[] = {{fixture::kRatingCheckMode, block.jobDoneA},
                 {fixture::kBootPicturesMode, block.jobDoneF},
-                {fixture::kShortJobMode, block.jobDoneE}};
+                {fixture::kShortJobMode, block.jobDoneE},
+                {fixture::kStorageNoticeMode, block.jobDoneB}};
     for (size_t i = 0; i < std::size(jobs); ++i) {
         const int32_t bit = 1 << i;
         if (now.mode != jobs[i].mode || jobs[i].done == 0 || (w.memory[kExtrasSeen] & bit) != 0) continue;
@@ -985,9 +990,10 @@ void WatchSparring(RoadWatch& w) {
     }
     if (w.memory[kPhase] == kSparringLeaving && now.mode != flow::kFlowModeMatch) {
         // Left for the title: the hub's rating check, back to the hub, the
-        // unlock gallery over the hub, then the boot pictures.
+        // unlock gallery over the hub, the storage notice, back to the hub
+        // again, then the boot pictures.
         static constexpr fixture::ExtrasEntry kVisits[] = {fixture::kExtrasRatingCheck, fixture::kExtrasGallery,
-                                                           fixture::kExtrasBootPictures};
+                                                           fixture::kExtrasStorageNotice, fixture::kExtrasBootPictures};
         WalkTheExtras(w, kVisits, std::size(kVisits));
         return;
     }
@@ -1058,7 +1064,7 @@ RoadPlan SparringRoad() {
         FamilyRoad("sparring",
                    "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
                    "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
-                   "rating check, unlock gallery and boot pictures",
+                   "rating check, unlock gallery, storage notice and boot pictures",
                    flow::kGameModeSparring);
     // Side 1 confirms its cell and its level; pad 2 (the computer's side's
     // pad) pages the stage list and confirms.
@@ -1075,7 +1081,8 @@ RoadPlan SparringRoad() {
     plan.frameBound = 12'000;
     plan.expect.modes = {flow::kFlowModeTitle,           flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch,           flow::kFlowModeFrontEnd,      fixture::kRatingCheckMode,
-                         fixture::kAfterRatingCheckMode, fixture::kBootPicturesMode};
+                         fixture::kAfterRatingCheckMode, fixture::kStorageNoticeMode,  fixture::kAfterStorageNoticeMode,
+                         fixture::kBootPicturesMode};
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
                                flow::kSceneStateRoundStart, flow::kSceneStateFight};
     plan.expect.bouts = 1;

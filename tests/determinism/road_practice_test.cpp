@@ -713,8 +713,10 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
 }
 
 // Back at the title after sparring, side 1 opens the hub's extras: the
-// rating check (its job done at once: no content restriction) asks for mode
-// 39, which forwards to the hub, whose extras' list is as side 1 left it;
+// rating check (the road's console limits the rating below the game's and
+// allows it: the job asks for the access, waits a frame for the answer and
+// is done) asks for mode 39, which forwards to the hub, whose extras' list
+// is as side 1 left it;
 // then the unlock gallery, over the hub, with its arrows built from the
 // hub's resident data, faded in and closed with back, the hub's list back
 // after it; then the storage notice (a storage job of kind 2: its notice box,
@@ -740,6 +742,9 @@ TEST_F(WatchRoads, AfterSparringTheHubsRatingCheckComesBackToTheHubAndTheBootPic
             fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasBootPictures),
             "extras: mode 36 (the boot pictures) starts", "extras: the boot pictures done (its job's done byte 1)",
             "extras: mode 36 (the boot pictures) starts again"}));
+    // The check's start, its question and its wait: two frames.
+    const std::string checked = NoteOf(a, "extras: the rating check done");
+    EXPECT_EQ(NumberAfter(checked, "after "), 2.0) << checked;
     // The three pictures, each held, faded and shown: far more than a frame.
     const std::string shown = NoteOf(a, "extras: the boot pictures done");
     EXPECT_GT(NumberAfter(shown, "after "), 600.0) << shown;

@@ -32,6 +32,7 @@
 #include "game/progress/unlocks/unlock_gallery.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "programs/matchrun/road_run.h"
+#include "standins/xapi/content.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/pause_files.h"
@@ -1059,12 +1060,18 @@ void WatchSparring(RoadWatch& w) {
     }
 }
 
+// The family settings of the sparring road's console: a rating system and a
+// limit below the game's rating in the fixture's region (6).
+constexpr uint32_t kSparringRatingSystem = 6;
+constexpr uint32_t kSparringRatingLimit = 4;
+
 RoadPlan SparringRoad() {
     RoadPlan plan =
         FamilyRoad("sparring",
                    "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
                    "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
-                   "rating check, unlock gallery, storage notice and boot pictures",
+                   "rating check (under family settings that ask for the access), unlock gallery, storage notice and "
+                   "boot pictures",
                    flow::kGameModeSparring);
     // Side 1 confirms its cell and its level; pad 2 (the computer's side's
     // pad) pages the stage list and confirms.
@@ -1073,6 +1080,12 @@ RoadPlan SparringRoad() {
         {100, 1, 0, kButtonA, 0},
         {190, 1, 1, kDpadDown, 0},
         {260, 1, 1, kButtonA, 0},
+    };
+    // The console's family settings limit the games played to a rating below
+    // this one's and allow it all the same, so the hub's rating check asks
+    // for the access and waits for the answer.
+    plan.consoleSettings = [] {
+        xapi::SetContentRestrictions(true, kSparringRatingSystem, kSparringRatingLimit, /*allowed=*/true);
     };
     plan.watch = WatchSparring;
     plan.stop = StopsWhenTheExtrasModeStartsAgain(fixture::kBootPicturesMode);

@@ -712,13 +712,16 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
                          "sparring: the pause menu opens", "sparring: the pause menu's row 1 (EXIT) is chosen"}));
 }
 
-// Back at the title after sparring, side 1 opens the hub's extras: the
+// The unlock scene after sparring announces the unlock the sparring record
+// left pending (side 1 closes it with start). Back at the title, side 1
+// opens the hub's extras: the
 // rating check (the road's console limits the rating below the game's and
 // allows it: the job asks for the access, waits a frame for the answer and
 // is done) asks for mode 39, which forwards to the hub, whose extras' list
 // is as side 1 left it;
 // then the unlock gallery, over the hub, with its arrows built from the
-// hub's resident data, faded in and closed with back, the hub's list back
+// hub's resident data and the one unlocked entry to show, faded in and
+// closed with back, the hub's list back
 // after it; then the storage notice (a storage job of kind 2: its notice box,
 // answered at once in an unattended run), which asks for mode 29, the forward
 // to the hub; then the boot pictures: the picture sequence job reads its file,
@@ -729,11 +732,13 @@ TEST_F(WatchRoads, AfterSparringTheHubsRatingCheckComesBackToTheHubAndTheBootPic
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(NotedInOrder(
         a, {"sparring: the pause menu's row 1 (EXIT) is chosen",
+            fmt::format("sparring: the unlock scene's announcement of slot {} is closed with start",
+                        fixture::kSparringUnlockSlot),
             fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasRatingCheck),
             "extras: mode 35 (the rating check) starts", "extras: the rating check done (its job's done byte 1)",
             "extras: mode 39 (the forward to the hub) starts",
             fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasGallery),
-            "extras: the unlock gallery opens over the hub, 0 entries unlocked, its arrows shown",
+            "extras: the unlock gallery opens over the hub, 1 entries unlocked, its arrows shown",
             "extras: the unlock gallery has faded in; back closes it",
             "extras: the unlock gallery has closed; the hub's list is back",
             fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasStorageNotice),

@@ -2,9 +2,14 @@
 // says what each is for).
 #include "tools/fixture_game/gallery_files.h"
 
+#include <cstddef>
 #include <string>
 
+#include "game/progress/unlocks/unlock_notice.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/unlock_files.h"
 
 namespace fixture {
 
@@ -36,6 +41,7 @@ const std::vector<NamedText>& GalleryTexts() {
         {0x010000BA, "LEFT/RIGHT: PAGE  BACK: CLOSE"},
         {0x05000033, "NOTHING UNLOCKED YET"},
         {0x0700007B, "PAGE THROUGH WHAT YOU HAVE UNLOCKED"},
+        {kSparringUnlockNameText, "THE SPARRING PARTNER'S NOTES"},
     };
     return texts;
 }
@@ -64,6 +70,23 @@ void AddGalleryFiles(FixtureGame& game) {
         "frame until within a hundredth, the music faded from full to silent as it closes, its no-entry line "
         "mid-screen, its hint below and its title above, its arrows left and right; its title, help line, "
         "no-entry line and hint are texts of the main text file (kinds 1, 5 and 7)");
+
+    using ::game::progress::UnlockEntry;
+    const uint32_t entry =
+        ::game::progress::kUnlockEntryTableAddress + sizeof(UnlockEntry) * static_cast<uint32_t>(kSparringUnlockSlot);
+    game.Put16(entry + offsetof(UnlockEntry, kind), static_cast<uint16_t>(kCourseUnlockKind));
+    game.Put32(entry + offsetof(UnlockEntry, textId), kSparringUnlockNameText);
+    const int popup = ::game::progress::kPopupPictureFileBase + kSparringUnlockSlot;
+    PutOwnMember(game, ::game::progress::kPopupArchive, popup,
+                 game::render::device_testing::BuildParFile({{"unlock_044.tex", 0, TextureImage(32, 32, 0xFF40C0E0)}}),
+                 "the sparring unlock's pop-up picture");
+    game.Note("image: unlock slot " + std::to_string(kSparringUnlockSlot) +
+              " (which the hub's sparring record names): its entry descriptor of kind " +
+              std::to_string(kCourseUnlockKind) +
+              " named by a text of its own (\"THE SPARRING PARTNER'S NOTES\"); starting sparring advances it to "
+              "pending, the unlock scene after sparring announces it and the unlock gallery shows it; archive " +
+              std::to_string(::game::progress::kPopupArchive) + " member " + std::to_string(popup) +
+              ": its pop-up picture (one 32x32 picture)");
 }
 
 }  // namespace fixture

@@ -71,10 +71,20 @@ inline bool ApplyGalleryValues() {
     return true;
 }
 
+// The unlock the sparring record names (locked_entries.cpp): starting
+// sparring from the hub leaves it pending, the unlock scene after sparring
+// announces it, and the gallery then has it to show. An entry slot (below 88)
+// of the course unlock's kind (2), named by a text of its own, with its own
+// pop-up picture.
+inline constexpr int32_t kSparringUnlockSlot = 44;
+inline constexpr uint32_t kSparringUnlockNameText = 0x050000F1;
+
 // The gallery's texts: its title and help line (kind 1), its no-entry line
-// (kind 5) and its paging hint (kind 7), in the main text file.
+// (kind 5) and its paging hint (kind 7), and the sparring unlock's name
+// (kind 5), in the main text file.
 const std::vector<NamedText>& GalleryTexts();
-// The gallery's block and its names.
+// The gallery's block and its names, and the sparring unlock's entry and
+// pop-up picture.
 void AddGalleryFiles(FixtureGame& game);
 
 }  // namespace fixture

@@ -30,6 +30,7 @@
 #include "game/frontend/selection/selection_records.h"
 #include "game/main/game_main.h"
 #include "game/progress/unlocks/unlock_gallery.h"
+#include "game/progress/unlocks/unlock_notice.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "programs/matchrun/road_run.h"
 #include "standins/xapi/content.h"
@@ -988,6 +989,17 @@ void WatchSparring(RoadWatch& w) {
                             "from pad {}",
                             chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->padNumber) + 1));
         }
+    }
+    // The unlock scene after sparring announces the unlock starting sparring
+    // left pending; once it has shown a while side 1 closes it with start.
+    if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= 90 && w.memory[kSeen7] == 0 &&
+        guest::Load32(game::progress::kAnnouncementRunningAddress) != 0u) {
+        if (Press(w, kStart)) {
+            w.memory[kSeen7] = 1;
+            w.Note(fmt::format("sparring: the unlock scene's announcement of slot {} is closed with start",
+                               int32_t{game::progress::Progress()->shownMessageSlot}));
+        }
+        return;
     }
     if (w.memory[kPhase] == kSparringLeaving && now.mode != flow::kFlowModeMatch) {
         // Left for the title: the hub's rating check, back to the hub, the

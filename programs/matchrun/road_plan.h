@@ -119,6 +119,10 @@ struct RoadPlan {
     // The selection's presses, each time it runs.
     std::vector<SelectPress> selection;
     MatchPads match = MatchPads::kBothPads;
+    // The console's settings the road plays under (its family settings, say),
+    // set on the system services before the game starts; none: the services'
+    // defaults.
+    std::function<void()> consoleSettings;
     // Presses of the plan's own, over the script's: called after each frame
     // with what the road passed so far, what it sees now and the pads the
     // script chose for the next frame, which it may change.

@@ -291,6 +291,7 @@ private:
         // as the window program reads them.
         if (std::string problem; !zuk::FillFixtureImageValues(&problem))
             ZUK_LOG_WARN("io", "The image's values for their named places are not filled: {}", problem);
+        if (plan_.consoleSettings) plan_.consoleSettings();
         // A thread the game starts in a frame starts once that frame is done.
         xapi::SetHoldThreadStarts(true);
         pads_ = std::make_shared<zuk::input::ScriptedSource>();

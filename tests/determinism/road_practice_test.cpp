@@ -38,6 +38,7 @@
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/practice_files.h"
@@ -403,9 +404,11 @@ TEST(PracticeRoadData, TheStandInIsAFixtureFighterAndTheComputerDrawsTheFixtureC
 
 // The hub's extras: list 0's second entry opens the extras' sub-list, whose
 // entries name records of kind 0 (no game mode begun) that ask for the
-// rating check's, the boot pictures' and the short system job's modes; the
-// mode table gives those modes the system job modes' routines (A, F and E)
-// and mode 39, which the rating check asks for, the forward to the hub.
+// rating check's, the boot pictures' and the short system job's modes, and a
+// record of kind -8, the unlock gallery over the hub, whose values the image
+// holds; the mode table gives those modes the system job modes' routines (A,
+// F and E) and mode 39, which the rating check asks for, the forward to the
+// hub.
 TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
     const fixture_image::ImageFile& image = FixtureImage();
     const GuestAddress zero = game::image::kMenuHubTopTable + sizeof(fe::MenuHubEntry) * fixture::kExtrasListZeroEntry;
@@ -414,9 +417,9 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
         image.Word(fe::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(fixture::kExtrasList));
     ASSERT_NE(list, 0u);
     const GuestAddress actions = image.Word(fe::kMenuHubActionTableWord);
-    const int32_t modes[fixture::kExtrasEntryCount] = {fixture::kRatingCheckMode, fixture::kBootPicturesMode,
-                                                       fixture::kShortJobMode};
-    for (int32_t i = 0; i < fixture::kExtrasEntryCount; ++i) {
+    const int32_t modes[fixture::kExtrasJobEntryCount] = {fixture::kRatingCheckMode, fixture::kBootPicturesMode,
+                                                          fixture::kShortJobMode, fixture::kStorageNoticeMode};
+    for (int32_t i = 0; i < fixture::kExtrasJobEntryCount; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         const GuestAddress entry = list + sizeof(fe::MenuHubEntry) * static_cast<uint32_t>(i);
         EXPECT_NE(image.Word(entry + offsetof(fe::MenuHubEntry, text)), 0u);
@@ -425,6 +428,19 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
         const GuestAddress record = actions + sizeof(fe::MenuHubAction) * id;
         EXPECT_EQ(image.Word(record + offsetof(fe::MenuHubAction, kind)) >> 16, 0u);
         EXPECT_EQ(image.Word(record + offsetof(fe::MenuHubAction, mode)) >> 16, static_cast<uint32_t>(modes[i]));
+    }
+    {
+        SCOPED_TRACE("the gallery's entry");
+        const GuestAddress entry = list + sizeof(fe::MenuHubEntry) * static_cast<uint32_t>(fixture::kExtrasGallery);
+        const uint32_t id = image.Word(entry + offsetof(fe::MenuHubEntry, action)) >> 16;
+        EXPECT_GT(id, 12u);
+        const GuestAddress record = actions + sizeof(fe::MenuHubAction) * id;
+        EXPECT_EQ(static_cast<int16_t>(image.Word(record + offsetof(fe::MenuHubAction, kind)) >> 16),
+                  fixture::kGalleryActionKind);
+        const GuestAddress values = image.Word(fixture::kGalleryValuesWord);
+        ASSERT_NE(values, 0u);
+        EXPECT_EQ(image.Word(values), fixture::kGalleryValuesMagic);
+        EXPECT_NE(image.Word(values + offsetof(fixture::GalleryValues, rate)), 0u) << "a fade that moves";
     }
     EXPECT_EQ(image.Word(list + sizeof(fe::MenuHubEntry) * fixture::kExtrasEntryCount), 0u) << "the end entry";
     const struct {
@@ -438,6 +454,9 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
          GUEST_ADDRESS_OF(flow::UpdateSystemJobModeF), GUEST_ADDRESS_OF(flow::EndSystemJobModeF)},
         {fixture::kShortJobMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeE),
          GUEST_ADDRESS_OF(flow::UpdateSystemJobModeE), GUEST_ADDRESS_OF(flow::EndSystemJobModeE)},
+        {fixture::kStorageNoticeMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeB),
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeB), GUEST_ADDRESS_OF(flow::EndSystemJobModeB)},
+        {fixture::kAfterStorageNoticeMode, 0, GUEST_ADDRESS_OF(flow::RequestModeForty), 0},
     };
     for (const auto& m : table) {
         SCOPED_TRACE("mode " + std::to_string(m.mode));
@@ -675,9 +694,11 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_EQ(SelectionStates(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 8}));
-    EXPECT_EQ(Modes(a), ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                        fixture::kRatingCheckMode, fixture::kAfterRatingCheckMode,
-                                        flow::kFlowModeFrontEndEntry, fixture::kBootPicturesMode}));
+    EXPECT_EQ(Modes(a),
+              ToTheMatchThen({flow::kFlowModeFrontEnd, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
+                              fixture::kRatingCheckMode, fixture::kAfterRatingCheckMode, flow::kFlowModeFrontEndEntry,
+                              fixture::kStorageNoticeMode, fixture::kAfterStorageNoticeMode,
+                              flow::kFlowModeFrontEndEntry, fixture::kBootPicturesMode}));
     ASSERT_EQ(a.boutCount, 1u);
     EXPECT_EQ(a.bouts[0].gameMode, flow::kGameModeSparring);
     EXPECT_EQ(a.bouts[0].characters[1], 23);
@@ -691,23 +712,44 @@ TEST_F(WatchRoads, SparringsStageListIsTheComputersSidesAndItsPauseMenuLeaves) {
                          "sparring: the pause menu opens", "sparring: the pause menu's row 1 (EXIT) is chosen"}));
 }
 
-// Back at the title after sparring, side 1 opens the hub's extras: the
-// rating check (its job done at once: no content restriction) asks for mode
-// 39, which forwards to the hub, whose extras' list is as side 1 left it;
-// then the boot pictures: the picture sequence job reads its file, shows
-// its three pictures with their fades and ends, and the mode, with nothing
-// else asked for, starts again.
+// The unlock scene after sparring announces the unlock the sparring record
+// left pending (side 1 closes it with start). Back at the title, side 1
+// opens the hub's extras: the
+// rating check (the road's console limits the rating below the game's and
+// allows it: the job asks for the access, waits a frame for the answer and
+// is done) asks for mode 39, which forwards to the hub, whose extras' list
+// is as side 1 left it;
+// then the unlock gallery, over the hub, with its arrows built from the
+// hub's resident data and the one unlocked entry to show, faded in and
+// closed with back, the hub's list back
+// after it; then the storage notice (a storage job of kind 2: its notice box,
+// answered at once in an unattended run), which asks for mode 29, the forward
+// to the hub; then the boot pictures: the picture sequence job reads its file,
+// shows its three pictures with their fades and ends, and the mode, with
+// nothing else asked for, starts again.
 TEST_F(WatchRoads, AfterSparringTheHubsRatingCheckComesBackToTheHubAndTheBootPicturesShow) {
     const RoadSeen& a = (*sparring_)[0];
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(NotedInOrder(
         a, {"sparring: the pause menu's row 1 (EXIT) is chosen",
+            fmt::format("sparring: the unlock scene's announcement of slot {} is closed with start",
+                        fixture::kSparringUnlockSlot),
             fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasRatingCheck),
             "extras: mode 35 (the rating check) starts", "extras: the rating check done (its job's done byte 1)",
             "extras: mode 39 (the forward to the hub) starts",
+            fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasGallery),
+            "extras: the unlock gallery opens over the hub, 1 entries unlocked, its arrows shown",
+            "extras: the unlock gallery has faded in; back closes it",
+            "extras: the unlock gallery has closed; the hub's list is back",
+            fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasStorageNotice),
+            "extras: mode 31 (the storage notice) starts",
+            "extras: mode 29 (the forward to the hub after the notice) starts",
             fmt::format("extras: the hub's extras' entry {} is started", fixture::kExtrasBootPictures),
             "extras: mode 36 (the boot pictures) starts", "extras: the boot pictures done (its job's done byte 1)",
             "extras: mode 36 (the boot pictures) starts again"}));
+    // The check's start, its question and its wait: two frames.
+    const std::string checked = NoteOf(a, "extras: the rating check done");
+    EXPECT_EQ(NumberAfter(checked, "after "), 2.0) << checked;
     // The three pictures, each held, faded and shown: far more than a frame.
     const std::string shown = NoteOf(a, "extras: the boot pictures done");
     EXPECT_GT(NumberAfter(shown, "after "), 600.0) << shown;

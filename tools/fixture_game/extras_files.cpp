@@ -7,7 +7,12 @@
 //     its file, shows its three pictures with their fades and ends; the mode
 //     then ends and the next default mode follows;
 //   - the short system job (system job mode E): done on its first frame;
-//     the mode then ends and the next default mode follows.
+//     the mode then ends and the next default mode follows;
+//   - the storage notice (system job mode B, a storage job of kind 2): the
+//     job shows its notice box and is done once the box is answered; the
+//     mode then asks for mode 29, whose update forwards to the hub;
+//   - the unlock gallery (kind -8: a sub-screen of the hub, which waits for
+//     it and comes back to its list once it has closed).
 #include <cstddef>
 #include <string>
 
@@ -40,18 +45,23 @@ constexpr ExtrasMode kExtrasModes[] = {
     {kRatingCheckMode, 0x821D0B48, 0x821D2280, 0x821D17C0, "the rating check"},
     // The mode the rating check asks for: its update asks for the hub.
     {kAfterRatingCheckMode, 0, 0x821D14F8, 0, "the forward to the hub"},
+    // System job mode B: the storage job's notice; its end routine is empty.
+    {kStorageNoticeMode, 0x821D0BC8, 0x821D0C48, 0x821D0C64, "the storage notice"},
+    // The mode the storage notice asks for: here too a forward to the hub.
+    {kAfterStorageNoticeMode, 0, 0x821D14F8, 0, "the forward to the hub after the notice"},
     {kBootPicturesMode, 0x821D1470, 0x821D14D8, 0x821D14F0, "the boot pictures"},
     {kShortJobMode, 0x821D13A8, 0x821D1450, 0x821D1468, "the short system job"},
 };
 
 struct ExtrasItem {
     const char* label;
+    int16_t kind;
     int32_t mode;
 };
 constexpr ExtrasItem kExtrasItems[kExtrasEntryCount] = {
-    {"RATING CHECK", kRatingCheckMode},
-    {"BOOT PICTURES", kBootPicturesMode},
-    {"SYSTEM JOB", kShortJobMode},
+    {"RATING CHECK", 0, kRatingCheckMode},      {"BOOT PICTURES", 0, kBootPicturesMode},
+    {"SYSTEM JOB", 0, kShortJobMode},           {"STORAGE NOTICE", 0, kStorageNoticeMode},
+    {"UNLOCK GALLERY", kGalleryActionKind, -1},
 };
 constexpr const char* kExtrasLabel = "EXTRAS";
 
@@ -84,8 +94,9 @@ void PutExtrasActions(Bytes& table) {
     table.resize(sizeof(MenuHubAction) * static_cast<size_t>(kActionRecords + kExtrasEntryCount), 0);
     for (int32_t i = 0; i < kExtrasEntryCount; ++i) {
         const size_t at = sizeof(MenuHubAction) * static_cast<size_t>(ItemAction(i));
-        // Kind 0 begins no game mode; the hub asks for the record's mode.
-        SetBe16(table, at + offsetof(MenuHubAction, kind), 0);
+        // Kind 0 begins no game mode; the hub asks for the record's mode. Kind
+        // -8 opens the gallery over the hub.
+        SetBe16(table, at + offsetof(MenuHubAction, kind), static_cast<uint16_t>(kExtrasItems[i].kind));
         SetBe16(table, at + offsetof(MenuHubAction, modeArgument), 0);
         SetBe32(table, at + offsetof(MenuHubAction, variable), 0);
         SetBe32(table, at + offsetof(MenuHubAction, value), 0);
@@ -118,14 +129,16 @@ void AddExtrasFiles(FixtureGame& game) {
         SetBe32(list, at + offsetof(MenuHubEntry, text), ItemLabel(i));
         SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(ItemAction(i)));
         SetBe32(list, at + offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
-        items += (i == 0 ? "" : "; ") + std::to_string(ItemAction(i)) + " " + kExtrasItems[i].label + " (mode " +
-                 std::to_string(kExtrasItems[i].mode) + ")";
+        items += (i == 0 ? "" : "; ") + std::to_string(ItemAction(i)) + " " + kExtrasItems[i].label +
+                 (kExtrasItems[i].kind == 0
+                      ? " (kind 0, mode " + std::to_string(kExtrasItems[i].mode) + ")"
+                      : " (kind " + std::to_string(kExtrasItems[i].kind) + ": the unlock gallery, over the hub)");
     }
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kExtrasList), game.Place(list));
     game.Note("image: the menu hub's list 0's second entry (" + std::string(kExtrasLabel) +
               ", always open) opens the extras' sub-list " + std::to_string(kExtrasList) + ", " +
               std::to_string(kExtrasEntryCount) + " entries, each always open, naming the action records " + items +
-              ": kind 0, each asking for its mode");
+              "; a record of kind 0 asks for its mode");
 
     std::vector<Bytes> sets;
     for (uint32_t n = 0; n < kBootPictureCount; ++n) sets.push_back(PictureSet(n));

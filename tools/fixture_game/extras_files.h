@@ -1,6 +1,7 @@
 // The fixture game's extras: a second entry of the menu hub's list 0 that
 // opens a sub-list of the system job screens a player starts from the hub
-// (the rating check, the boot pictures and the short system job), their
+// (the rating check, the boot pictures, the short system job and the storage
+// notice) and of the unlock gallery, their
 // modes in the mode table, and the boot pictures' file. extras_files.cpp
 // writes them.
 #pragma once
@@ -23,18 +24,28 @@ inline constexpr int32_t kExtrasListZeroEntry = 1;
 // The modes the extras start, by the ids the fixture's mode table gives them
 // (the game's code fixes none of them but mode 39, the one the rating check
 // asks for once it is done, which forwards to the hub).
-inline constexpr int32_t kRatingCheckMode = 35;   // system job mode A
-inline constexpr int32_t kBootPicturesMode = 36;  // system job mode F
-inline constexpr int32_t kShortJobMode = 37;      // system job mode E
+inline constexpr int32_t kRatingCheckMode = 35;    // system job mode A
+inline constexpr int32_t kBootPicturesMode = 36;   // system job mode F
+inline constexpr int32_t kShortJobMode = 37;       // system job mode E
+inline constexpr int32_t kStorageNoticeMode = 31;  // system job mode B
 inline constexpr int32_t kAfterRatingCheckMode = 39;
+// The mode the storage notice asks for once it is done (the game's code fixes
+// it): the fixture's forwards to the hub, as mode 39 does.
+inline constexpr int32_t kAfterStorageNoticeMode = 29;
 
-// The sub-list's entries, in order.
+// The sub-list's entries, in order: the system job screens, then the
+// unlock gallery (a hub sub-screen, action kind -8; gallery_files.h).
 enum ExtrasEntry : int32_t {
     kExtrasRatingCheck = 0,
     kExtrasBootPictures = 1,
     kExtrasShortJob = 2,
+    kExtrasStorageNotice = 3,
+    kExtrasGallery = 4,
 };
-inline constexpr int32_t kExtrasEntryCount = 3;
+inline constexpr int32_t kExtrasJobEntryCount = 4;
+inline constexpr int32_t kExtrasEntryCount = 5;
+// The hub's action kind that opens the unlock gallery.
+inline constexpr int16_t kGalleryActionKind = -8;
 
 // The boot pictures: three texture sets of one picture each, member 24 of the
 // boot archive (the file the boot pictures' job reads).

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/frontend/hub/menu_hub.h"
+#include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -82,6 +83,8 @@ int32_t RecordUnlockSlot(GameMode mode) {
             return kTeamUnlockSlot;
         case ::game::flow::kGameModeShowcase:
             return kShowcaseUnlockSlot;
+        case ::game::flow::kGameModeSparring:
+            return kSparringUnlockSlot;
         default:
             return -1;
     }
@@ -91,7 +94,10 @@ std::string RecordUnlocksNote() {
     return "the arcade record names unlock slot " + std::to_string(kCourseUnlockSlot) +
            " (announced after the course), the team record slot " + std::to_string(kTeamUnlockSlot) +
            " (one of the first eight) and the showcase record slot " + std::to_string(kShowcaseUnlockSlot) +
-           " (an item's), each left pending by the roads, which end before an unlock scene; no other record an "
+           " (an item's), each left pending by the roads, which end before an unlock scene; the sparring record "
+           "slot " +
+           std::to_string(kSparringUnlockSlot) +
+           " (announced by the unlock scene after sparring, then shown by the unlock gallery); no other record an "
            "unlock slot";
 }
 

@@ -18,6 +18,7 @@
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
+#include "tools/fixture_game/gallery_files.h"
 
 namespace fixture {
 
@@ -53,6 +54,7 @@ void AddEverything(FixtureGame& game) {
     AddModelDrawValues(game);
     AddPresentationFiles(game);
     AddExtrasFiles(game);
+    AddGalleryFiles(game);
     AddStageParticleEffects(game);
     AddStageAmbientEffects(game);
     AddFlatShapeClasses(game);

@@ -46,13 +46,17 @@ constexpr int32_t kArrowEntries[2] = {3, 2};
 
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 
-// The texture data's room: up to the end of arena 5, which holds the hub's
-// resident block; 0 for data outside it.
+// The texture data's room: up to the end of the named arena that holds it
+// (the hub's resident block lies in the arena its memory layout gives it);
+// 0 for data that no arena holds.
 uint32_t TextureDataRoom(GuestAddress data) {
-    const GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(kUnlockGalleryTextureArena);
-    const uint64_t base = arena->base, end = base + static_cast<uint64_t>(std::max<int32_t>(arena->capacity, 0));
-    if (data == 0 || base == 0 || data < base || data >= end) return 0;
-    return static_cast<uint32_t>(end - data);
+    if (data == 0) return 0;
+    for (int i = 0; i < flow::kNamedArenaCount; ++i) {
+        const GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(i);
+        const uint64_t base = arena->base, end = base + static_cast<uint64_t>(std::max<int32_t>(arena->capacity, 0));
+        if (base != 0 && data >= base && data < end) return static_cast<uint32_t>(end - data);
+    }
+    return 0;
 }
 
 // The gallery's shown pop-up while it is still the gallery's child.
@@ -81,12 +85,13 @@ void StartUnlockGallery(GuestAddress parent, int32_t priority, GuestAddress /*re
         UnlockGallery& g = *UnlockGalleryOf(node);
         g.galleryDoneFlag = doneFlag;
         g.galleryInput = input;
-        // The data comes without a size: it is read no further than arena 5's end.
+        // The data comes without a size: it is read no further than the end of
+        // the arena that holds it.
         const uint32_t room = TextureDataRoom(textureData);
         if (room != 0) {
             g.galleryTextures = CallRegistered<&render::LoadTextureSet>(textureData, room).Address();
         } else {
-            ZUK_LOG_WARN("io", "unlock gallery: texture data at {:08X} lies outside arena 5; no arrows", textureData);
+            ZUK_LOG_WARN("io", "unlock gallery: texture data at {:08X} lies in no named arena; no arrows", textureData);
         }
     } else if (doneFlag != 0) {
         // Departure: unlike the console, a gallery that could not start reports itself

@@ -34,7 +34,6 @@ static_assert(sizeof(UnlockGallery) == 0x30);
 
 inline constexpr uint32_t kUnlockGalleryHalfBytes = 0x81000;  // each half of arena 14's picture area
 inline constexpr int32_t kUnlockGalleryPictureArena = 14;
-inline constexpr int32_t kUnlockGalleryTextureArena = 5;  // the hub's texture data lies in its resident block
 inline constexpr uint32_t kDisplayFlagGalleryArrows = 0x20;
 
 // ---- game-image data named by its role (host memory) -----------------------

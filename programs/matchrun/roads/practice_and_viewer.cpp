@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 
 #include "game/camera/camera_controller.h"
+#include "game/framework/framework_data.h"
 #include "game/framework/game_state_fields.h"
+#include "game/framework/task.h"
 #include "game/flow/practice/practice_mode.h"
 #include "game/flow/viewer/character_viewer.h"
 #include "game/flow/match_records.h"
@@ -26,7 +28,12 @@
 #include "programs/matchrun/road_plan.h"
 #include "host/game_steps.h"
 #include "game/frontend/selection/selection_records.h"
+#include "game/main/game_main.h"
+#include "game/progress/unlocks/unlock_gallery.h"
+#include "game/progress/unlocks/unlock_notice.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "programs/matchrun/road_run.h"
+#include "standins/xapi/content.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/pause_files.h"
@@ -189,11 +196,12 @@ GuestPtr<FighterRecord> Dummy() {
 // Once the road's mode has been left for the title, side 1 goes back into the
 // hub, opens its extras' list (list 0's second entry) and starts the extras'
 // entries `visits` in turn, the next once the hub is back after the last
-// (the rating check's mode forwards to the hub; the others end in the next
-// default mode, where the road stops). The watch's last slots keep where it
-// is: the plans' own stay below them.
+// (the rating check's mode forwards to the hub; the unlock gallery opens over
+// the hub, and side 1 closes it once it has faded in; the others end in the
+// next default mode, where the road stops). The watch's last slots keep where
+// it is: the plans' own stay below them.
 enum ExtrasSlot : size_t {
-    kExtrasStep = 13,   // 0 the title, 1 the hub, 2 an entry started
+    kExtrasStep = 13,   // 0 the title, 1 the hub, 2 an entry started, 3 the gallery opening, 4 it closing
     kExtrasVisit = 14,  // the visit under way
     kExtrasSeen = 15,   // the done bytes already noted, a bit each
 };
@@ -209,6 +217,10 @@ const char* ExtrasModeName(int32_t mode) {
             return "the boot pictures";
         case fixture::kShortJobMode:
             return "the short system job";
+        case fixture::kStorageNoticeMode:
+            return "the storage notice";
+        case fixture::kAfterStorageNoticeMode:
+            return "the forward to the hub after the notice";
         default:
             return nullptr;
     }
@@ -230,7 +242,8 @@ void NoteTheExtras(RoadWatch& w) {
         int8_t done;
     } jobs[] = {{fixture::kRatingCheckMode, block.jobDoneA},
                 {fixture::kBootPicturesMode, block.jobDoneF},
-                {fixture::kShortJobMode, block.jobDoneE}};
+                {fixture::kShortJobMode, block.jobDoneE},
+                {fixture::kStorageNoticeMode, block.jobDoneB}};
     for (size_t i = 0; i < std::size(jobs); ++i) {
         const int32_t bit = 1 << i;
         if (now.mode != jobs[i].mode || jobs[i].done == 0 || (w.memory[kExtrasSeen] & bit) != 0) continue;
@@ -238,6 +251,50 @@ void NoteTheExtras(RoadWatch& w) {
         w.Note(fmt::format("extras: {} done (its job's done byte {}) after {} frames of its mode",
                            ExtrasModeName(jobs[i].mode), static_cast<int32_t>(jobs[i].done), now.inMode));
     }
+}
+
+// The unlock gallery's task (its update routine is the gallery's), or 0.
+GuestAddress GalleryTask() {
+    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
+    if (pool == 0) return 0;
+    const GuestAddress first = pool + sizeof(game::framework::TaskNode);
+    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
+        const GuestPtr<game::framework::TaskNode> node(
+            first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
+        if (!game::framework::IsFreeTask(*node) && node->wordB == GUEST_ADDRESS_OF(game::progress::UnlockGalleryUpdate))
+            return node.Address();
+    }
+    return 0;
+}
+
+// The gallery's visit: it opens over the hub and fades in; side 1 closes it
+// with back once it is shown; the hub's list comes back once it has gone.
+void VisitTheGallery(RoadWatch& w) {
+    const GuestAddress task = GalleryTask();
+    if (w.memory[kExtrasStep] == 3) {
+        if (task == 0) {
+            Still(w);
+            return;
+        }
+        const game::progress::UnlockGallery& g =
+            *game::progress::UnlockGalleryOf(GuestPtr<game::framework::TaskNode>(task));
+        if ((w.memory[kExtrasSeen] & 8) == 0) {
+            w.memory[kExtrasSeen] |= 8;
+            w.Note(fmt::format("extras: the unlock gallery opens over the hub, {} entries unlocked, its arrows {}",
+                               game::progress::CountUnlockedEntrySlots(),
+                               g.galleryArrows[0] != 0u && g.galleryArrows[1] != 0u ? "shown" : "missing"));
+        }
+        if (1.0f - float(g.galleryFade) < game::progress::g_unlockGalleryImageData.epsilon && Press(w, kBack)) {
+            w.Note("extras: the unlock gallery has faded in; back closes it");
+            w.memory[kExtrasStep] = 4;
+        }
+        return;
+    }
+    Still(w);
+    if (task != 0) return;
+    w.Note("extras: the unlock gallery has closed; the hub's list is back");
+    w.memory[kExtrasVisit] += 1;
+    w.memory[kExtrasStep] = 1;
 }
 
 void WalkTheExtras(RoadWatch& w, const fixture::ExtrasEntry* visits, size_t count) {
@@ -270,10 +327,14 @@ void WalkTheExtras(RoadWatch& w, const fixture::ExtrasEntry* visits, size_t coun
                 Press(w, cursor < target ? kDpadDown : kDpadUp);
             } else if (Press(w, kButtonA) && inExtras) {
                 w.Note(fmt::format("extras: the hub's extras' entry {} is started", target));
-                w.memory[kExtrasStep] = 2;
+                w.memory[kExtrasStep] = target == fixture::kExtrasGallery ? 3 : 2;
             }
             break;
         }
+        case 3:
+        case 4:
+            VisitTheGallery(w);
+            break;
         case 2:
             // The entry's mode runs; the hub back after it takes the next visit.
             if (now.mode == flow::kFlowModeFrontEndEntry && now.inMode == 0) {
@@ -929,10 +990,23 @@ void WatchSparring(RoadWatch& w) {
                             chooser + 1, static_cast<int32_t>(f->controlKind), static_cast<int32_t>(f->padNumber) + 1));
         }
     }
+    // The unlock scene after sparring announces the unlock starting sparring
+    // left pending; once it has shown a while side 1 closes it with start.
+    if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= 90 && w.memory[kSeen7] == 0 &&
+        guest::Load32(game::progress::kAnnouncementRunningAddress) != 0u) {
+        if (Press(w, kStart)) {
+            w.memory[kSeen7] = 1;
+            w.Note(fmt::format("sparring: the unlock scene's announcement of slot {} is closed with start",
+                               int32_t{game::progress::Progress()->shownMessageSlot}));
+        }
+        return;
+    }
     if (w.memory[kPhase] == kSparringLeaving && now.mode != flow::kFlowModeMatch) {
-        // Left for the title: the hub's rating check, back to the hub, then
-        // the boot pictures.
-        static constexpr fixture::ExtrasEntry kVisits[] = {fixture::kExtrasRatingCheck, fixture::kExtrasBootPictures};
+        // Left for the title: the hub's rating check, back to the hub, the
+        // unlock gallery over the hub, the storage notice, back to the hub
+        // again, then the boot pictures.
+        static constexpr fixture::ExtrasEntry kVisits[] = {fixture::kExtrasRatingCheck, fixture::kExtrasGallery,
+                                                           fixture::kExtrasStorageNotice, fixture::kExtrasBootPictures};
         WalkTheExtras(w, kVisits, std::size(kVisits));
         return;
     }
@@ -998,12 +1072,18 @@ void WatchSparring(RoadWatch& w) {
     }
 }
 
+// The family settings of the sparring road's console: a rating system and a
+// limit below the game's rating in the fixture's region (6).
+constexpr uint32_t kSparringRatingSystem = 6;
+constexpr uint32_t kSparringRatingLimit = 4;
+
 RoadPlan SparringRoad() {
     RoadPlan plan =
         FamilyRoad("sparring",
                    "side 1 against the computer's stand-in in sparring: the stage list chosen on the "
                    "computer's side's pad, the fight, the pause menu, the exit to the title, then the hub's "
-                   "rating check and boot pictures",
+                   "rating check (under family settings that ask for the access), unlock gallery, storage notice and "
+                   "boot pictures",
                    flow::kGameModeSparring);
     // Side 1 confirms its cell and its level; pad 2 (the computer's side's
     // pad) pages the stage list and confirms.
@@ -1013,6 +1093,12 @@ RoadPlan SparringRoad() {
         {190, 1, 1, kDpadDown, 0},
         {260, 1, 1, kButtonA, 0},
     };
+    // The console's family settings limit the games played to a rating below
+    // this one's and allow it all the same, so the hub's rating check asks
+    // for the access and waits for the answer.
+    plan.consoleSettings = [] {
+        xapi::SetContentRestrictions(true, kSparringRatingSystem, kSparringRatingLimit, /*allowed=*/true);
+    };
     plan.watch = WatchSparring;
     plan.stop = StopsWhenTheExtrasModeStartsAgain(fixture::kBootPicturesMode);
     plan.stopLine = "the hub's boot pictures are shown and their mode starts again";
@@ -1020,7 +1106,8 @@ RoadPlan SparringRoad() {
     plan.frameBound = 12'000;
     plan.expect.modes = {flow::kFlowModeTitle,           flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch,           flow::kFlowModeFrontEnd,      fixture::kRatingCheckMode,
-                         fixture::kAfterRatingCheckMode, fixture::kBootPicturesMode};
+                         fixture::kAfterRatingCheckMode, fixture::kStorageNoticeMode,  fixture::kAfterStorageNoticeMode,
+                         fixture::kBootPicturesMode};
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFighterEntrance,
                                flow::kSceneStateRoundStart, flow::kSceneStateFight};
     plan.expect.bouts = 1;

@@ -79,8 +79,8 @@ protected:
         k.arrowPositions[0][0] = 30.0f, k.arrowPositions[1][0] = 70.0f;
         k.arrowPositions[0][1] = k.arrowPositions[1][1] = 40.0f;
         arena5_ = Alloc(0x1000, 16);
-        flow::GetNamedArena(kUnlockGalleryTextureArena)->base = arena5_;
-        flow::GetNamedArena(kUnlockGalleryTextureArena)->capacity = 0x1000;
+        flow::GetNamedArena(5)->base = arena5_;
+        flow::GetNamedArena(5)->capacity = 0x1000;
         arena14_ = Alloc(2 * kUnlockGalleryHalfBytes, 16);
         flow::GetNamedArena(kUnlockGalleryPictureArena)->base = arena14_;
         flow::GetNamedArena(kUnlockGalleryPictureArena)->capacity = static_cast<int32_t>(2 * kUnlockGalleryHalfBytes);
@@ -189,14 +189,45 @@ TEST_F(UnlockGalleryTest, StartSpawnsUnderTheHubWithTheHubsWords) {
     EXPECT_EQ(std::get<0>(music_.calls().at(0)), 60);
 }
 
-TEST_F(UnlockGalleryTest, TextureDataOutsideArenaFiveBuildsNoSetAndNoArrows) {
-    Unlock({5});
-    Start(arena14_);
-    EXPECT_TRUE(sets_.empty());
-    Frame();
-    EXPECT_EQ(uint32_t{G().galleryArrows[0]}, 0u);
-    EXPECT_EQ(uint32_t{G().galleryArrows[1]}, 0u);
-    EXPECT_EQ(popups_.size(), 1u);  // the pages still show
+// The hub hands over its resident data, which lies in the arena its own
+// memory layout gives its block (arena 0 there): any named arena that holds
+// the data bounds its read, and data that no arena holds builds nothing.
+TEST_F(UnlockGalleryTest, TextureDataIsBoundedByTheArenaThatHoldsIt) {
+    const A arena0 = Alloc(0x2000, 16);
+    flow::GetNamedArena(0)->base = arena0;
+    flow::GetNamedArena(0)->capacity = 0x2000;
+    const A elsewhere = Alloc(0x100, 16);
+    const struct {
+        const char* what;
+        A data;
+        bool built;
+        uint32_t size;
+    } cases[] = {
+        {"the hub's block in arena 0", arena0 + 0x800, true, 0x1800},
+        {"the picture area, arena 14", arena14_ + 0x10, true, 2 * kUnlockGalleryHalfBytes - 0x10},
+        {"no arena", elsewhere, false, 0},
+        {"no data", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sets_.clear();
+        popups_.clear();
+        node_ = GuestPtr<TaskNode>();
+        Unlock({5});
+        Start(c.data);
+        ASSERT_TRUE(node_);
+        ASSERT_EQ(sets_.size(), c.built ? 1u : 0u);
+        if (c.built) {
+            EXPECT_EQ(sets_[0].data, c.data);
+            EXPECT_EQ(sets_[0].size, c.size);
+        }
+        Frame();
+        EXPECT_EQ(uint32_t{G().galleryArrows[0]} != 0u, c.built);
+        EXPECT_EQ(uint32_t{G().galleryArrows[1]} != 0u, c.built);
+        EXPECT_EQ(popups_.size(), 1u);  // the pages show either way
+        node_->command = framework::kTaskCommandEnd;
+        Frame();
+    }
 }
 
 TEST_F(UnlockGalleryTest, NoEntryShowsItsTextAndBackStillCloses) {

@@ -121,6 +121,8 @@ void AddStageParticleEffects(FixtureGame& game);
 // The stage's ambient effects: their handlers, descriptors and constants
 // (ambient_files.cpp); after the particle effects, whose constants it keeps.
 void AddStageAmbientEffects(FixtureGame& game);
+// The light type class table (light_classes.cpp).
+void AddLightClasses(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

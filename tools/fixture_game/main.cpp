@@ -57,6 +57,7 @@ void AddEverything(FixtureGame& game) {
     AddStageAmbientEffects(game);
     AddFlatShapeClasses(game);
     AddFighterSoundFiles(game);
+    AddLightClasses(game);
     game.LayOutArchives();
 }
 

@@ -126,6 +126,8 @@ void AddStageParticleEffects(FixtureGame& game);
 void AddStageAmbientEffects(FixtureGame& game);
 // The built-in movies' files and the movie player's values (movie_files.cpp).
 void AddMovieFiles(FixtureGame& game);
+// The light type class table (light_classes.cpp).
+void AddLightClasses(FixtureGame& game);
 // Members stored in the archives' compressed layout (compressed_members.cpp);
 // added after every piece that puts members.
 void AddCompressedMembers(FixtureGame& game);

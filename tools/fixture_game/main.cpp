@@ -60,6 +60,7 @@ void AddEverything(FixtureGame& game) {
     AddFlatShapeClasses(game);
     AddFighterSoundFiles(game);
     AddMovieFiles(game);
+    AddLightClasses(game);
     AddCompressedMembers(game);
     game.LayOutArchives();
 }

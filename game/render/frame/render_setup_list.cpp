@@ -18,6 +18,7 @@
 #include "game/render/model_instance.h"
 #include "game/render/render_math.h"
 #include "game/render/frame/render_pass.h"
+#include "game/render/shadow/shadow_matrices.h"
 #include "game/render/shadow/shadow_setup.h"
 #include "game/render/device/transform_state.h"
 #include "game/render/view_records.h"
@@ -189,9 +190,6 @@ namespace {
 using framework::Float4;
 using framework::Matrix44;
 
-// The shadow map of the auxiliary pass, as start-up creates it.
-constexpr uint32_t kShadowMapWidth = 2048, kShadowMapHeight = 1024;
-
 void CollectMeshes(GuestPtr<ModelInstance> model, GuestAddress state) {
     GuestPtr<DeferredMeshList> list = DeferredMeshes();
     const int32_t meshes = static_cast<int32_t>(static_cast<uint32_t>(model->meshCount));
@@ -264,7 +262,9 @@ void PrepareShadowMap(GuestPtr<RenderDeviceWrapper> device) {
         setup->float010[2] = shade.z + d.shadeOffset;
         setup->boxMin[0] = d.parameter[0], setup->boxMin[1] = d.parameter[1], setup->boxMin[2] = d.parameter[0];
         setup->boxMax[0] = d.parameter[2], setup->boxMax[1] = d.parameter[3], setup->boxMax[2] = d.parameter[2];
-        CallRegistered<&CreateShadowMapResources>(setup, kShadowMapWidth, kShadowMapHeight);
+        // The map itself is made once at the device's set-up; each frame that
+        // asks for the pass computes its matrices from the camera set above.
+        CallRegistered<&ComputeShadowMatrices>(setup);
     }
     SetTransformMatrix(device, 1, view);
     SetTransformMatrix(device, 2, projection);

@@ -2,6 +2,7 @@
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/shadow/shadow_matrices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -157,7 +158,7 @@ uint32_t ExtendTowardLight(Vec4* points, uint32_t count, uint32_t capacity, cons
     return total;
 }
 
-void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
+void LightVolumeCorners(const LightVolumeInputs& in, LightVolume& out) {
     const Mat44 inverse = Inverse(MultiplyFused(in.view, in.projection));
     const float one = LoadFloat(kOneAddress);
     const float p32 = in.projection.m[3][2], p22 = in.projection.m[2][2];
@@ -171,20 +172,22 @@ void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
     out.fitted = !fixedLight;
     out.count = 0;
     out.unextended = 0;
-    if (fixedLight) return;
+}
 
-    Vec4 planes[6];
-    BoxPlanes(in.boxMin, in.boxMax, planes);
+void LightVolumeFaces(const LightVolumeInputs& in, LightVolume& out) {
     for (uint32_t k = 0; k < kShadowFaces; ++k) {
         uint32_t c = 0;
         for (uint32_t j = 0; j < 4; ++j) {
             uint8_t corner = in.faceTable[4 * k + j];
             if (corner < 8) out.faces[k][c++] = out.corners[corner];
         }
-        ClipPolygon(out.faces[k], c, kShadowFacePoints, planes);
         out.faceCount[k] = c;
     }
+}
+
+bool MergeLightVolumeFaces(const LightVolumeInputs& in, LightVolume& out) {
     const float merge = LoadFloat(kPointMergeDistanceAddress);
+    out.count = 0;
     for (uint32_t k = 0; k < kShadowFaces; ++k) {
         for (uint32_t j = 0; j < out.faceCount[k]; ++j) {
             const Vec4& p = out.faces[k][j];
@@ -196,15 +199,25 @@ void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
             if (!near && out.count < kLightVolumeCapacity) out.points[out.count++] = p;
         }
     }
-    if (out.count == 0) {
+    const bool extend = out.count != 0;
+    if (!extend) {
         // The frustum misses the box: its corners as stored, not extended.
         for (uint32_t c = 0; c < 8; ++c)
             out.points[out.count++] = {(c & 1) ? in.boxMax[0] : in.boxMin[0], (c & 2) ? in.boxMax[1] : in.boxMin[1],
                                        (c & 4) ? in.boxMax[2] : in.boxMin[2], 0.0f};
-        out.unextended = out.count;
-        return;
     }
     out.unextended = out.count;
+    return extend;
+}
+
+void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
+    LightVolumeCorners(in, out);
+    if (!out.fitted) return;
+    Vec4 planes[6];
+    BoxPlanes(in.boxMin, in.boxMax, planes);
+    LightVolumeFaces(in, out);
+    for (uint32_t k = 0; k < kShadowFaces; ++k) ClipPolygon(out.faces[k], out.faceCount[k], kShadowFacePoints, planes);
+    if (!MergeLightVolumeFaces(in, out)) return;
     Vec4 away{-in.light.x, -in.light.y, -in.light.z, 0.0f};
     out.count = ExtendTowardLight(out.points, out.count, kLightVolumeCapacity, planes, away);
 }
@@ -266,26 +279,34 @@ Vec4 DirectionInLightPlane(const ProjectionInputs& in, PointView body, const Mat
 
 }  // namespace
 
-float PerspectiveDistance(const ProjectionInputs& in, PointView body, float previous) {
-    if (body.count == 0) return previous;
-    const float zero = LoadFloat(kZeroAddress), one = LoadFloat(kOneAddress);
+Mat44 PerspectiveLightSpace(const ProjectionInputs& in, Mat44& lightView) {
+    const float one = LoadFloat(kOneAddress);
     const Vec4& E = in.eye;
-    const Vec4& U = in.viewDirection;
-    Mat44 lv = LookAt(E, Add3(E, in.light), U, true);
+    lightView = LookAt(E, Add3(E, in.light), in.viewDirection, true);
     Mat44 swap = Zero();
     swap.m[0][0] = one;
     swap.m[1][2] = one;
     swap.m[2][1] = LoadFloat(image::kMinusOne);
     swap.m[3][3] = one;
-    Mat44 m1 = MultiplyFused(lv, swap);
-    Vec4 v = DirectionInLightPlane(in, body, m1);
+    return MultiplyFused(lightView, swap);
+}
+
+float PerspectiveDistanceFrom(const ProjectionInputs& in, PointView body, float previous, const Mat44& lightView,
+                              const Vec4& v, const Vec4& p) {
+    if (body.count == 0) return previous;
+    const float zero = LoadFloat(kZeroAddress), one = LoadFloat(kOneAddress);
+    const Vec4& U = in.viewDirection;
+    Mat44 swap = Zero();
+    swap.m[0][0] = one;
+    swap.m[1][2] = one;
+    swap.m[2][1] = LoadFloat(image::kMinusOne);
+    swap.m[3][3] = one;
     Mat44 w = LookAt(Vec4{zero, zero, zero, 0.0f}, v, Vec4{zero, one, zero, 0.0f}, true);
-    Mat44 m2 = MultiplyFused(lv, MultiplyFused(swap, w));
+    Mat44 m2 = MultiplyFused(lightView, MultiplyFused(swap, w));
     Box box = BoxUnder(body, m2);
     float zlo = box.lo.z, zhi = box.hi.z;
     Mat44 mi = Inverse(m2);
     Mat44 it = Transpose(mi);
-    Vec4 p = LargestViewZ(body, in.cameraView);
     Vec4 plane{U.x, U.y, U.z, -Dot3(U, p)};
     Vec4 pl = TransformVec4(plane, it);
     float len2 = pl.x * pl.x + pl.y * pl.y + pl.z * pl.z;
@@ -303,12 +324,25 @@ float PerspectiveDistance(const ProjectionInputs& in, PointView body, float prev
     return std::isfinite(n) ? n : previous;
 }
 
+float PerspectiveDistance(const ProjectionInputs& in, PointView body, float previous) {
+    if (body.count == 0) return previous;
+    Mat44 lightView;
+    const Mat44 m1 = PerspectiveLightSpace(in, lightView);
+    const Vec4 v = DirectionInLightPlane(in, body, m1);
+    return PerspectiveDistanceFrom(in, body, previous, lightView, v, LargestViewZ(body, in.cameraView));
+}
+
+bool PerspectiveFallsBackToUniform(const ProjectionInputs& in) {
+    float cg = Dot3(in.viewDirection, in.light);
+    return cg > LoadFloat(kPerspectiveCosUpperAddress) || cg < LoadFloat(image::kPerspectiveCosLower);
+}
+
 void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView body, Mat44& projection, Mat44& view,
                          float& perspectiveNear) {
     const Vec4& v = in.viewDirection;
     const Vec4& L = in.light;
     float cg = Dot3(v, L);
-    if (cg > LoadFloat(kPerspectiveCosUpperAddress) || cg < LoadFloat(image::kPerspectiveCosLower)) {
+    if (PerspectiveFallsBackToUniform(in)) {
         UniformMatrices(in, points, projection, view);
         return;
     }
@@ -601,20 +635,43 @@ void BuildLightVolumePoints(GuestPtr<ShadowMapSetup> setup) {
     in.light = Field3(s.lightDirection);
     std::memcpy(in.faceTable, HostPtr(image::kShadowFaceTable), sizeof(in.faceTable));
     native::LightVolume volume;
-    native::BuildLightVolume(in, volume);
+    native::LightVolumeCorners(in, volume);
     for (int i = 0; i < 8; ++i) framework::native::Store(s.frustumCorners[i], volume.corners[i]);
     if (!volume.fitted) return;
-    uint32_t faces = (s.faces.last.Address() - s.faces.first.Address()) / sizeof(ShadowPointList);
-    for (uint32_t k = 0; k < native::kShadowFaces && k < faces; ++k)
-        StoreList(s.faces.first + k, volume.faces[k], volume.faceCount[k]);
+
+    // The box planes and the direction away from the light, where the
+    // clipping and the extension read them.
+    GuestStackFrame frame(7 * sizeof(Float4));
+    const GuestPtr<Float4> planes = frame.Take(6 * sizeof(Float4), 16);
+    const GuestPtr<Float4> away = frame.Take(sizeof(Float4), 16);
+    Vec4 p[6];
+    native::BoxPlanes(in.boxMin, in.boxMax, p);
+    for (int i = 0; i < 6; ++i) framework::native::Store(planes[i], p[i]);
+    framework::native::Store(*away, Vec4{-in.light.x, -in.light.y, -in.light.z, 0.0f});
+
+    native::LightVolumeFaces(in, volume);
+    const uint32_t faces = (s.faces.last.Address() - s.faces.first.Address()) / sizeof(ShadowPointList);
+    for (uint32_t k = 0; k < native::kShadowFaces; ++k) {
+        if (k >= faces) {
+            volume.faceCount[k] = 0;
+            continue;
+        }
+        const GuestPtr<ShadowPointList> face = s.faces.first + k;
+        StoreList(face, volume.faces[k], volume.faceCount[k]);
+        ClipPolygonByPlanes(setup, face, planes.Address());
+        const native::PointView clipped = ViewOf(face);
+        volume.faceCount[k] = std::min(clipped.count, native::kShadowFacePoints);
+        for (uint32_t j = 0; j < volume.faceCount[k]; ++j) volume.faces[k][j] = clipped[j];
+    }
+    const bool extend = native::MergeLightVolumeFaces(in, volume);
     GuestPtr<ShadowPointList> points(GuestAddressOf(&s.points));
-    StoreList(points, volume.points, volume.unextended);
+    StoreList(points, volume.points, volume.count);
     if (s.keepSavedPoints != 0) {
         GuestPtr<ShadowPointList> saved(GuestAddressOf(&s.savedPoints));
         ShadowPointListClear(saved);
         ShadowPointListInsert(saved, saved->first, points->first, points->last);
     }
-    StoreList(points, volume.points, volume.count);
+    if (extend) ExtendPointsTowardLight(setup, points, planes.Address(), Vec3Ptr(away.Address()));
 }
 GUEST_ROUTINE(BuildLightVolumePoints);
 
@@ -665,10 +722,19 @@ GUEST_ROUTINE(BuildUniformShadowMatrices);
 
 void BuildPerspectiveShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection,
                                     GuestPtr<Matrix44> view, GuestPtr<ShadowPointList> points) {
+    native::ProjectionInputs in = ProjectionInputsOf(setup);
+    if (native::PerspectiveFallsBackToUniform(in)) {
+        BuildUniformShadowMatrices(setup, projection, view, points);
+        return;
+    }
+    if (in.computedNear) {
+        ComputePerspectiveShadowDistance(setup);
+        in.computedNear = false;
+        in.nearDistance = setup->perspectiveNear;
+    }
     Mat44 p, v;
     float near = setup->perspectiveNear;
-    native::PerspectiveMatrices(ProjectionInputsOf(setup), ViewOf(points), BodyOf(setup), p, v, near);
-    setup->perspectiveNear = near;
+    native::PerspectiveMatrices(in, ViewOf(points), BodyOf(setup), p, v, near);
     Store(*view, v);
     Store(*projection, p);
 }
@@ -707,8 +773,20 @@ GUEST_ROUTINE(BuildTrapezoidShadowWarp);
 // ---- the perspective distance ----------------------------------------------------------
 
 Vec3Ptr ComputePerspectiveShadowDistance(GuestPtr<ShadowMapSetup> setup) {
-    setup->perspectiveNear =
-        native::PerspectiveDistance(ProjectionInputsOf(setup), BodyOf(setup), setup->perspectiveNear);
+    const native::PointView body = BodyOf(setup);
+    if (body.count != 0) {
+        const native::ProjectionInputs in = ProjectionInputsOf(setup);
+        Mat44 lightView;
+        GuestStackFrame frame(sizeof(Matrix44) + 2 * sizeof(Float4));
+        const GuestPtr<Matrix44> m1 = frame.Take(sizeof(Matrix44), 16);
+        const GuestPtr<Float4> v = frame.Take(sizeof(Float4), 16), p = frame.Take(sizeof(Float4), 16);
+        Store(*m1, native::PerspectiveLightSpace(in, lightView));
+        ViewDirectionInLightPlane(Vec3Ptr(v.Address()), setup, m1);
+        FindLargestViewZPoint(Vec3Ptr(p.Address()), setup);
+        const Vec4 direction{v->x, v->y, v->z, 0.0f}, point{p->x, p->y, p->z, 0.0f};
+        setup->perspectiveNear =
+            native::PerspectiveDistanceFrom(in, body, setup->perspectiveNear, lightView, direction, point);
+    }
     return Vec3Ptr(GuestAddressOf(&setup->perspectiveNear));
 }
 GUEST_ROUTINE(ComputePerspectiveShadowDistance);

@@ -48,6 +48,14 @@ struct LightVolumeInputs {
 };
 
 void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out);
+// Its steps, for a caller that clips and extends through the lists: the
+// corners (and whether the mode fits the covered points at all), the faces'
+// corners before clipping, and the merge of the clipped faces into the
+// points (or the box's corners when the frustum misses the box: false then,
+// and the points are not extended).
+void LightVolumeCorners(const LightVolumeInputs& in, LightVolume& out);
+void LightVolumeFaces(const LightVolumeInputs& in, LightVolume& out);
+bool MergeLightVolumeFaces(const LightVolumeInputs& in, LightVolume& out);
 // Six box planes from the scene box (absolute values: the box holds the origin).
 void BoxPlanes(const float boxMin[3], const float boxMax[3], Vec4 planes[6]);
 // Clips points[0..count) in place; `capacity` bounds what it may hold.
@@ -70,6 +78,15 @@ void UniformMatrices(const ProjectionInputs& in, PointView points, Mat44& projec
 // The perspective distance of the body points, or `previous` when they give
 // none (no points, or a result that is not finite).
 float PerspectiveDistance(const ProjectionInputs& in, PointView body, float previous);
+// Its steps: the light view (into lightView) and the light space with its
+// axes swapped; the distance from the direction v of the view in the light
+// plane and the body point p with the largest view-space z.
+Mat44 PerspectiveLightSpace(const ProjectionInputs& in, Mat44& lightView);
+float PerspectiveDistanceFrom(const ProjectionInputs& in, PointView body, float previous, const Mat44& lightView,
+                              const Vec4& v, const Vec4& p);
+// A light almost parallel or opposite to the view direction: the uniform
+// matrices instead of the perspective ones.
+bool PerspectiveFallsBackToUniform(const ProjectionInputs& in);
 // `perspectiveNear` is +676: read, and rewritten when computedNear is set.
 void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView body, Mat44& projection, Mat44& view,
                          float& perspectiveNear);

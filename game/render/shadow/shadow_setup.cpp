@@ -151,6 +151,11 @@ void ConstructShadowMapSetup(GuestPtr<ShadowMapSetup> record) {
     ZeroList(GuestAddressOf(&s.savedPoints));
     ZeroList(GuestAddressOf(&s.faces));
     ShadowPointListReserve(GuestPtr<ShadowPointList>(GuestAddressOf(&s.points)), kShadowPointCapacity);
+    // The copy of the covered points gets its room here too: the light volume
+    // never holds more than this, so a frame's shadow matrices take nothing
+    // from the heap once a match runs (where the block would land depends on
+    // what came before, which differs between two online peers).
+    ShadowPointListReserve(GuestPtr<ShadowPointList>(GuestAddressOf(&s.savedPoints)), kShadowPointCapacity);
     GuestAddress faces = platform::OperatorNew(kShadowFaceCount * sizeof(ShadowPointList));
     std::memset(HostPtr(faces), 0, kShadowFaceCount * sizeof(ShadowPointList));
     s.faces.first = faces;

@@ -374,10 +374,11 @@ TEST_F(DestroyTest, AHalfSetUpWrapperIsDestroyedWithoutTouchingMissingObjects) {
         // Its only reference went: the node is released and freed.
         EXPECT_EQ(FindShaderByKey(sp(), key), 0u);
         EXPECT_TRUE(d3d::CallsNamed("D3DReleaseDevice").empty());
-        // The shadow set-up (and its lists), the shader node and its (empty)
+        // The shadow set-up (and its lists: the covered points, their copy,
+        // the faces and each face's points), the shader node and its (empty)
         // parameter array went; with flag 1 the wrapper too.
         uint32_t freed = blocksBefore - crt::GetHeapStats().blocksInUse;
-        EXPECT_EQ(freed, 1u + 1u + 1u + 6u + 1u + 1u + (flags & 1));
+        EXPECT_EQ(freed, 1u + 1u + 1u + 1u + 6u + 1u + 1u + (flags & 1));
         if (flags == 0) {
             EXPECT_EQ(wrapper->classWord, image::kDeviceWrapperClass);
             EXPECT_FALSE(wrapper->shadowSetup);

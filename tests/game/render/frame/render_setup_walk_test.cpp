@@ -14,6 +14,7 @@
 #include "game/render/frame_globals.h"
 #include "game/render/model_instance.h"
 #include "game/render/frame/render_setup_list.h"
+#include "game/render/shadow/shadow_matrices.h"
 #include "game/render/shadow/shadow_setup.h"
 #include "game/render/device/transform_state.h"
 #include "game/render/view_records.h"
@@ -161,7 +162,14 @@ TEST_F(RenderSetupWalkTest, AKind1EntryPreparesTheShadowMapAndRestoresTheDevice)
     g_renderSetupImageData.parameter[0] = 7.0f, g_renderSetupImageData.parameter[3] = 9.0f;
     GuestPtr<ShadowMapSetup> setup(Alloc(sizeof(ShadowMapSetup)));
     w()->shadowSetup = setup;
-    guest::testing::FakeRoutine create(&CreateShadowMapResources);
+    // The matrices are computed with the pass's light in place: the layer's
+    // direction, normalised, in directional light 0.
+    guest::testing::FakeRoutine compute(&ComputeShadowMatrices);
+    float lightSeen[3] = {};
+    compute.Invokes([&](GuestPtr<ShadowMapSetup>) {
+        const GuestAddress body = GetSlotRecordBody(w(), 0);
+        for (int i = 0; i < 3; ++i) lightSeen[i] = LoadFloat(body + 4 * static_cast<uint32_t>(i));
+    });
     GuestPtr<Matrix44> viewMatrix(Alloc(sizeof(Matrix44)));
     for (int i = 0; i < 4; ++i) viewMatrix->m[i][i] = 2.0f;
     SetTransformMatrix(w(), 1, viewMatrix);
@@ -174,8 +182,11 @@ TEST_F(RenderSetupWalkTest, AKind1EntryPreparesTheShadowMapAndRestoresTheDevice)
     Run();
     EXPECT_EQ(list_->auxiliaryPass, 1);
     EXPECT_EQ(w()->byteStates[kStateShadows], 1);
-    ASSERT_EQ(create.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(create.calls()[0]), 2048u);
+    ASSERT_EQ(compute.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(compute.calls()[0]).Address(), setup.Address());
+    EXPECT_EQ(lightSeen[0], 0.0f);
+    EXPECT_EQ(lightSeen[1], 1.0f);
+    EXPECT_EQ(lightSeen[2], 0.0f);
     EXPECT_EQ(static_cast<float>(setup->float010[2]), 3.5f);
     EXPECT_EQ(static_cast<float>(setup->boxMin[2]), 7.0f);
     EXPECT_EQ(static_cast<float>(setup->boxMax[1]), 9.0f);

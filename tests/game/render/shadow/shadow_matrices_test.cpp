@@ -11,6 +11,7 @@
 #include "game/render/render_math_native.h"
 #include "game/render/shadow/shadow_matrices.h"
 #include "game/render/shadow/shadow_matrices_native.h"
+#include "standins/crt/heap.h"
 
 namespace game::render::device_testing {
 namespace {
@@ -182,6 +183,22 @@ TEST_F(ShadowMatricesTest, TheDepthColumnOfTheFixedLightModesIsTheUnwarpedOne) {
         warped = warped || vp[0].m[i][0] != vp[1].m[i][0];
     }
     EXPECT_TRUE(warped);  // the test point was out of view: mode 2 warped
+}
+
+// The matrices are computed every frame of a match: a fresh record has room
+// for every list they fill, so no mode takes from the heap, however many
+// points the light volume covers.
+TEST_F(ShadowMatricesTest, EveryModeComputesWithoutTakingFromTheHeap) {
+    const uint64_t before = crt::HeapAllocationCount();
+    for (uint32_t mode : {0u, 1u, 2u, 3u, 4u, 1u}) {
+        setup_->shadowMode = mode;
+        for (const Vec4& eye : {Vec4{0, 5, 20, 1}, Vec4{3, 40, 2, 1}, Vec4{-15, 1, -15, 1}}) {
+            SetCamera(eye, {0, 0, 0, 1});
+            ComputeShadowMatrices(setup_);
+        }
+    }
+    EXPECT_GT(ShadowPointCount(GuestAddressOf(&setup_->savedPoints)), 0u);
+    EXPECT_EQ(crt::HeapAllocationCount(), before);
 }
 
 TEST_F(ShadowMatricesTest, TheLightVolumeCoversTheClippedFrustumAndExtendsIt) {
@@ -394,6 +411,70 @@ TEST_F(ShadowMatricesTest, PerspectiveFallsBackToUniformOutsideTheCosineLimits) 
     BuildUniformShadowMatrices(setup_, up, uv, pts);
     EXPECT_EQ(Read(p), Read(up));
     EXPECT_EQ(Read(v), Read(uv));
+}
+
+// The light volume clips and extends through the record's lists and mode 1
+// asks the distance's helpers through the record: the same points, distance
+// and matrices as the same work on host arrays, for cameras round the box.
+TEST_F(ShadowMatricesTest, TheListsGiveWhatTheHostArraysGive) {
+    ShadowMapSetup& s = *setup_;
+    s.shadowMode = 1;
+    for (const Vec4& eye : {Vec4{0, 5, 20, 1}, Vec4{12, 9, -6, 1}, Vec4{-3, 30, 4, 1}, Vec4{40, 2, 40, 1}}) {
+        SCOPED_TRACE(eye.x);
+        SetCamera(eye, {0, 0, 0, 1});
+        Vec4 direction = native::NormalizeGuarded(Vec4{-eye.x, -eye.y, -eye.z, 0});
+        for (int k = 0; k < 3; ++k) {
+            s.cameraEye[k] = eye[k];
+            s.cameraDirection[k] = direction[k];
+        }
+        s.perspectiveNear = 3.0f;
+
+        native::LightVolumeInputs in;
+        in.view = M(ts().slots[1]);
+        in.projection = M(ts().slots[2]);
+        in.mode = 1;
+        in.shadowDistance = s.shadowDistance;
+        for (int k = 0; k < 3; ++k) {
+            in.boxMin[k] = s.boxMin[k];
+            in.boxMax[k] = s.boxMax[k];
+        }
+        in.light = Vec4{s.lightDirection[0], s.lightDirection[1], s.lightDirection[2], 0};
+        std::memcpy(in.faceTable, HostPtr(image::kShadowFaceTable), 24);
+        native::LightVolume volume;
+        native::BuildLightVolume(in, volume);
+        native::ProjectionInputs p;
+        p.eye = Vec4{eye.x, eye.y, eye.z, 0};
+        p.viewDirection = direction;
+        p.light = in.light;
+        p.nearDistance = s.nearDistance;
+        p.averageDirection = false;
+        p.computedNear = true;
+        p.cameraView = in.view;
+        float near = s.perspectiveNear;
+        Mat44 projection, view;
+        native::PerspectiveMatrices(p, native::PointView{volume.points, nullptr, volume.count},
+                                    native::PointView{volume.points, nullptr, volume.unextended}, projection, view,
+                                    near);
+
+        BuildLightVolumePoints(setup_);
+        GuestPtr<ShadowPointList> points(GuestAddressOf(&s.points));
+        ASSERT_EQ(ShadowPointCount(points), volume.count);
+        ASSERT_EQ(ShadowPointCount(GuestAddressOf(&s.savedPoints)), volume.unextended);
+        for (uint32_t i = 0; i < volume.count; ++i) {
+            GuestPtr<ShadowPoint> q = s.points.first + i;
+            EXPECT_EQ(float(q->x), volume.points[i].x) << i;
+            EXPECT_EQ(float(q->y), volume.points[i].y) << i;
+            EXPECT_EQ(float(q->z), volume.points[i].z) << i;
+        }
+        GuestPtr<framework::Matrix44> gp(Alloc(64)), gv(Alloc(64));
+        BuildPerspectiveShadowMatrices(setup_, gp, gv, points);
+        EXPECT_EQ(float(s.perspectiveNear), near);
+        GuestPtr<framework::Matrix44> hp(Alloc(64)), hv(Alloc(64));
+        Store(*hp, projection);
+        Store(*hv, view);
+        EXPECT_EQ(Read(gp), Read(hp));
+        EXPECT_EQ(Read(gv), Read(hv));
+    }
 }
 
 TEST_F(ShadowMatricesTest, PerspectiveKeepsEveryPointBetweenNearAndFar) {

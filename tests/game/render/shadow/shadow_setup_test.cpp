@@ -33,7 +33,8 @@ TEST_F(ShadowSetupTest, AFreshRecord) {
     EXPECT_EQ(s->boxMin[1], LoadFloat(kShadowBoxMinYAddress));
     EXPECT_EQ(ShadowPointCount(GuestAddressOf(&s->points)), 0u);
     EXPECT_EQ(s->points.end.Address() - s->points.first.Address(), 128u * 16);
-    EXPECT_EQ(s->savedPoints.first.Address(), 0u);
+    EXPECT_EQ(ShadowPointCount(GuestAddressOf(&s->savedPoints)), 0u);
+    EXPECT_EQ(s->savedPoints.end.Address() - s->savedPoints.first.Address(), 128u * 16);
     ASSERT_EQ(s->faces.last.Address() - s->faces.first.Address(), 6u * 16);
     for (uint32_t i = 0; i < 6; ++i) {
         GuestPtr<ShadowPointList> face = s->faces.first + i;
@@ -42,7 +43,7 @@ TEST_F(ShadowSetupTest, AFreshRecord) {
     }
     uint32_t blocks = crt::GetHeapStats().blocksInUse;
     DestroyShadowMapSetup(s);
-    EXPECT_EQ(blocks - crt::GetHeapStats().blocksInUse, 8u);
+    EXPECT_EQ(blocks - crt::GetHeapStats().blocksInUse, 9u);
 }
 
 TEST_F(ShadowSetupTest, ReleaseResourcesDeletesEachObjectOnce) {

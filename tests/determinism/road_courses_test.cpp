@@ -694,8 +694,9 @@ std::vector<RoadSeen>* ChallengerRoad::runs_ = nullptr;
 // (game mode 12) and, after the restart sequence, asks for the selection; no
 // decision is booked for the bout left. The selection takes both pads'
 // presses (side 2 chooses its cell, its level and the stage), the two people
-// fight the challenger's match, and its winner, side 1, goes back into the
-// course against the computer, from the course's first opponent.
+// fight the challenger's match (its first round drawn, both standing), and its
+// winner, side 1, goes back into the course against the computer, from the
+// course's first opponent.
 TEST_F(ChallengerRoad, ASecondPlayersStartTurnsTheCourseIntoAChallengersMatchAndBack) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
@@ -726,6 +727,10 @@ TEST_F(ChallengerRoad, ASecondPlayersStartTurnsTheCourseIntoAChallengersMatchAnd
     EXPECT_FALSE(match.computer[0]);
     EXPECT_FALSE(match.computer[1]) << "both sides people's";
     EXPECT_EQ(match.outcome, 1) << "side 1 won the challenger's match";
+    // Both stood through the first round: a draw on equal health, fought again.
+    ASSERT_EQ(match.roundCount, 2u);
+    EXPECT_EQ(match.rounds[0], flow::kRoundResultDrawTimeUp);
+    EXPECT_EQ(match.rounds[1], flow::kRoundResultEndOne);
     EXPECT_TRUE(Passed(a, flow::kSceneStateTransition)) << "the match's second round";
     EXPECT_TRUE(Passed(a, flow::kSceneStateRoundDecision));
     const BoutSeen& back = a.bouts[2];

@@ -15,6 +15,7 @@
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/presentation_files.h"
 #include "tools/fixture_game/push_shapes.h"
+#include "tools/fixture_game/scene_camera_files.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -61,6 +62,7 @@ void AddEverything(FixtureGame& game) {
     AddFighterSoundFiles(game);
     AddMovieFiles(game);
     AddLightClasses(game);
+    AddSceneCameraFiles(game);
     AddCompressedMembers(game);
     game.LayOutArchives();
 }

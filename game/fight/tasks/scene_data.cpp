@@ -20,6 +20,7 @@
 #include "game/records/cpu_places.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_commands.h"
+#include "game/camera/camera_tracks.h"
 #include "game/camera/camera_work.h"
 #include "game/doors/effects.h"
 #include "game/records/effect_words.h"
@@ -232,7 +233,25 @@ void ApplyModeParameters(int32_t kind) {
     }
     CallRegistered<&camera::RunCameraCommand>(kFighterRecord0Address, int32_t{14}, int32_t{0}, int32_t{0},
                                               GuestAddress{0});
-    if (scene.Has(cameraEntry)) CallRegistered<&camera::SetCameraWorkDataBuffer>(scene.At(cameraEntry));
+    // Departure: the camera entry is taken only when it holds the track file's
+    // header and a keyed block whose keys all lie in the entry; otherwise the
+    // scene's track plays nothing (the console handed the entry over unchecked
+    // and the track read as many keys as the block's count gave, past the data).
+    if (scene.Has(cameraEntry)) {
+        const GuestAddress track = scene.At(cameraEntry);
+        const uint32_t bytes = scene.Size(cameraEntry);
+        if (bytes >= camera::kCameraTrackHeaderSize &&
+            camera::CheckCameraTrackBlock(track + camera::kCameraTrackHeaderSize,
+                                          bytes - camera::kCameraTrackHeaderSize)) {
+            CallRegistered<&camera::SetCameraWorkDataBuffer>(track);
+        } else {
+            ZUK_LOG_WARN("io", "scene data: camera entry {} ({} bytes) holds no keyed track that fits it; not used",
+                         cameraEntry, bytes);
+            GuestPtr<camera::PermanentCameraWork> permanent = camera::PermanentCameraWorkBody();
+            permanent->trackHeader = 0;
+            permanent->trackData = 0;
+        }
+    }
     CallRegistered<&camera::ResetCameraWorkState>();
     if (const GuestAddress object = Load32(effects::kThirdDisplayObjectWord); object != 0) Store32(object + 0x68, 8);
     // The HUD's task node; without one nothing is written through 0.

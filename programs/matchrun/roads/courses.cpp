@@ -114,6 +114,12 @@ RoadPlan ArcadeChallengerRoad() {
             if (now.inMode == 120 || now.inMode == 140 || now.inMode == 260) pads[1].buttons = kButtonA;
             if (now.inMode == 190) pads[1].buttons = kDpadDown;
         }
+        // The challenger's match's first round: both people stand until the
+        // clock runs out, a draw on equal health, which the challenger's match
+        // fights again.
+        if (now.mode == flow::kFlowModeMatch && now.gameMode == flow::kGameModeChallenger &&
+            TimesEntered(road, flow::kSceneStateRoundResult) == 0)
+            pads[0] = pads[1] = {};
     };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
         return now.gameMode == flow::kGameModeArcade && now.bouts >= 3 &&

@@ -2,10 +2,12 @@
 // check, the applied data (sounds, opponent part data, camera entry, the
 // fighters' words and placement), the defaults at the fighters' task start,
 // the mode start rules and game mode 14's opponent set-up.
+#include <string>
 #include <vector>
 
 #include "../records/fighter_fixture.h"
 #include "game/camera/camera_commands.h"
+#include "game/camera/camera_tracks.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/stage/ambient_effects.h"
 #include "game/flow/practice/practice_marker.h"
@@ -68,7 +70,9 @@ protected:
     }
 
     // The scene data block: nine entries of 32 bytes; entry i starts with
-    // the word 0x100 + i, entry 6 has `entry6` bytes.
+    // the word 0x100 + i, entry 6 has `entry6` bytes. The camera entries (2, 4
+    // and 5) are camera tracks: the track file's header and a keyed block of
+    // no key.
     void PlaceSceneData(uint32_t entry6 = 32) {
         const GuestAddress block = kArenaBase + kSceneDataOffset;
         Store32(block, 9);
@@ -76,10 +80,15 @@ protected:
         for (uint32_t i = 0; i < 9; ++i) {
             Store32(block + 4 + 4 * i, offset);
             Store32(block + offset, 0x100 + i);
-            offset += i == 6 ? entry6 : 32;
+            const bool track = i == 2 || i == 4 || i == 5;
+            if (track) Store16(block + offset + kTrackKeyCount, 0);
+            offset += i == 6 ? entry6 : track ? kTrackEntryBytes : 32;
         }
         Store32(block + 4 + 4 * 9, offset);
     }
+    // A camera entry's bytes, and where its keyed block's key count lies.
+    static constexpr uint32_t kTrackEntryBytes = camera::kCameraTrackHeaderSize + camera::kCameraTrackSegmentHeaderSize;
+    static constexpr uint32_t kTrackKeyCount = camera::kCameraTrackHeaderSize + 4;
     static GuestAddress Entry(int32_t i) { return framework::GetOffsetTableEntry(kArenaBase + kSceneDataOffset, i); }
 
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};
@@ -365,6 +374,41 @@ TEST_F(ApplySceneTest, EntriesOutsideTheBlocksPlaceAreNotUsed) {
     }
     EXPECT_EQ(CameraEntries(), (std::vector<int32_t>{2})) << "the entries inside are used";
     EXPECT_FALSE(log.Lines().empty());
+}
+
+// A camera entry too short for the track file's header, or whose keyed block
+// counts more keys than the entry holds, is not handed to the camera: the
+// scene's track is left with no data (nothing is read past the entry), and
+// the log says why.
+TEST_F(ApplySceneTest, ACameraEntryWithoutAWholeTrackIsNotUsed) {
+    struct Case {
+        const char* what;
+        uint16_t keys;
+        bool shorten;  // entry 2 ends 40 bytes into the track file's header
+        bool used;
+    };
+    for (Case c : {Case{"no key", 0, false, true}, Case{"a key past the entry", 1, false, false},
+                   Case{"many keys", 0xFFFF, false, false}, Case{"a cut header", 0, true, false}}) {
+        PlaceSceneData();
+        const GuestAddress block = kArenaBase + kSceneDataOffset;
+        Store16(Entry(2) + kTrackKeyCount, c.keys);
+        if (c.shorten) Store32(block + 4 + 4 * 3, Load32(block + 4 + 4 * 2) + 40);
+        GuestPtr<camera::PermanentCameraWork> permanent = camera::PermanentCameraWorkBody();
+        permanent->trackHeader = 0x1230;
+        permanent->trackData = 0x1230 + camera::kCameraTrackHeaderSize;
+        guest::testing::LogCapture log("io");
+        const size_t before = cameraData_.callCount();
+        Game().gameMode = 3;
+        ApplyModeParameters(2);
+        EXPECT_EQ(cameraData_.callCount(), before + (c.used ? 1 : 0)) << c.what;
+        if (c.used) continue;
+        EXPECT_EQ(permanent->trackHeader, 0u) << c.what;
+        EXPECT_EQ(permanent->trackData, 0u) << c.what;
+        bool said = false;
+        for (const auto& line : log.CategoryLines())
+            said = said || line.text.find("camera entry 2") != std::string::npos;
+        EXPECT_TRUE(said) << c.what;
+    }
 }
 
 TEST_F(SceneDataTest, TheDefaultsAtTheFightersTaskStart) {

@@ -1,0 +1,75 @@
+// The fixture game's scene data of the course's closing scenes (the special
+// bout's and the preset entrance's) where the game reads them, and read back
+// through the game's own readers: every entry inside the block, the still
+// clip bank in entry 0, and in each camera entry a keyed track whose keys all
+// lie in the entry, as the scene's set-up requires before it hands the track
+// to the camera.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/camera/camera_tracks.h"
+#include "game/fight/tasks/fighter_loading.h"
+#include "game/framework/offset_table.h"
+#include "game/platform/files/archive.h"
+#include "programs/matchrun/match_world.h"
+#include "support/child_run.h"
+#include "support/guest_fixture.h"
+#include "tools/fixture_game/fighter_motions.h"
+#include "tools/fixture_game/scene_camera_files.h"
+
+namespace fixture_scene_camera_testing {
+
+using guest::GuestAddress;
+
+struct MemberSizes {
+    bool started = false;
+    uint32_t special = 0, entrance = 0;
+};
+
+TEST(FixtureSceneCamera, BothScenesDataLieAtTheMembersTheScenesRead) {
+    const MemberSizes sizes = guest::testing::RunInChildProcess<MemberSizes>([] {
+        MemberSizes out;
+        matchrun::MatchWorld world(matchrun::WorldOptions{});
+        out.started = world.ok();
+        if (!out.started) return out;
+        using game::platform::GetArchiveMemberSize;
+        out.special = GetArchiveMemberSize(game::fight::kFighterFileArchive, fixture::kSpecialBoutSceneMember);
+        out.entrance = GetArchiveMemberSize(game::fight::kFighterFileArchive, fixture::kPresetEntranceSceneMember);
+        return out;
+    });
+    ASSERT_TRUE(sizes.started);
+    EXPECT_EQ(sizes.special, fixture::SceneDataBlock().size());
+    EXPECT_EQ(sizes.entrance, fixture::SceneDataBlock().size());
+}
+
+class FixtureSceneBlock : public guest::testing::GuestTest {};
+
+TEST_F(FixtureSceneBlock, ItsEntriesReadBackThroughTheGamesReaders) {
+    const fixture::Bytes bytes = fixture::SceneDataBlock();
+    const GuestAddress block = PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    game::framework::OffsetTableEntry entry[9];
+    for (int32_t i = 0; i < 9; ++i)
+        ASSERT_EQ(game::framework::LocateOffsetTableEntry(block, static_cast<uint32_t>(bytes.size()), i, entry[i]),
+                  game::framework::OffsetTableStatus::kOk)
+            << i;
+    const fixture::Bytes still = fixture::StillClipBank();
+    ASSERT_EQ(entry[0].size, (still.size() + 15) / 16 * 16);
+    for (uint32_t k = 0; k < still.size(); ++k) EXPECT_EQ(guest::Load8(entry[0].address + k), still[k]) << k;
+    EXPECT_EQ(guest::Load32(entry[1].address), 0u) << "the first word";
+    for (int32_t i : {2, 4, 5}) {
+        const uint32_t size = entry[i].size;
+        ASSERT_GE(size, game::camera::kCameraTrackHeaderSize) << i;
+        const GuestAddress track = entry[i].address + game::camera::kCameraTrackHeaderSize;
+        EXPECT_TRUE(game::camera::CheckCameraTrackBlock(track, size - game::camera::kCameraTrackHeaderSize)) << i;
+        EXPECT_EQ(guest::Load16(track + 4), fixture::kSceneTrackKeys) << i;
+        // The first key looks at the stage's middle from the start of the eye's slide.
+        const GuestAddress key = track + game::camera::kCameraTrackSegmentHeaderSize;
+        EXPECT_EQ(guest::LoadFloat(key + 4), fixture::kSceneTrackTarget[1]) << i;
+        EXPECT_EQ(guest::LoadFloat(key + 12), fixture::kSceneTrackEyeStart[0]) << i;
+        EXPECT_EQ(guest::LoadFloat(key + 24), fixture::kSceneTrackFovAngle) << i;
+    }
+    for (int32_t i : {3, 6, 7, 8}) EXPECT_EQ(entry[i].size, 0u) << i;
+}
+
+}  // namespace fixture_scene_camera_testing

@@ -18,6 +18,7 @@
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
+#include "tools/fixture_game/wind_fields.h"
 
 namespace fixture {
 
@@ -57,6 +58,7 @@ void AddEverything(FixtureGame& game) {
     AddStageAmbientEffects(game);
     AddFlatShapeClasses(game);
     AddFighterSoundFiles(game);
+    AddWindFieldDescriptors(game);
     game.LayOutArchives();
 }
 

@@ -78,6 +78,12 @@ struct StageRun {
     int32_t ambientTasks[kAmbientTypes] = {};
     int32_t forceFields = -1;
     float windStrength = -1.0f;  // the strength the manager's last restart was asked for
+    // The swaying winds the restart started (kinds 0 and 3, by descriptor)
+    // and what each last answered the sums with (its result against its
+    // base vector).
+    int32_t windFields[2] = {};
+    float windResult[2][4] = {};
+    float windBase[2][4] = {};
 };
 
 // The live tasks of the main task pool whose descriptor is `descriptor`.
@@ -166,6 +172,18 @@ StageRun RunStageFight() {
             r.forceFields = 0;
             for (auto n = manager->head; n && r.forceFields < 64; n = n->next) ++r.forceFields;
             r.windStrength = manager->restartPosition.w;
+            const uint32_t windDescriptors[2] = {game::image::kForceFieldKind0Descriptor,
+                                                 game::image::kForceFieldKind3Descriptor};
+            int32_t walked = 0;
+            for (auto n = manager->head; n && walked < 64; n = n->next, ++walked)
+                for (int k = 0; k < 2; ++k) {
+                    if (n->descriptor != windDescriptors[k]) continue;
+                    ++r.windFields[k];
+                    for (int a = 0; a < 4; ++a) {
+                        r.windResult[k][a] = (&n->result.x)[a];
+                        r.windBase[k][a] = (&n->base.x)[a];
+                    }
+                }
         }
         return r;
     });
@@ -251,6 +269,24 @@ TEST_F(FixtureStageFight, TheStagesAmbientEffectSetsRunTheirTasksAndItsWindStart
     EXPECT_GT(strength, 0.0f);
     EXPECT_FLOAT_EQ(r.windStrength, strength);
     EXPECT_GT(r.forceFields, 0);
+}
+
+// The round start's restart (by the stage's kind) leaves the swaying wind of
+// kind 3, which answers the sums through its descriptor's force routine: its
+// base scaled by the fighter's stage level, none on the fixture's flat floor.
+// A kind-0 wind (the stage wind's own restart, before the round's) answers its
+// base as it is.
+TEST_F(FixtureStageFight, TheStageWindsSwayingWindsAnswerTheForceSums) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
+    EXPECT_LE(r.windFields[0], 1);
+    ASSERT_EQ(r.windFields[1], 1);
+    for (int a = 0; a < 4; ++a) {
+        SCOPED_TRACE(a);
+        if (r.windFields[0] == 1) EXPECT_EQ(r.windResult[0][a], r.windBase[0][a]);
+        EXPECT_EQ(r.windResult[1][a], 0.0f);
+    }
+    EXPECT_EQ(r.windBase[1][3], 1.0f);  // a still wind's base: its spawn's (0, 0, 0, 1)
 }
 
 // A bout: the world's stage is in place before its first round and stays in

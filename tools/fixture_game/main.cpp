@@ -20,6 +20,7 @@
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/wind_fields.h"
 
 namespace fixture {
 
@@ -63,6 +64,7 @@ void AddEverything(FixtureGame& game) {
     AddMovieFiles(game);
     AddLightClasses(game);
     AddSceneCameraFiles(game);
+    AddWindFieldDescriptors(game);
     AddCompressedMembers(game);
     game.LayOutArchives();
 }

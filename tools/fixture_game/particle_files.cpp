@@ -195,7 +195,7 @@ void AddStageParticleEffects(FixtureGame& game) {
         {image::kDripEmitterDescriptor, 0, 0x8217BA50, 0, 0},
         {image::kFlakeDescriptor, 0, 0x82178F28, 0, 0},
         {image::kGlowDescriptor, 0, 0x821790E0, 0, 0x82179148},
-        {image::kStripManagerDescriptor, 0, 0x8217BF28, 0x821787D0, 0},
+        {image::kStripManagerDescriptor, 0x8217877C, 0x8217BF28, 0x821787D0, 0},  // an empty start
         {image::kQuadStripDescriptor, 0x821789A8, 0x8217C9D8, 0x82178AF0, 0},
         {image::kStripHostDescriptor, 0, Placeholder("UpdatePulseTimer"), 0x82179378, 0},
         {image::kBoltDescriptor, 0x821785E0, 0x8217BD30, Placeholder("EndFreeSizedBlock"),

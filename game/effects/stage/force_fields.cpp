@@ -195,8 +195,9 @@ bool PlayerSetupFlag(uint32_t n, uint32_t mask) {
 }
 
 // Runs `routine`, when it is one of this file's force-at-point routines and a
-// call of its address reaches it, directly with no output record: `add` is the
-// vector the answer address then holds. False for any other routine (a test's
+// call of its address reaches it, as a plain call with no output record (no
+// dispatch through the table): `add` is the vector the answer address then
+// holds. False for any other routine (a test's
 // fake, a replacement), which is called through the table.
 // `allReach`: AllForceRoutinesReach() as it stood after the last call that
 // could change what the table reaches (read again after such a call).
@@ -869,14 +870,20 @@ bool IsReached(bool allReach, GuestAddress routine) {
                     : guest::CallReachesDirectly<Function>(routine);
 }
 
+// The vector a force routine's answer address holds.
+native::Lanes Answer(GuestAddress answer) { return native::LoadLanes(&GuestPtr<Float4>(answer)->x); }
+
 bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
                          GuestAddress fighter, native::Lanes& add) {
-    if (IsReached<&TravellingGustForceAtPoint>(allReach, routine)) add = TravellingGustForce(node.Address(), point);
-    else if (IsReached<&BurstForceAtPoint>(allReach, routine)) add = BurstForce(node.Address(), point);
-    else if (IsReached<&GetWindForce>(allReach, routine)) add = WindForce(node);
-    else if (IsReached<&AnchoredGustForceAtPoint>(allReach, routine)) add = AnchoredGustForce(node.Address(), point);
+    if (IsReached<&TravellingGustForceAtPoint>(allReach, routine))
+        add = Answer(TravellingGustForceAtPoint(node.Address(), point, fighter, nullptr));
+    else if (IsReached<&BurstForceAtPoint>(allReach, routine))
+        add = Answer(BurstForceAtPoint(node.Address(), point, fighter, nullptr));
+    else if (IsReached<&GetWindForce>(allReach, routine)) add = Answer(GetWindForce(node, point, fighter, nullptr));
+    else if (IsReached<&AnchoredGustForceAtPoint>(allReach, routine))
+        add = Answer(AnchoredGustForceAtPoint(node.Address(), point, fighter, nullptr));
     else if (IsReached<&GetFighterWindForce>(allReach, routine)) {
-        add = FighterWindForce(node, fighter);
+        add = Answer(GetFighterWindForce(node, point, fighter, nullptr));
         // The stage's look-up is another file's: what the table reaches is
         // read again after it.
         allReach = AllForceRoutinesReach();

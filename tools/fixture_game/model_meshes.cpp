@@ -441,15 +441,29 @@ void AddInstanceParts(Bytes& description) {
         for (uint32_t axis = 0; axis < 4; ++axis)
             SetBeFloat(description, vertices + 16 * k + 4 * axis,
                        axis == 3 ? 1.0f : head.centre[axis] + ((k >> axis) & 1 ? head.half[axis] : -head.half[axis]));
+    // Then the left arm's box as a depth-sorted skinned part: skinned on the
+    // processor from its own mesh record (its corners follow the upper arm
+    // and the forearm), its triangles sorted by depth each frame; the
+    // record's index and corner words name the head's, which a skinned part
+    // does not read.
+    const MeshBox& arm = BodyMeshBoxes()[4];
+    constexpr uint32_t kPartRecordSize = 52;
     const uint32_t record = end();
-    description.resize(record + 52, 0);
-    SetBe16(description, record + 2, 0x1);  // depth-sorted, not skinned
-    std::memcpy(description.data() + record + 4, head.name, std::strlen(head.name));
-    SetBe32(description, record + 36, 36);
-    SetBe32(description, record + 40, indices);
-    SetBe32(description, record + 44, 8);
-    SetBe32(description, record + 48, vertices);
-    SetBe32(description, 28, 1), SetBe32(description, 32, record);
+    description.resize(record + 2 * kPartRecordSize, 0);
+    const struct {
+        const MeshBox& box;
+        uint16_t flags;
+    } parts[] = {{head, 0x1}, {arm, 0x3}};  // depth-sorted; depth-sorted and skinned
+    for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t at = record + kPartRecordSize * i;
+        SetBe16(description, at + 2, parts[i].flags);
+        std::memcpy(description.data() + at + 4, parts[i].box.name, std::strlen(parts[i].box.name));
+        SetBe32(description, at + 36, 36);
+        SetBe32(description, at + 40, indices);
+        SetBe32(description, at + 44, 8);
+        SetBe32(description, at + 48, vertices);
+    }
+    SetBe32(description, 28, 2), SetBe32(description, 32, record);
     // A binding of the skin texture and the head node (kind 0, which no
     // handler of the image's binding table takes): its two name tables of
     // one 32-byte name each, then its record.
@@ -534,7 +548,8 @@ void AddModelDrawValues(FixtureGame& game) {
               " box meshes (hips, chest, head and its open-mouthed target, both hands in one, the left arm skinned "
               "by two bones, the feet) with a textured material, a layer set, a morph set, a detail group, four "
               "collision shapes and a collision mesh, a pose blend and a direction chain, and in its instance "
-              "description a material entry, the head as a depth-sorted part and a binding; a prop of one box of "
+              "description a material entry, the head as a depth-sorted part, the left arm as a depth-sorted part "
+              "skinned on the processor and a binding; a prop of one box of "
               "half floats and two small tags on facing nodes under it (one facing the view, one turning about the "
               "vertical axis, drawn as a triangle strip), each with a blended glow; the stage's floor slab on a node "
               "of its own; "

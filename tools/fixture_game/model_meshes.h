@@ -46,8 +46,10 @@ Bytes ModelTexturePackage(MeshedModel model);
 
 // Adds to a body's instance description (version 6, its sections up to the
 // item stream in place) its material entry (the model's material, opaque),
-// the head's box as a depth-sorted part (its indexes and corners) and a
-// binding of the body's texture and the head's node, at the block's end.
+// the head's box as a depth-sorted part (its indexes and corners), the left
+// arm's box as a depth-sorted part skinned on the processor from its mesh
+// record, and a binding of the body's texture and the head's node, at the
+// block's end.
 void AddInstanceParts(Bytes& description);
 
 // The stage file's model entry with the stage's mesh: the model file (its

@@ -1,7 +1,8 @@
 // The fixture game's prop model, loaded by the model loader: its two tags
 // and their blended glows hang on nodes that turn with the view, and every
 // draw group of its meshes is drawn in a mode the geometry draw knows (a
-// triangle list or strip), so each draw counts its triangles.
+// triangle list or strip), so each draw counts its triangles; the body's
+// instance description names its depth-sorted parts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,9 @@
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/node_transform.h"
+#include "game/render/model_instance.h"
 #include "model_loader_fixture.h"
+#include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/model_meshes.h"
 
 namespace game::render::testing {
@@ -78,15 +81,16 @@ TEST_F(FixtureModelsTest, ThePropsTagsHangOnNodesThatFaceTheView) {
     for (uint32_t i : {1u, 2u}) {
         GuestPtr<SceneNode> n = Node(prop_, i);
         BuildFacingNodeMatrix(n);
-        const GuestPtr<framework::Matrix44> facing = i == 1 ? GetCameraFacingMatrix(wrapper) : GetCameraYawMatrix(wrapper);
+        const GuestPtr<framework::Matrix44> facing =
+            i == 1 ? GetCameraFacingMatrix(wrapper) : GetCameraYawMatrix(wrapper);
         const framework::Matrix44& world = n->worldMatrix;
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
                 EXPECT_NEAR(float(world.m[row][col]), float(facing->m[row][col]), 1e-5f) << i << " " << row << col;
         for (int col = 0; col < 3; ++col)
-            EXPECT_NEAR(float(world.m[3][col]), float(n->translation.x) * (col == 0) +
-                                                    float(n->translation.y) * (col == 1) +
-                                                    float(n->translation.z) * (col == 2),
+            EXPECT_NEAR(float(world.m[3][col]),
+                        float(n->translation.x) * (col == 0) + float(n->translation.y) * (col == 1) +
+                            float(n->translation.z) * (col == 2),
                         1e-5f)
                 << i;
         EXPECT_NEAR(float(world.m[1][1]), i == 2 ? 1.0f : float(facing->m[1][1]), 1e-5f) << i;
@@ -109,9 +113,9 @@ TEST_F(FixtureModelsTest, EveryDrawGroupIsAListOrAStripAndDrawsItsTriangles) {
             // 12 triangles a box: two lists of 18 indices, or one strip of 14.
             const uint32_t expected = mode == 0 ? count / 3 : count - 2;
             EXPECT_EQ(expected, mode == 0 ? 6u : 12u) << i << " " << g;
-            EXPECT_EQ(DrawGeometryStorage(mesh->storage, mode, group->firstIndex, count, group->minVertex,
-                                          group->maxVertex),
-                      expected)
+            EXPECT_EQ(
+                DrawGeometryStorage(mesh->storage, mode, group->firstIndex, count, group->minVertex, group->maxVertex),
+                expected)
                 << i << " " << g;
         }
     }
@@ -120,6 +124,27 @@ TEST_F(FixtureModelsTest, EveryDrawGroupIsAListOrAStripAndDrawsItsTriangles) {
     const uint32_t blends[5] = {0, 0, 0, 2, 1};
     for (uint32_t i = 0; i < meshes; ++i)
         EXPECT_EQ(GuestPtr<ModelMesh>(Entry(prop_, kMeshList, static_cast<int32_t>(i)))->blendKind, blends[i]) << i;
+}
+
+// The body's instance description names two depth-sorted parts: the head,
+// and the left arm, skinned on the processor (version 6 gives it its own
+// skinned copy of its mesh).
+TEST(FixtureInstancePartsTest, TheHeadAndTheSkinnedLeftArmAreDepthSortedParts) {
+    fixture::Bytes description(112, 0);
+    fixture::AddInstanceParts(description);
+    ASSERT_EQ(fixture::GetBe32(description, 28), 2u);
+    const uint32_t records = fixture::GetBe32(description, 32);
+    const struct {
+        const char* name;
+        uint16_t flags;
+    } cases[] = {{"head", kMeshDepthSorted}, {"arm_l", kMeshDepthSorted | kMeshSkinned}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t at = records + kVmpMeshRecordSize * i;
+        ASSERT_LE(at + kVmpMeshRecordSize, description.size());
+        EXPECT_EQ(description[at + 2] << 8 | description[at + 3], cases[i].flags) << i;
+        EXPECT_STREQ(reinterpret_cast<const char*>(description.data() + at + 4), cases[i].name) << i;
+        EXPECT_EQ(fixture::GetBe32(description, at + 36), 36u) << i;
+    }
 }
 
 }  // namespace

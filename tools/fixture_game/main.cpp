@@ -16,6 +16,7 @@
 #include "tools/fixture_game/presentation_files.h"
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/scene_camera_files.h"
+#include "tools/fixture_game/sprite_draws.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -65,6 +66,7 @@ void AddEverything(FixtureGame& game) {
     AddLightClasses(game);
     AddSceneCameraFiles(game);
     AddWindFieldDescriptors(game);
+    AddSpriteDrawEntries(game);
     AddCompressedMembers(game);
     game.LayOutArchives();
 }

@@ -33,6 +33,8 @@ struct MeshBox {
     int32_t alsoOn = -1;
     std::vector<uint32_t> bones = {};
     bool castsShadow = true;  // drawn into the shadow map too (the stage's floor only receives)
+    bool strip = false;       // one draw group, a triangle strip over the corners (kBoxStrip)
+    uint32_t blend = 0;       // the blend kind: 0 opaque, 1 alpha blended, 2 added
 };
 
 // Big-endian words and floats for a mesh's data area.
@@ -50,10 +52,12 @@ struct DataBytes {
 // Where the data area of a mesh record starts (the record's fields end at
 // +312; the area is 16-byte aligned after them).
 constexpr uint32_t kMeshDataOffset = 320;
-// The mesh record's kind (a plain mesh), its primitive type (a triangle
-// list), its vertex format (positions only, four floats each in this
-// section version) and the draw group record's stride.
-constexpr uint32_t kMeshKind = 1, kTriangleList = 4, kPositionsOnly = 0x1, kGroupStride = 24;
+// The mesh record's kind (a plain mesh), the draw modes of its groups (0 a
+// triangle list, 1 a triangle strip with the restart index; the storage's
+// draw takes the device's primitive type of the mode from its table), its
+// vertex format (positions only, four floats each in this section version)
+// and the draw group record's stride.
+constexpr uint32_t kMeshKind = 1, kListMode = 0, kStripMode = 1, kPositionsOnly = 0x1, kGroupStride = 24;
 // The vertex format's blend weights and blend indices.
 constexpr uint32_t kBlendWeights = 0x80, kBlendIndices = 0x100;
 // The vertex component type codes the record names (positions and the
@@ -80,6 +84,8 @@ uint16_t HalfBits(float f) {
 // y from bit 1, z from bit 2), each face wound outwards.
 constexpr uint16_t kBoxTriangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+// The same box as one strip of 14 indices: its 12 triangles, two on each face.
+constexpr uint16_t kBoxStrip[14] = {3, 7, 1, 5, 4, 7, 6, 3, 2, 1, 0, 4, 2, 6};
 
 // How a model's meshes are stored, by the mesh section's version: plain
 // float positions uploaded as they are (3.0.4, draw groups made from their
@@ -92,7 +98,10 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     const bool half = form == MeshForm::kHalfFloats;
     PmdRecord r(kMeshDataOffset);
     r.Head(kMeshDataOffset, kMeshKind, box.name);
-    r.Word(48, static_cast<uint32_t>(box.node)).Word(60, kTriangleList).Word(64, kPositionsOnly).Word(68, 8);
+    r.Word(48, static_cast<uint32_t>(box.node))
+        .Word(60, box.strip ? kStripMode : kListMode)
+        .Word(64, kPositionsOnly)
+        .Word(68, 8);
     uint32_t at = 0;
     auto put = [&](const std::vector<uint8_t>& bytes) {
         at = (at + 15) & ~15u;
@@ -122,15 +131,24 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     const uint32_t vertexAt = put(vertices.b);
     r.Word(72, vertexAt).Word(76, static_cast<uint32_t>(vertices.b.size()));
     DataBytes indices;
-    for (uint16_t i : kBoxTriangles) indices.U16(i);
+    if (box.strip)
+        for (uint16_t i : kBoxStrip) indices.U16(i);
+    else
+        for (uint16_t i : kBoxTriangles) indices.U16(i);
     const uint32_t indexAt = put(indices.b);
-    r.Word(80, 36).Word(84, indexAt).Word(88, static_cast<uint32_t>(indices.b.size()));
-    // Two draw groups of material 0, each a triangle list over corners
-    // 0..7: the first three faces' indices, then the other three's.
+    const uint32_t indexCount = box.strip ? 14 : 36;
+    r.Word(80, indexCount).Word(84, indexAt).Word(88, static_cast<uint32_t>(indices.b.size()));
+    // Draw groups of material 0 over corners 0..7: a strip box's one strip,
+    // else two triangle lists, the first three faces' indices, then the
+    // other three's.
     DataBytes groups;
-    for (uint32_t w : {0u, 0u, 18u, kTriangleList, 0u, 7u, 0u, 18u, 18u, kTriangleList, 0u, 7u}) groups.U32(w);
+    if (box.strip)
+        for (uint32_t w : {0u, 0u, indexCount, kStripMode, 0u, 7u}) groups.U32(w);
+    else
+        for (uint32_t w : {0u, 0u, 18u, kListMode, 0u, 7u, 0u, 18u, 18u, kListMode, 0u, 7u}) groups.U32(w);
     const uint32_t groupAt = put(groups.b);
-    r.Word(92, 2).Word(96, groupAt).Word(100, 2 * kGroupStride);
+    const uint32_t groupCount = box.strip ? 1 : 2;
+    r.Word(92, groupCount).Word(96, groupAt).Word(100, groupCount * kGroupStride);
     DataBytes bones;
     for (uint32_t b : box.bones) bones.U32(b);
     r.Word(104, static_cast<uint32_t>(box.bones.size())).Word(108, put(bones.b));
@@ -143,6 +161,7 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     binding.U32(static_cast<uint32_t>(box.node));
     if (box.alsoOn >= 0) binding.U32(static_cast<uint32_t>(box.alsoOn));
     r.Word(176, box.alsoOn >= 0 ? 2 : 1).Word(180, put(binding.b));
+    r.Word(120, box.blend);                                       // blended meshes draw after the opaque ones
     r.Word(124, box.castsShadow ? 1 : 0);                         // drawn into the shadow map
     r.Word(200, 1);                                               // drawn in the first pass (read from 3.0.6)
     r.Word(204, put({})).Word(208, 0);                            // no auxiliary block
@@ -273,9 +292,45 @@ const std::vector<MeshBox>& BodyMeshBoxes() {
     return boxes;
 }
 
+// The prop: its box on its own node, and two small tags on nodes under it
+// that turn with the view (PropFacingNodes): one facing the viewer (the
+// camera, or the light in the shadow pass), one turning about the vertical
+// axis only, drawn as one triangle strip; before each a glow on its node,
+// blended (the first added, the second alpha blended) and casting no
+// shadow, so the model's second mesh list holds two.
 const std::vector<MeshBox>& PropMeshBoxes() {
-    static const std::vector<MeshBox> boxes = {{"prop", 0, {0.05f, 0.05f, 0.3f}, {0.0f, 0.0f, 0.0f}}};
+    static const std::vector<MeshBox> boxes = {
+        {"prop", 0, {0.05f, 0.05f, 0.3f}, {0.0f, 0.0f, 0.0f}},
+        {"tag_facing", 1, {0.04f, 0.04f, 0.01f}, {0.0f, 0.0f, 0.0f}},
+        {"tag_turning", 2, {0.04f, 0.06f, 0.01f}, {0.0f, 0.0f, 0.0f}, -1, {}, true, true},
+        {"glow_facing", 1, {0.06f, 0.06f, 0.005f}, {0.0f, 0.0f, 0.01f}, -1, {}, false, false, 2},
+        {"glow_turning", 2, {0.06f, 0.08f, 0.005f}, {0.0f, 0.0f, 0.01f}, -1, {}, false, false, 1}};
     return boxes;
+}
+
+// The prop's facing nodes, children of its node (node 0) at the far end of
+// its box: node 1 of facing kind 1 (the whole view), node 2 of facing kind
+// 2 (about the vertical axis). A transform record of section version 2.0.3,
+// unscaled, as the skeleton's.
+std::vector<PmdRecord> PropFacingNodes() {
+    struct Facing {
+        const char* name;
+        uint32_t kind, nextSibling;
+        float z;
+    };
+    static constexpr Facing kFacing[] = {{"tag_facing", 1, 2, 0.35f}, {"tag_turning", 2, 0xFFFFFFFF, -0.35f}};
+    std::vector<PmdRecord> nodes;
+    for (const Facing& f : kFacing) {
+        PmdRecord r(284);
+        r.Head(284, 0, f.name);
+        r.Word(44, 0).Word(48, 0xFFFFFFFF).Word(52, f.nextSibling).Word(56, 0);
+        r.Float(68, f.z).Float(72, 1.0f);
+        for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
+        for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
+        r.Word(268, 1).Word(272, f.kind).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+        nodes.push_back(r);
+    }
+    return nodes;
 }
 
 // The stage's floor: a slab of 24 x 24 units under height 0 on the stage's
@@ -336,6 +391,9 @@ void AddModelMeshes(PmdFile& file, MeshedModel model) {
     if (model == MeshedModel::kProp) {
         boxes = &PropMeshBoxes(), form = MeshForm::kHalfFloats;
         meshes.version[1] = 1, meshes.version[2] = 9;
+        auto& nodes = file.Section("PTR");
+        nodes.records[0].Word(48, 1);  // the prop's node: its first child, the facing tag
+        for (const PmdRecord& r : PropFacingNodes()) nodes.records.push_back(r);
     } else if (model == MeshedModel::kStage) {
         boxes = &StageMeshBoxes(), form = MeshForm::kLegacy;
         meshes.version[2] = 2;
@@ -383,15 +441,29 @@ void AddInstanceParts(Bytes& description) {
         for (uint32_t axis = 0; axis < 4; ++axis)
             SetBeFloat(description, vertices + 16 * k + 4 * axis,
                        axis == 3 ? 1.0f : head.centre[axis] + ((k >> axis) & 1 ? head.half[axis] : -head.half[axis]));
+    // Then the left arm's box as a depth-sorted skinned part: skinned on the
+    // processor from its own mesh record (its corners follow the upper arm
+    // and the forearm), its triangles sorted by depth each frame; the
+    // record's index and corner words name the head's, which a skinned part
+    // does not read.
+    const MeshBox& arm = BodyMeshBoxes()[4];
+    constexpr uint32_t kPartRecordSize = 52;
     const uint32_t record = end();
-    description.resize(record + 52, 0);
-    SetBe16(description, record + 2, 0x1);  // depth-sorted, not skinned
-    std::memcpy(description.data() + record + 4, head.name, std::strlen(head.name));
-    SetBe32(description, record + 36, 36);
-    SetBe32(description, record + 40, indices);
-    SetBe32(description, record + 44, 8);
-    SetBe32(description, record + 48, vertices);
-    SetBe32(description, 28, 1), SetBe32(description, 32, record);
+    description.resize(record + 2 * kPartRecordSize, 0);
+    const struct {
+        const MeshBox& box;
+        uint16_t flags;
+    } parts[] = {{head, 0x1}, {arm, 0x3}};  // depth-sorted; depth-sorted and skinned
+    for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t at = record + kPartRecordSize * i;
+        SetBe16(description, at + 2, parts[i].flags);
+        std::memcpy(description.data() + at + 4, parts[i].box.name, std::strlen(parts[i].box.name));
+        SetBe32(description, at + 36, 36);
+        SetBe32(description, at + 40, indices);
+        SetBe32(description, at + 44, 8);
+        SetBe32(description, at + 48, vertices);
+    }
+    SetBe32(description, 28, 2), SetBe32(description, 32, record);
     // A binding of the skin texture and the head node (kind 0, which no
     // handler of the image's binding table takes): its two name tables of
     // one 32-byte name each, then its record.
@@ -476,8 +548,13 @@ void AddModelDrawValues(FixtureGame& game) {
               " box meshes (hips, chest, head and its open-mouthed target, both hands in one, the left arm skinned "
               "by two bones, the feet) with a textured material, a layer set, a morph set, a detail group, four "
               "collision shapes and a collision mesh, a pose blend and a direction chain, and in its instance "
-              "description a material entry, the head as a depth-sorted part and a binding; a prop of one box of "
-              "half floats; the stage's floor slab on a node of its own");
+              "description a material entry, the head as a depth-sorted part, the left arm as a depth-sorted part "
+              "skinned on the processor and a binding; a prop of one box of "
+              "half floats and two small tags on facing nodes under it (one facing the view, one turning about the "
+              "vertical axis, drawn as a triangle strip), each with a blended glow; the stage's floor slab on a node "
+              "of its own; "
+              "every other "
+              "box's groups triangle lists");
     std::string roles;
     for (const Slot& s : RenderObjectSlots()) {
         game.Put32(kRenderObjectClass + 4 * s.slot, s.routine);

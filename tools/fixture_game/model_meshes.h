@@ -26,9 +26,12 @@ enum class MeshedModel {
 // with the record's own type codes and stored draw groups, 3.1.9; the
 // stage's in the earliest layout, 3.0.2, with the stage's one node), each
 // its eight corners (positions only), twelve triangles of 16-bit indices in
-// two draw groups of material 0, its bounds and a binding to its node (a
-// body's hands share one box bound to both hands, and its left arm's box is
-// skinned by the upper arm and the forearm); the material section with the
+// two draw groups of material 0 as triangle lists (or one triangle strip),
+// its bounds and a binding to its node (a body's hands share one box bound
+// to both hands, and its left arm's box is skinned by the upper arm and the
+// forearm; a prop's two small tags hang on two nodes added under the prop's
+// own, one facing the view, one turning about the vertical axis, the second
+// drawn as a strip, each with a blended glow); the material section with the
 // one material every group names (the body's textured: its texture and a
 // layer set of it in their sections). A body also gets a second head box as the
 // target of a morph set on the head, a detail group pivoting on the head,
@@ -43,8 +46,10 @@ Bytes ModelTexturePackage(MeshedModel model);
 
 // Adds to a body's instance description (version 6, its sections up to the
 // item stream in place) its material entry (the model's material, opaque),
-// the head's box as a depth-sorted part (its indexes and corners) and a
-// binding of the body's texture and the head's node, at the block's end.
+// the head's box as a depth-sorted part (its indexes and corners), the left
+// arm's box as a depth-sorted part skinned on the processor from its mesh
+// record, and a binding of the body's texture and the head's node, at the
+// block's end.
 void AddInstanceParts(Bytes& description);
 
 // The stage file's model entry with the stage's mesh: the model file (its

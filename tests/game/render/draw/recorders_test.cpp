@@ -7,6 +7,7 @@
 #include "game/render/device/textures.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/render/draw/strip_recorders.h"
+#include "tools/fixture_game/sprite_draws.h"
 
 namespace game::render::testing {
 namespace {
@@ -284,6 +285,27 @@ TEST_F(SpriteTest, FlatSpritesKeys) {
     RecordFlatSprites(list_);
     EXPECT_EQ(KindOf(Committed()[0].header), 8u);
     EXPECT_EQ(list_->flatKindByte, 0);
+}
+
+// The fixture game's draw table: a HUD piece's node (flags 0x0302, its sprite
+// list over the node) reaches the flat recorder through its kind's entry.
+TEST_F(SpriteTest, TheFixturesDrawTableRecordsTheHudsPiecesAsFlatSprites) {
+    uint32_t hudEntry = 0;
+    for (const fixture::SpriteDrawEntry& e : fixture::SpriteDrawEntries()) {
+        EXPECT_LT(e.kind, 32u) << e.role;
+        if (e.kind == (0x0302u & framework::kTaskKindMask)) hudEntry = e.routine;
+    }
+    ASSERT_EQ(hudEntry, GUEST_ADDRESS_OF(RecordFlatSprites));
+    list_->typeBits = uint16_t{0x0302};
+    auto e = Entries(1);
+    Place(e[0], 10, 20, 2.0f);
+    e[0].sizeOrDivisor = 1.0f;
+    CallGuest<void>(hudEntry, list_);
+    auto filed = Committed();
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(KindOf(filed[0].header), kFlatSpriteKind);
+    EXPECT_EQ(F(PayloadOf(filed[0].header)), 10.0f);
+    EXPECT_EQ(F(PayloadOf(filed[0].header) + 4), 20.0f);
 }
 
 TEST_F(SpriteTest, TheDefaultTableHasOneFrame) {

@@ -1,0 +1,151 @@
+// The fixture game's prop model, loaded by the model loader: its two tags
+// and their blended glows hang on nodes that turn with the view, and every
+// draw group of its meshes is drawn in a mode the geometry draw knows (a
+// triangle list or strip), so each draw counts its triangles; the body's
+// instance description names its depth-sorted parts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/render/device/transform_state.h"
+#include "game/render/mesh/geometry_storage.h"
+#include "game/render/mesh/model_mesh.h"
+#include "game/render/model/node_transform.h"
+#include "game/render/model_instance.h"
+#include "model_loader_fixture.h"
+#include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/model_meshes.h"
+
+namespace game::render::testing {
+namespace {
+
+using guest::testing::PmdFile;
+using guest::testing::PmdRecord;
+using loader_testing::LoaderTest;
+
+// The prop's model data as the fighters' part files hold it: its one node
+// (the skeleton's), then what the fixture's meshes add.
+std::vector<uint8_t> PropModelData() {
+    PmdFile file(3, 3, 0);
+    file.AddRequired(3, 3, 0);
+    auto& nodes = file.Section("PTR");
+    nodes.version[0] = 2, nodes.version[1] = 0, nodes.version[2] = 3;
+    PmdRecord r(284);
+    r.Head(284, 0, "prop");
+    r.Word(44, 0xFFFFFFFF).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Float(72, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);
+    r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+    nodes.records.push_back(r);
+    fixture::AddModelMeshes(file, fixture::MeshedModel::kProp);
+    return file.Build(false);
+}
+
+class FixtureModelsTest : public LoaderTest {
+protected:
+    FixtureModelsTest() {
+        g_geometryImageData.primitiveTypes[0] = 4;
+        g_geometryImageData.primitiveTypes[1] = 6;
+        bytes_ = PropModelData();
+        file_ = PlaceBytes(bytes_.data(), Size());
+        prop_ = NewResource();
+        EXPECT_EQ(Load(prop_), 1u);
+    }
+    GuestPtr<ModelResource> prop_;
+};
+
+TEST_F(FixtureModelsTest, ThePropsTagsHangOnNodesThatFaceTheView) {
+    GuestPtr<SceneNode> root = Node(prop_, 0);
+    const struct {
+        uint32_t node;
+        int32_t kind;
+    } cases[] = {{1, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        GuestPtr<SceneNode> n = Node(prop_, c.node);
+        ASSERT_TRUE(n) << c.node;
+        EXPECT_EQ(n->facingKind, c.kind) << c.node;
+        EXPECT_EQ(n->parent, root) << c.node;
+    }
+    EXPECT_EQ(root->firstChild, Node(prop_, 1));
+    EXPECT_EQ(Node(prop_, 1)->nextSibling, Node(prop_, 2));
+
+    // Seen from a camera on the x axis, the facing node's frame is the
+    // camera's facing matrix at the node's place; the turning one keeps its
+    // vertical axis.
+    for (int k = 0; k < 3; ++k) ts().eye[k] = k == 0 ? 20.0f : 0.0f, ts().target[k] = 0.0f, ts().up[k] = 0.0f;
+    ts().up[1] = 1.0f;
+    ts().changeWord = ts().changeWord | kViewStale | kCameraFacingStale;
+    const GuestPtr<RenderDeviceWrapper> wrapper = GraphicsRootRecord()->wrapper;
+    for (uint32_t i : {1u, 2u}) {
+        GuestPtr<SceneNode> n = Node(prop_, i);
+        BuildFacingNodeMatrix(n);
+        const GuestPtr<framework::Matrix44> facing =
+            i == 1 ? GetCameraFacingMatrix(wrapper) : GetCameraYawMatrix(wrapper);
+        const framework::Matrix44& world = n->worldMatrix;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(float(world.m[row][col]), float(facing->m[row][col]), 1e-5f) << i << " " << row << col;
+        for (int col = 0; col < 3; ++col)
+            EXPECT_NEAR(float(world.m[3][col]),
+                        float(n->translation.x) * (col == 0) + float(n->translation.y) * (col == 1) +
+                            float(n->translation.z) * (col == 2),
+                        1e-5f)
+                << i;
+        EXPECT_NEAR(float(world.m[1][1]), i == 2 ? 1.0f : float(facing->m[1][1]), 1e-5f) << i;
+    }
+}
+
+TEST_F(FixtureModelsTest, EveryDrawGroupIsAListOrAStripAndDrawsItsTriangles) {
+    const uint32_t meshes = Count(prop_, kMeshList);
+    ASSERT_EQ(meshes, 5u);
+    uint32_t strips = 0;
+    for (uint32_t i = 0; i < meshes; ++i) {
+        GuestPtr<ModelMesh> mesh(Entry(prop_, kMeshList, static_cast<int32_t>(i)));
+        const platform::WordVector& groups = mesh->drawGroups.items;
+        ASSERT_GT(platform::VectorWordCount(groups), 0u) << i;
+        for (uint32_t g = 0; g < platform::VectorWordCount(groups); ++g) {
+            GuestPtr<MeshDrawGroup> group(Load32(groups.begin + 4 * g));
+            const uint32_t mode = group->mode, count = group->indexCount;
+            ASSERT_LT(mode, 2u) << i << " " << g;
+            strips += mode;
+            // 12 triangles a box: two lists of 18 indices, or one strip of 14.
+            const uint32_t expected = mode == 0 ? count / 3 : count - 2;
+            EXPECT_EQ(expected, mode == 0 ? 6u : 12u) << i << " " << g;
+            EXPECT_EQ(
+                DrawGeometryStorage(mesh->storage, mode, group->firstIndex, count, group->minVertex, group->maxVertex),
+                expected)
+                << i << " " << g;
+        }
+    }
+    EXPECT_EQ(strips, 1u);
+    // The tags' glows are blended: added, then alpha blended.
+    const uint32_t blends[5] = {0, 0, 0, 2, 1};
+    for (uint32_t i = 0; i < meshes; ++i)
+        EXPECT_EQ(GuestPtr<ModelMesh>(Entry(prop_, kMeshList, static_cast<int32_t>(i)))->blendKind, blends[i]) << i;
+}
+
+// The body's instance description names two depth-sorted parts: the head,
+// and the left arm, skinned on the processor (version 6 gives it its own
+// skinned copy of its mesh).
+TEST(FixtureInstancePartsTest, TheHeadAndTheSkinnedLeftArmAreDepthSortedParts) {
+    fixture::Bytes description(112, 0);
+    fixture::AddInstanceParts(description);
+    ASSERT_EQ(fixture::GetBe32(description, 28), 2u);
+    const uint32_t records = fixture::GetBe32(description, 32);
+    const struct {
+        const char* name;
+        uint16_t flags;
+    } cases[] = {{"head", kMeshDepthSorted}, {"arm_l", kMeshDepthSorted | kMeshSkinned}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t at = records + kVmpMeshRecordSize * i;
+        ASSERT_LE(at + kVmpMeshRecordSize, description.size());
+        EXPECT_EQ(description[at + 2] << 8 | description[at + 3], cases[i].flags) << i;
+        EXPECT_STREQ(reinterpret_cast<const char*>(description.data() + at + 4), cases[i].name) << i;
+        EXPECT_EQ(fixture::GetBe32(description, at + 36), 36u) << i;
+    }
+}
+
+}  // namespace
+}  // namespace game::render::testing

@@ -1,0 +1,33 @@
+// The draw table entries of the sprite tasks (sprite_draws.h).
+#include "tools/fixture_game/sprite_draws.h"
+
+#include <string>
+
+#include "game/framework/task.h"
+
+namespace fixture {
+
+namespace {
+
+// The sprite recorders, by their console addresses.
+constexpr uint32_t kRecordFlatSprites = 0x821ED4B0;
+
+}  // namespace
+
+const std::vector<SpriteDrawEntry>& SpriteDrawEntries() {
+    static const std::vector<SpriteDrawEntry> entries = {
+        {2, kRecordFlatSprites, "2 the flat sprites (the fight HUD's pieces, the screen fade's captured frame)"},
+    };
+    return entries;
+}
+
+void AddSpriteDrawEntries(FixtureGame& game) {
+    std::string roles;
+    for (const SpriteDrawEntry& e : SpriteDrawEntries()) {
+        game.Put32(::game::framework::kTaskHookTableAddress + 4 * e.kind, e.routine);
+        roles += (roles.empty() ? "" : ", ") + std::string(e.role);
+    }
+    game.Note("image: the task draw table's entries of the sprite tasks, whose nodes carry a sprite list: " + roles);
+}
+
+}  // namespace fixture

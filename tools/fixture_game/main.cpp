@@ -15,6 +15,7 @@
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/presentation_files.h"
 #include "tools/fixture_game/push_shapes.h"
+#include "tools/fixture_game/text_element_files.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -57,6 +58,7 @@ void AddEverything(FixtureGame& game) {
     AddStageAmbientEffects(game);
     AddFlatShapeClasses(game);
     AddFighterSoundFiles(game);
+    AddTextElementFiles(game);
     game.LayOutArchives();
 }
 

@@ -17,15 +17,21 @@
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
+#include "game/render/debugtext/screen_text.h"
+#include "game/render/lights/light_records.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/render/view_records.h"
+#include "game/text/hud_popup.h"
 #include "determinism/default_bout.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/particle_data.h"
 #include "tools/fixture_game/stage_data.h"
+#include "tools/fixture_game/text_element_files.h"
 
 namespace {
 
+using guest::GuestAddress;
 using guest::GuestPtr;
 
 constexpr uint32_t kStageFightFrames = 120;
@@ -84,6 +90,15 @@ struct StageRun {
     int32_t windFields[2] = {};
     float windResult[2][4] = {};
     float windBase[2][4] = {};
+    // The camera depth range the stage's effect set spawns: its live tasks
+    // and the fog range it leaves in the light environment at the end.
+    int32_t depthRangeTasks = -1;
+    float fogNear = -1.0f, fogFar = -1.0f;
+    // The screen text channel: enabled once its font is bound, the font
+    // page's size as the binding wrote it into the font's page header.
+    int32_t screenTextEnabled = -1;
+    int32_t fontPages = -1;
+    int32_t fontPageWidth = -1, fontPageHeight = -1;
 };
 
 // The live tasks of the main task pool whose descriptor is `descriptor`.
@@ -168,6 +183,20 @@ StageRun RunStageFight() {
             r.lookAtOffMidpoint = std::hypot(node->lookAt[0] - mx, node->lookAt[2] - mz);
         }
         for (size_t k = 0; k < kAmbientTypes; ++k) r.ambientTasks[k] = LiveTasksWith(kAmbientDescriptors[k]);
+        r.depthRangeTasks =
+            LiveTasksWith(game::text::kHudElementGlobalsAddress + offsetof(game::text::HudElementGlobals, depthRange));
+        if (const auto environment = game::render::LightEnvironmentPointer()) {
+            r.fogNear = environment->fogNear;
+            r.fogFar = environment->fogFar;
+        }
+        const auto screen = game::render::ScreenText();
+        r.screenTextEnabled = screen->enabled;
+        if (const GuestPtr<game::render::TextureSetHolder> font(GuestAddress{screen->fontTextures}); font)
+            r.fontPages = static_cast<int32_t>(font->count);
+        if (const GuestPtr<game::render::FontPageHeader> header(GuestAddress{screen->layout.pageHeader}); header) {
+            r.fontPageWidth = header->pageWidth;
+            r.fontPageHeight = header->pageHeight;
+        }
         if (const auto manager = game::effects::CurrentForceFieldManager()) {
             r.forceFields = 0;
             for (auto n = manager->head; n && r.forceFields < 64; n = n->next) ++r.forceFields;
@@ -287,6 +316,28 @@ TEST_F(FixtureStageFight, TheStageWindsSwayingWindsAnswerTheForceSums) {
         EXPECT_EQ(r.windResult[1][a], 0.0f);
     }
     EXPECT_EQ(r.windBase[1][3], 1.0f);  // a still wind's base: its spawn's (0, 0, 0, 1)
+// The stage's depth range set spawns one depth range task under the stage's
+// model task, which keeps the fog's near and far in step with the fighters'
+// distance from the camera: both inside the fixture's bounds, the far one
+// past the near one (its wave's offset is larger than its amplitude).
+TEST_F(FixtureStageFight, TheStagesDepthRangeSetKeepsTheFogRangeWithinItsBounds) {
+    EXPECT_EQ(r.depthRangeTasks, 1);
+    const game::text::DepthRangeImageData& k = fixture::kFixtureDepthRange;
+    EXPECT_GE(r.fogNear, k.lower);
+    EXPECT_LE(r.fogNear, k.upper);
+    EXPECT_GE(r.fogFar, k.lower);
+    EXPECT_LE(r.fogFar, k.upper);
+    EXPECT_GT(r.fogFar, r.fogNear);
+}
+
+// The screen text channel's font, which the image holds ready, is bound at
+// the first pass of the run: the channel is on, with the one page of the
+// fixture's font, whose size the binding took from the page's texture.
+TEST_F(FixtureStageFight, TheScreenTextsFontIsBoundAtTheFirstPass) {
+    EXPECT_EQ(r.screenTextEnabled, 1);
+    EXPECT_EQ(r.fontPages, 1);
+    EXPECT_EQ(r.fontPageWidth, static_cast<int32_t>(fixture::kScreenFontPageSize));
+    EXPECT_EQ(r.fontPageHeight, static_cast<int32_t>(fixture::kScreenFontPageSize));
 }
 
 // A bout: the world's stage is in place before its first round and stays in

@@ -11,6 +11,7 @@
 #include "game/records/image_constants.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/text_element_files.h"
 
 namespace fixture {
 
@@ -102,6 +103,8 @@ void AddDebugTextFiles(FixtureGame& game) {
     d.outlineStep = 1.0f, d.textQuadSortDepth = 0.5f;
     d.textQuadModeTable = game.Place(Bytes{1, 1, 1, 1});
     d.textQuadModeCount = 4;
+    // The screen text's font page (text_element_files.cpp places it).
+    d.screenFontTextureBytes = kScreenFontTextureBytes;
 
     game.Put32(kDebugTextValuesAddress, kDebugTextValuesMagic);
     game.Put32(kDebugTextValuesAddress + 4, kDebugTextValueBytes);

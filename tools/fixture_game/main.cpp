@@ -17,6 +17,7 @@
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/scene_camera_files.h"
 #include "tools/fixture_game/sprite_draws.h"
+#include "tools/fixture_game/text_element_files.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
@@ -67,6 +68,7 @@ void AddEverything(FixtureGame& game) {
     AddSceneCameraFiles(game);
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
+    AddTextElementFiles(game);
     AddCompressedMembers(game);
     game.LayOutArchives();
 }

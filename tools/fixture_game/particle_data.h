@@ -39,6 +39,8 @@ inline constexpr uint8_t kAmbientFieldKind = 7;    // drifting sprites in a box 
 inline constexpr uint8_t kStageWindKind = 8;       // the stage's wind restart and the low-height shading
 inline constexpr uint8_t kSwarmKind = 9;           // the fight frame and its cloud of particles
 inline constexpr uint8_t kCompanionKind = 10;      // the companion effects of one character
+// The match's screen elements (text_element_files.cpp fills its handler).
+inline constexpr uint8_t kDepthRangeKind = 11;  // the camera depth range (the fog's near and far)
 
 // One effect set of the stage: its kind, its points, its header's size
 // factor and streak length, the transform's axis scales and translation.
@@ -85,6 +87,8 @@ inline const std::vector<StageEffectSet>& StageEffectSets() {
         {kSwarmKind, 1, 1, 0.25f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
         // The companion effects: point 0 picks the follow or the fade task.
         {kCompanionKind, 1, 1, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        // The depth range: no points and no textures (its handler reads none).
+        {kDepthRangeKind, 0, 0, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
     };
     return sets;
 }

@@ -18,8 +18,9 @@ using namespace zuk::input;
 // level; the computer's side and the stage are the course's), and the pads of
 // the people's sides in the match (side 2 the computer's).
 // The frame of the default mode after the ending pictures at which side 1
-// presses start (the mode flow's return to the title).
-constexpr uint32_t kAfterPicturesPressFrame = 30;
+// presses start (the mode flow's return to the title): past the mode's dim,
+// once the showcase has drawn its caption for a few frames.
+constexpr uint32_t kAfterPicturesPressFrame = 45;
 // The frame of the unlock scene at which side 1 confirms its announcement
 // (shown in full from the announcement's frame 10 for 140 frames).
 constexpr uint32_t kAnnouncementPressFrame = 240;

@@ -316,11 +316,15 @@ TEST_F(FixtureStageFight, TheStageWindsSwayingWindsAnswerTheForceSums) {
         EXPECT_EQ(r.windResult[1][a], 0.0f);
     }
     EXPECT_EQ(r.windBase[1][3], 1.0f);  // a still wind's base: its spawn's (0, 0, 0, 1)
+}
+
 // The stage's depth range set spawns one depth range task under the stage's
 // model task, which keeps the fog's near and far in step with the fighters'
 // distance from the camera: both inside the fixture's bounds, the far one
 // past the near one (its wave's offset is larger than its amplitude).
 TEST_F(FixtureStageFight, TheStagesDepthRangeSetKeepsTheFogRangeWithinItsBounds) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
     EXPECT_EQ(r.depthRangeTasks, 1);
     const game::text::DepthRangeImageData& k = fixture::kFixtureDepthRange;
     EXPECT_GE(r.fogNear, k.lower);
@@ -334,6 +338,8 @@ TEST_F(FixtureStageFight, TheStagesDepthRangeSetKeepsTheFogRangeWithinItsBounds)
 // the first pass of the run: the channel is on, with the one page of the
 // fixture's font, whose size the binding took from the page's texture.
 TEST_F(FixtureStageFight, TheScreenTextsFontIsBoundAtTheFirstPass) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
     EXPECT_EQ(r.screenTextEnabled, 1);
     EXPECT_EQ(r.fontPages, 1);
     EXPECT_EQ(r.fontPageWidth, static_cast<int32_t>(fixture::kScreenFontPageSize));

@@ -58,7 +58,6 @@ void AddEverything(FixtureGame& game) {
     AddFlatShapeClasses(game);
     AddFighterSoundFiles(game);
     AddMovieFiles(game);
-    AddCompressedMembers(game);
     game.LayOutArchives();
 }
 

@@ -11,7 +11,6 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
-#include "game/platform/files/decompress.h"
 #include "game/progress/stage_load.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -65,11 +64,6 @@ StageSetup LoadStage(int32_t stage, const std::function<void()>& stepFrame) {
     } else {
         while (progress::IsStageReady() == 0 && out.frames < kStageLoadFrameLimit) {
             stepFrame();
-            // The stage file may be stored compressed: its read hands it to the
-            // decompression worker, whose job is done before the next frame
-            // polls it (the world's frames take no host time), so the load
-            // takes the same frames in every run.
-            { const game::platform::DecompressWorkerHold still; }
             ++out.frames;
         }
         out.loaded = progress::IsStageReady() != 0;

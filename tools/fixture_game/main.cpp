@@ -69,7 +69,6 @@ void AddEverything(FixtureGame& game) {
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
-    AddCompressedMembers(game);
     game.LayOutArchives();
 }
 

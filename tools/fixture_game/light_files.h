@@ -2,11 +2,12 @@
 // environment record after its two steady lights, one of each kind whose
 // set-up has its own routine (a turned key light, a light that follows the
 // camera, a tinted sector light, a point light, a pair of paired lights),
-// each linked to the first light set. Only the light that follows the camera
-// has animation kind 1, a task under the scene that makes it waver every
-// frame: an animation draws from the game's shared random generators each
-// frame, so every animated light changes the computer's play, and with more
-// of them the arcade course's bouts no longer all go to side 1.
+// each linked to the fighters' two light sets. Only the light that follows
+// the camera has animation kind 1, a task under the scene that makes it
+// waver every frame: an animation draws from the game's shared random
+// generators each frame, so every animated light changes the computer's play,
+// and with the flickering and the wandering light animated too the arcade
+// course's special bout goes to the computer.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,10 @@ inline uint32_t PutStageMovingLights(Bytes& b, uint32_t first) {
         uint32_t valueG;
     };
     static constexpr float kPairSpread = 0.25f;
+    // The light sets the two fighters are lit by (sets 1 and 2), which the
+    // frame evaluates: these lights reach the fighters' slots, and the sector
+    // and point lights fade with each fighter's distance.
+    static constexpr uint32_t kFighterSets = 0x6;
     uint32_t spreadBits;
     std::memcpy(&spreadBits, &kPairSpread, 4);
     const Light lights[] = {
@@ -54,7 +59,7 @@ inline uint32_t PutStageMovingLights(Bytes& b, uint32_t first) {
         putFloat(at + offsetof(EnvironmentItem, secondAngle), l.secondAngle);
         for (int k = 0; k < 3; ++k) putFloat(at + offsetof(EnvironmentItem, v) + 4 * k, l.colour[k]);
         putFloat(at + offsetof(EnvironmentItem, v) + 12, 1.0f);
-        put32(at + offsetof(EnvironmentItem, layerMask), 1);  // the first light set
+        put32(at + offsetof(EnvironmentItem, layerMask), kFighterSets);
         b[at + offsetof(EnvironmentItem, kind)] = l.kind;
         b[at + offsetof(EnvironmentItem, byteA)] = l.animation;
         for (int k = 0; k < 3; ++k) putFloat(at + offsetof(EnvironmentItem, w) + 4 * k, l.position[k]);

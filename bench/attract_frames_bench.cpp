@@ -92,7 +92,7 @@ void AttractFrames(benchmark::State& state, Stretch stretch) {
             state.SkipWithError("the attract road did not pass the screen");
             return;
         }
-        state.SetIterationTime(s.TotalSeconds() / static_cast<double>(s.kept()));
+        state.SetIterationTime(s.MeanSeconds());
     }
     zuk::bench::ReportFrameSteps(steps->stretches[stretch], state);
 }

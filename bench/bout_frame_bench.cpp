@@ -67,7 +67,7 @@ void BM_BoutFrame(benchmark::State& state) {
             state.SkipWithError("the bout did not start");
             return;
         }
-        state.SetIterationTime(steps->all.TotalSeconds() / static_cast<double>(steps->all.kept()));
+        state.SetIterationTime(steps->all.MeanSeconds());
     }
     zuk::bench::ReportFrameSteps(steps->all, state);
 }
@@ -84,7 +84,7 @@ void BM_BoutResultScreenFrame(benchmark::State& state) {
             state.SkipWithError(steps->ran ? "the bout showed no result screen" : "the bout did not start");
             return;
         }
-        state.SetIterationTime(steps->result.TotalSeconds() / static_cast<double>(steps->result.kept()));
+        state.SetIterationTime(steps->result.MeanSeconds());
     }
     zuk::bench::ReportFrameSteps(steps->result, state);
 }
@@ -96,3 +96,5 @@ BENCHMARK(BM_BoutResultScreenFrame)->Iterations(1)->UseManualTime();
 
 ZUK_BENCH_FRAME_GOALS(BM_BoutFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_BoutResultScreenFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_BoutFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_BoutResultScreenFrame / iterations : 1 / manual_time);

@@ -15,6 +15,8 @@
 
 #include "game/sound/sound_loads.h"
 #include "standins/crt/heap.h"
+#include "standins/graphics/xmem_alloc.h"
+#include "standins/xapi/file.h"
 #include "tests/support/host_allocations.h"
 
 namespace zuk::bench {
@@ -83,16 +85,22 @@ double Percentile(double* values, size_t count, double p) {
     return values[k];
 }
 
-double FrameSteps::TotalSeconds() const {
+double FrameSteps::MeanSeconds() const {
+    const bool steady = kept() > 0;
+    const double* values = steady ? times : loadingTimes;
+    const uint32_t count = steady ? kept() : loadingKept();
+    if (count == 0) return 0;
     double total = 0;
-    for (uint32_t i = 0; i < kept(); ++i) total += times[i];
-    return total;
+    for (uint32_t i = 0; i < count; ++i) total += values[i];
+    return total / static_cast<double>(count);
 }
 
 void StepMeter::Begin(bool count, bool loading) {
     begun_ = true;
     counting_ = count;
     fileLoading_ = loading;
+    fileOpens_ = xapi::FileOpenRequests();
+    gpuBlocks_ = xmem::AllocationsAsked();
     if (counting_) {
         loading_ = game::sound::SoundLoads()->inFlight > 0;
         blocks_ = crt::HeapAllocationCount();
@@ -122,8 +130,10 @@ void StepMeter::End(FrameSteps& into, uint32_t frame, int32_t state, FrameSteps*
     if (!begun_) return;
     const double took = ThreadSeconds() - start_;
     begun_ = false;
-    into.Keep(took);
-    if (also) also->Keep(took);
+    // A file opened or GPU memory made: the frame loaded something.
+    if (xapi::FileOpenRequests() != fileOpens_ || xmem::AllocationsAsked() != gpuBlocks_) fileLoading_ = true;
+    into.Keep(took, fileLoading_);
+    if (also) also->Keep(took, fileLoading_);
     if (!counting_) return;
     const long host = guest::testing::StopCountingHostAllocations();
     const long blocks = static_cast<long>(crt::HeapAllocationCount() - blocks_);
@@ -149,8 +159,10 @@ void ReportFrameSteps(FrameSteps& steps, benchmark::State& state) {
     state.counters["guest allocations per frame"] = static_cast<double>(steps.guest) / counted;
     state.counters["allocations per frame"] = static_cast<double>(steps.host + steps.guest) / counted;
     state.counters["guest blocks of sound loads"] = static_cast<double>(steps.loadBlocks);
+    // Every loading frame timed (a frame before the counting, such as a
+    // bout's warm-up, among them); their allocations are the counted ones'.
     const double loading = steps.loadingFrames > 0 ? static_cast<double>(steps.loadingFrames) : 1.0;
-    state.counters["loading frames"] = static_cast<double>(steps.loadingFrames);
+    state.counters["loading frames"] = static_cast<double>(steps.loadingTimed);
     state.counters["host allocations per loading frame"] = static_cast<double>(steps.loadingHost) / loading;
     state.counters["guest allocations per loading frame"] = static_cast<double>(steps.loadingGuest) / loading;
     state.counters["allocating frames"] = static_cast<double>(steps.allocatingFrames);
@@ -162,6 +174,12 @@ void ReportFrameSteps(FrameSteps& steps, benchmark::State& state) {
     state.counters["p99 frame us"] = p99 * 1e6;
     state.counters["median frame share"] = median / kFrameSeconds;
     state.counters["p99 frame share"] = p99 / kFrameSeconds;
+    const double loadingMedian = Percentile(steps.loadingTimes, steps.loadingKept(), 0.5);
+    const double loadingP99 = Percentile(steps.loadingTimes, steps.loadingKept(), 0.99);
+    state.counters["loading median frame us"] = loadingMedian * 1e6;
+    state.counters["loading p99 frame us"] = loadingP99 * 1e6;
+    state.counters["loading median frame share"] = loadingMedian / kFrameSeconds;
+    state.counters["loading p99 frame share"] = loadingP99 / kFrameSeconds;
 }
 
 FrameGoalsRegistrar::FrameGoalsRegistrar(const char* benchmark) {
@@ -181,6 +199,8 @@ LoadingFramesRegistrar::LoadingFramesRegistrar(const char* benchmark) {
     CountGoals().push_back({name, "loading frames", kNoCountGoal});
     CountGoals().push_back({name, "host allocations per loading frame", kNoCountGoal});
     CountGoals().push_back({name, "guest allocations per loading frame", kNoCountGoal});
+    CountGoals().push_back({name, "loading median frame share", kNoCountGoal});
+    CountGoals().push_back({name, "loading p99 frame share", kNoCountGoal});
 }
 
 pid_t ForkForResult() {

@@ -18,9 +18,12 @@
 // The first frame that allocates is named by its frame and a state of the
 // benchmark's choosing. A frame in which the game's loader is busy (it reads
 // a file or builds models and textures from one: its own blocks, on the
-// guest heap by design) is a loading frame, counted apart from the steady
-// frames with what it allocates; the steady frames are held to no
-// allocation.
+// guest heap by design) is a loading frame: one the benchmark marks so (its
+// own look at the loader), and every frame that asks to open a file or makes
+// GPU memory (a texture, a vertex or index buffer), which a steady frame
+// never does. The loading frames are counted and timed apart from the steady
+// frames, with what they allocate; the steady frames are held to no
+// allocation, and the percentiles and the mean the goals hold are theirs.
 #pragma once
 
 #include <unistd.h>
@@ -62,9 +65,12 @@ inline double Percentile(std::vector<double>& values, double p) { return Percent
 // A stretch of frames' steps. Fixed in size and trivially copyable, so that
 // a run in a child process hands it back whole.
 struct FrameSteps {
-    static constexpr uint32_t kMostFrames = 10'000;
-    uint32_t frames = 0;  // the frames timed (the first kMostFrames kept)
-    double times[kMostFrames];
+    static constexpr uint32_t kMostFrames = 10'000, kMostLoadingFrames = 2'000;
+    uint32_t frames = 0;        // the frames timed, steady and loading
+    uint32_t steadyTimed = 0;   // the steady frames timed (the first kMostFrames kept)
+    double times[kMostFrames];  // their times
+    uint32_t loadingTimed = 0;  // the loading frames timed (the first kMostLoadingFrames kept)
+    double loadingTimes[kMostLoadingFrames];
     uint32_t counted = 0;        // the frames whose allocations were counted
     long host = 0;               // the host's operator new calls
     long guest = 0;              // the guest heap's blocks, but in the frames a sound load was under way
@@ -75,17 +81,27 @@ struct FrameSteps {
     uint32_t firstAllocatingFrame = 0;  // its frame number (0: none)
     int32_t firstAllocatingState = -1;
 
-    void Keep(double seconds) {
-        if (frames < kMostFrames) times[frames] = seconds;
+    void Keep(double seconds, bool loading) {
         ++frames;
+        if (loading) {
+            if (loadingTimed < kMostLoadingFrames) loadingTimes[loadingTimed] = seconds;
+            ++loadingTimed;
+        } else {
+            if (steadyTimed < kMostFrames) times[steadyTimed] = seconds;
+            ++steadyTimed;
+        }
     }
     // A counted frame's allocations: its host allocations and guest blocks,
     // the blocks set apart when a sound load was under way.
     void Count(long hostCalls, long blocks, bool loading, uint32_t frame, int32_t state);
     // A counted loading frame's allocations.
     void CountLoading(long hostCalls, long blocks);
-    uint32_t kept() const { return frames < kMostFrames ? frames : kMostFrames; }
-    double TotalSeconds() const;
+    // The steady frames' times kept, and the loading frames'.
+    uint32_t kept() const { return steadyTimed < kMostFrames ? steadyTimed : kMostFrames; }
+    uint32_t loadingKept() const { return loadingTimed < kMostLoadingFrames ? loadingTimed : kMostLoadingFrames; }
+    // The mean of the steady frames' kept times (the loading frames' when
+    // there are no steady frames; 0 for none).
+    double MeanSeconds() const;
 };
 static_assert(std::is_trivially_copyable_v<FrameSteps>);
 
@@ -96,7 +112,9 @@ static_assert(std::is_trivially_copyable_v<FrameSteps>);
 class StepMeter {
 public:
     // `count`: the frame's allocations are counted; `loading`: the game's
-    // loader is busy as the frame begins (MarkLoading: it was in the frame).
+    // loader is busy as the frame begins (MarkLoading: it was in the frame;
+    // a frame that asks to open a file or makes GPU memory is marked so at
+    // its end).
     void Begin(bool count, bool loading = false);
     void MarkLoading() { fileLoading_ = true; }
     // Notes the frame in `into` and, when given, in `also` as well (nothing
@@ -109,16 +127,17 @@ public:
 
 private:
     bool begun_ = false, counting_ = false, loading_ = false, fileLoading_ = false;
-    uint64_t blocks_ = 0;
+    uint64_t blocks_ = 0, fileOpens_ = 0, gpuBlocks_ = 0;
     double start_ = 0;
 };
 
 // The frame counters of a benchmark: the frames, the counted frames, the
 // allocations per counted frame (host, guest, both), the sound loads'
-// blocks, the loading frames and their allocations per loading frame, the
+// blocks, the loading frames (every one timed) and their allocations per
+// counted loading frame, the
 // allocating frames and the first of them with its state, the median and
-// 99th percentile of the frames' times and their shares of the frame.
-// Reorders the kept times.
+// 99th percentile of the steady frames' times and their shares of the
+// frame, and the same of the loading frames' times. Reorders the kept times.
 void ReportFrameSteps(FrameSteps& steps, benchmark::State& state);
 
 // The goals every frame benchmark is held to: the mean step as its share of
@@ -128,13 +147,15 @@ struct FrameGoalsRegistrar {
     explicit FrameGoalsRegistrar(const char* benchmark);
 };
 
-// The pieces of RunInChildProcess: fork with the streams flushed; the whole
-// of `bytes` through a descriptor; the child's end (true: it exited with 0).
 // A frame benchmark with loading frames reports them in the summary: how
-// many, and their allocations per loading frame (for reading).
+// many, their allocations per loading frame and their times' median's and
+// 99th percentile's shares of the frame (for reading).
 struct LoadingFramesRegistrar {
     explicit LoadingFramesRegistrar(const char* benchmark);
 };
+
+// The pieces of RunInChildProcess: fork with the streams flushed; the whole
+// of `bytes` through a descriptor; the child's end (true: it exited with 0).
 
 pid_t ForkForResult();
 bool WriteWhole(int fd, const void* data, size_t bytes);

@@ -96,7 +96,7 @@ void ScreenFrames(benchmark::State& state, ScreenRoad which) {
             state.SkipWithError("the road did not pass the screen");
             return;
         }
-        state.SetIterationTime(s.TotalSeconds() / static_cast<double>(s.kept()));
+        state.SetIterationTime(s.MeanSeconds());
     }
     zuk::bench::ReportFrameSteps(steps->steps, state);
 }

@@ -153,7 +153,7 @@ void RoadFrames(benchmark::State& state, Stretch stretch) {
             state.SkipWithError("the road did not pass the screen");
             return;
         }
-        state.SetIterationTime(s.TotalSeconds() / static_cast<double>(s.kept()));
+        state.SetIterationTime(s.MeanSeconds());
     }
     zuk::bench::ReportFrameSteps(steps->stretches[stretch], state);
 }

@@ -124,6 +124,8 @@ void Vostremalin2App::NoteSwapsAtLaunch() {
 void Vostremalin2App::OnBeforeLaunch() {
     NoteSwapsAtLaunch();
     d3d::StartDisplayClock(60);
+    // The device's records of its calls and draws are for tests: the program reads none of them.
+    d3d::KeepRecords(false);
     // The resolves of a one-colour frame into rows that nobody wrote since
     // ask the kernel's watch of written pages instead of reading the rows
     // again (the game resolves its cleared frame every frame).

@@ -229,13 +229,16 @@ FRAME_ALLOCATIONS = (("host allocations per frame", "host allocations"),
 # loading frames apart (frames in which the game's loader is busy).
 LOADING_FRAMES = (("loading frames", "loading frames"),
                   ("host allocations per loading frame", "host per loading frame"),
-                  ("guest allocations per loading frame", "guest per loading frame"))
+                  ("guest allocations per loading frame", "guest per loading frame"),
+                  ("loading median frame share", "loading median"),
+                  ("loading p99 frame share", "loading p99"))
 # Why the loading frames allocate, printed beneath the frame lines that show them.
 LOADING_WHY = (
     "the loading frames are those the game's loader is busy in (a file read queued or in flight, a fighter's "
-    "models built from its file, a texture set built from loaded data): the loader takes its blocks from the "
-    "guest heap by design, and the host checks a model file's layout before it is built; the steady frames are "
-    "held to no allocation"
+    "models built from its file, a texture set built from loaded data, a file opened, GPU memory made): the "
+    "loader takes its blocks from the guest heap by design, and the host checks a model file's layout before it "
+    "is built; they are timed apart, and the steady frames, whose median and 99th percentile the goals hold, "
+    "are held to no allocation"
 )
 
 

@@ -194,6 +194,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     context_->r1 = stack + kMainStackSize - guest::kMinimumFrame;
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
+    d3d::KeepRecords(false);  // nobody reads them
     if (!LoadGameImage(options.dataFolder)) return;
     // The fight's matches start right after the boot, not from the menus the
     // game's modes lead to: the mode after the start-up screen holds the

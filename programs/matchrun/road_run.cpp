@@ -276,6 +276,7 @@ private:
         crt::SetHeapFillByte(run_.world.fillByte);
         zuk::SetGuestStackFillByte(run_.world.fillByte);
         d3d::Reset();
+        d3d::KeepRecords(false);  // nobody reads them
         // The runtime lives as long as the process: the main guest thread
         // runs in it to the end (the game's main loop never returns).
         runtime_ = new zuk::Runtime(std::filesystem::absolute(run_.world.dataFolder), {}, {}, {}, {});

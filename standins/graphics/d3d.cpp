@@ -43,11 +43,15 @@ uint64_t FloatBits(float f) { return std::bit_cast<uint32_t>(f); }
 void Record(const char* name, std::initializer_list<uint64_t> args) {
     Recorder& r = R();
     ++r.sequence;
+    if (!r.keepRecords) return;
     if (r.log.size() >= kLogCapacity) {
         ++r.dropped;
         return;
     }
-    if (r.log.capacity() == 0) r.log.reserve(1024);
+    // Room for the whole log at the first call (its pages are touched only as
+    // calls fill them), so that a frame with more calls than any before does
+    // not grow it.
+    if (r.log.capacity() < kLogCapacity) r.log.reserve(kLogCapacity);
     Call call{};
     call.sequence = r.sequence;
     call.name = name;
@@ -186,8 +190,8 @@ void RecordDraw(GuestAddress device, bool inlineVertices, uint32_t type, uint32_
                 GuestAddress data, uint32_t stride, bool vertexBytesToo = true, GuestAddress indexFrom = 0,
                 uint64_t indexBytes = 0) {
     Recorder& r = R();
-    if (r.draws.size() >= kDrawCapacity) {
-        ++r.droppedDraws;
+    if (!r.keepRecords || r.draws.size() >= kDrawCapacity) {
+        if (r.keepRecords) ++r.droppedDraws;
         Store64(device + kVertexDirtyOffset, 0);
         Store64(device + kPixelDirtyOffset, 0);
         Store64(device + kFetchDirtyOffset, 0);
@@ -787,6 +791,8 @@ void ClearLog() {
     R().dropped = 0;
 }
 
+void KeepRecords(bool keep) { R().keepRecords = keep; }
+
 void ClearRecords() {
     ClearLog();
     Recorder& r = R();
@@ -827,6 +833,7 @@ void Reset() {
     r.log.clear();
     r.dropped = 0;
     r.sequence = 0;
+    r.keepRecords = true;
     r.draws.clear();
     r.droppedDraws = 0;
     r.pixels.clear();

@@ -388,6 +388,14 @@ inline constexpr size_t kLogCapacity = 1u << 16;
 const std::vector<Call>& Log();
 uint64_t DroppedCalls();
 void ClearLog();
+// Whether the calls are logged and the draws recorded (Log, Draws): from the
+// start and after each Reset they are. A run that reads neither (the
+// program, the headless runs) turns them off, so that a frame's calls and
+// draws cost no entry each: a frame makes thousands of calls, and a draw's
+// record copies the vertices it draws (a model's whole mesh), which cost
+// more than the game's own work on them. The draws still do everything
+// else (their dirty masks cleared as the console's draws clear them).
+void KeepRecords(bool keep);
 // Empties the call log and the draw and resolve records, keeping their memory,
 // so that a long run of frames records without growing them.
 void ClearRecords();

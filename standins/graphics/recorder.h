@@ -17,6 +17,7 @@ struct Recorder {
     std::vector<Call> log;
     uint64_t dropped = 0;
     uint64_t sequence = 0;
+    bool keepRecords = true;  // KeepRecords
     std::vector<DrawRecord> draws;
     // Records emptied by ClearRecords, their buffers kept for the next draws,
     // so that a long run of frames records without allocating.

@@ -1,6 +1,7 @@
 #include "standins/graphics/xmem_alloc.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "standins/crt/heap.h"
 #include "zuk/log.h"
@@ -18,6 +19,8 @@ struct Allocations {
     uint32_t badFrees = 0;
     bool failNext = false;
 };
+
+std::atomic<uint64_t> g_asked{0};
 
 Allocations& A() {
     static Allocations allocations;
@@ -37,6 +40,7 @@ void Note(Allocations& a, const AllocEvent& event) {
 
 GuestAddress XMemAlloc(uint32_t size, uint32_t attributes) {
     Allocations& a = A();
+    g_asked.fetch_add(1, std::memory_order_relaxed);
     GuestAddress block = 0;
     if (!a.failNext) block = crt::AlignedMalloc(size, kAllocAlignment);
     a.failNext = false;
@@ -62,6 +66,7 @@ void XMemFree(GuestAddress address, uint32_t attributes) {
 const std::vector<AllocEvent>& AllocLog() { return A().log; }
 uint32_t LiveAllocations() { return static_cast<uint32_t>(A().live.size()); }
 uint32_t BadFrees() { return A().badFrees; }
+uint64_t AllocationsAsked() { return g_asked.load(std::memory_order_relaxed); }
 uint64_t DroppedAllocEvents() { return A().droppedEvents; }
 void FailNextAlloc() { A().failNext = true; }
 

@@ -35,6 +35,11 @@ inline constexpr size_t kAllocLogCapacity = 1u << 16;
 const std::vector<AllocEvent>& AllocLog();
 uint64_t DroppedAllocEvents();
 uint32_t LiveAllocations();
+// The blocks asked for since the process started (whether served or not;
+// ResetAllocations leaves the count alone): a caller that notes it before
+// and after some work sees whether the work made GPU memory, as a load
+// does (textures, vertex and index buffers built from a file's data).
+uint64_t AllocationsAsked();
 uint32_t BadFrees();
 // The next XMemAlloc answers 0 (tests).
 void FailNextAlloc();

@@ -210,6 +210,7 @@ namespace {
 constexpr size_t kRequestedPathsKept = 256;
 std::mutex g_requestedMutex;
 std::vector<std::string> g_requested;
+std::atomic<uint64_t> g_openRequests{0};
 }  // namespace
 
 std::vector<std::string> RequestedFilePaths() {
@@ -221,6 +222,8 @@ void ClearRequestedFilePaths() {
     std::lock_guard<std::mutex> lock(g_requestedMutex);
     g_requested.clear();
 }
+
+uint64_t FileOpenRequests() { return g_openRequests.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -286,6 +289,7 @@ const std::string& LastOpenFailure() { return t_openFailure; }
 
 Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress, uint32_t disposition, uint32_t,
                   Handle) {
+    g_openRequests.fetch_add(1, std::memory_order_relaxed);
     {
         // The program opens files all along: only the latest requests are kept.
         std::lock_guard<std::mutex> lock(g_requestedMutex);

@@ -72,5 +72,9 @@ void SetOverlappedReadPolls(uint32_t polls);
 // latest 256), in order, whether or not they opened.
 std::vector<std::string> RequestedFilePaths();
 void ClearRequestedFilePaths();
+// The CreateFile calls since the process started, whether or not they opened
+// (the clear above leaves the count alone): a caller that notes it before and
+// after some work sees whether the work opened a file, as a load does.
+uint64_t FileOpenRequests();
 
 }  // namespace xapi

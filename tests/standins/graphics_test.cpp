@@ -186,6 +186,53 @@ TEST_F(GraphicsStandinTest, RecordsReusedFrameAfterFrameAllocateNothingOnceWarm)
     EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
 }
 
+// A run that reads no records turns them off: its calls and draws enter no
+// record and allocate nothing, while a draw still clears the dirty masks as
+// it does recorded; a Reset turns them on again. Recorded, the log has room
+// for all its calls from its first, so that no frame of more calls than any
+// before grows it.
+TEST_F(GraphicsStandinTest, RecordsTurnedOffKeepNothingButTheDrawsStillClearTheirMasks) {
+    GuestAddress vertices = Alloc(64);
+    auto frame = [&] {
+        Store64(device_ + d3d::kVertexDirtyOffset, uint64_t{1} << 63);
+        Store64(device_ + d3d::kPixelDirtyOffset, 1);
+        Store64(device_ + d3d::kFetchDirtyOffset, 8);
+        d3d::D3DSetCullMode(device_, 2);
+        d3d::D3DDrawVerticesUP(device_, 4, 3, vertices, 16);
+        EXPECT_EQ(Load64(device_ + d3d::kVertexDirtyOffset), 0u);
+        EXPECT_EQ(Load64(device_ + d3d::kPixelDirtyOffset), 0u);
+        EXPECT_EQ(Load64(device_ + d3d::kFetchDirtyOffset), 0u);
+    };
+    frame();
+    EXPECT_EQ(d3d::Log().size(), 2u);
+    EXPECT_EQ(d3d::Draws().size(), 1u);
+    d3d::ClearRecords();
+
+    d3d::KeepRecords(false);
+    guest::testing::StartCountingHostAllocations();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_TRUE(d3d::Log().empty());
+    EXPECT_TRUE(d3d::Draws().empty());
+    EXPECT_EQ(d3d::DroppedCalls(), 0u);
+    EXPECT_EQ(d3d::DroppedDraws(), 0u);
+    EXPECT_EQ(d3d::State().cullMode, 2u) << "the calls still act";
+
+    d3d::Reset();
+    GuestAddress out = Alloc(4);
+    ASSERT_EQ(d3d::D3DCreateDevice(0, 1, 0, 1, 0, out), d3d::kOk);
+    device_ = Load32(out);
+    d3d::ClearLog();
+    frame();
+    EXPECT_EQ(d3d::Log().size(), 2u);
+    EXPECT_EQ(d3d::Draws().size(), 1u);
+    d3d::ClearRecords();
+    guest::testing::StartCountingHostAllocations();
+    for (uint32_t i = 0; i < 4000; ++i) d3d::D3DSetCullMode(device_, i % 3);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(d3d::Log().size(), 4000u);
+}
+
 TEST_F(GraphicsStandinTest, NullHandlesAreLoggedNotFollowed) {
     d3d::D3DSetCullMode(0, 1);
     d3d::D3DDrawVertices(0, 4, 0, 3);
@@ -225,6 +272,7 @@ TEST_F(GraphicsStandinTest, InjectedFailuresHitOnlyTheNextCall) {
 }
 
 TEST_F(GraphicsStandinTest, AllocationsAreAlignedLoggedAndBadFreesReported) {
+    const uint64_t asked = xmem::AllocationsAsked();
     GuestAddress a = xmem::XMemAlloc(100, 0xB5000002);
     GuestAddress b = xmem::XMemAlloc(5000, 0x85000002);
     EXPECT_EQ(a % xmem::kAllocAlignment, 0u);
@@ -239,6 +287,13 @@ TEST_F(GraphicsStandinTest, AllocationsAreAlignedLoggedAndBadFreesReported) {
     EXPECT_EQ(xmem::AllocLog()[1].size, 5000u);
     EXPECT_EQ(xmem::AllocLog()[1].attributes, 0x85000002u);
     EXPECT_TRUE(xmem::AllocLog()[2].free);
+    // Every block asked for is counted, served or not, and a reset keeps the
+    // count (a frame's work is told by the count before and after it).
+    EXPECT_EQ(xmem::AllocationsAsked(), asked + 2);
+    xmem::FailNextAlloc();
+    EXPECT_EQ(xmem::XMemAlloc(64, 0), 0u);
+    xmem::ResetAllocations();
+    EXPECT_EQ(xmem::AllocationsAsked(), asked + 3);
 
     GuestAddress surface = d3d::D3DCreateSurface(80, 16, 6, 0, 0);
     EXPECT_EQ(d3d::D3DResourceRelease(surface), 0u);

@@ -395,12 +395,16 @@ TEST_F(FileServiceTest, OnlyARegularFileOpensAndNothingIsWaitedOn) {
     // Nothing was made where a refused name stood.
     EXPECT_EQ(fs::symlink_status(root_ / "data" / "pipe.arc").type(), fs::file_type::fifo);
     EXPECT_TRUE(fs::is_directory(root_ / "folder" / "main.arc"));
-    // A file that opens leaves no cause behind.
+    // A file that opens leaves no cause behind. Every ask to open is counted,
+    // opened or refused, and clearing the paths asked for keeps the count.
+    const uint64_t asked = xapi::FileOpenRequests();
     EXPECT_EQ(xapi::CreateFile("game:\\data\\missing.arc", xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0, 0),
               xapi::kInvalidHandleValue);
+    xapi::ClearRequestedFilePaths();
     const uint32_t file = xapi::CreateFile("game:\\A.BIN", xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0, 0);
     ASSERT_NE(file, xapi::kInvalidHandleValue);
     EXPECT_EQ(xapi::LastOpenFailure(), "");
+    EXPECT_EQ(xapi::FileOpenRequests(), asked + 2);
     xapi::CloseHandle(file);
 }
 

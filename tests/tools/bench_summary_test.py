@@ -68,6 +68,8 @@ class BenchSummaryTest(unittest.TestCase):
                 f.write("count\tBM_Pick\tloading frames\t-1\t96\n")
                 f.write("count\tBM_Pick\thost allocations per loading frame\t-1\t0.333333\n")
                 f.write("count\tBM_Pick\tguest allocations per loading frame\t-1\t0.583333\n")
+                f.write("count\tBM_Pick\tloading median frame share\t-1\t0.0312\n")
+                f.write("count\tBM_Pick\tloading p99 frame share\t-1\t0.389\n")
             result = run(folder)
             self.assertEqual(result.returncode, 0, result.stderr)
             lines = result.stdout.splitlines()
@@ -83,12 +85,14 @@ class BenchSummaryTest(unittest.TestCase):
                 "  bench_road_frames: BM_Title: median 0.003 (<= 0.06, within), p99 0.02 (<= 0.12, within), "
                 "host allocations 0.05 (<= 0, above), guest allocations 0 (<= 0, within)",
             )
-            # A benchmark that sets its loading frames apart shows them after its allocations, with why beneath.
+            # A benchmark that sets its loading frames apart shows them after its allocations, with their
+            # times' shares, with why beneath.
             self.assertEqual(
                 lines[at + 4],
                 "  bench_road_frames: BM_Pick: median 0.004 (<= 0.06, within), "
                 "host allocations 0 (<= 0, within), guest allocations 0 (<= 0, within), "
-                "loading frames 96: host per loading frame 0.33, guest per loading frame 0.58",
+                "loading frames 96: host per loading frame 0.33, guest per loading frame 0.58, "
+                "loading median 0.0312, loading p99 0.39",
             )
             self.assertTrue(lines[at + 5].startswith("  (why the loading frames allocate: "), lines[at + 5])
             self.assertTrue(lines[at + 6].startswith("summary: "), lines[at + 6])
@@ -97,7 +101,7 @@ class BenchSummaryTest(unittest.TestCase):
             table = lines[:at]
             row = next(line for line in table if "BM_Pick: loading frames" in line)
             self.assertRegex(row, r"most 96\s+-\s+no goal$")
-            self.assertTrue(any(", 4 without a goal" in line for line in table))
+            self.assertTrue(any(", 6 without a goal" in line for line in table))
             with open(os.path.join(folder, "summary.txt")) as f:
                 self.assertIn(lines[at + 1], f.read())
         # Without frame counts there is no such part.

@@ -43,6 +43,7 @@
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/mode_table.h"
 #include "tools/fixture_game/course_files.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/fight_files.h"
@@ -355,10 +356,7 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
     for (const auto& h : handlers)
         EXPECT_EQ(image.Word(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state)), h.routine)
             << "scene state " << h.state;
-    const struct {
-        int32_t mode;
-        GuestAddress start, update, end;
-    } modes[] = {
+    const fixture_image::ExpectedMode modes[] = {
         {flow::kFlowModeFrontEnd, GUEST_ADDRESS_OF(game::progress::UnlockSceneStart),
          GUEST_ADDRESS_OF(game::progress::UnlockSceneUpdate), GUEST_ADDRESS_OF(game::progress::UnlockSceneEnd)},
         {flow::kFlowModePictures, GUEST_ADDRESS_OF(flow::StartFrontEndLoad),
@@ -372,18 +370,7 @@ TEST(CourseRoadData, TheHandlerAndModeTablesNameTheRegisteredRoutines) {
         {flow::kFlowModeDefaultB, GUEST_ADDRESS_OF(flow::StartAttractShowcase),
          GUEST_ADDRESS_OF(flow::UpdateAttractShowcase), 0},
     };
-    for (const auto& m : modes) {
-        SCOPED_TRACE("mode " + std::to_string(m.mode));
-        GuestAddress at = flow::kModeTableAddress;
-        for (int n = 0; n < 256; ++n, at += sizeof(flow::ModeTableEntry)) {
-            const int32_t id = static_cast<int32_t>(image.Word(at));
-            if (id == m.mode || id == -1) break;
-        }
-        ASSERT_EQ(static_cast<int32_t>(image.Word(at)), m.mode) << "the mode has an entry of its own";
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, start)), m.start);
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, update)), m.update);
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, end)), m.end);
-    }
+    fixture_image::ExpectModeEntries(image, modes);
 }
 
 // The course's end in the image: the records screen's task classes name the

@@ -37,6 +37,7 @@
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/mode_table.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/menu_files.h"
@@ -443,10 +444,7 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
         EXPECT_NE(image.Word(values + offsetof(fixture::GalleryValues, rate)), 0u) << "a fade that moves";
     }
     EXPECT_EQ(image.Word(list + sizeof(fe::MenuHubEntry) * fixture::kExtrasEntryCount), 0u) << "the end entry";
-    const struct {
-        int32_t mode;
-        GuestAddress start, update, end;
-    } table[] = {
+    const fixture_image::ExpectedMode table[] = {
         {fixture::kRatingCheckMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeA),
          GUEST_ADDRESS_OF(flow::UpdateSystemJobModeA), GUEST_ADDRESS_OF(flow::EmptyModeRoutine)},
         {fixture::kAfterRatingCheckMode, 0, GUEST_ADDRESS_OF(flow::RequestModeForty), 0},
@@ -458,18 +456,7 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
          GUEST_ADDRESS_OF(flow::UpdateSystemJobModeB), GUEST_ADDRESS_OF(flow::EndSystemJobModeB)},
         {fixture::kAfterStorageNoticeMode, 0, GUEST_ADDRESS_OF(flow::RequestModeForty), 0},
     };
-    for (const auto& m : table) {
-        SCOPED_TRACE("mode " + std::to_string(m.mode));
-        GuestAddress at = flow::kModeTableAddress;
-        for (int n = 0; n < 256; ++n, at += sizeof(flow::ModeTableEntry)) {
-            const int32_t id = static_cast<int32_t>(image.Word(at));
-            if (id == m.mode || id == -1) break;
-        }
-        ASSERT_EQ(static_cast<int32_t>(image.Word(at)), m.mode) << "the mode has an entry of its own";
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, start)), m.start);
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, update)), m.update);
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, end)), m.end);
-    }
+    fixture_image::ExpectModeEntries(image, table);
 }
 
 // ---- practice ------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/mode_table.h"
 
 namespace road_start_testing {
 
@@ -43,11 +44,7 @@ using fixture_image::ImageFile;
 TEST(RoadStart, TheModeTableNamesTheRegisteredRoutinesOfEachModeOnTheLeg) {
     ImageFile image;
     ASSERT_TRUE(image.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-    struct Expected {
-        int32_t mode;
-        GuestAddress start, update, end;
-    };
-    const Expected expected[] = {
+    const fixture_image::ExpectedMode expected[] = {
         {flow::kFlowModeBootLoad, 0, GUEST_ADDRESS_OF(flow::UpdateBootLoad), 0},
         {flow::kFlowModeStartupScreen, GUEST_ADDRESS_OF(flow::StartStartupScreen),
          GUEST_ADDRESS_OF(flow::UpdateStartupScreen), 0},
@@ -62,19 +59,7 @@ TEST(RoadStart, TheModeTableNamesTheRegisteredRoutinesOfEachModeOnTheLeg) {
         {flow::kFlowModeFrontEndEntry, GUEST_ADDRESS_OF(frontend::MenuHubStartEntry),
          GUEST_ADDRESS_OF(frontend::MenuHubUpdateEntry), GUEST_ADDRESS_OF(frontend::MenuHubEndEntry)},
     };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.mode);
-        // The game's own lookup: the first entry of the mode's id, else the end entry's.
-        GuestAddress at = flow::kModeTableAddress;
-        for (int n = 0; n < 256; ++n, at += sizeof(flow::ModeTableEntry)) {
-            const int32_t id = static_cast<int32_t>(image.Word(at));
-            if (id == e.mode || id == -1) break;
-        }
-        ASSERT_EQ(static_cast<int32_t>(image.Word(at)), e.mode) << "the mode has an entry of its own";
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, start)), e.start);
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, update)), e.update);
-        EXPECT_EQ(image.Word(at + offsetof(flow::ModeTableEntry, end)), e.end);
-    }
+    fixture_image::ExpectModeEntries(image, expected);
 }
 
 // What a road left at its last frame.

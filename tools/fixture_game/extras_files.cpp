@@ -12,7 +12,10 @@
 //     job shows its notice box and is done once the box is answered; the
 //     mode then asks for mode 29, whose update forwards to the hub;
 //   - the unlock gallery (kind -8: a sub-screen of the hub, which waits for
-//     it and comes back to its list once it has closed).
+//     it and comes back to its list once it has closed);
+//   - presentation one and presentation two (element screens C and D): each
+//     plays its sequence until a confirm once it may be cut short, then asks
+//     for the front end (mode 16) with entry value 6.
 #include <cstddef>
 #include <string>
 
@@ -51,6 +54,11 @@ constexpr ExtrasMode kExtrasModes[] = {
     {kAfterStorageNoticeMode, 0, 0x821D14F8, 0, "the forward to the hub after the notice"},
     {kBootPicturesMode, 0x821D1470, 0x821D14D8, 0x821D14F0, "the boot pictures"},
     {kShortJobMode, 0x821D13A8, 0x821D1450, 0x821D1468, "the short system job"},
+    // Element screens C and D: presentation one and presentation two over
+    // the mode task, their shared update (presentation_sequence_files.cpp
+    // holds their files and values).
+    {kPresentationOneMode, 0x821D2D38, 0x821D2E58, 0, "presentation one"},
+    {kPresentationTwoMode, 0x821D2DC8, 0x821D2E58, 0, "presentation two"},
 };
 
 struct ExtrasItem {
@@ -59,9 +67,13 @@ struct ExtrasItem {
     int32_t mode;
 };
 constexpr ExtrasItem kExtrasItems[kExtrasEntryCount] = {
-    {"RATING CHECK", 0, kRatingCheckMode},      {"BOOT PICTURES", 0, kBootPicturesMode},
-    {"SYSTEM JOB", 0, kShortJobMode},           {"STORAGE NOTICE", 0, kStorageNoticeMode},
+    {"RATING CHECK", 0, kRatingCheckMode},
+    {"BOOT PICTURES", 0, kBootPicturesMode},
+    {"SYSTEM JOB", 0, kShortJobMode},
+    {"STORAGE NOTICE", 0, kStorageNoticeMode},
     {"UNLOCK GALLERY", kGalleryActionKind, -1},
+    {"PRESENTATION ONE", 0, kPresentationOneMode},
+    {"PRESENTATION TWO", 0, kPresentationTwoMode},
 };
 constexpr const char* kExtrasLabel = "EXTRAS";
 

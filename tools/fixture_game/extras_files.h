@@ -32,18 +32,25 @@ inline constexpr int32_t kAfterRatingCheckMode = 39;
 // The mode the storage notice asks for once it is done (the game's code fixes
 // it): the fixture's forwards to the hub, as mode 39 does.
 inline constexpr int32_t kAfterStorageNoticeMode = 29;
+// The two presentation screens (element screens C and D), at ids the game's
+// code leaves free; each ends in the front end with entry value 6.
+inline constexpr int32_t kPresentationOneMode = 17;
+inline constexpr int32_t kPresentationTwoMode = 18;
 
 // The sub-list's entries, in order: the system job screens, then the
-// unlock gallery (a hub sub-screen, action kind -8; gallery_files.h).
+// unlock gallery (a hub sub-screen, action kind -8; gallery_files.h), then
+// the two presentation screens (presentation_sequence_files.h).
 enum ExtrasEntry : int32_t {
     kExtrasRatingCheck = 0,
     kExtrasBootPictures = 1,
     kExtrasShortJob = 2,
     kExtrasStorageNotice = 3,
     kExtrasGallery = 4,
+    kExtrasPresentationOne = 5,
+    kExtrasPresentationTwo = 6,
 };
 inline constexpr int32_t kExtrasJobEntryCount = 4;
-inline constexpr int32_t kExtrasEntryCount = 5;
+inline constexpr int32_t kExtrasEntryCount = 7;
 // The hub's action kind that opens the unlock gallery.
 inline constexpr int16_t kGalleryActionKind = -8;
 

@@ -152,6 +152,7 @@ void AddPresentationFiles(FixtureGame& game) {
     v.positionedFormat = 0;
     v.positionedScale = 0;
     v.plainTextSize = 0.5f;
+    v.sequenceValues = AddPresentationSequenceFiles(game);
 
     v.magic = kPresentationValuesMagic;
     Writer w;

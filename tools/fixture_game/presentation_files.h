@@ -20,6 +20,7 @@
 #include "game/text/presentations/presentation_sprite.h"
 #include "game/text/presentations/screen_support.h"
 #include "guest/kit.h"
+#include "tools/fixture_game/presentation_sequence_files.h"
 #include "tools/fixture_game/result_files.h"
 
 namespace fixture {
@@ -56,6 +57,8 @@ struct PresentationValues {
     int32_t positionedScale;
     uint32_t plainFormat;
     float plainTextSize;
+    // The two presentation screens' block (presentation_sequence_files.h).
+    uint32_t sequenceValues;
 };
 static_assert(sizeof(PresentationValues) % 4 == 0);
 inline constexpr uint32_t kPresentationValueWords = sizeof(PresentationValues) / 4;
@@ -79,6 +82,7 @@ inline bool ApplyPresentationValues() {
     text::g_presentationSpriteImageData = {v.screenRight, v.screenBottom, v.baseSize, v.offsetFactor, v.sizeFactor};
     text::g_presentationViewImageData = {v.viewX, v.viewY, v.viewDistance};
     text::g_captionTaskImageData = {v.positionedFormat, v.positionedScale, v.plainFormat, v.plainTextSize};
+    ApplyPresentationSequenceValues(v.sequenceValues);
     return true;
 }
 

@@ -446,6 +446,11 @@ void Escape::Apply(uint8_t intro, uint8_t letter, int32_t width, int32_t precisi
                 // reading the numbered colour from the bottom page.
                 if (n <= 20 && image.palette == 0) return;
                 GuestAddress from = n <= 20 ? image.palette + 16 * n : n;
+                // Departure: a colour address whose four floats are not guest
+                // data (the first page, the device registers, past the top of
+                // the address space: a packed colour word given to %C, say)
+                // leaves the colour as it is; the console read whatever lay there.
+                if (!IsGuestDataRange(from, sizeof(framework::Float4))) return;
                 std::memmove(HostPtr(colour.Address()), HostPtr(from), sizeof(framework::Float4));
             }
             ColourUpdate();

@@ -345,6 +345,22 @@ TEST_F(DebugTextTest, AColourNumberWithoutAPaletteLeavesTheColour) {
     EXPECT_FLOAT_EQ(S()->colour.w, 0.25f);
 }
 
+// A colour address whose four floats are not guest data leaves the colour as
+// it is: a packed colour word handed to %C (its 16 bytes run past the top of
+// the address space), the first page, the device registers, an address whose
+// floats cross the top.
+TEST_F(DebugTextTest, AColourAddressOutsideGuestDataLeavesTheColour) {
+    S()->mode = 1;
+    const GuestAddress own = Alloc(16);
+    for (uint32_t c = 0; c < 4; ++c) StoreFloat(own + 4 * c, 0.25f);
+    for (uint32_t bad : {0xFFFFFFFFu, 0xFFFFFFF4u, 0x00000040u, 0x7F000010u, 0x7EFFFFF8u}) {
+        Format(0, "%C", {own});
+        Format(0, "%C", {bad});
+        EXPECT_FLOAT_EQ(S()->colour.x, 0.25f) << std::hex << bad;
+        EXPECT_FLOAT_EQ(S()->colour.w, 0.25f) << std::hex << bad;
+    }
+}
+
 TEST_F(DebugTextTest, IncludeReadsItsStringAsFormatText) {
     Format(1, "%iA", {PlaceString("#R"), 4.0});
     std::vector<GuestAddress> runs = Commands(16);

@@ -504,6 +504,9 @@ constexpr uint32_t kMeshNodeBindingDelete = 0x822B4158;
 constexpr uint32_t kDeleteParamBlock = 0x822AB2F8;
 constexpr uint32_t kCopyParamBlock = 0x822AAE50;
 constexpr uint32_t kBindParamBlockShaders = 0x822ABDC0;
+// One of the material's empty routines: a plain material applies nothing
+// once its shaders are bound.
+constexpr uint32_t kMaterialAfterBind = 0x822AB0AC;
 constexpr uint32_t kInstanceMaterialCopySurfaces = 0x821F2E40;
 constexpr uint32_t kApplyInstanceMaterialBlend = 0x821F3FD8;
 constexpr uint32_t kRecordEntryType8 = 0x82208480;
@@ -581,9 +584,11 @@ void AddModelDrawValues(FixtureGame& game) {
     game.Put32(kMaterialBaseClass + 0, kDeleteParamBlock);
     game.Put32(kMaterialBaseClass + 4, kCopyParamBlock);
     game.Put32(kMaterialBaseClass + 4 * 6, kBindParamBlockShaders);
+    game.Put32(kMaterialBaseClass + 4 * 7, kMaterialAfterBind);
     game.Note(
         "image: the model resource's two draw slots (3 collects, orders and draws list A; 4 draws list B), the "
-        "mesh node binding's delete and the material's class (0 delete, 1 copy, 6 the shader binding)");
+        "mesh node binding's delete and the material's class (0 delete, 1 copy, 6 the shader binding, 7 after "
+        "the binding: nothing)");
 
     // The collision shapes' classes: slot 0 destroys and frees a shape (a
     // mesh shape with its locks), slot 7 reads its record and makes its
@@ -627,7 +632,8 @@ void AddModelDrawValues(FixtureGame& game) {
     // (ApplyModelDrawValues): the render object's class word the start-up
     // gives the five view records, the storages' default type codes (the
     // record's own codes only from a later section version) and the device's
-    // primitive types of a list (4) and a strip (6).
+    // primitive types of a list (4) and a strip (6), and the render object's
+    // slot that takes the fog.
     Bytes block(4 * kModelDrawValuesWords, 0);
     auto word = [&](uint32_t i, uint32_t v) {
         for (int k = 0; k < 4; ++k) block[4 * i + k] = uint8_t(v >> (24 - 8 * k));
@@ -637,11 +643,12 @@ void AddModelDrawValues(FixtureGame& game) {
     for (uint32_t j = 0; j < kModelDrawTypeCodes; ++j) word(2 + j, kTypeCodes[j]);
     word(2 + kModelDrawTypeCodes, 4);
     word(3 + kModelDrawTypeCodes, 6);
+    word(kModelDrawFogSlotWord, kRenderObjectFogSlot);
     game.PutBytes(kModelDrawValuesAddress, block);
     game.Note(
         "image: the model draw's host-side values (a fixture block the headless world reads, "
         "ApplyModelDrawValues): the view records' render object class, the mesh storages' default type codes, "
-        "the primitive types of a list and a strip");
+        "the primitive types of a list and a strip, the render object's fog slot");
 }
 
 }  // namespace fixture

@@ -480,6 +480,21 @@ void AddInstanceParts(Bytes& description) {
     SetBe32(description, binding + 80, textureNames);
     SetBe32(description, binding + 84, nodeNames);
     SetBe32(description, 36, 1), SetBe32(description, 40, binding);
+    // A texture animation of the skin (texture 0): a wrapped scroll, a
+    // quarter of the texture a unit of time across and none down.
+    const uint32_t scroll = end();
+    description.resize(scroll + 36, 0);
+    SetBe16(description, scroll, 0x0200);
+    SetBeFloat(description, scroll + 4, 0.25f), SetBeFloat(description, scroll + 8, 0.25f);
+    SetBeFloat(description, scroll + 28, 0.01f), SetBeFloat(description, scroll + 32, 0.0f);
+    SetBe32(description, 72, 1), SetBe32(description, 76, scroll);
+    // A window element: a skylight at the origin facing down (its matrix
+    // turns y and z over), lit while the view, below it, sees a fighter
+    // through it; its factor goes to the instance's word table.
+    const uint32_t window = end();
+    description.resize(window + 64, 0);
+    for (uint32_t k = 0; k < 4; ++k) SetBeFloat(description, window + 20 * k, k == 1 || k == 2 ? -1.0f : 1.0f);
+    SetBe16(description, 62, 1), SetBe32(description, 64, window);
 }
 
 Bytes StageModelEntry() {
@@ -552,7 +567,8 @@ void AddModelDrawValues(FixtureGame& game) {
               "by two bones, the feet) with a textured material, a layer set, a morph set, a detail group, four "
               "collision shapes and a collision mesh, a pose blend and a direction chain, and in its instance "
               "description a material entry, the head as a depth-sorted part, the left arm as a depth-sorted part "
-              "skinned on the processor and a binding; a prop of one box of "
+              "skinned on the processor, a binding, a scrolling texture animation of the skin and a window element "
+              "facing down; a prop of one box of "
               "half floats and two small tags on facing nodes under it (one facing the view, one turning about the "
               "vertical axis, drawn as a triangle strip), each with a blended glow; the stage's floor slab on a node "
               "of its own; "

@@ -9,6 +9,11 @@ namespace fixture {
 
 class FixtureGame;
 
+// The render object's slot that takes the view's fog (its range record, its
+// colour and whether it is on), which the model draw's block names for the
+// light environment's step (ApplyModelDrawValues).
+inline constexpr uint32_t kRenderObjectFogSlot = 15;
+
 struct RenderObjectSlot {
     uint32_t slot;
     uint32_t routine;  // a console address or a routine's placeholder

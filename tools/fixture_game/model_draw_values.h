@@ -10,18 +10,22 @@
 #include <cstdint>
 
 #include "game/main/static_init.h"
+#include "game/render/lights/light_records.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "guest/kit.h"
+#include "tools/fixture_game/frame_files.h"
 
 namespace fixture {
 
 // The block (a page of its own above the trails' tables): the letters
 // 'MDRW', the render object's class word, the ten default type codes, then
-// the primitive types of draw modes 0 (list) and 1 (strip).
+// the primitive types of draw modes 0 (list) and 1 (strip), then the render
+// object's fog slot.
 inline constexpr uint32_t kModelDrawValuesAddress = 0x82665000;
 inline constexpr uint32_t kModelDrawValuesMagic = 0x4D445257;  // "MDRW"
 inline constexpr uint32_t kModelDrawTypeCodes = game::render::kGeometryComponentCount;
-inline constexpr uint32_t kModelDrawValuesWords = 2 + kModelDrawTypeCodes + 2;
+inline constexpr uint32_t kModelDrawFogSlotWord = 2 + kModelDrawTypeCodes + 2;
+inline constexpr uint32_t kModelDrawValuesWords = kModelDrawFogSlotWord + 1;
 
 // The host-side values of the model draw, copied from the image's block
 // (each word big-endian there). False (nothing set) when the image holds
@@ -34,6 +38,7 @@ inline bool ApplyModelDrawValues() {
         game::render::g_geometryImageData.defaultTypeCodes[j] = guest::Load32(at + 8 + 4 * j);
     for (uint32_t m = 0; m < 2; ++m)
         game::render::g_geometryImageData.primitiveTypes[m] = guest::Load32(at + 8 + 4 * kModelDrawTypeCodes + 4 * m);
+    game::render::g_lightImageData.renderObjectFogSlot = guest::Load32(at + 4 * kModelDrawFogSlotWord);
     return true;
 }
 

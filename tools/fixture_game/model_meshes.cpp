@@ -480,6 +480,21 @@ void AddInstanceParts(Bytes& description) {
     SetBe32(description, binding + 80, textureNames);
     SetBe32(description, binding + 84, nodeNames);
     SetBe32(description, 36, 1), SetBe32(description, 40, binding);
+    // A texture animation of the skin (texture 0): a wrapped scroll, a
+    // quarter of the texture a unit of time across and none down.
+    const uint32_t scroll = end();
+    description.resize(scroll + 36, 0);
+    SetBe16(description, scroll, 0x0200);
+    SetBeFloat(description, scroll + 4, 0.25f), SetBeFloat(description, scroll + 8, 0.25f);
+    SetBeFloat(description, scroll + 28, 0.01f), SetBeFloat(description, scroll + 32, 0.0f);
+    SetBe32(description, 72, 1), SetBe32(description, 76, scroll);
+    // A window element: a skylight at the origin facing down (its matrix
+    // turns y and z over), lit while the view, below it, sees a fighter
+    // through it; its factor goes to the instance's word table.
+    const uint32_t window = end();
+    description.resize(window + 64, 0);
+    for (uint32_t k = 0; k < 4; ++k) SetBeFloat(description, window + 20 * k, k == 1 || k == 2 ? -1.0f : 1.0f);
+    SetBe16(description, 62, 1), SetBe32(description, 64, window);
 }
 
 Bytes StageModelEntry() {
@@ -504,6 +519,9 @@ constexpr uint32_t kMeshNodeBindingDelete = 0x822B4158;
 constexpr uint32_t kDeleteParamBlock = 0x822AB2F8;
 constexpr uint32_t kCopyParamBlock = 0x822AAE50;
 constexpr uint32_t kBindParamBlockShaders = 0x822ABDC0;
+// One of the material's empty routines: a plain material applies nothing
+// once its shaders are bound.
+constexpr uint32_t kMaterialAfterBind = 0x822AB0AC;
 constexpr uint32_t kInstanceMaterialCopySurfaces = 0x821F2E40;
 constexpr uint32_t kApplyInstanceMaterialBlend = 0x821F3FD8;
 constexpr uint32_t kRecordEntryType8 = 0x82208480;
@@ -549,7 +567,8 @@ void AddModelDrawValues(FixtureGame& game) {
               "by two bones, the feet) with a textured material, a layer set, a morph set, a detail group, four "
               "collision shapes and a collision mesh, a pose blend and a direction chain, and in its instance "
               "description a material entry, the head as a depth-sorted part, the left arm as a depth-sorted part "
-              "skinned on the processor and a binding; a prop of one box of "
+              "skinned on the processor, a binding, a scrolling texture animation of the skin and a window element "
+              "facing down; a prop of one box of "
               "half floats and two small tags on facing nodes under it (one facing the view, one turning about the "
               "vertical axis, drawn as a triangle strip), each with a blended glow; the stage's floor slab on a node "
               "of its own; "
@@ -581,9 +600,11 @@ void AddModelDrawValues(FixtureGame& game) {
     game.Put32(kMaterialBaseClass + 0, kDeleteParamBlock);
     game.Put32(kMaterialBaseClass + 4, kCopyParamBlock);
     game.Put32(kMaterialBaseClass + 4 * 6, kBindParamBlockShaders);
+    game.Put32(kMaterialBaseClass + 4 * 7, kMaterialAfterBind);
     game.Note(
         "image: the model resource's two draw slots (3 collects, orders and draws list A; 4 draws list B), the "
-        "mesh node binding's delete and the material's class (0 delete, 1 copy, 6 the shader binding)");
+        "mesh node binding's delete and the material's class (0 delete, 1 copy, 6 the shader binding, 7 after "
+        "the binding: nothing)");
 
     // The collision shapes' classes: slot 0 destroys and frees a shape (a
     // mesh shape with its locks), slot 7 reads its record and makes its
@@ -627,7 +648,8 @@ void AddModelDrawValues(FixtureGame& game) {
     // (ApplyModelDrawValues): the render object's class word the start-up
     // gives the five view records, the storages' default type codes (the
     // record's own codes only from a later section version) and the device's
-    // primitive types of a list (4) and a strip (6).
+    // primitive types of a list (4) and a strip (6), and the render object's
+    // slot that takes the fog.
     Bytes block(4 * kModelDrawValuesWords, 0);
     auto word = [&](uint32_t i, uint32_t v) {
         for (int k = 0; k < 4; ++k) block[4 * i + k] = uint8_t(v >> (24 - 8 * k));
@@ -637,11 +659,12 @@ void AddModelDrawValues(FixtureGame& game) {
     for (uint32_t j = 0; j < kModelDrawTypeCodes; ++j) word(2 + j, kTypeCodes[j]);
     word(2 + kModelDrawTypeCodes, 4);
     word(3 + kModelDrawTypeCodes, 6);
+    word(kModelDrawFogSlotWord, kRenderObjectFogSlot);
     game.PutBytes(kModelDrawValuesAddress, block);
     game.Note(
         "image: the model draw's host-side values (a fixture block the headless world reads, "
         "ApplyModelDrawValues): the view records' render object class, the mesh storages' default type codes, "
-        "the primitive types of a list and a strip");
+        "the primitive types of a list and a strip, the render object's fog slot");
 }
 
 }  // namespace fixture

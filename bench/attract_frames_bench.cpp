@@ -70,6 +70,7 @@ void RunOneAttractRoad(AttractSteps& out) {
             return;
         }
         if (!meter.begun()) return;
+        meter.StopClock();
         if (zuk::bench::GameLoaderBusy()) meter.MarkLoading();
         // A frame that leaves its mode or scene state is the next one's start.
         if (stretch != kStretches && control.currentMode == mode && game.sceneState == scene)

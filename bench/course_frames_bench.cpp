@@ -165,6 +165,7 @@ void RunOneCourse(const char* roadName, int16_t gameMode, CourseSteps& out) {
             return;
         }
         if (!meter.begun()) return;
+        meter.StopClock();
         if (zuk::bench::GameLoaderBusy()) meter.MarkLoading();
         // A frame that leaves the scene state, the mode or the course's match
         // is the next one's start.

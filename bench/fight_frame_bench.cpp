@@ -1,7 +1,13 @@
 // One frame of the headless fight on the fixture game: both fighters loaded
 // through their loaders on the loaded stage, the fight script at the pads, the
 // match's flow, the frame step and the sound service, as matchrun runs it but
-// without the state hash. The frame's CPU time is held to its share of the
+// without the state hash. The frames measured are those of a round (its
+// start, its fight, its result and replay); the frames between a bout's last
+// round and the next bout's first (the decision, the next bout's preparation,
+// its fighters read and built again, its opening and entrances) are stepped
+// untimed between them, their allocations reported apart (for reading: the
+// loader's blocks and the models' GPU memory, the kind of frame the frame
+// benchmarks count as loading). The frame's CPU time is held to its share of the
 // 16.7 ms budget at 60 Hz (goal: at most 1 ms of one core, a share of 0.06);
 // the median and the 99th percentile of the frames' own times are reported
 // beside it (and the median's share of the frame), and a frame of a running
@@ -36,9 +42,12 @@
 
 #include "bench/allocations.h"
 #include "bench/frame_steps.h"
+#include "bench/road_loader.h"
 #include "bench/ratio.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_loads.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
@@ -62,6 +71,8 @@ constexpr uint32_t kWarmUpFrames = 300;
 constexpr size_t kTimedFrames = 1u << 12;
 // The frames of one round of the benchmark.
 constexpr int kFramesPerRound = 600;
+// The most frames stepped between two bouts before the benchmark gives up.
+constexpr int kMostFramesBetween = 10'000;
 
 using zuk::bench::Percentile;
 using zuk::bench::ThreadSeconds;
@@ -97,6 +108,41 @@ Fight& GetFight() {
     return fight;
 }
 
+// Whether the frame about to run is one of a round: its start, its fight, its
+// result or its replay, with the game's loader idle (not the decision after
+// it, nor the next bout's preparation, opening and entrances).
+bool InRound() {
+    switch (int32_t(game::flow::GetGameState()->sceneState)) {
+        case game::flow::kSceneStateRoundStart:
+        case game::flow::kSceneStateFight:
+        case game::flow::kSceneStateRoundResult:
+        case game::flow::kSceneStateReplay:
+            return !zuk::bench::GameLoaderBusy();
+        default:
+            return false;
+    }
+}
+
+// What the frames stepped between two bouts allocated.
+struct BetweenBouts {
+    long frames = 0, host = 0, blocks = 0;
+};
+
+// Steps the fight, untimed, until a round's frame comes (false if none comes
+// in kMostFramesBetween frames), counting what the frames allocate apart.
+bool StepToRound(Fight& fight, BetweenBouts& between) {
+    for (int n = 0; n < kMostFramesBetween; ++n) {
+        if (InRound()) return true;
+        const uint64_t blocks = crt::HeapAllocationCount();
+        guest::testing::StartCountingHostAllocations();
+        fight.Frame();
+        between.host += guest::testing::StopCountingHostAllocations();
+        between.blocks += static_cast<long>(crt::HeapAllocationCount() - blocks);
+        ++between.frames;
+    }
+    return InRound();
+}
+
 void BM_FixtureFightFrame(benchmark::State& state) {
     Fight& fight = GetFight();
     if (!fight.world->ok()) {
@@ -110,32 +156,46 @@ void BM_FixtureFightFrame(benchmark::State& state) {
         return guest::GuestPtr<game::framework::TaskManager>(guest::Load32(game::framework::kMainTaskManagerWord));
     };
     const uint32_t firstSerial = manager()->nextSerial;
-    zuk::bench::AllocationCounter allocations;
-    long loadBlocks = 0;
+    long loadBlocks = 0, host = 0, heapBlocks = 0, worldBlocks = 0;
+    BetweenBouts between;
     const long faultsBefore = zuk::bench::ThreadPageFaults();
-    const uint64_t worldBlocksBefore = matchrun::LinkPadBlocksGiven();
     for (auto _ : state) {
+        if (!InRound()) {
+            state.PauseTiming();
+            const bool reached = StepToRound(fight, between);
+            state.ResumeTiming();
+            if (!reached) {
+                state.SkipWithError("the fight did not come back to a round");
+                break;
+            }
+        }
         const bool loading = game::sound::SoundLoads()->inFlight > 0;
-        const uint64_t blocks = loading ? crt::HeapAllocationCount() : 0;
+        const uint64_t blocks = crt::HeapAllocationCount(), worldBefore = matchrun::LinkPadBlocksGiven();
+        guest::testing::StartCountingHostAllocations();
         const double start = ThreadSeconds();
         fight.Frame();
         if (fight.times.size() < fight.times.capacity()) fight.times.push_back(ThreadSeconds() - start);
-        if (loading) loadBlocks += static_cast<long>(crt::HeapAllocationCount() - blocks);
+        host += guest::testing::StopCountingHostAllocations();
+        const long frameBlocks = static_cast<long>(crt::HeapAllocationCount() - blocks);
+        heapBlocks += frameBlocks;
+        if (loading) loadBlocks += frameBlocks;
+        // The link objects the world gives back after a round's transition
+        // are its own block, not the game's.
+        worldBlocks += static_cast<long>(matchrun::LinkPadBlocksGiven() - worldBefore);
     }
     const long faults = zuk::bench::ThreadPageFaults() - faultsBefore;
-    allocations.Stop();
-    // The link objects the world gives back after a round's transition are
-    // its own block, not the game's.
-    const long worldBlocks = static_cast<long>(matchrun::LinkPadBlocksGiven() - worldBlocksBefore);
     const uint32_t tasksSpawned = manager()->nextSerial - firstSerial;
     seen.Observe();
     using Counter = zuk::bench::AllocationCounter;
-    state.counters["host allocations per frame"] = Counter::PerIteration(allocations.host(), state);
-    const long guestBlocks = allocations.guestHeapBlocks() - loadBlocks - worldBlocks;
+    state.counters["host allocations per frame"] = Counter::PerIteration(host, state);
+    state.counters["frames between bouts"] = static_cast<double>(between.frames);
+    state.counters["host allocations between bouts"] = static_cast<double>(between.host);
+    state.counters["guest blocks between bouts"] = static_cast<double>(between.blocks);
+    const long guestBlocks = heapBlocks - loadBlocks - worldBlocks;
     state.counters["world link-object blocks"] = static_cast<double>(worldBlocks);
     state.counters["guest allocations per frame"] = Counter::PerIteration(guestBlocks, state);
     state.counters["guest blocks of sound loads"] = static_cast<double>(loadBlocks);
-    state.counters["allocations per frame"] = Counter::PerIteration(allocations.host() + guestBlocks, state);
+    state.counters["allocations per frame"] = Counter::PerIteration(host + guestBlocks, state);
     const double median = Percentile(fight.times, 0.5);
     state.counters["page faults per frame"] = Counter::PerIteration(faults, state);
     state.counters["median frame us"] = median * 1e6;
@@ -154,7 +214,8 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     state.counters["camera moved"] = seen.cameraTravel();
 }
 // The game goes on from round to round: the rounds of the benchmark take in
-// the fight's own rounds, their ends and the next bout's start.
+// the fight's own rounds and their ends, and go past the stretch between two
+// bouts untimed.
 BENCHMARK(BM_FixtureFightFrame)->Iterations(kFramesPerRound);
 
 // A frame of the fight, then the state hash of it: the pass is timed, with

@@ -106,7 +106,12 @@ void StepMeter::Begin(bool count, bool loading) {
         blocks_ = crt::HeapAllocationCount();
         guest::testing::StartCountingHostAllocations();
     }
+    took_ = -1;
     start_ = ThreadSeconds();
+}
+
+void StepMeter::StopClock() {
+    if (begun_ && took_ < 0) took_ = ThreadSeconds() - start_;
 }
 
 void FrameSteps::Count(long hostCalls, long blocks, bool loading, uint32_t frame, int32_t state) {
@@ -128,7 +133,7 @@ void FrameSteps::CountLoading(long hostCalls, long blocks) {
 
 void StepMeter::End(FrameSteps& into, uint32_t frame, int32_t state, FrameSteps* also) {
     if (!begun_) return;
-    const double took = ThreadSeconds() - start_;
+    const double took = took_ >= 0 ? took_ : ThreadSeconds() - start_;
     begun_ = false;
     // A file opened or GPU memory made: the frame loaded something.
     if (xapi::FileOpenRequests() != fileOpens_ || xmem::AllocationsAsked() != gpuBlocks_) fileLoading_ = true;

@@ -18,7 +18,9 @@
 // The first frame that allocates is named by its frame and a state of the
 // benchmark's choosing. A frame in which the game's loader is busy (it reads
 // a file or builds models and textures from one: its own blocks, on the
-// guest heap by design) is a loading frame: one the benchmark marks so (its
+// guest heap by design), or in which its storage job runs (a save or a load
+// of the progress, with its notices: the job's blocks, the system's message
+// box, once a save), is a loading frame: one the benchmark marks so (its
 // own look at the loader), and every frame that asks to open a file or makes
 // GPU memory (a texture, a vertex or index buffer), which a steady frame
 // never does. The loading frames are counted and timed apart from the steady
@@ -117,6 +119,9 @@ public:
     // its end).
     void Begin(bool count, bool loading = false);
     void MarkLoading() { fileLoading_ = true; }
+    // Takes the frame's time now, for End to note: the benchmark's own looks
+    // at the game after the step (is the loader busy?) are not the frame's.
+    void StopClock();
     // Notes the frame in `into` and, when given, in `also` as well (nothing
     // without a Begin before it); `frame` and `state` name it when it is the
     // first of a record that allocates.
@@ -128,7 +133,7 @@ public:
 private:
     bool begun_ = false, counting_ = false, loading_ = false, fileLoading_ = false;
     uint64_t blocks_ = 0, fileOpens_ = 0, gpuBlocks_ = 0;
-    double start_ = 0;
+    double start_ = 0, took_ = -1;
 };
 
 // The frame counters of a benchmark: the frames, the counted frames, the

@@ -118,6 +118,7 @@ void RunOneRoad(RoadSteps& out) {
             return;
         }
         if (!meter.begun()) return;
+        meter.StopClock();
         if (zuk::bench::GameLoaderBusy() ||
             (mode == flow::kFlowModeSelection && StagePreview() != preview && preview == 0))
             meter.MarkLoading();

@@ -235,10 +235,11 @@ LOADING_FRAMES = (("loading frames", "loading frames"),
 # Why the loading frames allocate, printed beneath the frame lines that show them.
 LOADING_WHY = (
     "the loading frames are those the game's loader is busy in (a file read queued or in flight, a fighter's "
-    "models built from its file, a texture set built from loaded data, a file opened, GPU memory made): the "
-    "loader takes its blocks from the guest heap by design, and the host checks a model file's layout before it "
-    "is built; they are timed apart, and the steady frames, whose median and 99th percentile the goals hold, "
-    "are held to no allocation"
+    "models built from its file, a texture set built from loaded data, a file opened, GPU memory made) or its "
+    "storage job runs in (a save or a load of the progress, with its message box): the loader and the job take "
+    "their blocks from the guest heap by design, and the host checks a model file's layout before it is built; "
+    "they are timed apart, and the steady frames, whose median and 99th percentile the goals hold, are held to "
+    "no allocation"
 )
 
 

@@ -8,6 +8,7 @@
 #include "game/platform/memory.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/materials/shader_constant_table.h"
+#include "game/render/materials/shader_semantics.h"
 #include "game/render/device/textures.h"
 #include "standins/graphics/d3d.h"
 
@@ -103,11 +104,11 @@ uint32_t StoreConstantsIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddre
 GUEST_ROUTINE_AT(0x822C5AC0, StoreConstantsIfChanged);
 
 void ForwardToMemberVirtual1(GuestPtr<ShaderConstantParam> param, GuestAddress a, GuestAddress b) {
-    CallVirtual<void>(param->appliedDelegate, 1, a, b);
+    CallVirtualDirect<&InvokeSemanticDelegate>(param->appliedDelegate, 1, a, b);
 }
 GUEST_ROUTINE_AT(0x822C5B40, ForwardToMemberVirtual1);
 
-void SemanticDefault(GuestPtr<ShaderConstantParam> param) { CallVirtual<void>(param.Address(), kParamSlotUpload); }
+void SemanticDefault(GuestPtr<ShaderConstantParam> param) { CallParamUpload(param.Address()); }
 GUEST_ROUTINE_AT(0x822C6F88, SemanticDefault);
 
 GuestPtr<ShaderConstantParam> DestroySemanticBinding(GuestPtr<ShaderConstantParam> param, uint32_t flags) {
@@ -119,7 +120,9 @@ GuestPtr<ShaderConstantParam> DestroySemanticBinding(GuestPtr<ShaderConstantPara
 GUEST_ROUTINE_AT(0x822C6FA8, DestroySemanticBinding);
 
 void InvokeSemanticDelegate(GuestPtr<SemanticDelegate> delegate, GuestAddress a, GuestAddress b) {
-    CallGuest<void>(delegate->routine, GuestAddress(delegate->target), a, b);
+    const GuestAddress routine = delegate->routine, target = delegate->target;
+    if (CallSemanticHandlerDirectly(routine, target, a, b)) return;
+    CallGuest<void>(routine, target, a, b);
 }
 GUEST_ROUTINE_AT(0x822C72C0, InvokeSemanticDelegate);
 

@@ -190,4 +190,50 @@ void PixelParamSetMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress sourc
 void PixelParamSetTexture(GuestPtr<ShaderConstantParam> param, GuestAddress texture);
 void PixelParamSetDefaultVec4(GuestPtr<ShaderConstantParam> param);  // 0x822B9D20
 
+// ---- calling a parameter's slots ----------------------------------------------------------
+// Slot `slot` of a parameter called as CallVirtual calls it, but the vertex or
+// the pixel class's own routine called directly when the slot holds its
+// address and a call of that address reaches it (the register record is then
+// left as it was): the per-draw setters and uploads skip the call's argument
+// marshalling and table look-up.
+template <auto Vertex, auto Pixel, class... A>
+inline void CallParamSlot(GuestAddress param, uint32_t slot, A... args) {
+    const GuestAddress target = guest::VirtualSlotTarget(param, slot);
+    if (guest::CallReachesDirectly<Vertex>(target)) [[likely]]
+        return Vertex(GuestPtr<ShaderConstantParam>(param), args...);
+    if (guest::CallReachesDirectly<Pixel>(target)) [[likely]]
+        return Pixel(GuestPtr<ShaderConstantParam>(param), args...);
+    guest::CallGuest<void>(target, param, args...);
+}
+inline void CallParamUpload(GuestAddress param) {
+    CallParamSlot<&VertexParamUpload, &PixelParamUpload>(param, kParamSlotUpload);
+}
+inline void CallParamSetFloat(GuestAddress param, float value) {
+    CallParamSlot<&VertexParamSetFloat, &PixelParamSetFloat>(param, kParamSlotSetFloat, value);
+}
+// Slots 6, 7 and 8 (two to four floats at `source`); any other slot is called
+// as CallVirtual calls it.
+inline void CallParamSetVector(GuestAddress param, uint32_t slot, GuestAddress source) {
+    switch (slot) {
+        case kParamSlotSetVec2:
+            return CallParamSlot<&VertexParamSetVec2, &PixelParamSetVec2>(param, slot, source);
+        case kParamSlotSetVec3:
+            return CallParamSlot<&VertexParamSetVec3, &PixelParamSetVec3>(param, slot, source);
+        case kParamSlotSetVec4:
+            return CallParamSlot<&VertexParamSetVec4, &PixelParamSetVec4>(param, slot, source);
+        default:
+            return CallVirtual<void>(param, slot, source);
+    }
+}
+inline void CallParamSetVec4Array(GuestAddress param, GuestAddress source, uint32_t count) {
+    CallParamSlot<&VertexParamSetVec4Array, &PixelParamSetVec4Array>(param, kParamSlotSetVec4Array, source, count);
+}
+inline void CallParamSetMatrix(GuestAddress param, GuestAddress source) {
+    CallParamSlot<&VertexParamSetMatrix, &PixelParamSetMatrix>(param, kParamSlotSetMatrix, source);
+}
+// Only the pixel class binds textures.
+inline void CallParamSetTexture(GuestAddress param, GuestAddress texture) {
+    CallParamSlot<&PixelParamSetTexture, &PixelParamSetTexture>(param, kParamSlotSetTexture, texture);
+}
+
 }  // namespace game::render

@@ -8,6 +8,7 @@
 #include "game/render/device/device_wrapper.h"
 #include "game/platform/memory.h"
 #include "game/render/materials/shader_constant_param.h"
+#include "game/render/materials/shader_param_state.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/shaders.h"
 #include "zuk/log.h"
@@ -50,6 +51,7 @@ bool TakesParam(uint32_t kind, uint32_t reg) { return kind != 0 || reg < kReserv
 void InitShaderConstantTable(GuestPtr<ShaderConstantTable> table, GuestAddress entry) {
     std::memset(HostPtr(table.Address()), 0, sizeof(ShaderConstantTable));
     std::memcpy(table->key, HostPtr(entry), sizeof(table->key));
+    NoteShaderTreeChanged();
     table->applyPending = 1;
     table->bound = 0;
 }

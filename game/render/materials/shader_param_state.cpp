@@ -2,6 +2,7 @@
 #include "game/render/materials/shader_param_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -54,15 +55,51 @@ int CompareShaderKeys(GuestAddress a, GuestAddress b) {
     return 0;
 }
 
+// Counts the changes to the trees and the nodes' keys (every rebuild of an
+// index, every node's key set, every state made), so that a search's answer
+// may be kept until the next change.
+std::atomic<uint32_t> g_treeGeneration{1};
+
 // The tree search; a walk takes no more steps than the registry has nodes.
-Node SearchShaderTree(GuestPtr<ShaderParamState> state, GuestAddress key) {
+Node WalkShaderTree(GuestPtr<ShaderParamState> state, GuestAddress key, uint32_t count) {
     Node node = state->treeRoot;
-    for (uint32_t steps = WordCount(NodeVector(state)) + 1; node && steps != 0; --steps) {
+    for (uint32_t steps = count + 1; node && steps != 0; --steps) {
         int c = CompareShaderKeys(KeyOf(node), key);
         if (c == 0) return node;
         node = Node(c < 0 ? static_cast<GuestAddress>(node->treeRight) : static_cast<GuestAddress>(node->treeLeft));
     }
     return Node();
+}
+
+// A search's answer as it was found: a draw binds the same few shaders again
+// and again, and the walk's answer stands while the tree, its root, its node
+// count and the key are the same (a kept node is also checked to hold the
+// key still).
+struct KeptSearch {
+    uint32_t generation = 0;
+    GuestAddress state = 0, root = 0, node = 0;
+    uint32_t count = 0;
+    uint64_t key[2] = {};
+};
+
+Node SearchShaderTree(GuestPtr<ShaderParamState> state, GuestAddress key) {
+    static thread_local KeptSearch kept[4];
+    static thread_local uint32_t next = 0;
+    const uint64_t k0 = Load64(key), k1 = Load64(key + 8);
+    const GuestAddress root = state->treeRoot.Address();
+    const uint32_t count = WordCount(NodeVector(state));
+    const uint32_t generation = g_treeGeneration.load(std::memory_order_relaxed);
+    for (const KeptSearch& k : kept) {
+        if (k.generation != generation || k.state != state.Address() || k.root != root || k.count != count ||
+            k.key[0] != k0 || k.key[1] != k1)
+            continue;
+        if (k.node != 0 && (Load64(KeyOf(Node(k.node))) != k0 || Load64(KeyOf(Node(k.node)) + 8) != k1)) continue;
+        return Node(k.node);
+    }
+    const Node node = WalkShaderTree(state, key, count);
+    KeptSearch& k = kept[next++ & 3u];
+    k = {generation, state.Address(), root, node.Address(), count, {k0, k1}};
+    return node;
 }
 
 // Unbinding: its parameters are applied again at its next bind.
@@ -266,7 +303,7 @@ void CommitViewProjectionConstant(GuestPtr<ShaderParamState>) {
     GuestPtr<Matrix44> b = frame.Alloc<Matrix44>();
     Mat44Copy(a, GetTransformMatrix(Wrapper(), 1));
     Mat44Copy(b, GetTransformMatrix(Wrapper(), 2));
-    Mat44MultiplyVector(a, a, b);
+    MultiplyMatricesKeepingLast(a.Address(), a.Address(), b.Address());
     SetShaderConstantRange(2, 4, a.Address());
 }
 GUEST_ROUTINE_AT(0x8229F600, CommitViewProjectionConstant);
@@ -485,6 +522,7 @@ void ClearCurrentShaders(GuestPtr<ShaderParamState> state) {
 GUEST_ROUTINE(ClearCurrentShaders);
 
 void RebuildShaderIndex(GuestPtr<ShaderParamState> state) {
+    NoteShaderTreeChanged();
     GuestPtr<platform::WordVector> v = NodeVector(state);
     uint32_t n = WordCount(v);
     if (n == 0) {
@@ -503,6 +541,54 @@ GUEST_ROUTINE(RebuildShaderIndex);
 
 // ---- the record ----------------------------------------------------------------------------
 
+void NoteShaderTreeChanged() { g_treeGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+namespace {
+
+struct KeptProduct {
+    bool kept = false;
+    uint32_t mode = 0;
+    uint8_t a[sizeof(Matrix44)], b[sizeof(Matrix44)], product[sizeof(Matrix44)];
+};
+
+uint32_t FloatMode() {
+#if defined(__SSE2__)
+    return _mm_getcsr();
+#else
+    return 0;
+#endif
+}
+
+}  // namespace
+
+void MultiplyMatricesKeepingLast(GuestAddress out, GuestAddress a, GuestAddress b) {
+    // Two kept: a draw's three-matrix product takes two in turn.
+    static thread_local KeptProduct kept[2];
+    static thread_local uint32_t older = 0;
+    // A matrix lies within one page (the matrices are 16-byte aligned).
+    const uint8_t* x = HostPtr(a);
+    const uint8_t* y = HostPtr(b);
+    const uint32_t mode = FloatMode();
+    for (uint32_t i = 0; i < 2; ++i) {
+        const KeptProduct& k = kept[i];
+        if (k.kept && k.mode == mode && std::memcmp(k.a, x, sizeof(Matrix44)) == 0 &&
+            std::memcmp(k.b, y, sizeof(Matrix44)) == 0) {
+            std::memcpy(HostPtr(out), k.product, sizeof(Matrix44));
+            older = i ^ 1u;
+            return;
+        }
+    }
+    KeptProduct& k = kept[older];
+    older ^= 1u;
+    // Kept before the product is written: `out` may be one of them.
+    std::memcpy(k.a, x, sizeof(Matrix44));
+    std::memcpy(k.b, y, sizeof(Matrix44));
+    Mat44MultiplyVector(GuestPtr<Matrix44>(out), GuestPtr<Matrix44>(a), GuestPtr<Matrix44>(b));
+    std::memcpy(k.product, HostPtr(out), sizeof(Matrix44));
+    k.mode = mode;
+    k.kept = true;
+}
+
 void RunShaderParamHandlers(GuestPtr<ShaderParamState> state) {
     uint8_t* change = &state->viewChanged;
     for (uint32_t j = 0; j < kShaderChangeCount; ++j) {
@@ -514,6 +600,7 @@ void RunShaderParamHandlers(GuestPtr<ShaderParamState> state) {
 GUEST_ROUTINE(RunShaderParamHandlers);
 
 GuestPtr<ShaderParamState> ShaderParamStateConstruct(GuestPtr<ShaderParamState> state) {
+    NoteShaderTreeChanged();
     ShaderParamState& s = *state;
     for (platform::WordVector* v : {&s.nodes, &s.boundThisFrame}) {
         v->begin = 0;

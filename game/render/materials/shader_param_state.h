@@ -118,6 +118,11 @@ uint32_t GetShaderParamState();
 GuestPtr<ShaderParamState> ShaderParamStateConstruct(GuestPtr<ShaderParamState> state);
 // Calls the handler of every set change byte in byte order and clears it.
 void RunShaderParamHandlers(GuestPtr<ShaderParamState> state);
+// out = a x b as Mat44MultiplyVector makes it (`out` may be `a`), the product
+// of the last inputs seen on this thread kept and written again when both
+// matrices hold the same bytes (and the floating-point mode is the same):
+// the view and projection product is asked for at nearly every draw.
+void MultiplyMatricesKeepingLast(GuestAddress out, GuestAddress a, GuestAddress b);
 void CommitShadowMatrixConstant(GuestPtr<ShaderParamState> state);          // 0x8229F4D0
 void CommitShadowLightConstant(GuestPtr<ShaderParamState> state);           // 0x8229F4F0
 void CommitShadowViewProjectionConstant(GuestPtr<ShaderParamState> state);  // 0x8229F560
@@ -172,5 +177,9 @@ void ClearCurrentShaders(GuestPtr<ShaderParamState> state);
 void EndFrameShaders(GuestPtr<ShaderParamState> state);
 // Sorts the node vector by key and rebuilds the name tree over it.
 void RebuildShaderIndex(GuestPtr<ShaderParamState> state);
+// Says that a tree or a node's key changed: the searches' kept answers are
+// dropped (RebuildShaderIndex, a state's construction and a node's key set
+// say it themselves).
+void NoteShaderTreeChanged();
 
 }  // namespace game::render

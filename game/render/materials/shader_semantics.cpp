@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/platform/empty_routines.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/mesh/bone_palette.h"
 #include "game/render/mesh/model_mesh.h"
@@ -85,7 +86,7 @@ void SendFloats(GuestPtr<ShaderConstantParam> param, uint32_t slot, float x, flo
     GuestStackFrame frame(16);
     const GuestAddress v = frame.Take(16, 16);
     StoreFloat(v, x), StoreFloat(v + 4, y), StoreFloat(v + 8, z), StoreFloat(v + 12, w);
-    CallVirtual<void>(param.Address(), slot, v);
+    CallParamSetVector(param.Address(), slot, v);
 }
 
 // `count` floats read into the frame (a three-float setter reads only x, y, z).
@@ -95,11 +96,11 @@ void SendCopy(GuestPtr<ShaderConstantParam> param, uint32_t slot, GuestAddress f
 }
 
 void SendMatrix(GuestPtr<ShaderConstantParam> param, GuestAddress matrix) {
-    CallVirtual<void>(param.Address(), kParamSlotSetMatrix, matrix);
+    CallParamSetMatrix(param.Address(), matrix);
 }
 
 void SendTexture(GuestPtr<ShaderConstantParam> param, GuestAddress texture) {
-    CallVirtual<void>(param.Address(), kParamSlotSetTexture, texture);
+    CallParamSetTexture(param.Address(), texture);
 }
 
 // out = the product of the transform slots, each fetched in the order given.
@@ -109,7 +110,7 @@ void SlotProduct(GuestPtr<Matrix44> out, std::initializer_list<uint32_t> slots) 
     for (uint32_t slot : slots) {
         GuestPtr<Matrix44> m = GetTransformMatrix(wrapper, slot);
         if (first) Mat44Copy(out, m);
-        else Mat44MultiplyVector(out, out, m);
+        else MultiplyMatricesKeepingLast(out.Address(), out.Address(), m.Address());
         first = false;
     }
 }
@@ -123,23 +124,23 @@ void SendBonePalette(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, uin
         const GuestAddress identity = frame.Take(64, 16);
         const float one = LoadFloat(kSemanticOneAddress), zero = LoadFloat(kSemanticZeroAddress);
         for (uint32_t k = 0; k < 16; ++k) StoreFloat(identity + 4 * k, k % 5 == 0 ? one : zero);
-        CallVirtual<void>(param.Address(), kParamSlotSetVec4Array, identity, 3u);
+        CallParamSetVec4Array(param.Address(), identity, 3u);
         return;
     }
     const GuestAddress bones = frame.Take(kBoneBytes, 16);
     const uint32_t n = BuildBoneMatrices(GuestPtr<ModelMesh>(mesh), bones, mode);
-    CallVirtual<void>(param.Address(), kParamSlotSetVec4Array, bones, 3 * n);
+    CallParamSetVec4Array(param.Address(), bones, 3 * n);
 }
 
 }  // namespace
 
 void SetFromMaterialFloat148(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
-    CallVirtual<void>(param.Address(), kParamSlotSetFloat, LoadFloat(material + kMaterialFloat148));
+    CallParamSetFloat(param.Address(), LoadFloat(material + kMaterialFloat148));
 }
 GUEST_ROUTINE_AT(0x822C5B58, SetFromMaterialFloat148);
 
 void SetFromTextureManagerFloat(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    CallVirtual<void>(param.Address(), kParamSlotSetFloat, LoadFloat(Manager() + kManagerFloat));
+    CallParamSetFloat(param.Address(), LoadFloat(Manager() + kManagerFloat));
 }
 GUEST_ROUTINE_AT(0x822C5B88, SetFromTextureManagerFloat);
 
@@ -317,7 +318,7 @@ void SetLightArray(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, Guest
         StoreFloat(buffer + 12, static_cast<float>(n));
     }
     const bool pixel = param->table && param->table->kind != 0;
-    CallVirtual<void>(param.Address(), kParamSlotSetVec4Array, buffer, pixel && n <= 2 ? 8u : 16u);
+    CallParamSetVec4Array(param.Address(), buffer, pixel && n <= 2 ? 8u : 16u);
 }
 GUEST_ROUTINE_AT(0x822C6A30, SetLightArray);
 
@@ -404,8 +405,8 @@ constexpr uint32_t kProjectionModeWord = 396;
 }  // namespace
 
 void SemanticViewPosition(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    CallVirtual<void>(param.Address(), kParamSlotSetVec3,
-                      SemanticsWrapper().Address() + offsetof(RenderDeviceWrapper, transform.eye));
+    CallParamSetVector(param.Address(), kParamSlotSetVec3,
+                       SemanticsWrapper().Address() + offsetof(RenderDeviceWrapper, transform.eye));
 }
 GUEST_ROUTINE_AT(0x822C6028, SemanticViewPosition);
 
@@ -416,7 +417,7 @@ void SemanticViewDirection(GuestPtr<ShaderConstantParam> param, GuestAddress, Gu
     StoreFloat(d, t.target[0] - t.eye[0]), StoreFloat(d + 4, t.target[1] - t.eye[1]);
     StoreFloat(d + 8, t.target[2] - t.eye[2]);
     Vec3NormalizeGuardedB(Vec3Ptr(d), Vec3Ptr(d));
-    CallVirtual<void>(param.Address(), kParamSlotSetVec3, d);
+    CallParamSetVector(param.Address(), kParamSlotSetVec3, d);
 }
 GUEST_ROUTINE_AT(0x822C7458, SemanticViewDirection);
 
@@ -446,7 +447,7 @@ void SemanticGlobalScalars(GuestPtr<ShaderConstantParam> param, GuestAddress, Gu
 GUEST_ROUTINE_AT(0x822C62E8, SemanticGlobalScalars);
 
 void SemanticGlobalVector(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    CallVirtual<void>(param.Address(), kParamSlotSetVec4, kShaderGlobalVectorAddress);
+    CallParamSetVector(param.Address(), kParamSlotSetVec4, kShaderGlobalVectorAddress);
 }
 GUEST_ROUTINE_AT(0x822C63E0, SemanticGlobalVector);
 
@@ -539,7 +540,7 @@ void SendAuxTexture(GuestPtr<ShaderConstantParam> param, uint32_t offset) {
 }  // namespace
 
 void SemanticMaterialScalarD(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
-    CallVirtual<void>(param.Address(), kParamSlotSetFloat, LoadFloat(material + kMaterialScalarD));
+    CallParamSetFloat(param.Address(), LoadFloat(material + kMaterialScalarD));
 }
 GUEST_ROUTINE_AT(0x822C5B70, SemanticMaterialScalarD);
 
@@ -590,12 +591,12 @@ void SemanticGlobalsPair(GuestPtr<ShaderConstantParam> param, GuestAddress, Gues
 GUEST_ROUTINE_AT(0x822C62C8, SemanticGlobalsPair);
 
 void SemanticMaterialVectorEDirect(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
-    CallVirtual<void>(param.Address(), kParamSlotSetVec4, material + kMaterialVectorE);
+    CallParamSetVector(param.Address(), kParamSlotSetVec4, material + kMaterialVectorE);
 }
 GUEST_ROUTINE_AT(0x822C63F8, SemanticMaterialVectorEDirect);
 
 void SemanticMaterialVectorF(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
-    CallVirtual<void>(param.Address(), kParamSlotSetVec4, material + kMaterialVectorF);
+    CallParamSetVector(param.Address(), kParamSlotSetVec4, material + kMaterialVectorF);
 }
 GUEST_ROUTINE_AT(0x822C6410, SemanticMaterialVectorF);
 
@@ -654,5 +655,173 @@ void SemanticGlobalsResourceB(GuestPtr<ShaderConstantParam> param, GuestAddress,
     SendTexture(param, Manager() + kManagerTexture1104);
 }
 GUEST_ROUTINE_AT(0x822C6F28, SemanticGlobalsResourceB);
+
+// ---- calling a handler -----------------------------------------------------------------
+
+namespace {
+
+template <auto Handler>
+inline bool CallHandler(GuestAddress routine, GuestAddress target, GuestAddress a, GuestAddress b) {
+    if (!guest::CallReachesDirectly<Handler>(routine)) return false;
+    Handler(GuestPtr<ShaderConstantParam>(target), a, b);
+    return true;
+}
+
+}  // namespace
+
+bool CallSemanticHandlerDirectly(GuestAddress routine, GuestAddress target, GuestAddress a, GuestAddress b) {
+    switch (routine) {
+        case 0x822C5B58:
+            return CallHandler<&SetFromMaterialFloat148>(routine, target, a, b);
+        case 0x822C5B88:
+            return CallHandler<&SetFromTextureManagerFloat>(routine, target, a, b);
+        case 0x822C5BA8:
+            return CallHandler<&SetFromMaterialColour>(routine, target, a, b);
+        case 0x822C5BC0:
+            return CallHandler<&SetFromMaterialVec80>(routine, target, a, b);
+        case 0x822C5BD8:
+            return CallHandler<&SetFromMaterialPlusDeviceVec>(routine, target, a, b);
+        case 0x822C5CE8:
+            return CallHandler<&SetFromBlendElementVec>(routine, target, a, b);
+        case 0x822C5D50:
+            return CallHandler<&SetFromDeviceVec2928>(routine, target, a, b);
+        case 0x822C5D70:
+            return CallHandler<&SetFromDeviceVec2896>(routine, target, a, b);
+        case 0x822C5D90:
+            return CallHandler<&SetFromDeviceVec464>(routine, target, a, b);
+        case 0x822C5DD0:
+            return CallHandler<&SetFromLinkLayerFactors>(routine, target, a, b);
+        case 0x822C5ED8:
+            return CallHandler<&SetFromTextureBytes>(routine, target, a, b);
+        case 0x822C60E8:
+            return CallHandler<&SetFromSlotRecord0>(routine, target, a, b);
+        case 0x822C6168:
+            return CallHandler<&SetFromAuxBlockVec>(routine, target, a, b);
+        case 0x822C61E8:
+            return CallHandler<&SetFromAuxBlockScaledVec>(routine, target, a, b);
+        case 0x822C6358:
+            return CallHandler<&SetFromDeviceSize>(routine, target, a, b);
+        case 0x822C6478:
+            return CallHandler<&SetFromMaterialVec208>(routine, target, a, b);
+        case 0x822C6678:
+            return CallHandler<&SetTransformProduct12>(routine, target, a, b);
+        case 0x822C6700:
+            return CallHandler<&SetTransformProduct012>(routine, target, a, b);
+        case 0x822C6888:
+            return CallHandler<&SetTransformSlot5>(routine, target, a, b);
+        case 0x822C69C0:
+            return CallHandler<&SetFromAuxMatrix320>(routine, target, a, b);
+        case 0x822C69E8:
+            return CallHandler<&SetFromAuxMatrix256>(routine, target, a, b);
+        case 0x822C6A10:
+            return CallHandler<&SetFromDeviceMatrix2976>(routine, target, a, b);
+        case 0x822C6A30:
+            return CallHandler<&SetLightArray>(routine, target, a, b);
+        case 0x822C6C80:
+            return CallHandler<&SetMaterialTextureSlot1>(routine, target, a, b);
+        case 0x822C6CE8:
+            return CallHandler<&SetMaterialTextureSlot0>(routine, target, a, b);
+        case 0x822C6D50:
+            return CallHandler<&SetMaterialTextureSlot2>(routine, target, a, b);
+        case 0x822C6DA0:
+            return CallHandler<&SetManagerTexture1084>(routine, target, a, b);
+        case 0x822C6F08:
+            return CallHandler<&SetManagerTexture1092>(routine, target, a, b);
+        case 0x822C6F48:
+            return CallHandler<&SetManagerTexture1248>(routine, target, a, b);
+        case 0x822C6F68:
+            return CallHandler<&SetManagerTexture1392>(routine, target, a, b);
+        case 0x822C6F98:
+            return CallHandler<&CallParamSlot2>(routine, target, a, b);
+        case 0x822C7070:
+            return CallHandler<&SetTransformProduct12Converted>(routine, target, a, b);
+        case 0x822C7110:
+            return CallHandler<&SetBonePalette>(routine, target, a, b);
+        case 0x822C6028:
+            return CallHandler<&SemanticViewPosition>(routine, target, a, b);
+        case 0x822C7458:
+            return CallHandler<&SemanticViewDirection>(routine, target, a, b);
+        case 0x822C6048:
+            return CallHandler<&SemanticProjectionPair>(routine, target, a, b);
+        case 0x822C6068:
+            return CallHandler<&SemanticLight0Direction>(routine, target, a, b);
+        case 0x822C6258:
+            return CallHandler<&SemanticProjectionRange>(routine, target, a, b);
+        case 0x822C62E8:
+            return CallHandler<&SemanticGlobalScalars>(routine, target, a, b);
+        case 0x822C63E0:
+            return CallHandler<&SemanticGlobalVector>(routine, target, a, b);
+        case 0x822C6490:
+            return CallHandler<&SemanticSlot0>(routine, target, a, b);
+        case 0x822C64E8:
+            return CallHandler<&SemanticSlot1>(routine, target, a, b);
+        case 0x822C6540:
+            return CallHandler<&SemanticSlot0x1>(routine, target, a, b);
+        case 0x822C65C8:
+            return CallHandler<&SemanticSlot2>(routine, target, a, b);
+        case 0x822C6620:
+            return CallHandler<&SemanticSlot3>(routine, target, a, b);
+        case 0x822C67A8:
+            return CallHandler<&SemanticSlot0x3>(routine, target, a, b);
+        case 0x822C6830:
+            return CallHandler<&SemanticSlot4>(routine, target, a, b);
+        case 0x822C68E0:
+            return CallHandler<&SemanticSlot6>(routine, target, a, b);
+        case 0x822C6938:
+            return CallHandler<&SemanticSlot5x6>(routine, target, a, b);
+        case 0x822C6FF8:
+            return CallHandler<&SemanticSlot1Derived>(routine, target, a, b);
+        case 0x822C7330:
+            return CallHandler<&SemanticLightPair>(routine, target, a, b);
+        case 0x822C71E8:
+            return CallHandler<&SemanticBonePalette>(routine, target, a, b);
+        case 0x822C5B70:
+            return CallHandler<&SemanticMaterialScalarD>(routine, target, a, b);
+        case 0x822C5C48:
+            return CallHandler<&SemanticMaterialVectorC>(routine, target, a, b);
+        case 0x822C5C98:
+            return CallHandler<&SemanticMaterialVectorE>(routine, target, a, b);
+        case 0x822C5DB0:
+            return CallHandler<&SemanticWrapperVector>(routine, target, a, b);
+        case 0x822C5E20:
+            return CallHandler<&SemanticLinkedQuad>(routine, target, a, b);
+        case 0x822C6140:
+            return CallHandler<&SemanticAuxVector>(routine, target, a, b);
+        case 0x822C62C8:
+            return CallHandler<&SemanticGlobalsPair>(routine, target, a, b);
+        case 0x822C63F8:
+            return CallHandler<&SemanticMaterialVectorEDirect>(routine, target, a, b);
+        case 0x822C6410:
+            return CallHandler<&SemanticMaterialVectorF>(routine, target, a, b);
+        case 0x822C6428:
+            return CallHandler<&SemanticMaterialPairG>(routine, target, a, b);
+        case 0x822C6BC0:
+            return CallHandler<&SemanticLinkedResource>(routine, target, a, b);
+        case 0x822C6C28:
+            return CallHandler<&SemanticEntryListObject1>(routine, target, a, b);
+        case 0x822C6DC0:
+            return CallHandler<&SemanticAuxResourceA>(routine, target, a, b);
+        case 0x822C6DE8:
+            return CallHandler<&SemanticAuxResourceB>(routine, target, a, b);
+        case 0x822C6E10:
+            return CallHandler<&SemanticWrapperResource>(routine, target, a, b);
+        case 0x822C6E30:
+            return CallHandler<&SemanticSubBlockResource>(routine, target, a, b);
+        case 0x822C6E80:
+            return CallHandler<&SemanticSecondaryResource>(routine, target, a, b);
+        case 0x822C6EE8:
+            return CallHandler<&SemanticGlobalsResourceA>(routine, target, a, b);
+        case 0x822C6F28:
+            return CallHandler<&SemanticGlobalsResourceB>(routine, target, a, b);
+        case 0x822C6F88:
+            if (!guest::CallReachesDirectly<&SemanticDefault>(routine)) return false;
+            SemanticDefault(GuestPtr<ShaderConstantParam>(target));
+            return true;
+        case 0x8229A710:
+            return guest::CallReachesDirectly<&platform::DoNothing>(routine);
+        default:
+            return false;
+    }
+}
 
 }  // namespace game::render

@@ -28,6 +28,12 @@ extern const SemanticEntry kSemanticTable[kSemanticCount];
 // as target; an empty or unknown name keeps the default (guest 0x822C74E0).
 void BindSemanticByName(GuestPtr<ShaderConstantParam> param);
 
+// Calls the handler at guest address `routine` with (target, a, b) directly
+// when it is one of the handlers below (or the default routine, or the empty
+// routine) and a call of its address reaches it, and answers true; false
+// when the call has to go through the function table.
+bool CallSemanticHandlerDirectly(GuestAddress routine, GuestAddress target, GuestAddress a, GuestAddress b);
+
 // Image constants the handlers read.
 inline constexpr GuestAddress kSemanticByteOffsetAddress = image::kAt82007E18;  // C0
 inline constexpr GuestAddress kSemanticByteScaleAddress = image::kAt82003FF4;   // K1

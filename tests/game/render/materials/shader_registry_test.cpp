@@ -423,6 +423,31 @@ TEST_F(ShaderRegistryTest, ReleaseDropsTheLastReferenceEverywhere) {
     EXPECT_EQ(keep->bound, 1);
 }
 
+// A search's answer is kept between draws: it must follow every change of
+// the tree (a node added or released, the state made again), whether the
+// kept answer was a node or none.
+TEST_F(ShaderRegistryTest, SearchesFollowTheTreeAsItChanges) {
+    for (const char* n : {"b", "d", "f"}) Add(n);
+    const GuestAddress d = FindShaderByName(sp(), PlaceString("d"));
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(FindShaderByName(sp(), PlaceString("d")), d);  // asked again: the same node
+    EXPECT_EQ(FindShaderByName(sp(), PlaceString("c")), 0u);
+    EXPECT_EQ(FindShaderByName(sp(), PlaceString("c")), 0u);
+    // Added after its search missed: found.
+    const N c = Add("c");
+    EXPECT_EQ(FindShaderByName(sp(), PlaceString("c")), c.Address());
+    // Released after its search found it: gone.
+    const GuestAddress key = PlaceBytes(N(d)->key, 16);
+    EXPECT_EQ(FindShaderByKey(sp(), key), d);
+    ASSERT_EQ(ReleaseShaderByKey(sp(), key), 1u);
+    EXPECT_EQ(FindShaderByKey(sp(), key), 0u);
+    // The other nodes are still found where the new tree holds them.
+    for (const char* n : {"b", "c", "f"}) EXPECT_NE(FindShaderByName(sp(), PlaceString(n)), 0u) << n;
+    // A state made anew holds no tree: nothing is found.
+    ShaderParamStateConstruct(sp());
+    EXPECT_EQ(FindShaderByName(sp(), PlaceString("b")), 0u);
+}
+
 // A new node's reference count is read right after its set-up: it counts
 // from zero whatever the heap block held before (a fill byte here), so two
 // runs whose heaps held different bytes count alike.

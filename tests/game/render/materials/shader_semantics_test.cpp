@@ -15,7 +15,9 @@
 #include "game/render/materials/texture_entry.h"
 #include "game/render/materials/shader_constant_param.h"
 #include "game/render/materials/shader_constant_table.h"
+#include "game/render/materials/shader_param_state.h"
 #include "game/render/materials/shader_semantics.h"
+#include "game/render/render_math.h"
 #include "game/render/shadow/shadow_setup.h"
 #include "support/fake_routine.h"
 
@@ -251,6 +253,106 @@ TEST_F(SemanticTest, MatrixHandlersMultiplyTheTransformSlotsInOrder) {
     EXPECT_FLOAT_EQ(inv[12], -1.0f);
     EXPECT_FLOAT_EQ(inv[13], -2.0f);
     EXPECT_EQ(Run(55).object, wrapper.Address() + 2976);
+}
+
+// The product of two slots is kept from one draw to the next: a change of
+// either slot, in any of its floats, makes a new one; going back answers the
+// earlier product again.
+TEST_F(SemanticTest, AKeptSlotProductFollowsItsSlots) {
+    GuestPtr<RenderDeviceWrapper> wrapper = w();
+    auto& slots = wrapper->transform.slots;
+    for (uint32_t s = 1; s < 3; ++s)
+        for (uint32_t k = 0; k < 16; ++k) slots[s].m[k / 4][k % 4] = k % 5 == 0 ? 1.0f : 0.0f;
+    wrapper->transform.changeWord = 0;
+    struct Case {
+        const char* change;
+        uint32_t slot, row, column;
+        float value;
+        float product0, product12;  // the product's [0][0] and [3][0]
+    };
+    const Case cases[] = {
+        {"identities", 1, 0, 0, 1.0f, 1.0f, 0.0f},        {"slot 2 scales by 3", 2, 0, 0, 3.0f, 3.0f, 0.0f},
+        {"slot 1 translates", 1, 3, 0, 2.0f, 3.0f, 6.0f}, {"slot 2 scales by 5", 2, 0, 0, 5.0f, 5.0f, 10.0f},
+        {"slot 2 back to 3", 2, 0, 0, 3.0f, 3.0f, 6.0f},  {"slot 1 back", 1, 3, 0, 0.0f, 3.0f, 0.0f},
+        {"nothing changed", 1, 3, 0, 0.0f, 3.0f, 0.0f},   {"minus zero", 1, 3, 0, -0.0f, 3.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        slots[c.slot].m[c.row][c.column] = c.value;
+        for (uint32_t position : {41u, 43u}) {  // slot 1 x slot 2; slot 0 x slot 1 x slot 2 (slot 0 identity)
+            if (position == 43)
+                for (uint32_t k = 0; k < 16; ++k) slots[0].m[k / 4][k % 4] = k % 5 == 0 ? 1.0f : 0.0f;
+            const std::vector<float> p = Run(position).values;
+            ASSERT_EQ(p.size(), 16u);
+            EXPECT_FLOAT_EQ(p[0], c.product0) << position;
+            EXPECT_FLOAT_EQ(p[12], c.product12) << position;
+        }
+    }
+}
+
+// The kept product is the product itself, whichever matrices it is asked
+// for, the result written over the first of them or apart.
+TEST_F(SemanticTest, KeptProductsAreTheMultipliesProducts) {
+    const GuestAddress a = Alloc(64, 16), b = Alloc(64, 16), out = Alloc(64, 16), expected = Alloc(64, 16);
+    const GuestAddress copy = Alloc(64, 16);
+    for (uint32_t round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (uint32_t k = 0; k < 16; ++k) {
+            StoreFloat(a + 4 * k, static_cast<float>((k * 7 + round) % 5) - 1.5f);
+            StoreFloat(b + 4 * k, static_cast<float>((k * 3 + round / 2) % 7) * 0.25f);
+        }
+        Mat44MultiplyVector(GuestPtr<framework::Matrix44>(expected), GuestPtr<framework::Matrix44>(a),
+                            GuestPtr<framework::Matrix44>(b));
+        for (int twice = 0; twice < 2; ++twice) {
+            MultiplyMatricesKeepingLast(out, a, b);
+            EXPECT_EQ(std::memcmp(HostPtr(out), HostPtr(expected), 64), 0);
+            std::memcpy(HostPtr(copy), HostPtr(a), 64);
+            MultiplyMatricesKeepingLast(copy, copy, b);  // over its first matrix
+            EXPECT_EQ(std::memcmp(HostPtr(copy), HostPtr(expected), 64), 0);
+        }
+    }
+}
+
+// A handler's or a setter's address where another routine stands (a test's
+// fake, a loader's routine) is called through the table, not the written
+// routine of that address; the classes' own setters are called otherwise.
+TEST_F(SemanticTest, ARoutineReplacedAtAHandlersOrASettersAddressIsTheOneCalled) {
+    Fill(material_.Address() + 64, {0.5f, 0.25f, 2.0f, 4.0f});
+    // The vertex class's own setters: the colour lands in the cache.
+    constexpr GuestAddress kVertexClass = 0x82FE2000;
+    Store32(kVertexClass + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(BindSemanticByName));
+    Store32(kVertexClass + 4 * kParamSlotUpload, GUEST_ADDRESS_OF(VertexParamUpload));
+    Store32(kVertexClass + 4 * kParamSlotSetVec4, GUEST_ADDRESS_OF(VertexParamSetVec4));
+    GuestPtr<ShaderConstantParam> p(Alloc(sizeof(ShaderConstantParam)));
+    ConstructSemanticBinding(p);
+    p->classWord = kVertexClass;
+    InitShaderConstantParam(p, table_, 4, PlaceString("s4"));
+    ASSERT_EQ(p->delegate.routine, GUEST_ADDRESS_OF(SetFromMaterialColour));
+    ForwardToMemberVirtual1(p, mesh_.Address(), material_.Address());
+    EXPECT_FLOAT_EQ(p->cache[0], 0.5f);
+    EXPECT_FLOAT_EQ(p->cache[3], 4.0f);
+    {
+        // A routine in the setter's place gets the call.
+        FakeRoutine<void(GuestAddress, GuestAddress)> setter(GUEST_ADDRESS_OF(VertexParamSetVec4));
+        Fill(material_.Address() + 64, {1.0f, 1.0f, 1.0f, 1.0f});
+        ForwardToMemberVirtual1(p, mesh_.Address(), material_.Address());
+        ASSERT_EQ(setter.callCount(), 1u);
+        EXPECT_EQ(std::get<0>(setter.calls()[0]), p.Address());
+        EXPECT_FLOAT_EQ(p->cache[0], 0.5f);  // the written setter did not run
+    }
+    {
+        // A routine in the handler's place gets the call, with its arguments.
+        FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> handler(GUEST_ADDRESS_OF(SetFromMaterialColour));
+        ForwardToMemberVirtual1(p, mesh_.Address(), material_.Address());
+        ASSERT_EQ(handler.callCount(), 1u);
+        EXPECT_EQ(std::get<0>(handler.calls()[0]), p.Address());
+        EXPECT_EQ(std::get<1>(handler.calls()[0]), mesh_.Address());
+        EXPECT_EQ(std::get<2>(handler.calls()[0]), material_.Address());
+        EXPECT_FLOAT_EQ(p->cache[0], 0.5f);
+    }
+    // Both given back: the written routines again.
+    ForwardToMemberVirtual1(p, mesh_.Address(), material_.Address());
+    EXPECT_FLOAT_EQ(p->cache[0], 1.0f);
 }
 
 TEST_F(SemanticTest, TheLightArraySendsTheDrawnBindingsLights) {

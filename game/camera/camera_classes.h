@@ -49,8 +49,8 @@ uint32_t GetSmallChildBlockSize(GuestAddress controller);
 uint32_t GetSmallChildStride(GuestAddress controller);
 uint32_t GetChildCount(GuestAddress controller);
 // The child node of slot `index` when that child is of class `cls` (1 for
-// GetClassOneNode, 2 for GetClassTwoNode); 0 for an empty slot, a child of
-// another class or a slot of 8 or more. A host helper; inline because the
+// GetClassOneNode); 0 for an empty slot, a child of another class or a slot
+// of 8 or more. A host helper; inline because the
 // camera works look children up several times a frame.
 inline GuestAddress ControllerChildOfClass(GuestAddress controller, int32_t index, int32_t cls) {
     const NodePtr node = CameraGetChild(ControllerPtr(controller), index);
@@ -60,8 +60,13 @@ inline GuestAddress ControllerChildOfClass(GuestAddress controller, int32_t inde
 inline GuestAddress GetClassOneNode(GuestAddress controller, int32_t index) {
     return ControllerChildOfClass(controller, index, 1);
 }
+// The child node of slot `index` when that child is of class 2; a child of
+// any other class is answered with itself too, since the scene flow asks this
+// operation for the class-1 children it builds (the replay's free camera, the
+// character scene's and the fighter change's close camera, the finale's): 0
+// only for an empty slot or a slot of 8 or more.
 inline GuestAddress GetClassTwoNode(GuestAddress controller, int32_t index) {
-    return ControllerChildOfClass(controller, index, 2);
+    return CameraGetChild(ControllerPtr(controller), index).Address();
 }
 // The node the side test looks from for child `child` of `controller`: the
 // controller's class-1 or class-2 node for a child of those classes (through

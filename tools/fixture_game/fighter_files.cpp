@@ -28,6 +28,7 @@
 #include "tools/fixture_game/fighter_files.h"
 #include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/camera_shot_rules.h"
 #include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/model_meshes.h"
 
@@ -444,6 +445,7 @@ void AddFighters(FixtureGame& game) {
             game.Note("  every character's body: " + BodyControllerNote(static_cast<int>(BodySkeleton().size())));
             game.Note("  every character's " + BodyMovesNote());
             game.Note("  every character's " + ModeMoveRulesNote());
+            game.Note("  every character's " + CameraShotRulesNote());
         }
     }
 }

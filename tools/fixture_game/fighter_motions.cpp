@@ -9,6 +9,7 @@
 #include "tests/support/motion_encoder.h"
 #include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/camera_shot_rules.h"
 #include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/move_effects.h"
@@ -240,10 +241,11 @@ Bytes MoveScript(Move move, const Pace& pace) {
     for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
         if (!extra.empty()) Events(s, extra);
     for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
-    for (const ModeMoveRules& m : ModeMoveRulesOf(move))
-        s.If({kCondGameMode, m.gameMode}, [&m](Script& c) {
-            for (const BodyMoveRule& r : m.rules) c.When(r.condition, r.natives, r.end);
-        });
+    for (const std::vector<ModeMoveRules>& set : {ModeMoveRulesOf(move), CameraShotRulesOf(move)})
+        for (const ModeMoveRules& m : set)
+            s.If({kCondGameMode, m.gameMode}, [&m](Script& c) {
+                for (const BodyMoveRule& r : m.rules) c.When(r.condition, r.natives, r.end);
+            });
     for (const BodyMoveRule& r : BodyMoveRules(move)) s.When(r.condition, r.natives, r.end);
     switch (move) {
         case kMoveStand:

@@ -191,6 +191,11 @@ TEST_F(ChildrenTest, ControllerClassAnswers) {
     EXPECT_EQ(GetClassOneNode(c, 2), 0u);
     EXPECT_EQ(GetClassTwoNode(c, 3), 0u);
     EXPECT_EQ(GetClassOneNode(c, 9), 0u);
+    // Slot 5 answers a class-1 child with itself: the scene flow asks it for
+    // the class-1 children it builds (the replay's free camera among them).
+    EXPECT_EQ(CallVirtual<GuestAddress>(c, kControllerSlotGetClassTwoNode, 1), Slot(1).Address());
+    EXPECT_EQ(GetClassTwoNode(c, 8), 0u);
+    EXPECT_EQ(GetClassTwoNode(c, -1), 0u);
 }
 
 TEST_F(ChildrenTest, DestructorsPutTheBaseClassBackAndFreeOnlyWhenAsked) {

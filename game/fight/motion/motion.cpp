@@ -695,17 +695,27 @@ uint64_t SampleMotionPose(GuestPtr<MotionReference> reference, GuestPtr<BoneTran
     const int32_t frame = ConvertToS32Saturating(time);
     const bool next = !(length - 1.0f < static_cast<float>(frame) + 1.0f);
 
-    // The rows: the caller's value buffer, else two rows on the stack.
-    GuestStackFrame stack(valueBuffer != 0 ? 0 : 2 * kValueBufferRowB);
-    const GuestAddress rows = valueBuffer != 0 ? valueBuffer : stack.Take(2 * kValueBufferRowB, 4);
+    // The rows, decoded on the stack; the caller's value buffer receives them
+    // once the channels have taken them (a refused sampling leaves it as it was).
+    GuestStackFrame stack(2 * kValueBufferRowB);
+    const GuestAddress rows = stack.Take(2 * kValueBufferRowB, 4);
     GuestPtr<be<int16_t>> rowA(rows);
     GuestPtr<be<int16_t>> rowB(rows + kValueBufferRowB);
-    const bool decoded = (flags & kMotionCoding18) != 0
-                             ? DecodeMotionFrame18(reference, frame, rowA, next ? rowB.Address() : 0)
-                             : DecodeMotionFrame8(reference, frame, rowA, next ? rowB.Address() : 0);
+    const GuestAddress second = next ? rowB.Address() : 0;
+    const bool decoded = (flags & kMotionCoding18) != 0 ? DecodeMotionFrame18(reference, frame, rowA, second)
+                                                        : DecodeMotionFrame8(reference, frame, rowA, second);
     if (!decoded) return 0;
-    return ApplyMotionChannels(reference, rowA, nodes, defaults, Load64(header + 8), enableMask, next ? rowB : rowA,
-                               typeTable, headingA, headingB, next ? time - static_cast<float>(frame) : 0.0f);
+    const uint64_t written =
+        ApplyMotionChannels(reference, rowA, nodes, defaults, Load64(header + 8), enableMask, next ? rowB : rowA,
+                            typeTable, headingA, headingB, next ? time - static_cast<float>(frame) : 0.0f);
+    if (valueBuffer != 0 && written != 0) {
+        GuestPtr<be<int16_t>> out(valueBuffer);
+        GuestPtr<be<int16_t>> outB(valueBuffer + kValueBufferRowB);
+        for (int i = 0; i < view.values; ++i) out[i] = rowA[i];
+        if (next)
+            for (int i = 0; i < view.values; ++i) outB[i] = rowB[i];
+    }
+    return written;
 }
 GUEST_ROUTINE(SampleMotionPose);
 

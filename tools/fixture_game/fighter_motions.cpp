@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/fight/motion/motion.h"
 #include "tests/support/motion_encoder.h"
 #include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/fight_files.h"
@@ -378,6 +379,8 @@ constexpr ClipPlan kClipPlans[kClipCount] = {
 Bytes EncodeClip(const ClipPlan& p) {
     guest::testing::MotionPlan plan;
     plan.presence = kClipPresence;
+    // The guard is kept in the 18-symbol coding, the other clips in the 8-symbol one.
+    if (p.clip == kClipGuard) plan.flags = game::fight::kMotionCoding18;
     for (int f = 0; f < p.frames; ++f) {
         const double phase = static_cast<double>(f) / (p.frames - 1);
         const double curve = p.once ? std::sin(kPi * phase) : std::sin(2.0 * kPi * phase);
@@ -649,7 +652,8 @@ FighterMoves BuildFighterMoves(int character) {
     m.bodyShapes = BuildBodyShapes();
     m.contactShapes = BuildContactShapes(PaceOf(character));
     m.notes.push_back("clip bank: " + std::to_string(kClipCount) + " clips of " + std::to_string(kClipValues / 3) +
-                      " channels (root, spine, arm, leg), " + std::to_string(m.clipBank.size()) + " bytes");
+                      " channels (root, spine, arm, leg), " + std::to_string(m.clipBank.size()) +
+                      " bytes; the guard in the 18-symbol coding, the others in the 8-symbol one");
     m.notes.push_back("body shapes: two push spheres; contact shapes: torso, head, hand and foot spheres");
     return m;
 }

@@ -237,20 +237,21 @@ bool LocateMotion(GuestAddress reference, MotionView& view, GuestAddress& header
     return view.values <= kMaxMotionValues;
 }
 
-void DecodeFrameRoutine(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
+bool DecodeFrameRoutine(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
                         GuestAddress rowB, bool coding18) {
     MotionView view;
     GuestAddress header;
-    if (!LocateMotion(reference.Address(), view, header)) return;
+    if (!LocateMotion(reference.Address(), view, header)) return false;
     view.coding18 = coding18;
     int16_t a[kMaxMotionValues];
     int16_t b[kMaxMotionValues];
-    if (!DecodeRows(view, frame, a, rowB != 0 ? b : nullptr)) return;
+    if (!DecodeRows(view, frame, a, rowB != 0 ? b : nullptr)) return false;
     for (int i = 0; i < view.values; ++i) rowA[i] = a[i];
     if (rowB != 0) {
         GuestPtr<be<int16_t>> out(rowB);
         for (int i = 0; i < view.values; ++i) out[i] = b[i];
     }
+    return true;
 }
 
 Bits LoadReader(GuestPtr<BitReader> reader) {
@@ -329,15 +330,15 @@ uint8_t DecodePrefixSymbol(GuestPtr<PrefixCodeTable> table, GuestPtr<BitReader> 
 }
 GUEST_ROUTINE(DecodePrefixSymbol);
 
-void DecodeMotionFrame18(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
+bool DecodeMotionFrame18(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
                          GuestAddress rowB) {
-    DecodeFrameRoutine(reference, frame, rowA, rowB, true);
+    return DecodeFrameRoutine(reference, frame, rowA, rowB, true);
 }
 GUEST_ROUTINE(DecodeMotionFrame18);
 
-void DecodeMotionFrame8(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
+bool DecodeMotionFrame8(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
                         GuestAddress rowB) {
-    DecodeFrameRoutine(reference, frame, rowA, rowB, false);
+    return DecodeFrameRoutine(reference, frame, rowA, rowB, false);
 }
 GUEST_ROUTINE(DecodeMotionFrame8);
 
@@ -673,13 +674,47 @@ GUEST_ROUTINE(ApplyMotionChannels);
 uint64_t SampleMotionPose(GuestPtr<MotionReference> reference, GuestPtr<BoneTransform> nodes, GuestPtr<Float4> defaults,
                           GuestPtr<be<uint32_t>> typeTable, GuestAddress valueBuffer, uint64_t enableMask,
                           float headingA, float headingB) {
-    uint32_t types[kChannelTypeCount];
-    LoadTypeTable(typeTable, types);
-    Xform host[kSampleNodeCount];
-    SampleFields fields;
-    uint64_t written = SampleMotionNative(reference.Address(), host, defaults.Address(), types, valueBuffer, enableMask,
-                                          headingA, headingB, &fields);
-    StoreFields(nodes, host, fields);
+    const PoseImageData& c = g_poseImageData;
+    MotionView view;
+    GuestAddress header;
+    if (!LocateMotion(reference.Address(), view, header)) return 0;
+    const uint32_t flags = Load32(header + 4);
+    float time = reference->frame;
+    float length = static_cast<float>(Load16(header));
+    if ((flags & kMotionExtraFrame) != 0) length += 1.0f;
+    if ((flags & kMotionHalfRate) != 0) {
+        time = time * 0.5f;
+        length = (length + 1.0f) * 0.5f;
+    } else if ((flags & kMotionSecondRate) != 0) {
+        time = time * c.secondRateFactor;
+        length = (length + c.secondRateLengthOffset) * c.secondRateFactor;
+    }
+    // A time that is not a number reads frame 0.
+    if (std::isnan(time) || time < 0.0f) time = 0.0f;
+    else if (time > length - 1.0f) time = length - 1.0f;
+    const int32_t frame = ConvertToS32Saturating(time);
+    const bool next = !(length - 1.0f < static_cast<float>(frame) + 1.0f);
+
+    // The rows, decoded on the stack; the caller's value buffer receives them
+    // once the channels have taken them (a refused sampling leaves it as it was).
+    GuestStackFrame stack(2 * kValueBufferRowB);
+    const GuestAddress rows = stack.Take(2 * kValueBufferRowB, 4);
+    GuestPtr<be<int16_t>> rowA(rows);
+    GuestPtr<be<int16_t>> rowB(rows + kValueBufferRowB);
+    const GuestAddress second = next ? rowB.Address() : 0;
+    const bool decoded = (flags & kMotionCoding18) != 0 ? DecodeMotionFrame18(reference, frame, rowA, second)
+                                                        : DecodeMotionFrame8(reference, frame, rowA, second);
+    if (!decoded) return 0;
+    const uint64_t written =
+        ApplyMotionChannels(reference, rowA, nodes, defaults, Load64(header + 8), enableMask, next ? rowB : rowA,
+                            typeTable, headingA, headingB, next ? time - static_cast<float>(frame) : 0.0f);
+    if (valueBuffer != 0 && written != 0) {
+        GuestPtr<be<int16_t>> out(valueBuffer);
+        GuestPtr<be<int16_t>> outB(valueBuffer + kValueBufferRowB);
+        for (int i = 0; i < view.values; ++i) out[i] = rowA[i];
+        if (next)
+            for (int i = 0; i < view.values; ++i) outB[i] = rowB[i];
+    }
     return written;
 }
 GUEST_ROUTINE(SampleMotionPose);

@@ -107,9 +107,13 @@ int32_t ReadSignedBits(GuestPtr<BitReader> reader, int32_t n);
 uint8_t BuildPrefixCodeTable(GuestPtr<PrefixCodeTable> table, GuestPtr<BitReader> reader, int32_t lengthBits,
                              int32_t symbolCount);
 uint8_t DecodePrefixSymbol(GuestPtr<PrefixCodeTable> table, GuestPtr<BitReader> reader);
-void DecodeMotionFrame18(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
+// Decode frame `frame` of the referenced motion into rowA (and the next frame
+// into rowB when it is not 0). Departure: they answer whether the rows were
+// decoded (the console's answered nothing); a stream that does not decode
+// leaves the rows as they were.
+bool DecodeMotionFrame18(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
                          GuestAddress rowB);
-void DecodeMotionFrame8(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
+bool DecodeMotionFrame8(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
                         GuestAddress rowB);
 
 // Checks every motion of a block of `size` bytes the way the decoders read

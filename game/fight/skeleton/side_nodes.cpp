@@ -85,15 +85,26 @@ void TransformOffsetByAngles(GuestPtr<FighterPoseState> state, GuestPtr<Float4> 
     const GuestAddress defaults = state.Address() - 32;
     Mat44 angles{};
     framework::native::SetEulerXYZRotation(angles, s.rootAngles.x, s.rootAngles.y, s.rootAngles.z);
-    Xform records[kSampleNodeCount];
+    // The sampler's work records and the pose build's channel type table on
+    // the stack, as the sampler reads them.
+    constexpr uint32_t kRecords = 32;
+    GuestStackFrame frame(kRecords * sizeof(BoneTransform) + 4 * kChannelTypeCount);
+    GuestPtr<BoneTransform> records = frame.Alloc<BoneTransform>(kRecords);
+    GuestPtr<be<uint32_t>> types = frame.Alloc<be<uint32_t>>(kChannelTypeCount);
+    for (int k = 0; k < kChannelTypeCount; ++k) types[k] = c.hierarchicalChannels[k];
     auto sampleRoot = [&](int index) {
-        for (Xform& x : records) x = kIdentity;
+        for (uint32_t n = 0; n < kRecords; ++n) {
+            framework::native::Store(records[n].q, kIdentity.q);
+            framework::native::Store(records[n].t, kIdentity.t);
+            framework::native::Store(records[n].s, kIdentity.s);
+        }
         MotionLayer& l = s.layers[index];
         const GuestAddress address =
             state.Address() + static_cast<GuestAddress>(offsetof(FighterPoseState, layers) + 176 * index);
-        SampleMotionNative(address, records, defaults, c.hierarchicalChannels, 0, 3, l.headingA, l.headingB);
+        SampleMotionPose(GuestPtr<MotionReference>(address), records, GuestPtr<Float4>(defaults), types, 0, 3,
+                         l.headingA, l.headingB);
         const Vec4 m = framework::native::Load(l.rootTranslationScale);
-        const Vec4 t = records[1].t;
+        const Vec4 t = framework::native::Load(records[1].t);
         return Vec4{t.x * m.x, t.y * m.y, t.z * m.z, t.w * m.w};
     };
     if (layer >= 0) {

@@ -104,32 +104,9 @@ GUEST_ROUTINE_AT(0x821C0788, SwapShortTriple);
 namespace {
 
 template <class R>
-[[gnu::always_inline]] inline void SwapActionAt(const R& r) {
-    r.template Swap<uint64_t>(0);
-    for (uint32_t o = 8; o < 50; o += 2) r.template Swap<uint16_t>(o);  // seven triples
-    for (uint32_t o = 50; o < 92; o += 2) r.template Swap<uint16_t>(o);
-}
-
-template <class R>
 [[gnu::always_inline]] inline void SwapTrackEntryAt(const R& r, uint32_t at) {
     r.Swap16({at, at + 2, at + 4});
     r.Swap32({at + 8, at + 12});
-}
-
-template <class R>
-[[gnu::always_inline]] inline void SwapEntryHead(const R& r) {
-    SwapTrackEntryAt(r, 0);
-    SwapTrackEntryAt(r, 16);
-    r.template Swap<uint64_t>(32);
-    r.template Swap<uint64_t>(40);
-    r.Swap32({48, 52, 56});
-}
-
-template <class R>
-[[gnu::always_inline]] inline void SwapEntryAt(const R& r) {
-    SwapEntryHead(r);
-    r.Swap32({80, 84});
-    r.Swap16({88, 90});
 }
 
 // Converts `count` records of `stride` bytes from `first` with `swap`: through
@@ -146,16 +123,33 @@ template <class Swap>
 
 }  // namespace
 
-void SwapActionRecord(GuestAddress record) { SwapActionAt(RecordFields(record, kActionSize)); }
+void SwapActionRecord(GuestAddress record) {
+    RecordFields r(record, kActionSize);
+    r.Swap<uint64_t>(0);
+    for (uint32_t o = 8; o < 50; o += 6) SwapShortTriple(record + o);
+    for (uint32_t o = 50; o < 92; o += 2) r.Swap<uint16_t>(o);
+}
 GUEST_ROUTINE_AT(0x821C0810, SwapActionRecord);
 
 void SwapTrackEntry(GuestAddress entry) { SwapTrackEntryAt(RecordFields(entry, sizeof(TrackEntry)), 0); }
 GUEST_ROUTINE_AT(0x821C0B08, SwapTrackEntry);
 
-void SwapMotionEntryHead(GuestAddress entry) { SwapEntryHead(RecordFields(entry, 60)); }
+void SwapMotionEntryHead(GuestAddress entry) {
+    SwapTrackEntry(entry);
+    SwapTrackEntry(entry + 16);
+    RecordFields r(entry, 60);
+    r.Swap<uint64_t>(32);
+    r.Swap<uint64_t>(40);
+    r.Swap32({48, 52, 56});
+}
 GUEST_ROUTINE_AT(0x821C0BD0, SwapMotionEntryHead);
 
-void SwapMotionEntry(GuestAddress entry) { SwapEntryAt(RecordFields(entry, kEntrySize)); }
+void SwapMotionEntry(GuestAddress entry) {
+    SwapMotionEntryHead(entry);
+    RecordFields r(entry, kEntrySize);
+    r.Swap32({80, 84});
+    r.Swap16({88, 90});
+}
 GUEST_ROUTINE_AT(0x821C0CA8, SwapMotionEntry);
 
 void SwapMotionBankRow(GuestAddress bankFields, int32_t row) {
@@ -168,11 +162,12 @@ void SwapMotionBankFields(GuestAddress block, int32_t bank) {
     RecordFields r(k, 204);
     r.Swap16({40, 42, 44, 46});
     r.Swap32({48, 52, 56, 60, 64, 68, 72});
-    for (uint32_t o = 76; o < 204; o += 2) r.Swap<uint16_t>(o);  // the sixteen rows
+    for (int32_t row = 0; row < 16; ++row) SwapMotionBankRow(k + 40, row);
 }
 GUEST_ROUTINE_AT(0x821C0E10, SwapMotionBankFields);
 
-void SwapMotionBankBlock(GuestAddress block) {
+// The per-record routines are inlined here: a block holds thousands of records.
+[[gnu::flatten]] void SwapMotionBankBlock(GuestAddress block) {
     GuestPtr<MotionBankBlock> b(block);
     RecordFields header(block, sizeof(MotionBankBlock));
     header.Swap16({0, 2});
@@ -190,9 +185,8 @@ void SwapMotionBankBlock(GuestAddress block) {
     const uint32_t actionCount = b->actionCount;
     const GuestAddress actionEntries = block + b->banks[0].actionEntries;
     const uint32_t actionEntryCount = b->actionEntryCount;
-    if (entryCount > 0)
-        SwapTable(entries, static_cast<uint32_t>(entryCount), kEntrySize, [](const auto& r) { SwapEntryAt(r); });
-    SwapTable(actions, actionCount, kActionSize, [](const auto& r) { SwapActionAt(r); });
+    for (int32_t i = 0; i < entryCount; ++i) SwapMotionEntry(entries + kEntrySize * static_cast<uint32_t>(i));
+    for (uint32_t i = 0; i < actionCount; ++i) SwapActionRecord(actions + kActionSize * i);
     SwapTable(actionEntries, actionEntryCount, 2, [](const auto& r) { r.template Swap<uint16_t>(0); });
 }
 GUEST_ROUTINE_AT(0x821C0FC8, SwapMotionBankBlock);

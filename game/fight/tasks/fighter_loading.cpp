@@ -111,6 +111,12 @@ bool FileFits(int32_t fileId, uint32_t room, const char* what) {
     return false;
 }
 
+// Whether the motion-bank block of `size` bytes at `block` is one the game
+// has converted and prepared: its prepared flag, 0 in a file, reads 1.
+bool IsConvertedMotionBankBlock(GuestAddress block, uint32_t size) {
+    return size >= sizeof(MotionBankBlock) && Load16(block + offsetof(MotionBank, preparedFlag)) == 1;
+}
+
 // Where entry `index` of a loaded block lies, or false when the block's
 // table or the entry leaves the `size` bytes read.
 bool Entry(GuestAddress block, int32_t size, int32_t index, framework::OffsetTableEntry& e) {
@@ -751,6 +757,10 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             return;
         case kLoadTaking: {
             f->loadState3 = kLoadStateReady;
+            // The special bout sets character 19 up on the data its arena
+            // already holds (no file was read): data an earlier set-up took
+            // (the arena still names it) is in the guest's order already.
+            const bool resident = scene == flow::kSceneStateSpecialBout && f->characterId == 19 && a->name[0] != 0;
             const int32_t id = GetCharacterFileNumber(f->colourA);
             CopyName(a, FormatFighterDataName(static_cast<int32_t>(i), id));
             // Departure: data kept under no name could never be found again: the
@@ -789,9 +799,12 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 // Departure: the entries must lie
                 // in the bytes read and the motion data must pass its
                 // conversion's checks; otherwise the load has failed and the
-                // data is never used.
+                // data is never used. Resident data was converted when it was
+                // taken and is not turned back (the console converted it a
+                // second time, into the file's order).
                 if (!Entry(t, size, 0, e0) || !Entry(t, size, 1, e1) || !Entry(t, size, 2, e2) ||
-                    ConvertMotionBankBlock(e0.address, static_cast<int32_t>(e0.size), 0) == 0) {
+                    (!(resident && IsConvertedMotionBankBlock(e0.address, e0.size)) &&
+                     ConvertMotionBankBlock(e0.address, static_cast<int32_t>(e0.size), 0) == 0)) {
                     ZUK_LOG_WARN("io", "fighter {} second data file ({} bytes at {:08X}) refused; the load has failed",
                                  i, size, t);
                     a->name[0] = 0;

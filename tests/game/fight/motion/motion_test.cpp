@@ -306,8 +306,17 @@ TEST_F(MotionTest, MalformedMotionsAreRefusedWithoutWriting) {
         auto ref = PlaceReference(at, 0, 0.0f);
         GuestPtr<be<int16_t>> a(Alloc(2 * 136));
         for (int i = 0; i < 136; ++i) a[i] = 77;
-        DecodeMotionFrame8(ref, c.values == 136 ? 0 : 3, a.Address(), 0);
+        EXPECT_FALSE(DecodeMotionFrame8(ref, c.values == 136 ? 0 : 3, a.Address(), 0)) << c.what;
         for (int i = 0; i < 136; ++i) ASSERT_EQ(a[i], 77) << c.what;
+        // The sampler decodes through the same routine: it writes no node and
+        // answers that it wrote none.
+        GuestPtr<BoneTransform> nodes(Alloc(48 * 4));
+        for (uint32_t b = 0; b < 48 * 4; ++b) Store8(nodes.Address() + b, 0x5A);
+        GuestPtr<be<uint32_t>> types(Alloc(4 * kChannelTypeCount));
+        for (int k = 0; k < kChannelTypeCount; ++k) types[k] = ChannelRotation;
+        GuestPtr<Float4> defaults(Alloc(sizeof(Float4) * 64));
+        EXPECT_EQ(SampleMotionPose(ref, nodes, defaults, types, 0, ~0ull, 0.0f, 0.0f), 0u) << c.what;
+        for (uint32_t b = 0; b < 48 * 4; ++b) ASSERT_EQ(Load8(nodes.Address() + b), 0x5A) << c.what;
     }
 }
 

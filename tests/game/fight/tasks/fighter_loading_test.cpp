@@ -9,6 +9,7 @@
 
 #include "fighter_load_fixture.h"
 #include "game/fight/records/fighter_constants.h"
+#include "game/fight/records/fighter_reset.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/skeleton/pose_step.h"
 #include "game/records/fighter_record.h"
@@ -602,6 +603,46 @@ TEST_F(FighterLoadTest, RefusedSharedMotionBanksFailTheSelectionsLoad) {
                 line.text.find("has failed") != std::string::npos;
     EXPECT_EQ(said, 1);
     flow::GetModeControl()->currentMode = 0;
+}
+
+// The special bout sets character 19 up on the data its arena already holds,
+// with no file read: data an earlier set-up converted and the round prepared
+// is taken as it stands (converted again, its counts would read as the file's
+// and be refused, or the data be turned back into the file's order), while
+// data the arena holds under no name is taken as a file and converted.
+TEST_F(FighterLoadTest, TheSpecialBoutTakesTheResidentSecondDataAsItStands) {
+    MountStandard();
+    f0->loadState1 = 1;
+    f0->loadState3 = 1;
+    ASSERT_GT(FramesUntil([&] { return f0->loadState3 == kLoadStateReady; }, 600, true), 0);
+    GuestPtr<NamedArena> a(f0->characterData.Address());
+    const GuestAddress bank = framework::GetOffsetTableEntry(a->base, 0);
+    const uint32_t bankSize = framework::GetOffsetTableEntrySize(a->base, 0);
+    InitFighterPartBlock(f0, bank);  // as the round's start does
+    const std::vector<uint8_t> converted(HostPtr(bank), HostPtr(bank) + bankSize);
+
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "under no name");
+        std::memcpy(HostPtr(bank), converted.data(), converted.size());
+        if (!named) a->name[0] = 0;
+        flow::GetGameState()->sceneState = flow::kSceneStateSpecialBout;
+        flow::GetGameState()->matchPhase = 2;  // the round's reset is not this test's
+        f0->characterId = 19;
+        f0->clipBanks[0] = 0;
+        f0->loadState3 = 1;
+        guest::testing::LogCapture log("io");
+        UpdateFighterDataLoad(f0);
+        EXPECT_EQ(f0->loadState3, 3);  // no file is read
+        UpdateFighterDataLoad(f0);
+        EXPECT_EQ(std::equal(converted.begin(), converted.end(), HostPtr(bank)), named);
+        if (named) {
+            EXPECT_EQ(f0->loadState3, kLoadStateReady);
+            EXPECT_EQ(f0->clipBanks[0], framework::GetOffsetTableEntry(a->base, 1));
+            EXPECT_TRUE(log.CategoryLines().empty());
+        }
+    }
+    flow::GetGameState()->sceneState = 0;
+    flow::GetGameState()->matchPhase = 0;
 }
 
 TEST_F(FighterLoadTest, ABorrowedCharacterWaitsForItsPartReload) {

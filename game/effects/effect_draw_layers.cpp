@@ -1,6 +1,8 @@
 // The effects' standard lights.
 #include "game/effects/effect_draw_layers.h"
 
+#include <cstring>
+
 #include "game/camera/camera_pass.h"
 #include "game/framework/math/math_colour.h"
 #include "game/framework/math/math_scalar.h"
@@ -33,8 +35,14 @@ void SetUpEffectDrawLayers() {
     // Departure: a second call reuses the pool block the first one attached (the console
     // took a new block every time and never gave the old one back).
     GuestAddress pool = env->linkPool.Address();
-    if (pool == 0 || env->linkCount < static_cast<int32_t>(kLinkPoolCount))
+    if (pool == 0 || env->linkCount < static_cast<int32_t>(kLinkPoolCount)) {
         pool = framework::AlignedAlloc16(kLinkPoolCount * sizeof(LightLink));
+        // The pool starts cleared: the reset writes only the links' list words and
+        // flags, and the evaluation's strength order reads a link's merged flag
+        // before its first evaluation sets it, so a link never evaluated must read
+        // as not merged (0), whatever the heap block held.
+        if (pool != 0) std::memset(HostPtr(pool), 0, kLinkPoolCount * sizeof(LightLink));
+    }
     render::AttachLightLinkPool(env, pool, static_cast<int32_t>(kLinkPoolCount));
     framework::RgbToHsv(env.Address() + offsetof(LightEnvironment, fogHsv), 0.0f, 0.0f, 0.0f, 0.0f);
     env->fogNear = LoadFloat(image::kAt82003D08);

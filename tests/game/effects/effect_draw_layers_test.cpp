@@ -7,6 +7,7 @@
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/render/lights/stage_environment.h"
+#include "standins/crt/heap.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -112,6 +113,25 @@ TEST_F(EffectDrawLayersTest, ASecondCallReusesThePool) {
     EXPECT_EQ(env->linkPool.Address(), pool);
     EXPECT_EQ(env->linksInUse, 24u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(D(k)->sets, 0xF) << k;
+}
+
+// The strength order reads a link's merged flag before the link's first
+// evaluation writes it: whatever the heap block held, every link of the pool
+// reads as not merged, and a link not taken is clear.
+TEST_F(EffectDrawLayersTest, ThePoolStartsClearWhateverTheHeapHeld) {
+    for (const int fill : {0xFF, 0xA5}) {
+        render::InitLightEnvironment(render::LightEnvironmentPointer());
+        crt::SetHeapFillByte(fill);
+        SetUpEffectDrawLayers();
+        crt::SetHeapFillByte(-1);
+        GuestPtr<LightEnvironment> env = render::LightEnvironmentPointer();
+        ASSERT_EQ(env->linkCount, 80) << fill;
+        for (int32_t k = 0; k < env->linkCount; ++k) {
+            const render::LightLink& link = env->linkPool[k];
+            EXPECT_EQ(link.merged, 0u) << fill << " link " << k;
+            if (link.taken == 0) EXPECT_EQ(static_cast<uint32_t>(link.level), 0u) << fill << " link " << k;
+        }
+    }
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ std::vector<ModeMoveRules> ModeMoveRulesOf(int move) {
                      {{kComputerPlayed, {{kNativeSetByteVariable, {kCloseCameraVariantVariable}}}, false}}}};
         case kMoveJab:
             // Practice's jab asks the camera for a fighter shot (request
-            // 0x8001: the shot from the striker's camera data, group 0).
-            return {{kGameModePractice, {{kInTheFight, {Event(3, {47, 0, static_cast<int16_t>(0x8001)})}, false}}}};
+            // 0x8001: the shot from the striker's camera data, group 0) and
+            // throws the segment sprays between bones 17 and 21.
+            return {{kGameModePractice,
+                     {{kInTheFight, {Event(3, {47, 0, static_cast<int16_t>(0x8001)}), Event(5, {1001})}, false}}}};
         default:
             return {};
     }
@@ -87,7 +89,7 @@ std::string ModeMoveRulesNote() {
            "landing hold variables, freezes the root's rotation, steps the hit chain and asks for a throw, and its "
            "stand latches the input flags and steps both cycle counters; in arcade the computer's stand asks for the "
            "circling close camera of a "
-           "fighter change; in practice the jab asks for a fighter camera shot";
+           "fighter change; in practice the jab asks for a fighter camera shot and throws the segment sprays";
 }
 
 }  // namespace fixture

@@ -10,6 +10,7 @@
 #include "game/effects/particles/particle_spray.h"
 #include "game/records/image_constants.h"
 #include "game/render/model_instance.h"
+#include "tools/fixture_game/effect_sources.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/particle_data.h"
 #include "tools/fixture_game/select_files.h"
@@ -223,6 +224,7 @@ void AddStageParticleEffects(FixtureGame& game) {
     }
 
     SprayImageData spray;
+    AddSprayTables(game, spray);
     game.Put32(particles::kParticleValuesAddress, particles::kParticleValuesMagic);
     game.Put32(particles::kParticleValuesAddress + 4, sizeof(ParticleImageData));
     game.Put32(particles::kParticleValuesAddress + 8, sizeof(SprayImageData));

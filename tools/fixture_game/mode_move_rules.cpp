@@ -35,6 +35,9 @@ constexpr int16_t kLandingHoldVariableB = 59;
 // The byte variable the fighter change's close camera takes its variant from
 // (the circling shot when set); nothing else reads it.
 constexpr int16_t kCloseCameraVariantVariable = 62;
+// Fighter point 21 with its variant flag: the anchor's point source takes
+// the variant table's point on the point's bone.
+constexpr int16_t kVariantPoint21 = 0x1015;
 
 }  // namespace
 
@@ -75,9 +78,14 @@ std::vector<ModeMoveRules> ModeMoveRulesOf(int move) {
         case kMoveJab:
             // Practice's jab asks the camera for a fighter shot (request
             // 0x8001: the shot from the striker's camera data, group 0) and
-            // throws the segment sprays between bones 17 and 21.
+            // throws the segment sprays between bones 17 and 21; then it
+            // anchors at the variant of its point 21 (flag 0x1000: the
+            // point's variant for the fighter's colour and item).
             return {{kGameModePractice,
-                     {{kInTheFight, {Event(3, {47, 0, static_cast<int16_t>(0x8001)}), Event(5, {1001})}, false}}}};
+                     {{kInTheFight,
+                       {Event(3, {47, 0, static_cast<int16_t>(0x8001)}), Event(5, {1001}),
+                        Event(6, {1010, kVariantPoint21})},
+                       false}}}};
         default:
             return {};
     }
@@ -88,8 +96,8 @@ std::string ModeMoveRulesNote() {
            "changes the health by nothing, eases the spare float pair, sets the spare short variable and the "
            "landing hold variables, freezes the root's rotation, steps the hit chain and asks for a throw, and its "
            "stand latches the input flags and steps both cycle counters; in arcade the computer's stand asks for the "
-           "circling close camera of a "
-           "fighter change; in practice the jab asks for a fighter camera shot and throws the segment sprays";
+           "circling close camera of a fighter change; in practice the jab asks for a fighter camera shot, throws "
+           "the segment sprays and anchors at its point's variant";
 }
 
 }  // namespace fixture

@@ -104,7 +104,13 @@ inline constexpr uint32_t kRateOffset = kLaunchOffset + sizeof(game::effects::La
 inline constexpr uint32_t kChannelOffset = kRateOffset + sizeof(game::effects::ChannelDescriptor) * kDefinedTypes;
 inline constexpr uint32_t kDriftOffset = kChannelOffset + sizeof(game::effects::ParticleChannelBlock) * kDefinedTypes;
 inline constexpr uint32_t kTablesEnd = kDriftOffset + sizeof(game::effects::DriftParams) * kDefinedTypes;
-static_assert(kTablesEnd <= kSpawnedValuesSize);
+// The anchors' point variants: one variant point (in its bone's own space),
+// and the variant index of every colour's rows (all naming that point).
+inline constexpr uint32_t kPointVariantOffset = (kTablesEnd + 15u) & ~15u;
+inline constexpr uint32_t kVariantIndexOffset = kPointVariantOffset + 32;
+inline constexpr uint32_t kVariantColours = 32;  // colour numbers 0..31
+inline constexpr uint32_t kVariantIndexCount = game::fight::kVariantRowLength * kVariantColours;
+static_assert(kTablesEnd <= kSpawnedValuesSize && kVariantIndexOffset + 2 * kVariantIndexCount <= kSpawnedValuesSize);
 
 // The host-side records the block fills.
 struct SpawnedHostValues {
@@ -291,6 +297,9 @@ inline void PutSpawnedTables(Bytes& b) {
         PutWord(b, at + offsetof(SpawnedObjectType, defaultColour), base + kColourTableOffset + 16 * t.colour);
         PutWord(b, at + offsetof(SpawnedObjectType, typeFlags), kEmitAll | t.extraFlags);
     }
+    // The anchors' variant point: a tenth of a unit along its bone's y (the
+    // index table's rows are all 0: every colour's variants name it).
+    PutFloats(b, kPointVariantOffset, {0.0f, 0.1f, 0.0f, 1.0f});
 }
 
 // The fixture's values of the records: the tables above, and the
@@ -365,6 +374,9 @@ inline SpawnedHostValues MakeSpawnedHostValues() {
     c.kind14Scale = 1.0f;
     c.selectedAScale = 1.0f;
     c.selectedBScale = 1.0f;
+    c.pointVariantTable = base + kPointVariantOffset;
+    c.variantIndexTable = base + kVariantIndexOffset;
+    c.variantIndexCount = kVariantIndexCount;
     // The discs' rim points at 0.9 to 1.1 of the unit circle: a ragged ring.
     v.math.scatterBase = 0.9f;
     v.math.scatterSpan = 0.2f;

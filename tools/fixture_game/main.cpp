@@ -69,6 +69,7 @@ void AddEverything(FixtureGame& game) {
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
+    AddCompressedMembers(game);
     game.LayOutArchives();
 }
 

@@ -131,6 +131,9 @@ void AddLightClasses(FixtureGame& game);
 // Members stored in the archives' compressed layout (compressed_members.cpp);
 // added after every piece that puts members.
 void AddCompressedMembers(FixtureGame& game);
+// The characters' body texture packages in the other byte order
+// (package_byte_order.cpp); after every piece that puts members.
+void AddOtherOrderPackages(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

@@ -70,6 +70,7 @@ void AddEverything(FixtureGame& game) {
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
     AddCompressedMembers(game);
+    AddOtherOrderPackages(game);
     game.LayOutArchives();
 }
 

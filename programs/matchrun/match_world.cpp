@@ -551,6 +551,10 @@ void MatchWorld::StepFrame() {
     sound::RunSoundFrameService();
     sound_.Step();
     xapi::ReleaseHeldThreads();
+    // A read of compressed data hands it to the decompression worker; the
+    // world's frames take no host time, so the job is done before the next
+    // frame polls it, and the read ends in the same frame in every run.
+    { const game::platform::DecompressWorkerHold still; }
     // Between frames no task runs: the frame's last task, which the task
     // runner leaves as the running one and which may have ended since (a
     // file-load task, a fighter's draw task), is no parent for what a runner

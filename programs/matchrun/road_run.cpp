@@ -33,6 +33,7 @@
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/world_gaps.h"
 #include "tools/fixture_game/fighter_motions.h"
+#include "game/platform/files/decompress.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/guest_thread.h"
@@ -316,6 +317,10 @@ private:
         sound_.Step();
         AroundStep(true);
         xapi::ReleaseHeldThreads();
+        // A compressed read's job is done before the next frame polls it (the
+        // road's frames take no host time): the read ends in the same frame
+        // in every run.
+        { const game::platform::DecompressWorkerHold still; }
         // The recording device keeps what it was asked; a long run keeps none of it.
         d3d::ClearRecords();
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);

@@ -150,6 +150,13 @@ void FixtureGame::PutMember(int archive, int member, Bytes bytes) {
     members[member] = std::move(bytes);
 }
 
+Bytes* FixtureGame::MemberBytes(int archive, int member) {
+    auto inner = members_.find(archive);
+    if (inner == members_.end()) return nullptr;
+    auto it = inner->second.find(member);
+    return it == inner->second.end() ? nullptr : &it->second;
+}
+
 void FixtureGame::PutFile(const std::string& path, Bytes bytes) {
     const std::filesystem::path p(path);
     if (path.empty() || p.is_absolute() || path.find("..") != std::string::npos) {

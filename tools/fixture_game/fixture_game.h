@@ -44,6 +44,9 @@ public:
     // Member `member` of inner archive `archive` of the main archive (members not given are small filler).
     // A value, member or file given twice (a value twice with different bytes) is a fault: Write then fails.
     void PutMember(int archive, int member, Bytes bytes);
+    // The bytes given for a member, for a piece that changes how they are
+    // stored (after every piece put its members); null when none were given.
+    Bytes* MemberBytes(int archive, int member);
     // A file of the data folder by its path relative to the folder.
     void PutFile(const std::string& path, Bytes bytes);
     // One line of CONTENTS.txt: what a piece of the data set is, by role.
@@ -125,6 +128,12 @@ void AddStageAmbientEffects(FixtureGame& game);
 void AddMovieFiles(FixtureGame& game);
 // The light type class table (light_classes.cpp).
 void AddLightClasses(FixtureGame& game);
+// Members stored in the archives' compressed layout (compressed_members.cpp);
+// added after every piece that puts members.
+void AddCompressedMembers(FixtureGame& game);
+// The characters' body texture packages in the other byte order
+// (package_byte_order.cpp); after every piece that puts members.
+void AddOtherOrderPackages(FixtureGame& game);
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

@@ -69,6 +69,8 @@ void AddEverything(FixtureGame& game) {
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
+    AddCompressedMembers(game);
+    AddOtherOrderPackages(game);
     game.LayOutArchives();
 }
 

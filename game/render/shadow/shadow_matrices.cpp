@@ -160,6 +160,18 @@ uint32_t ExtendTowardLight(Vec4* points, uint32_t count, uint32_t capacity, cons
 
 void LightVolumeCorners(const LightVolumeInputs& in, LightVolume& out) {
     const Mat44 inverse = Inverse(MultiplyFused(in.view, in.projection));
+    // Before the first view is set up its transforms are still zero, and the
+    // product has no inverse: there is no frustum to fit, and the corners stay
+    // at the origin instead of taking the inverse's NaNs.
+    bool finite = true;
+    for (int k = 0; k < 16; ++k) finite = finite && std::isfinite((&inverse.m[0][0])[k]);
+    if (!finite) {
+        for (Vec4& corner : out.corners) corner = Vec4{};
+        out.fitted = false;
+        out.count = 0;
+        out.unextended = 0;
+        return;
+    }
     const float one = LoadFloat(kOneAddress);
     const float p32 = in.projection.m[3][2], p22 = in.projection.m[2][2];
     const float n = p32 / (p22 - one);

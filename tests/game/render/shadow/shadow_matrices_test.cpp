@@ -237,6 +237,25 @@ TEST_F(ShadowMatricesTest, TheLightVolumeCoversTheClippedFrustumAndExtendsIt) {
     EXPECT_EQ(float(setup_->points.first->x), 5.0f);
 }
 
+// Before the first view is set up its transforms are zero: the corners stay
+// finite (the two compilers' NaNs differ in sign, so the builds would part),
+// and the volume is not fitted.
+TEST_F(ShadowMatricesTest, ZeroTransformsLeaveTheCornersFinite) {
+    setup_->shadowMode = 0;
+    Store(ts().slots[1], Mat44{});
+    Store(ts().slots[2], Mat44{});
+    BuildLightVolumePoints(setup_);
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 c = framework::native::Load(setup_->frustumCorners[i]);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(c[k], 0.0f) << i << "," << k;
+    }
+    ComputeShadowMatrices(setup_);
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 c = framework::native::Load(setup_->frustumCorners[i]);
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(c[k])) << i << "," << k;
+    }
+}
+
 TEST_F(ShadowMatricesTest, ClippingAndExtension) {
     Vec4 planes[6];
     float lo[3] = {-1, -1, -1}, hi[3] = {1, 1, 1};

@@ -565,19 +565,12 @@ bool RunWalk(const Walk& w, Xform* nodes, SampleFields* fields, uint64_t& writte
     return true;
 }
 
-}  // namespace
-
-uint64_t SampleMotionNative(GuestAddress reference, Xform* nodes, GuestAddress defaults, const uint32_t* typeTable,
-                            GuestAddress valueBuffer, uint64_t enableMask, float headingA, float headingB,
-                            SampleFields* fieldsWritten) {
+// The motion's time at `frame`, by its rate flags, held within its length
+// (returned in `length`).
+float MotionSampleTime(GuestAddress header, float time, float& length) {
     const PoseImageData& c = g_poseImageData;
-    MotionView view;
-    GuestAddress header;
-    if (!LocateMotion(reference, view, header)) return 0;
-    // Motions need not be aligned: their fields are read through byte-wise loads.
     const uint32_t flags = Load32(header + 4);
-    float time = GuestPtr<MotionReference>(reference)->frame;
-    float length = static_cast<float>(Load16(header));
+    length = static_cast<float>(Load16(header));
     if ((flags & kMotionExtraFrame) != 0) length += 1.0f;
     if ((flags & kMotionHalfRate) != 0) {
         time = time * 0.5f;
@@ -589,6 +582,21 @@ uint64_t SampleMotionNative(GuestAddress reference, Xform* nodes, GuestAddress d
     // A time that is not a number reads frame 0.
     if (std::isnan(time) || time < 0.0f) time = 0.0f;
     else if (time > length - 1.0f) time = length - 1.0f;
+    return time;
+}
+
+}  // namespace
+
+uint64_t SampleMotionNative(GuestAddress reference, Xform* nodes, GuestAddress defaults, const uint32_t* typeTable,
+                            GuestAddress valueBuffer, uint64_t enableMask, float headingA, float headingB,
+                            SampleFields* fieldsWritten) {
+    MotionView view;
+    GuestAddress header;
+    if (!LocateMotion(reference, view, header)) return 0;
+    // Motions need not be aligned: their fields are read through byte-wise loads.
+    const uint32_t flags = Load32(header + 4);
+    float length = 0.0f;
+    const float time = MotionSampleTime(header, GuestPtr<MotionReference>(reference)->frame, length);
     const int32_t frame = ConvertToS32Saturating(time);
 
     int16_t rowA[kMaxMotionValues + 1];
@@ -674,24 +682,12 @@ GUEST_ROUTINE(ApplyMotionChannels);
 uint64_t SampleMotionPose(GuestPtr<MotionReference> reference, GuestPtr<BoneTransform> nodes, GuestPtr<Float4> defaults,
                           GuestPtr<be<uint32_t>> typeTable, GuestAddress valueBuffer, uint64_t enableMask,
                           float headingA, float headingB) {
-    const PoseImageData& c = g_poseImageData;
     MotionView view;
     GuestAddress header;
     if (!LocateMotion(reference.Address(), view, header)) return 0;
     const uint32_t flags = Load32(header + 4);
-    float time = reference->frame;
-    float length = static_cast<float>(Load16(header));
-    if ((flags & kMotionExtraFrame) != 0) length += 1.0f;
-    if ((flags & kMotionHalfRate) != 0) {
-        time = time * 0.5f;
-        length = (length + 1.0f) * 0.5f;
-    } else if ((flags & kMotionSecondRate) != 0) {
-        time = time * c.secondRateFactor;
-        length = (length + c.secondRateLengthOffset) * c.secondRateFactor;
-    }
-    // A time that is not a number reads frame 0.
-    if (std::isnan(time) || time < 0.0f) time = 0.0f;
-    else if (time > length - 1.0f) time = length - 1.0f;
+    float length = 0.0f;
+    const float time = MotionSampleTime(header, reference->frame, length);
     const int32_t frame = ConvertToS32Saturating(time);
     const bool next = !(length - 1.0f < static_cast<float>(frame) + 1.0f);
 

@@ -36,14 +36,37 @@ using guest::GuestAddress;
 using guest::GuestPtr;
 using namespace zuk::input;
 
-// The name side 1 types: letters, a space and a digit, all on the keys.
+// The name side 1 ends up with, and how it types it: each step a
+// character confirmed on its key, or one of the pad's own edits (B deletes
+// the last character, X adds a space) or the Backspace key confirmed; a
+// wrong letter is taken back each way.
 constexpr std::string_view kTypedName = "RIVA 7";
+enum class Edit : uint8_t { kKey, kPadDelete, kPadSpace, kBackspaceKey };
+struct TypingStep {
+    Edit edit;
+    char character;  // for kKey
+};
+constexpr TypingStep kTypingSteps[] = {
+    {Edit::kKey, 'R'}, {Edit::kKey, 'I'}, {Edit::kKey, 'V'}, {Edit::kKey, 'B'},     {Edit::kPadDelete},
+    {Edit::kKey, 'A'}, {Edit::kPadSpace}, {Edit::kKey, '8'}, {Edit::kBackspaceKey}, {Edit::kKey, '7'},
+};
+constexpr size_t kTypingStepCount = sizeof(kTypingSteps) / sizeof(kTypingSteps[0]);
+// The text's length once step `i` is done.
+constexpr int32_t LengthAfter(size_t i) {
+    int32_t length = 0;
+    for (size_t k = 0; k <= i; ++k) {
+        const Edit e = kTypingSteps[k].edit;
+        length += e == Edit::kPadDelete || e == Edit::kBackspaceKey ? -1 : 1;
+    }
+    return length;
+}
+static_assert(LengthAfter(kTypingStepCount - 1) == static_cast<int32_t>(kTypedName.size()));
 
 // The watch's memory.
 constexpr size_t kNoted = 0;   // what has been noted, a bit each
 constexpr size_t kHeld = 1;    // frames the current press is still held
 constexpr size_t kRest = 2;    // frames to wait before the next press
-constexpr size_t kTyped = 3;   // characters of the name confirmed so far
+constexpr size_t kStep = 3;    // the typing steps done
 constexpr size_t kButton = 4;  // the button of the current press
 constexpr int32_t kNotedOpen = 1, kNotedTyping = 2, kNotedQuestion = 4, kNotedFinished = 8, kNotedName = 16;
 
@@ -144,11 +167,16 @@ uint16_t EntryPress(RoadWatch& w, GuestPtr<frontend::EntryScreenWork> screen) {
     if (state == 3) {
         const GuestPtr<frontend::TextEntry> entry = Entry();
         if (!entry || entry->state != 3u || float(entry->pressTimer) > 0.0f) return 0;
-        int32_t& typed = w.memory[kTyped];
-        // A confirmed key shows in the length: the next character is due.
-        typed = entry->length;
-        const int32_t key =
-            typed < static_cast<int32_t>(kTypedName.size()) ? KeyOf(kTypedName[typed]) : frontend::kKeyEnd;
+        // A step shows in the text's length: once it is there, the next step is due.
+        int32_t& done = w.memory[kStep];
+        while (done < static_cast<int32_t>(kTypingStepCount) && entry->length == LengthAfter(size_t(done))) ++done;
+        int32_t key = frontend::kKeyEnd;
+        if (done < static_cast<int32_t>(kTypingStepCount)) {
+            const TypingStep& next = kTypingSteps[done];
+            if (next.edit == Edit::kPadDelete) return kButtonB;
+            if (next.edit == Edit::kPadSpace) return kButtonX;
+            key = next.edit == Edit::kBackspaceKey ? frontend::kKeyBackspace : KeyOf(next.character);
+        }
         const uint16_t step = StepTowards(entry->cursor, key);
         return step != 0 ? step : kButtonA;
     }

@@ -22,6 +22,7 @@
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/unlock_files.h"
 
 namespace fixture {
@@ -75,6 +76,7 @@ void AddModeTable(FixtureGame& game) {
     at = AddSelectionModes(game, at, modes);
     at = AddClosingModes(game, at, modes);
     at = AddExtrasModes(game, at, modes);
+    at = AddStartMenuModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
@@ -126,6 +128,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), ExtrasTexts().begin(), ExtrasTexts().end());
     named.insert(named.end(), GalleryTexts().begin(), GalleryTexts().end());
     named.insert(named.end(), TextEntryTexts().begin(), TextEntryTexts().end());
+    named.insert(named.end(), StartMenuTexts().begin(), StartMenuTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

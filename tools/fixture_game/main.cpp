@@ -17,6 +17,7 @@
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/scene_camera_files.h"
 #include "tools/fixture_game/sprite_draws.h"
+#include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_element_files.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
@@ -73,6 +74,7 @@ void AddEverything(FixtureGame& game) {
     AddTextEntryFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
+    AddStartMenuFiles(game);
     game.LayOutArchives();
 }
 

@@ -17,6 +17,7 @@
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/pause_files.h"
@@ -123,6 +124,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), UnlockTexts().begin(), UnlockTexts().end());
     named.insert(named.end(), PauseTexts().begin(), PauseTexts().end());
     named.insert(named.end(), ExtrasTexts().begin(), ExtrasTexts().end());
+    named.insert(named.end(), SettingsTexts().begin(), SettingsTexts().end());
     named.insert(named.end(), GalleryTexts().begin(), GalleryTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");

@@ -8,6 +8,7 @@
 #include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/model_meshes.h"
@@ -60,6 +61,7 @@ void AddEverything(FixtureGame& game) {
     AddModelDrawValues(game);
     AddPresentationFiles(game);
     AddExtrasFiles(game);
+    AddSettingsFiles(game);
     AddGalleryFiles(game);
     AddStageParticleEffects(game);
     AddStageAmbientEffects(game);

@@ -12,6 +12,7 @@
 #include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
@@ -60,6 +61,7 @@ Bytes ActionTable() {
     PutExtrasActions(table);
     PutStartMenuAction(table);
     PutTextEntryAction(table);
+    PutSettingsActions(table);
     return table;
 }
 

@@ -22,6 +22,7 @@
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/wind_fields.h"
 
 namespace fixture {
@@ -69,6 +70,7 @@ void AddEverything(FixtureGame& game) {
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
+    AddRecordsFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
     game.LayOutArchives();

@@ -141,8 +141,7 @@ TEST_F(RecordsRoad, EachOpenCategorySlidesInWithItsTablesColumnsAndBackClosesIt)
     struct Page {
         int32_t category, kind, columns;
     };
-    const Page pages[] = {{1, 0, 4}, {3, 15, 6}, {5, 1, 4},  {6, 2, 4},
-                          {7, 3, 4}, {11, 4, 5}, {15, 5, 4}, {0, 14, 4}};
+    const Page pages[] = {{1, 0, 4}, {3, 15, 6}, {5, 1, 4}, {6, 2, 4}, {7, 3, 4}, {11, 4, 5}, {15, 5, 4}, {0, 14, 4}};
     std::vector<std::string> slides;
     for (const std::string& n : Notes(a))
         if (StartsWith(n, "records: category ")) slides.push_back(n);

@@ -45,26 +45,18 @@ Bytes PanelClass(uint32_t rowDrawer) {
 // statistics title, the column captions, and the ranks (kind 7 from
 // 0x0700003D).
 const char* const kCategoryAbout[::game::frontend::kRecordCategoryCount] = {
-    "HOW OFTEN EACH CHARACTER IS PLAYED",
-    "THE ARCADE COURSE'S BEST TIMES",
-    "THE HARD ARCADE COURSE'S BEST TIMES",
-    "EACH CHARACTER'S WINS",
-    "EACH CHARACTER'S WINS AGAINST PEOPLE",
-    "TIME ATTACK: THE FIRST COURSE",
-    "TIME ATTACK: THE SECOND COURSE",
-    "TIME ATTACK: THE THIRD COURSE",
-    "TIME ATTACK: THE FOURTH COURSE",
-    "TIME ATTACK: THE FIFTH COURSE",
-    "TIME ATTACK: THE SIXTH COURSE",
-    "SURVIVAL: THE MOST OPPONENTS BEATEN",
-    "SURVIVAL: THE SECOND COURSE",
-    "SURVIVAL: THE THIRD COURSE",
-    "SURVIVAL: THE FOURTH COURSE",
-    "THE TEAM BATTLE'S BEST TIMES",
+    "HOW OFTEN EACH CHARACTER IS PLAYED",   "THE ARCADE COURSE'S BEST TIMES",
+    "THE HARD ARCADE COURSE'S BEST TIMES",  "EACH CHARACTER'S WINS",
+    "EACH CHARACTER'S WINS AGAINST PEOPLE", "TIME ATTACK: THE FIRST COURSE",
+    "TIME ATTACK: THE SECOND COURSE",       "TIME ATTACK: THE THIRD COURSE",
+    "TIME ATTACK: THE FOURTH COURSE",       "TIME ATTACK: THE FIFTH COURSE",
+    "TIME ATTACK: THE SIXTH COURSE",        "SURVIVAL: THE MOST OPPONENTS BEATEN",
+    "SURVIVAL: THE SECOND COURSE",          "SURVIVAL: THE THIRD COURSE",
+    "SURVIVAL: THE FOURTH COURSE",          "THE TEAM BATTLE'S BEST TIMES",
     "THE HARD TEAM BATTLE'S BEST TIMES",
 };
-const char* const kCaptions[12] = {"RANK",  "CHARACTER", "PLAYED", "SHARE", "TIME",   "NAME",
-                                   "WINS",  "RATE",      "BOUTS",  "LOST",  "BEATEN", "MEMBERS"};
+const char* const kCaptions[12] = {"RANK", "CHARACTER", "PLAYED", "SHARE", "TIME",   "NAME",
+                                   "WINS", "RATE",      "BOUTS",  "LOST",  "BEATEN", "MEMBERS"};
 const char* const kRanks[21] = {"1ST",  "2ND",  "3RD",  "4TH",  "5TH",  "6TH",  "7TH",  "8TH",  "9TH",  "10TH", "11TH",
                                 "12TH", "13TH", "14TH", "15TH", "16TH", "17TH", "18TH", "19TH", "20TH", "21ST"};
 
@@ -154,7 +146,8 @@ void AddRecordsFiles(FixtureGame& game) {
     game.Put32(image::kDescriptorM9 + 12, 0);
     // The panels' classes: the first two at their image addresses (the
     // statistics of use, and the time tables), the others placed.
-    game.PutBytes(image::kRecordVariantDescriptor0, PanelClass(PlaceholderAddress("game::frontend::DrawUsageStatsRow")));
+    game.PutBytes(image::kRecordVariantDescriptor0,
+                  PanelClass(PlaceholderAddress("game::frontend::DrawUsageStatsRow")));
     game.PutBytes(image::kRecordVariantDescriptor1, PanelClass(kDrawRankingRowA));
     const uint32_t base = game.Place(PanelClass(0), 8);
     const uint32_t winRates = game.Place(PanelClass(PlaceholderAddress("game::frontend::DrawCharacterStatsRow")), 8);
@@ -271,11 +264,13 @@ void AddRecordsFiles(FixtureGame& game) {
         "image: the records browser's and its panels' values (a fixture block the headless world reads, "
         "ApplyRecordsValues, named by a word of the roll's block): a panel of 960 x 480 opening and closing in 10 "
         "frames, a slide of 20 frames, arrows of 32 x 32, and the styles and formats of its texts");
-    game.Note("image: survival's first course's score table (kind 4): an entry for each character index 0..20, "
-              "none with an opponent beaten, times from 20:07.65 up, made-up names; the name entry's selector "
-              "strings (A..Z, the digits, eight marks, DEL and END)");
-    game.Note("main text file: the records browser's texts (the entry's label, the categories' descriptions, "
-              "the page and play time labels, the column captions and the ranks)");
+    game.Note(
+        "image: survival's first course's score table (kind 4): an entry for each character index 0..20, "
+        "none with an opponent beaten, times from 20:07.65 up, made-up names; the name entry's selector "
+        "strings (A..Z, the digits, eight marks, DEL and END)");
+    game.Note(
+        "main text file: the records browser's texts (the entry's label, the categories' descriptions, "
+        "the page and play time labels, the column captions and the ranks)");
 }
 
 }  // namespace fixture

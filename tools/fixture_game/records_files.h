@@ -42,14 +42,13 @@ inline constexpr uint32_t kRecordsValuesMagic = 0x52454353;  // "RECS"
 inline constexpr size_t kRecordsWordCount =
     24 + game::frontend::kRecordColumnRows + game::frontend::kRecordCategoryCount;
 inline std::array<uint32_t*, kRecordsWordCount> RecordsWords(game::frontend::RecordsTableImageData& t,
-                                                               game::frontend::RecordsBrowserImageData& b) {
+                                                             game::frontend::RecordsBrowserImageData& b) {
     std::array<uint32_t*, kRecordsWordCount> w{
-        &t.baseDescriptor,      &t.headerStyle,         &t.bodyStyle,         &t.oneTitleFormat,
-        &t.twoTitleFormat,      &t.captionFormat,       &t.lineSample,        &t.headingStyle,
-        &t.headingFormat,       &t.titleStyle,          &t.titleFormat,       &t.nameStyle,
-        &t.nameFormat,          &t.numberStyle,         &t.numberMeasureFormat, &t.numberFormat,
-        &t.numberCentredFormat, &t.timePrefix,          &t.timeMeasureFormat, &t.timeFormat,
-        &b.textStyle,           &b.numberMeasureFormat, &b.numberFormat,      &b.playTimeFormat,
+        &t.baseDescriptor, &t.headerStyle,         &t.bodyStyle,    &t.oneTitleFormat,    &t.twoTitleFormat,
+        &t.captionFormat,  &t.lineSample,          &t.headingStyle, &t.headingFormat,     &t.titleStyle,
+        &t.titleFormat,    &t.nameStyle,           &t.nameFormat,   &t.numberStyle,       &t.numberMeasureFormat,
+        &t.numberFormat,   &t.numberCentredFormat, &t.timePrefix,   &t.timeMeasureFormat, &t.timeFormat,
+        &b.textStyle,      &b.numberMeasureFormat, &b.numberFormat, &b.playTimeFormat,
     };
     size_t n = 24;
     for (int i = 0; i < game::frontend::kRecordColumnRows; ++i) w[n++] = &t.variantDescriptors[i];
@@ -58,7 +57,7 @@ inline std::array<uint32_t*, kRecordsWordCount> RecordsWords(game::frontend::Rec
 }
 inline constexpr size_t kRecordsFloatCount = 27;
 inline std::array<float*, kRecordsFloatCount> RecordsFloats(game::frontend::RecordsTableImageData& t,
-                                                              game::frontend::RecordsBrowserImageData& b) {
+                                                            game::frontend::RecordsBrowserImageData& b) {
     return {&t.elementWidth,    &t.elementHeight, &t.elementOpening, &t.elementClosing, &t.sideMargin,
             &t.headerMarginX,   &t.headerMarginY, &t.ruleMargin,     &t.lineThickness,  &t.lineDepth,
             &t.gridDepthOffset, &t.bandTop,       &t.bandHeight,     &t.decimalHighest, &b.slideNext,

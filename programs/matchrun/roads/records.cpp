@@ -183,8 +183,7 @@ void VisitTheRecords(RoadWatch& w, int32_t target) {
             const bool there = target < 0 ? w.memory[kPages] > 0 && shown == 0 : shown == target;
             if (there && target >= 0 && w.memory[kCourseSeen] == 1) {
                 w.memory[kCourseSeen] = 2;
-                w.Note(fmt::format("records: category {} shows table {}: {}", shown, kSurvivalTable,
-                                   TableLine(3)));
+                w.Note(fmt::format("records: category {} shows table {}: {}", shown, kSurvivalTable, TableLine(3)));
             }
             if (there) {
                 if (Press(w, kButtonB)) {
@@ -311,8 +310,7 @@ RoadPlan SurvivalRecordsRoad() {
             TypeTheName(w);
         if (w.memory[kCourseSeen] == 0 && now.mode == flow::kFlowModePictures && now.inMode == 0) {
             w.memory[kCourseSeen] = 1;
-            w.Note(fmt::format("records: after the course, table {} holds {}", kSurvivalTable,
-                               TableLine(3)));
+            w.Note(fmt::format("records: after the course, table {} holds {}", kSurvivalTable, TableLine(3)));
         }
         // The title again after the pictures: the browser's visit.
         if (w.memory[kCourseSeen] == 0 || (w.memory[kStep] == 0 && TimesStarted(w.road, flow::kFlowModeTitle) < 2))
@@ -325,8 +323,8 @@ RoadPlan SurvivalRecordsRoad() {
     plan.stopLine = "the hub's list is back after the records browser";
     plan.stopGoal = "the records browser on the course's table after survival";
     plan.frameBound = 9'000;
-    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
-                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd,      flow::kFlowModePictures,
+    plan.expect.modes = {flow::kFlowModeTitle,   flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch,   flow::kFlowModeFrontEnd,      flow::kFlowModePictures,
                          flow::kFlowModeDefaultB};
     plan.expect.sceneStates = {flow::kSceneState15, flow::kSceneStateGameEnd};
     plan.expect.bouts = 1;

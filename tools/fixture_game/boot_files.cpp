@@ -22,6 +22,7 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/pause_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/select_files.h"
 #include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/unlock_files.h"
@@ -131,6 +132,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), GalleryTexts().begin(), GalleryTexts().end());
     named.insert(named.end(), TextEntryTexts().begin(), TextEntryTexts().end());
     named.insert(named.end(), StartMenuTexts().begin(), StartMenuTexts().end());
+    named.insert(named.end(), RecordsTexts().begin(), RecordsTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -24,6 +24,7 @@
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/wind_fields.h"
 #include "tools/fixture_game/text_entry_files.h"
 
@@ -74,6 +75,7 @@ void AddEverything(FixtureGame& game) {
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
     AddTextEntryFiles(game);
+    AddRecordsFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
     AddStartMenuFiles(game);

@@ -16,6 +16,7 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
@@ -60,6 +61,7 @@ Bytes ActionTable() {
     }
     PutExtrasActions(table);
     PutStartMenuAction(table);
+    PutRecordsActions(table);
     PutTextEntryAction(table);
     PutSettingsActions(table);
     return table;

@@ -62,8 +62,8 @@ uint32_t AddStartMenuModes(FixtureGame& game, uint32_t at, std::string& names) {
     game.Put32(at + offsetof(ModeTableEntry, start), kStartJobModeC);
     game.Put32(at + offsetof(ModeTableEntry, update), kUpdateJobModeC);
     game.Put32(at + offsetof(ModeTableEntry, end), kForwardToHub);
-    names += (names.empty() ? "" : ", ") + std::to_string(kStartMenuMode) +
-             " the start menu (its end asks for the hub)";
+    names +=
+        (names.empty() ? "" : ", ") + std::to_string(kStartMenuMode) + " the start menu (its end asks for the hub)";
     return at + sizeof(ModeTableEntry);
 }
 

@@ -67,8 +67,7 @@ GuestPtr<fe::StartMenuTask> StartMenu() {
     for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
         const GuestPtr<game::framework::TaskNode> node(
             first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) &&
-            node->descriptor.Address() == game::image::kStartMenuDescriptor)
+        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == game::image::kStartMenuDescriptor)
             return GuestPtr<fe::StartMenuTask>(node.Address());
     }
     return GuestPtr<fe::StartMenuTask>();

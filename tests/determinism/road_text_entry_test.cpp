@@ -98,14 +98,18 @@ protected:
 std::vector<RoadSeen>* TextEntryRoad::runs_ = nullptr;
 
 // The keyboard opens only once its textures are in (the screen's resource
-// has loaded archive 3's entry), takes the name, asks whether to keep it and
-// closes on the answer, in that order, all over the hub (mode 40).
+// has loaded archive 3's entry), takes a text, refuses the fixture's blocked
+// word with its notice and takes the name after it, asks whether to keep it
+// and closes on the answer, in that order, all over the hub (mode 40).
 TEST_F(TextEntryRoad, TheKeyboardOpensTakesTheNameAndClosesInOrder) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
-    const char* steps[] = {"text entry: the keyboard's textures are loaded", "text entry: the keyboard takes the name",
-                           "text entry: the name is asked to be kept", "text entry: the name is kept",
+    const char* steps[] = {"text entry: the keyboard's textures are loaded",
+                           "text entry: the keyboard takes the name",
+                           "text entry: the blocked word is refused",
+                           "text entry: the name is asked to be kept",
+                           "text entry: the name is kept",
                            "text entry: the profile's name holds"};
     uint32_t last = 0;
     for (const char* step : steps) {

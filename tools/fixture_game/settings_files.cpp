@@ -63,13 +63,14 @@ enum Label : uint32_t {
     kRowButton0,
     kRowAudio0 = kRowButton0 + 4,
     kRowConfirm = kRowAudio0 + 5,
+    kRowDefaults,
     kLabelCount,
 };
 constexpr uint32_t LabelId(uint32_t l) { return kSettingsLabelBase + l; }
 
 constexpr const char* kRowTexts[] = {
-    "ROUND TIME", "STAGE MUSIC", "EXTRA", "ONE OPTION", "PRESET", "VIBRATION", "BUTTON A",  "BUTTON B",
-    "BUTTON X",   "BUTTON Y",    "MUSIC", "EFFECTS",    "VOICES", "SPEAKERS",  "VOICE SET", "SURE",
+    "ROUND TIME", "STAGE MUSIC", "EXTRA",   "ONE OPTION", "PRESET",   "VIBRATION", "BUTTON A", "BUTTON B", "BUTTON X",
+    "BUTTON Y",   "MUSIC",       "EFFECTS", "VOICES",     "SPEAKERS", "VOICE SET", "SURE",     "DEFAULTS",
 };
 static_assert(sizeof(kRowTexts) / sizeof(kRowTexts[0]) == kLabelCount - kRowRoundTime);
 
@@ -83,6 +84,8 @@ constexpr uint32_t kUpdateOptionPage = 0x8219AF58;
 constexpr uint32_t kConfirmOptionPage = 0x8219B0D0;
 constexpr uint32_t kUpdateSingleOption = 0x8219B290;
 constexpr uint32_t kConfirmSingleOption = 0x8219B300;
+constexpr uint32_t kLoadDefaultPadConfig = 0x8219A368;
+constexpr uint32_t kRestoreAudioOptions = 0x821707E0;
 
 // The calibration screen's record.
 constexpr int32_t kCalibrationRecord = 15;
@@ -131,11 +134,20 @@ uint32_t Words(FixtureGame& game, const std::vector<uint32_t>& words) {
 
 // A page of list rows over `items`, each with its label, then the end row;
 // back closes it (a page of the screen stack, anchored left of the middle).
-Bytes Page(FixtureGame& game, uint32_t title, const std::vector<std::pair<uint32_t, uint32_t>>& rows) {
+// With `defaults`, a last row calls that routine on a confirm (the page's
+// defaults).
+Bytes Page(FixtureGame& game, uint32_t title, std::vector<std::pair<uint32_t, uint32_t>> rows, uint32_t defaults = 0) {
+    std::vector<uint32_t> kinds(rows.size(), fe::kRowList);
+    if (defaults != 0) {
+        Bytes call(sizeof(fe::MenuCallItem), 0);
+        SetBe32(call, offsetof(fe::MenuCallItem, routine), defaults);
+        rows.push_back({game.Place(call, 4), LabelId(kRowDefaults)});
+        kinds.push_back(fe::kRowCall);
+    }
     Bytes entries((rows.size() + 1) * sizeof(fe::MenuEntry), 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         const size_t at = i * sizeof(fe::MenuEntry);
-        SetBe32(entries, at + offsetof(fe::MenuEntry, kind), fe::kRowList);
+        SetBe32(entries, at + offsetof(fe::MenuEntry, kind), kinds[i]);
         SetBe32(entries, at + offsetof(fe::MenuEntry, item), rows[i].first);
         SetBe32(entries, at + offsetof(fe::MenuEntry, text), rows[i].second);
         SetBe32(entries, at + offsetof(fe::MenuEntry, availability), 1);
@@ -210,7 +222,8 @@ void AddPages(FixtureGame& game) {
     game.PutBytes(fe::kPage26Screen, Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsOptions}),
                                           {{OptionAt(kRoundTimeRecord), LabelId(kRowRoundTime)},
                                            {OptionAt(1), LabelId(kRowSecond)},
-                                           {OptionAt(24), LabelId(kRowExtra)}}));
+                                           {OptionAt(24), LabelId(kRowExtra)}},
+                                          PlaceholderAddress("game::frontend::ResetOptionPageDefaults")));
     game.PutBytes(fe::kPage27Screen,
                   Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsSingle}), {{OptionAt(23), LabelId(kRowSingle)}}));
     std::vector<std::pair<uint32_t, uint32_t>> padRows = {{ButtonRowAt(fe::kPresetRow), LabelId(kRowPreset)},
@@ -218,10 +231,11 @@ void AddPages(FixtureGame& game) {
     for (int32_t row = 0; row < 4; ++row)
         padRows.push_back({ButtonRowAt(row), LabelId(kRowButton0 + static_cast<uint32_t>(row))});
     // The pad page's title word is the pad's text, which its opening writes.
-    game.PutBytes(fe::kPadConfigDefinitionAddress, Page(game, 0, padRows));
+    game.PutBytes(fe::kPadConfigDefinitionAddress, Page(game, 0, padRows, kLoadDefaultPadConfig));
     std::vector<std::pair<uint32_t, uint32_t>> audioRows;
     for (int32_t k = 0; k < 5; ++k) audioRows.push_back({OptionAt(18 + k), LabelId(kRowAudio0 + k)});
-    game.PutBytes(fe::kPage30Screen, Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsAudio}), audioRows));
+    game.PutBytes(fe::kPage30Screen,
+                  Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsAudio}), audioRows, kRestoreAudioOptions));
     game.PutBytes(fe::kPage29Screen, Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsConfirm}),
                                           {{OptionAt(16), LabelId(kRowConfirm)}}));
 }
@@ -314,7 +328,8 @@ void AddSettingsFiles(FixtureGame& game) {
     AddPages(game);
     game.Note(
         "image: the settings screens' pages: the option list (page 26), the single option (27), the pad page's "
-        "definition, the confirmation's choice (29) and the audio options (30), list rows that back closes");
+        "definition, the confirmation's choice (29) and the audio options (30), list rows that back closes; the "
+        "option list, the pad page and the audio options end in a defaults row (each its page's defaults routine)");
 }
 
 }  // namespace fixture

@@ -39,8 +39,8 @@ struct ScreenSteps {
 
 // The running settings screen's task node, or 0.
 GuestAddress SettingsScreen() {
-    static constexpr GuestAddress kDescriptors[] = {image::kOptionPageDescriptor,  image::kSingleOptionDescriptor,
-                                                    image::kPadConfigDescriptor,   image::kAudioOptionsDescriptor,
+    static constexpr GuestAddress kDescriptors[] = {image::kOptionPageDescriptor,    image::kSingleOptionDescriptor,
+                                                    image::kPadConfigDescriptor,     image::kAudioOptionsDescriptor,
                                                     image::kConfirmDialogDescriptor, image::kDescriptorM3};
     const GuestAddress pool = Load32(framework::kTaskPoolBlockWord);
     if (pool == 0) return 0;

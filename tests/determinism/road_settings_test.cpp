@@ -224,6 +224,15 @@ TEST_F(SettingsRoads, TheChosenRoundTimeIsTheNextBoutsRoundTime) {
               0);
 }
 
+// The voices' volume chosen on the audio options (a step up from 2 to 3) is
+// the level the sound gives its voices' channel (a quarter a step) in the
+// next bout; the controller road leaves it at 2.
+TEST_F(SettingsRoads, TheChosenVoicesVolumeIsTheVoicesChannelLevel) {
+    EXPECT_GE(NoteAt(Settings(), "settings: the audio options changes its setting from 2 to 3"), 0);
+    EXPECT_GE(NoteAt(Settings(), "settings: the voices' channel level is 0.75"), 0);
+    EXPECT_GE(NoteAt(Controller(), "settings: the voices' channel level is 0.50"), 0);
+}
+
 // The preset chosen on the pad configuration is pad 1's in the next bout:
 // its X is bound to the kick's button, and side 1's X presses kick; the
 // vibration switched on (whose pulse has no pattern here) is stored too.

@@ -27,6 +27,7 @@
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "game/records/image_constants.h"
+#include "game/sound/sound_manager.h"
 #include "game/text/screens/button_assignments.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
@@ -127,7 +128,7 @@ const ScreenOf& Screen(int16_t kind) {
         {-5, image::kSingleOptionDescriptor, Option(23), "the single option"},
         {-6, image::kPadConfigDescriptor, fe::ButtonListRecord(fe::kPresetRow).Address(), "the pad configuration",
          fe::ButtonListRecord(fe::kVibrationRow).Address(), true},
-        {-10, image::kAudioOptionsDescriptor, Option(18), "the audio options", 0, true},
+        {-10, image::kAudioOptionsDescriptor, Option(fixture::kVoicesVolumeRecord), "the audio options", 0, true},
         {-11, image::kConfirmDialogDescriptor, Option(16), "the confirmation dialog"},
         {-3, image::kDescriptorM3, Option(15), "the calibration screen"},
     };
@@ -174,6 +175,8 @@ void WatchTheBout(RoadWatch& w) {
     if ((seen & kSeenTime) == 0) {
         seen |= kSeenTime;
         w.Note(fmt::format("settings: the versus bout's rounds run {} seconds", flow::GetGameState()->timerSetting));
+        w.Note(fmt::format("settings: the voices' channel level is {:.2f}",
+                           game::sound::SoundGlobals()->channelLevels[29].get()));
     }
     if ((seen & kSeenPreset) == 0) {
         seen |= kSeenPreset;

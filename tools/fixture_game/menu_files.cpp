@@ -16,6 +16,7 @@
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/start_menu_files.h"
+#include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
 
@@ -58,6 +59,7 @@ Bytes ActionTable() {
     }
     PutExtrasActions(table);
     PutStartMenuAction(table);
+    PutTextEntryAction(table);
     return table;
 }
 

@@ -25,6 +25,7 @@
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/records_files.h"
+#include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/wind_fields.h"
 #include "tools/fixture_game/text_entry_files.h"
 
@@ -79,6 +80,7 @@ void AddEverything(FixtureGame& game) {
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
     AddStartMenuFiles(game);
+    AddMapFiles(game);
     game.LayOutArchives();
 }
 

@@ -23,6 +23,7 @@
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/wind_fields.h"
+#include "tools/fixture_game/save_files.h"
 
 namespace fixture {
 
@@ -71,6 +72,7 @@ void AddEverything(FixtureGame& game) {
     AddTextElementFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
+    AddSaveFiles(game);
     game.LayOutArchives();
 }
 

@@ -22,6 +22,12 @@
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/display_clock.h"
 #include "standins/xapi/content.h"
+#include "zuk/cvar.h"
+
+ZUK_DEFINE_string(console_user, "Player",
+                  "The profile signed in on the console when the game starts: the game loads and saves its progress "
+                  "(under the user data folder / this name); empty: nobody is signed in and the game saves nothing",
+                  "Storage");
 
 namespace zuk {
 
@@ -158,6 +164,9 @@ void Vostremalin2App::OnBeforeLaunch() {
     }
     // Saves live in the user-data folder: <profile>/<device>/<content>/.
     xapi::SetContentRoot(user_data_root());
+    // The console's own user, signed in before the game starts.
+    xapi::SetProfiles(flags::console_user.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{flags::console_user});
     // With --online the consoles of this machine find each other through a shared folder.
     SetUpOnlineService(user_data_root());
     // The title's 29 achievements; an award the service accepts unlocks one

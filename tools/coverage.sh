@@ -110,11 +110,22 @@ for run in "${runs[@]}"; do
   name=${run%%:*}
   read -r -a options <<<"${run#*:}"
   while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+  # Each road plays on a user-data folder of its own, so that the console's
+  # saves reach the disk; the load road runs twice on its folder: the first
+  # run makes the save that the second loads.
+  passes=1
+  if [[ $name == road-* ]]; then
+    rm -rf "$report/user-data-$name"
+    options+=(--user-data "$report/user-data-$name")
+    [[ $name == road-load-progress ]] && passes=2
+  fi
   (
     start=$SECONDS
     code=0
-    LLVM_PROFILE_FILE="$root/$profiles/joined/$pattern" $matchrun "${options[@]}" >"$report/joined-$name.log" \
-      2>"$report/joined-$name.err" || code=$?
+    for ((pass = 1; pass <= passes && code == 0; ++pass)); do
+      LLVM_PROFILE_FILE="$root/$profiles/joined/$pattern" $matchrun "${options[@]}" >"$report/joined-$name.log" \
+        2>"$report/joined-$name.err" || code=$?
+    done
     echo "$code $((SECONDS - start))" >"$report/joined-$name.status"
   ) &
   pids+=($!)

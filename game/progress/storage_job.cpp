@@ -491,6 +491,14 @@ GUEST_ROUTINE_AT(0x821A89F8, StorageJobSavingNotice);
 
 void StorageJobSelectDevice(GuestPtr<StorageJob> job) {
     uint32_t user = Load32(kActiveUserIndexAddress);
+    // Departure: the console read only the game's copy of the sign-in states,
+    // which the start menu's sign-in refresh writes; the start-up's load runs
+    // before it, so a player signed in on the console before the game started
+    // was never seen there: the progress saved in an earlier run was not
+    // loaded and, with no device chosen, no later save reached it. A copy that
+    // says nobody is taken from the console here, as the refresh would.
+    if (job->entered && user <= 3 && Load32(kUserSigninStatesAddress + 4 * user) == 0)
+        Store32(kUserSigninStatesAddress + 4 * user, xapi::GetSigninState(user));
     if (user > 3 || Load32(kUserSigninStatesAddress + 4 * user) == 0) {
         SetState(job, 20);
         return;

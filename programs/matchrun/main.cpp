@@ -19,10 +19,12 @@
 //   matchrun --bout [--series] [--second-bout] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
 //   matchrun --road [NAME] [--road-from MODE] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--expect FILE]
+//                [--user-data DIR]
 //                                                        the game from its image's entry point through its own
 //                                                        main loop into a game mode (NAME's road, versus when
 //                                                        none is named): each mode and scene state as it
-//                                                        starts, a hash per frame, the road's summary
+//                                                        starts, a hash per frame, the road's summary; with
+//                                                        --user-data the console's saves live in DIR
 //   matchrun --list-roads                                the roads' names, one a line
 //   matchrun --summary [...]                             with a plain run, --bout or --road: what the fight did, on
 //                                                        standard error at the end
@@ -447,6 +449,12 @@ int main(int argc, char** argv) {
                                    "the fixture game the build writes)")
                         ->check(CLI::ExistingDirectory)
                         ->type_name("DIR");
+    auto* userDataOpt =
+        app.add_option("--user-data", options.world.userData,
+                       "With --road: the user-data folder the console's saves live in (made when missing): the "
+                       "game's storage job loads and saves its progress there; with --compare-fill each run plays "
+                       "on a copy of it and the folder is left as it was (default: no storage device)")
+            ->type_name("DIR");
     std::string logLevel = "info";
     app.add_option("--log-level", logLevel,
                    "Lowest level of the log lines on standard error (debug names each routine not built yet "
@@ -540,6 +548,10 @@ int main(int argc, char** argv) {
         options.roadFrom = roadFrom;
     }
     if (roadOpt->count()) options.road = true;
+    if (userDataOpt->count() && !options.road) {
+        std::fprintf(stderr, "matchrun: --user-data goes with --road (or --road-from)\n");
+        return 2;
+    }
     if (options.road && !framesOpt->count()) {
         // A road ends where its plan ends it (two fills' roads both end
         // there); the frames are only a bound.

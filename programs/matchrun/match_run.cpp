@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <fmt/format.h>
@@ -129,19 +130,34 @@ ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run, 
     c.pid = fork();
     if (c.pid == 0) {
         if (pipeEnds[1] >= 0) dup2(pipeEnds[1], STDERR_FILENO);
+        // Runs side by side each play on a copy of the user-data folder: what
+        // one saves is not what the other loads, and the folder stays as it was.
+        RunOptions own = options;
+        if (!options.world.userData.empty()) {
+            const std::filesystem::path copy = std::filesystem::path(c.dir) / "user-data";
+            std::error_code ec;
+            if (std::filesystem::exists(options.world.userData, ec))
+                std::filesystem::copy(options.world.userData, copy, std::filesystem::copy_options::recursive, ec);
+            if (ec) {
+                std::fprintf(stderr, "matchrun: the user-data folder %s cannot be copied: %s\n",
+                             options.world.userData.c_str(), ec.message().c_str());
+                std::_Exit(kChildNotStarted);
+            }
+            own.world.userData = copy.string();
+        }
         const auto onFrame = [&](uint32_t n, uint64_t hash) { streams.Put(run, n, hash); };
         RunResult r;
-        if (options.bout) {
-            BoutResult b = RunBout(options, onFrame);
+        if (own.bout) {
+            BoutResult b = RunBout(own, onFrame);
             r.started = b.ran;
             r.reachedEnd = true;
             r.snapshot = std::move(b.snapshot);
-        } else if (options.road) {
-            const RoadResult road = RunRoad(options, onFrame);
+        } else if (own.road) {
+            const RoadResult road = RunRoad(own, onFrame);
             r.started = road.ran && road.failure.empty();
-            r.reachedEnd = !options.roadToEnd || road.reachedEnd;
+            r.reachedEnd = !own.roadToEnd || road.reachedEnd;
         } else {
-            r = RunMatch(options, onFrame);
+            r = RunMatch(own, onFrame);
         }
         std::fflush(nullptr);
         zuk::WriteCoverageProfile();
@@ -210,6 +226,8 @@ RunResult FinishChild(ChildRun& c, const SharedStreams& streams, const RunOption
     }
     if (!c.dir.empty()) {
         std::remove(c.snapshot.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(c.dir) / "user-data", ec);
         rmdir(c.dir.c_str());
     }
     return result;

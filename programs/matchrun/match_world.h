@@ -51,6 +51,9 @@ struct WorldOptions {
     bool computerFighters = false;
     // The game data folder: the game image default.xex and the data files.
     std::string dataFolder = DefaultDataFolder();
+    // The user-data folder the console's content store keeps the saves in
+    // (a road's); empty: the console has no storage device.
+    std::string userData;
     // The world stops once the game's boot is done (the mode after the
     // start-up screen runs): no stage, no fighters, no fight. What comes next
     // is the game's own modes, asked for by whoever runs the world.

@@ -44,6 +44,7 @@
 #include "standins/crt/startup.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/display_clock.h"
+#include "standins/xapi/content.h"
 #include "standins/xapi/kernel.h"
 #include "zuk/kernel.h"
 #include "zuk/log.h"
@@ -293,6 +294,18 @@ private:
         // as the window program reads them.
         if (std::string problem; !zuk::FillFixtureImageValues(&problem))
             ZUK_LOG_WARN("io", "The image's values for their named places are not filled: {}", problem);
+        // The roads' console has nobody signed in unless the plan signs the
+        // console's own user in (its consoleSettings): the start-up's load
+        // then asks for the player's device and save.
+        xapi::SetProfiles({});
+        // The console's storage device: the content store over the user-data
+        // folder, as the window program has it; without one the console has
+        // no device and every save fails at its search.
+        if (!run_.world.userData.empty()) {
+            const std::filesystem::path folder = std::filesystem::absolute(run_.world.userData);
+            xapi::SetContentRoot(folder);
+            ZUK_LOG_INFO("io", "road: the saves live in {}", folder.string());
+        }
         if (plan_.consoleSettings) plan_.consoleSettings();
         // A thread the game starts in a frame starts once that frame is done.
         xapi::SetHoldThreadStarts(true);

@@ -80,6 +80,9 @@ public:
         : output_(dir / options.output) {
         std::vector<std::string> argv_text = {ZUK_PROGRAM_PATH, "--log_file=" + (dir / "run.log").string()};
         if (!options.message_boxes) argv_text.push_back("--show_message_boxes=false");
+        // Nobody signed in on the console: the start-up's load asks for no device and no save, and the
+        // game goes on to its title as it does on a console nobody has signed in to.
+        argv_text.push_back("--console_user=");
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : argv_text) argv.push_back(a.data());

@@ -27,6 +27,7 @@
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/wind_fields.h"
+#include "tools/fixture_game/save_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
@@ -81,6 +82,7 @@ void AddEverything(FixtureGame& game) {
     AddOtherOrderPackages(game);
     AddStartMenuFiles(game);
     AddMapFiles(game);
+    AddSaveFiles(game);
     game.LayOutArchives();
 }
 

@@ -197,9 +197,14 @@ void WalkTheStartMenu(RoadWatch& w, const std::vector<Visit>& visits) {
     }
 }
 
-// The console's settings of every start menu road: the achievements viewer
-// tells the road whom it was shown to.
+// The console's settings of every start menu road: the console's local
+// profile is signed in in slot 0 before the game starts (the start-up's load,
+// which then asks for a device, finds none without a user-data folder, and its
+// no-device box's first button goes on without saving), and the achievements
+// viewer tells the road whom it was shown to.
 void WatchTheViewer() {
+    xapi::SetProfiles({"Player"});
+    xapi::ScriptMessageBoxAnswers({0});
     g_viewerUser = -1;
     xapi::SetAchievementsUiHook([](uint32_t user) { g_viewerUser = static_cast<int32_t>(user); });
 }

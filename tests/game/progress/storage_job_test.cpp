@@ -219,11 +219,29 @@ TEST_F(StorageJobTest, WithSavingDisabledASaveEndsAtOnceWithSuccess) {
 
 TEST_F(StorageJobTest, ALoadWithNobodySignedInEndsWithSuccessAndReadsNothing) {
     Store32(kUserSigninStatesAddress, 0);
+    xapi::SetProfiles({});
     Fill(3);
     std::vector<uint8_t> before = Snapshot();
     EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 20, 21}));
     EXPECT_EQ(Load8(done_), 1u);
     EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Load32(kUserSigninStatesAddress), 0u);
+}
+
+// A player signed in on the console before the game started, whom no sign-in
+// refresh of the game has seen yet (the start-up's load runs before the start
+// menu): the load takes the console's state and finds the save of an earlier run.
+TEST_F(StorageJobTest, ALoadSeesAPlayerTheGameHasNotRefreshedYet) {
+    const std::vector<uint8_t> saved = Snapshot();
+    FirstSave();
+    // The next run: no refresh has run and no device is chosen.
+    Store32(kUserSigninStatesAddress, 0);
+    Store32(kSaveContentDataAddress, 0);
+    Fill(9);
+    EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 7, 19, 20, 21}));
+    EXPECT_EQ(Load8(done_), 1u);
+    EXPECT_EQ(Load32(kUserSigninStatesAddress), 1u);
+    EXPECT_EQ(Snapshot(), saved);
 }
 
 TEST_F(StorageJobTest, TheLoadJobsEndMakesTheProgressReadyWhateverItsOutcome) {

@@ -25,9 +25,9 @@ namespace fixture {
 
 // The hub's action kind that opens the records browser over the hub.
 inline constexpr int16_t kRecordsActionKind = -9;
-// The browser's record of the hub's action table: the first past the
-// extras' records.
-inline constexpr int16_t kRecordsAction = static_cast<int16_t>(kActionRecords + kExtrasEntryCount);
+// The browser's record of the hub's action table: the second past the
+// extras' records (the start menu's is the first).
+inline constexpr int16_t kRecordsAction = static_cast<int16_t>(kActionRecords + kExtrasEntryCount + 1);
 // The label of its entry (a kind 1 text of the main text file).
 inline constexpr uint32_t kRecordsLabel = 0x010000D0;
 

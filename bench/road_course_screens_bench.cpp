@@ -2,7 +2,9 @@
 // runs them from the game image's entry point through the game's own main
 // loop (seed 3): the time result's time lines after time attack's first
 // step (the decision state's frames while its screen task lives) and the
-// team result charts after team versus's match (the spotlight's frames). Each
+// team result charts after team versus's match (the spotlight's frames), and
+// the records browser over the hub on the records road (its frames while its
+// task lives: the table panels sliding in, one after the other). Each
 // frame's step (the main loop from one swap to the next and the frame's
 // sound service, what the road's step callback brackets) is timed on its
 // own, past the screen's first frames (its set-up: the character display it
@@ -18,9 +20,12 @@
 #include "bench/frame_steps.h"
 #include "bench/ratio.h"
 #include "game/flow/scenes/round_states.h"
+#include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/platform/files/file_read.h"
+#include "game/main/game_main.h"
 #include "game/records/game_state.h"
+#include "game/records/image_constants.h"
 #include "programs/matchrun/mode_screens.h"
 #include "programs/matchrun/road_run.h"
 
@@ -38,10 +43,12 @@ struct ScreenSteps {
     FrameSteps steps;
 };
 
-// The road to run and the screen whose frames are measured on it.
+// The road to run and the screen whose frames are measured on it (a result
+// screen of that kind, or the task `find` answers).
 struct ScreenRoad {
     const char* road;
     matchrun::ModeScreenKind kind;
+    GuestAddress (*find)() = nullptr;
 };
 
 // The screen task the scene flow holds in its auxiliary word now, when it is
@@ -52,6 +59,25 @@ GuestAddress ScreenTask(matchrun::ModeScreenKind kind) {
     matchrun::ModeScreenKind k;
     if (!matchrun::ModeScreenKindOf(GuestPtr<framework::TaskNode>(node)->wordA, &k) || k != kind) return 0;
     return node;
+}
+
+// The records browser's task (a node of its task class), or 0; the node
+// found is kept while it stays the browser's, so the pool is searched only
+// until it opens.
+GuestAddress BrowserTask() {
+    static GuestAddress known = 0;
+    if (known != 0 && Load32(known) == image::kDescriptorM9 &&
+        !framework::IsFreeTask(GuestPtr<framework::TaskNode>(known)))
+        return known;
+    known = 0;
+    const GuestAddress pool = Load32(framework::kTaskPoolBlockWord);
+    if (pool == 0) return 0;
+    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
+        const GuestAddress node = pool + sizeof(framework::TaskNode) * (i + 1);
+        if (Load32(node) == image::kDescriptorM9 && !framework::IsFreeTask(GuestPtr<framework::TaskNode>(node)))
+            return known = node;
+    }
+    return 0;
 }
 
 void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
@@ -66,7 +92,7 @@ void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
     uint32_t inScreen = 0;  // the frames begun with it
     run.aroundStep = [&](uint32_t frame, bool after) {
         if (!after) {
-            const GuestAddress now = ScreenTask(which.kind);
+            const GuestAddress now = which.find ? which.find() : ScreenTask(which.kind);
             inScreen = now != 0 && now == task ? inScreen + 1 : (now != 0 ? 1 : 0);
             task = now;
             meter.Begin(inScreen > kScreenStartFrames, platform::IsArchiveReadBusy() != 0);
@@ -75,7 +101,7 @@ void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
         if (!meter.begun()) return;
         if (platform::IsArchiveReadBusy() != 0) meter.MarkLoading();
         // A frame in which the screen ends is the scene flow's next step.
-        if (task != 0 && inScreen > kScreenStartFrames && ScreenTask(which.kind) == task)
+        if (task != 0 && inScreen > kScreenStartFrames && (which.find ? which.find() : ScreenTask(which.kind)) == task)
             meter.End(out.steps, frame, flow::GetGameState()->sceneState);
         else meter.Drop();
     };
@@ -115,9 +141,19 @@ void BM_RoadTeamChartsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadTeamChartsFrame)->Iterations(1)->UseManualTime();
 
-}  // namespace road_course_screens_bench
+// The records browser over the hub, from its opening until back closes it.
+void BM_RoadRecordsBrowserFrame(benchmark::State& state) {
+    ScreenFrames(state, {"records", matchrun::ModeScreenKind::kTimeResult, BrowserTask});
+}
+BENCHMARK(BM_RoadRecordsBrowserFrame)->Iterations(1)->UseManualTime();
 
+// The frame lines of the summary (in the namespace: the unity batches of
+// the sanitizer build put other files' registrars beside these).
 ZUK_BENCH_FRAME_GOALS(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
+
+}  // namespace road_course_screens_bench

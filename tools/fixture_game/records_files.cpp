@@ -153,6 +153,13 @@ void AddRecordsFiles(FixtureGame& game) {
     const uint32_t winRates = game.Place(PanelClass(PlaceholderAddress("game::frontend::DrawCharacterStatsRow")), 8);
     const uint32_t scores = game.Place(PanelClass(kDrawRankingRowB), 8);
     const uint32_t teams = game.Place(PanelClass(kDrawRankingRowC), 8);
+    // The roll's score rows (the pictures after a score table's course): a
+    // caption window with the row's count and time drawn below it, as their
+    // hook.
+    game.Put32(image::kNumberedTimeRowDescriptor + 0, 0);
+    game.Put32(image::kNumberedTimeRowDescriptor + 4, 0);
+    game.Put32(image::kNumberedTimeRowDescriptor + 8, 0);
+    game.Put32(image::kNumberedTimeRowDescriptor + 12, PlaceholderAddress("game::frontend::DrawScoreRowText"));
     // The browser's arrows: above and below the panel, and on its two sides.
     game.PutFloat(image::kRecordsArrow0Y, 100.0f);
     game.PutFloat(image::kRecordsArrow2X, 120.0f);
@@ -259,7 +266,8 @@ void AddRecordsFiles(FixtureGame& game) {
         "image: the records browser's task class (its start, its frame and its end, which frees the arrows' "
         "texture set) and its table panels' six classes (the panel's frame each, the row drawer in the sixth "
         "word: the statistics of use, the time tables, the win rates, the score tables and the team tables), "
-        "the arrows' places, the columns' sample texts and the rank and decimal cells' formats");
+        "the roll's score rows' class (the caption window and the row's count and time drawn as their hook), the "
+        "arrows' places, the columns' sample texts and the rank and decimal cells' formats");
     game.Note(
         "image: the records browser's and its panels' values (a fixture block the headless world reads, "
         "ApplyRecordsValues, named by a word of the roll's block): a panel of 960 x 480 opening and closing in 10 "

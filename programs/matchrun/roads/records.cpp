@@ -225,7 +225,7 @@ RoadPlan RecordsRoad() {
     };
     plan.stopLine = "the hub's list is back after the records browser";
     plan.stopGoal = "the records browser closed back to the hub";
-    plan.frameBound = 6'000;
+    plan.frameBound = 2'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry};
     plan.expect.notes = {"records: the hub's records entry is started", "records: the browser opens over the hub",
                          "records: category 15 slides in", "records: back closes the browser",
@@ -322,7 +322,7 @@ RoadPlan SurvivalRecordsRoad() {
     };
     plan.stopLine = "the hub's list is back after the records browser";
     plan.stopGoal = "the records browser on the course's table after survival";
-    plan.frameBound = 9'000;
+    plan.frameBound = 7'000;
     plan.expect.modes = {flow::kFlowModeTitle,   flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
                          flow::kFlowModeMatch,   flow::kFlowModeFrontEnd,      flow::kFlowModePictures,
                          flow::kFlowModeDefaultB};

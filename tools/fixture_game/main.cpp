@@ -22,6 +22,7 @@
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/grid_files.h"
 #include "tools/fixture_game/wind_fields.h"
 
 namespace fixture {
@@ -71,6 +72,7 @@ void AddEverything(FixtureGame& game) {
     AddTextElementFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
+    AddGridFiles(game);
     game.LayOutArchives();
 }
 

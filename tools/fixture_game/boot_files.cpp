@@ -19,6 +19,7 @@
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/select_files.h"
 #include "tools/fixture_game/unlock_files.h"
@@ -74,6 +75,7 @@ void AddModeTable(FixtureGame& game) {
     at = AddSelectionModes(game, at, modes);
     at = AddClosingModes(game, at, modes);
     at = AddExtrasModes(game, at, modes);
+    at = AddMapModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);

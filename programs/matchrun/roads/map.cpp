@@ -1,0 +1,137 @@
+// The map: the hub's map entry begins game mode 14 and asks for the front
+// end's own mode, where the menu flow's task starts as a re-entered front
+// end: the menus restart, load their files and boot, the current category's
+// intro and the loading screen pass, and the category menu runs. There side
+// 1's start opens the menu dialog, whose confirm on its first choice returns
+// to the running menu; an A chooses the category, whose intro and guide pages
+// (turned by A) come first as it is new, and the entry menu runs.
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/records/game_modes.h"
+#include "programs/matchrun/road_plan.h"
+#include "programs/matchrun/road_run.h"
+
+namespace matchrun {
+
+namespace {
+
+namespace flow = game::flow;
+namespace fe = game::frontend;
+using namespace zuk::input;
+
+// The watch's memory slots.
+enum Slot : size_t {
+    kLastState = 0,  // the flow's state and sub-state at the last look
+    kPhase,          // where the plan's story is
+    kPressFrame,     // the frame of side 1's last press
+};
+enum Phase : int32_t {
+    kPhaseToMenu = 0,   // until the category menu runs
+    kPhaseDialogOpen,   // start pressed: until the dialog runs
+    kPhaseDialogClose,  // A in the dialog: until the menu runs again
+    kPhaseMenus,        // A on each running menu and guide page
+};
+// Side 1 waits this long between its presses on the menus (their fades and
+// confirm timers are shorter).
+constexpr uint32_t kPressGap = 30;
+
+std::string FlowStateName(uint32_t state) {
+    switch (state) {
+        case fe::kFlowBoot: return "boot";
+        case fe::kFlowIntro: return "intro";
+        case fe::kFlowLoading: return "loading";
+        case fe::kFlowCategoryMenu: return "category menu";
+        case fe::kFlowEntryMenu: return "entry menu";
+        case fe::kFlowGridPage: return "grid page";
+        case fe::kFlowReturn: return "return";
+        case fe::kFlowMatchStarting: return "match starting";
+        case fe::kFlowCategorySwitch: return "category switch";
+        case fe::kFlowClosing: return "closing";
+        case fe::kFlowRestartToBoot: return "restart to boot";
+        case fe::kFlowRestartToReturn: return "restart to return";
+        default: return fmt::format("{:#x}", state);
+    }
+}
+
+// Side 1 presses `buttons` for one frame, at least kPressGap frames after its
+// last press; answers whether it pressed.
+bool Press(RoadWatch& w, uint16_t buttons) {
+    if (w.memory[kPressFrame] != 0 && w.now.frame < static_cast<uint32_t>(w.memory[kPressFrame]) + kPressGap)
+        return false;
+    w.pads[0].buttons = buttons;
+    w.memory[kPressFrame] = static_cast<int32_t>(w.now.frame);
+    return true;
+}
+
+void WatchTheFlow(RoadWatch& w) {
+    if (w.now.mode != flow::kFlowModeSystemHub) return;
+    const fe::FrontEndState& s = *fe::FrontEndStateBlock();
+    const uint32_t state = s.menuState, sub = s.subState;
+    const int32_t key = static_cast<int32_t>(((state & 0xFFF) << 12) | (sub & 0xFFF));
+    if (w.memory[kLastState] != key) {
+        w.memory[kLastState] = key;
+        w.Note(fmt::format("menu flow: {}, sub-state {:#x}, category {}, entry {}", FlowStateName(state), sub,
+                           static_cast<int32_t>(s.category), static_cast<int32_t>(s.entry)));
+    }
+    const bool menuRuns = state == fe::kFlowCategoryMenu && sub == fe::kSubRunning;
+    switch (w.memory[kPhase]) {
+        case kPhaseToMenu:
+            if (menuRuns && Press(w, kStart)) w.memory[kPhase] = kPhaseDialogOpen;
+            break;
+        case kPhaseDialogOpen:
+            if (state == fe::kFlowCategoryMenu && sub == fe::kSubDialog && Press(w, kButtonA))
+                w.memory[kPhase] = kPhaseDialogClose;
+            break;
+        case kPhaseDialogClose:
+            if (menuRuns) {
+                w.Note("menu flow: the dialog closed, the category menu runs again");
+                w.memory[kPhase] = kPhaseMenus;
+            }
+            break;
+        default:
+            if (sub == fe::kSubRunning || sub == fe::kSubAfterChoice ||
+                (state == fe::kFlowLoading && sub == fe::kSubRun))
+                Press(w, kButtonA);
+            break;
+    }
+}
+
+RoadPlan MapRoad() {
+    RoadPlan plan;
+    plan.name = "map";
+    plan.about =
+        "the map: the hub's map entry starts the front end's menu flow, which restarts and loads its menus, passes "
+        "the category's intro and loading screen, runs its category menu and its dialog, and chooses a category, "
+        "whose intro and guide pages lead to its entry menu";
+    plan.gameMode = flow::kGameModeMap;
+    plan.gameModeArgument = 1;
+    plan.screens = {
+        {flow::kFlowModeTitle, {kBack}},
+        {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeMap)},
+    };
+    plan.match = MatchPads::kPeoplesSides;
+    plan.watch = WatchTheFlow;
+    plan.stop = [](const RoadResult&, const RoadFrame&) {
+        const fe::FrontEndState& s = *fe::FrontEndStateBlock();
+        return s.menuState == fe::kFlowEntryMenu && s.subState == fe::kSubRunning;
+    };
+    plan.stopLine = "the map's entry menu runs";
+    plan.stopGoal = "the map's entry menu";
+    plan.frameBound = 1'600;
+    plan.expect.modes = {flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub};
+    plan.expect.notes = {"menu flow: restart to boot", "menu flow: boot", "menu flow: intro", "menu flow: loading",
+                         "menu flow: category menu, sub-state 0x105", "menu flow: category menu, sub-state 0x104",
+                         "menu flow: the dialog closed", "menu flow: entry menu, sub-state 0x100"};
+    return plan;
+}
+
+}  // namespace
+
+void AddRoads_map(RoadList& roads) { roads.Add(MapRoad()); }
+
+}  // namespace matchrun

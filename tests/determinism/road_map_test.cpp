@@ -1,8 +1,11 @@
 // The map road on the fixture game, from the image's entry point: the hub's
-// map entry begins game mode 14 in the front end's own mode, whose menu flow
-// restarts its menus, loads their files, boots, passes the intro and the
-// loading screen and runs its category menu and its dialog; an A chooses the
-// category, whose intro and guide pages lead to its entry menu. The road runs
+// map entry begins game mode 14 in the map's set-up mode, which switches to
+// the menu flow's mode, whose flow restarts its menus, loads their files,
+// boots, passes the intro and the loading screen and runs its category menu
+// and its dialog; an A chooses the category, whose intro and guide pages
+// lead to its entry menu, and the entry's book starts a fight against the
+// computer; after the fight's result and the unlock scene the flow comes
+// back and returns to the entry menu. The road runs
 // twice at once, one run per heap and stack fill, each in a process of its
 // own, shared by the suite's checks.
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
+#include "tools/fixture_game/map_files.h"
 
 namespace map_road_testing {
 
@@ -43,6 +47,9 @@ struct RoadSeen {
     int32_t modes[kMaxSteps] = {};
     uint32_t modeCount = 0;
     uint32_t boutCount = 0;
+    int32_t characters[2] = {-1, -1};
+    bool computer[2] = {false, false};
+    int32_t boutGameMode = -1, outcome = -1;
     char notes[kMaxNotes][kNoteChars] = {};
     uint32_t noteCount = 0;
     int32_t gameMode = -1;
@@ -69,6 +76,15 @@ RoadSeen RunMapRoad(int fill) {
     s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
     for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
     s.boutCount = static_cast<uint32_t>(road.bouts.size());
+    if (!road.bouts.empty()) {
+        const matchrun::RoadBout& b = road.bouts.front();
+        for (int k = 0; k < 2; ++k) {
+            s.characters[k] = b.characters[k];
+            s.computer[k] = b.computer[k];
+        }
+        s.boutGameMode = b.gameMode;
+        s.outcome = b.outcome;
+    }
     s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
     for (uint32_t i = 0; i < s.noteCount; ++i) road.notes[i].second.copy(s.notes[i], kNoteChars - 1);
     s.gameMode = road.gameMode;
@@ -107,7 +123,7 @@ testing::AssertionResult NotedInOrder(const RoadSeen& s, const std::vector<std::
     return testing::AssertionSuccess();
 }
 
-TEST(MapRoad, BothFillsReachTheEntryMenuWithOneHashStream) {
+TEST(MapRoad, BothFillsComeBackToTheEntryMenuAfterTheFightWithOneHashStream) {
     const std::vector<RoadSeen>& runs = BothFills();
     ASSERT_EQ(runs.size(), 2u);
     const RoadSeen& a = runs[0];
@@ -121,17 +137,17 @@ TEST(MapRoad, BothFillsReachTheEntryMenuWithOneHashStream) {
     EXPECT_EQ(Notes(a), Notes(b));
 }
 
-// The hub's map entry asks for the front end's own mode (24) with game mode
-// 14; no bout opens on the way.
-TEST(MapRoad, TheHubsMapEntryStartsTheFrontEndsModeInGameModeFourteen) {
+// The hub's map entry asks for the map's set-up (mode 24) with game mode 14,
+// which switches to the menu flow's mode (28); the flow's fight is the match
+// (mode 7), after which the unlock scene (16) leaves for the flow's mode again.
+TEST(MapRoad, TheMapsModesRunFromTheSetUpToTheFlowTheFightAndBack) {
     const RoadSeen& a = BothFills()[0];
-    const std::vector<int32_t> modes = {flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen,
-                                        flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
-                                        flow::kFlowModeTitle,        flow::kFlowModeFrontEndEntry,
-                                        flow::kFlowModeSystemHub};
+    const std::vector<int32_t> modes = {
+        flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
+        flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub,    flow::kFlowModeSettings,
+        flow::kFlowModeMatch,    flow::kFlowModeFrontEnd,      flow::kFlowModeSettings};
     EXPECT_EQ(Modes(a), modes);
     EXPECT_EQ(a.gameMode, flow::kGameModeMap);
-    EXPECT_EQ(a.boutCount, 0u);
 }
 
 // The flow's task starts as a re-entered front end (the restart to the
@@ -140,8 +156,9 @@ TEST(MapRoad, TheHubsMapEntryStartsTheFrontEndsModeInGameModeFourteen) {
 // the running menu. An A then chooses the category (the pad pass's copy of
 // the A into a start taken back): the category is new, so its intro and its
 // guide pages come first (the flow boots again with the entry menu as its
-// return state), and A on the last page leads to the entry menu.
-TEST(MapRoad, TheFlowGoesFromItsCategoryMenuAndDialogToTheChosenCategorysEntryMenu) {
+// return state), and A on the last page leads to the entry menu, where an A
+// opens the entry's book.
+TEST(MapRoad, TheFlowGoesFromItsCategoryMenuAndDialogToTheChosenCategorysEntryAndItsBook) {
     const RoadSeen& a = BothFills()[0];
     EXPECT_TRUE(NotedInOrder(
         a, {"menu flow: restart to boot", "menu flow: boot", "menu flow: intro", "menu flow: loading",
@@ -149,10 +166,28 @@ TEST(MapRoad, TheFlowGoesFromItsCategoryMenuAndDialogToTheChosenCategorysEntryMe
             "menu flow: category menu, sub-state 0x104", "menu flow: category menu, sub-state 0x105",
             "menu flow: the dialog closed", "menu flow: entry menu, sub-state 0x100", "menu flow: boot",
             "menu flow: intro", "menu flow: loading, sub-state 0x102", "menu flow: entry menu, sub-state 0x100",
-            "menu flow: entry menu, sub-state 0x105"}));
+            "menu flow: entry menu, sub-state 0x105", "menu flow: entry menu, sub-state 0x106"}));
+}
+
+// The book's confirm starts the entry's fight: side 1's character from the
+// entry's first line-up against its one opponent, the computer's, in game
+// mode 14; it runs to the round's ten seconds. Its result counts out, and
+// the flow restarts to its return state (0x10F, as it waited for the match
+// in 0x10A), returns and runs the entry menu again.
+TEST(MapRoad, TheBooksConfirmStartsTheEntrysFightAndTheFlowReturnsToTheEntryMenu) {
+    const RoadSeen& a = BothFills()[0];
+    ASSERT_EQ(a.boutCount, 1u);
+    EXPECT_EQ(a.characters[0], fixture::kMapFightCharacter);
+    EXPECT_EQ(a.characters[1], fixture::kMapFightOpponent);
+    EXPECT_FALSE(a.computer[0]);
+    EXPECT_TRUE(a.computer[1]);
+    EXPECT_EQ(a.boutGameMode, flow::kGameModeMap);
+    EXPECT_TRUE(a.outcome == 11 || a.outcome == 13) << a.outcome;
+    EXPECT_TRUE(NotedInOrder(a, {"menu flow: entry menu, sub-state 0x106", "map fight: the result has counted out",
+                                 "menu flow: restart to return", "menu flow: return, sub-state 0x100",
+                                 "menu flow: entry menu, sub-state 0x100", "menu flow: entry menu, sub-state 0x105"}));
     EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowEntryMenu));
     EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
-    EXPECT_EQ(a.returnState, static_cast<uint32_t>(fe::kFlowEntryMenu));
 }
 
 }  // namespace map_road_testing

@@ -23,6 +23,7 @@
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/grid_files.h"
+#include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/wind_fields.h"
 
 namespace fixture {
@@ -72,6 +73,7 @@ void AddEverything(FixtureGame& game) {
     AddTextElementFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
+    AddMapFiles(game);
     AddGridFiles(game);
     game.LayOutArchives();
 }

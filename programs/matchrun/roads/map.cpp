@@ -1,10 +1,16 @@
-// The map: the hub's map entry begins game mode 14 and asks for the front
-// end's own mode, where the menu flow's task starts as a re-entered front
-// end: the menus restart, load their files and boot, the current category's
-// intro and the loading screen pass, and the category menu runs. There side
-// 1's start opens the menu dialog, whose confirm on its first choice returns
-// to the running menu; an A chooses the category, whose intro and guide pages
-// (turned by A) come first as it is new, and the entry menu runs.
+// The map: the hub's map entry begins game mode 14 and asks for the map's
+// set-up mode, which points the category states at the settings block and
+// switches to the menu flow's mode, where the flow's task starts as a
+// re-entered front end: the menus restart, load their files and boot, the
+// current category's intro and the loading screen pass, and the category
+// menu runs. There side 1's start opens the menu dialog, whose confirm on its
+// first choice returns to the running menu; an A chooses the category, whose
+// intro and guide pages (turned by A) come first as it is new, and the entry
+// menu runs. An A opens the entry's book and another confirms it: the flow
+// writes the match configuration and switches to the match, a fight of side
+// 1 against the computer. Its result counts out, side 1's start goes on, the
+// unlock scene passes and the flow's mode comes back, whose flow returns
+// from the match to the entry menu, where the road ends.
 #include <cstdint>
 #include <string>
 
@@ -29,6 +35,7 @@ enum Slot : size_t {
     kLastState = 0,  // the flow's state and sub-state at the last look
     kPhase,          // where the plan's story is
     kPressFrame,     // the frame of side 1's last press
+    kResultSeen,     // the fight's result counted out
 };
 enum Phase : int32_t {
     kPhaseToMenu = 0,   // until the category menu runs
@@ -42,19 +49,32 @@ constexpr uint32_t kPressGap = 30;
 
 std::string FlowStateName(uint32_t state) {
     switch (state) {
-        case fe::kFlowBoot: return "boot";
-        case fe::kFlowIntro: return "intro";
-        case fe::kFlowLoading: return "loading";
-        case fe::kFlowCategoryMenu: return "category menu";
-        case fe::kFlowEntryMenu: return "entry menu";
-        case fe::kFlowGridPage: return "grid page";
-        case fe::kFlowReturn: return "return";
-        case fe::kFlowMatchStarting: return "match starting";
-        case fe::kFlowCategorySwitch: return "category switch";
-        case fe::kFlowClosing: return "closing";
-        case fe::kFlowRestartToBoot: return "restart to boot";
-        case fe::kFlowRestartToReturn: return "restart to return";
-        default: return fmt::format("{:#x}", state);
+        case fe::kFlowBoot:
+            return "boot";
+        case fe::kFlowIntro:
+            return "intro";
+        case fe::kFlowLoading:
+            return "loading";
+        case fe::kFlowCategoryMenu:
+            return "category menu";
+        case fe::kFlowEntryMenu:
+            return "entry menu";
+        case fe::kFlowGridPage:
+            return "grid page";
+        case fe::kFlowReturn:
+            return "return";
+        case fe::kFlowMatchStarting:
+            return "match starting";
+        case fe::kFlowCategorySwitch:
+            return "category switch";
+        case fe::kFlowClosing:
+            return "closing";
+        case fe::kFlowRestartToBoot:
+            return "restart to boot";
+        case fe::kFlowRestartToReturn:
+            return "restart to return";
+        default:
+            return fmt::format("{:#x}", state);
     }
 }
 
@@ -69,7 +89,21 @@ bool Press(RoadWatch& w, uint16_t buttons) {
 }
 
 void WatchTheFlow(RoadWatch& w) {
-    if (w.now.mode != flow::kFlowModeSystemHub) return;
+    if (w.now.mode == flow::kFlowModeMatch) {
+        // The fight: side 1 presses on; the decision waits for the result's
+        // count (the front end's panel mode 4), then side 1's start goes on.
+        PressOnInTheFight(w.now, w.pads);
+        const bool counted = fe::FrontEndStateBlock()->panelMode == 4u;
+        if (w.now.sceneState == flow::kSceneStateRoundDecision && w.now.stateFrames > 0 && counted) {
+            if (w.memory[kResultSeen] == 0) {
+                w.memory[kResultSeen] = 1;
+                w.Note("map fight: the result has counted out");
+            }
+            Press(w, kStart);
+        }
+        return;
+    }
+    if (w.now.mode != flow::kFlowModeSettings) return;
     const fe::FrontEndState& s = *fe::FrontEndStateBlock();
     const uint32_t state = s.menuState, sub = s.subState;
     const int32_t key = static_cast<int32_t>(((state & 0xFFF) << 12) | (sub & 0xFFF));
@@ -105,9 +139,9 @@ RoadPlan MapRoad() {
     RoadPlan plan;
     plan.name = "map";
     plan.about =
-        "the map: the hub's map entry starts the front end's menu flow, which restarts and loads its menus, passes "
-        "the category's intro and loading screen, runs its category menu and its dialog, and chooses a category, "
-        "whose intro and guide pages lead to its entry menu";
+        "the map: the hub's map entry starts the front end's menu flow, which restarts and loads its menus, runs "
+        "its category menu and its dialog, chooses a category (its intro and guide pages first) and an entry, whose "
+        "book starts a fight against the computer; after its result the flow comes back to the entry menu";
     plan.gameMode = flow::kGameModeMap;
     plan.gameModeArgument = 1;
     plan.screens = {
@@ -116,17 +150,25 @@ RoadPlan MapRoad() {
     };
     plan.match = MatchPads::kPeoplesSides;
     plan.watch = WatchTheFlow;
-    plan.stop = [](const RoadResult&, const RoadFrame&) {
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
         const fe::FrontEndState& s = *fe::FrontEndStateBlock();
-        return s.menuState == fe::kFlowEntryMenu && s.subState == fe::kSubRunning;
+        return now.mode == flow::kFlowModeSettings && !road.bouts.empty() && s.menuState == fe::kFlowEntryMenu &&
+               s.subState == fe::kSubRunning;
     };
-    plan.stopLine = "the map's entry menu runs";
-    plan.stopGoal = "the map's entry menu";
-    plan.frameBound = 1'600;
-    plan.expect.modes = {flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub};
-    plan.expect.notes = {"menu flow: restart to boot", "menu flow: boot", "menu flow: intro", "menu flow: loading",
-                         "menu flow: category menu, sub-state 0x105", "menu flow: category menu, sub-state 0x104",
-                         "menu flow: the dialog closed", "menu flow: entry menu, sub-state 0x100"};
+    plan.stopLine = "the map's entry menu runs again after its fight";
+    plan.stopGoal = "the map's entry menu after its fight";
+    plan.frameBound = 3'000;
+    plan.expect.modes = {flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub, flow::kFlowModeSettings,
+                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
+    plan.expect.sceneStates = {flow::kSceneStateRoundStart, flow::kSceneStateFight, flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"menu flow: restart to boot",
+                         "menu flow: category menu, sub-state 0x104",
+                         "menu flow: the dialog closed",
+                         "menu flow: entry menu, sub-state 0x106",
+                         "map fight: the result has counted out",
+                         "menu flow: restart to return",
+                         "menu flow: return"};
     return plan;
 }
 

@@ -22,15 +22,16 @@ constexpr uint32_t kBandStep = 1000;
 }  // namespace
 
 void AddGridFiles(FixtureGame& game) {
-    game.Note("resident data file entries 3 and 4 (page 0's map and list layouts): map group 0 keeps the one cell "
-              "every fight reads; group " +
-              std::to_string(kGridGroup) +
-              " is the map's grid, row 0: a start cell (kind 0) linked to a bookable fight (kind 3) linked to a "
-              "second (kind 5), each fight character " +
-              std::to_string(kGridOwnCharacter) + " against " + std::to_string(kGridOpponent) + " worth " +
-              std::to_string(kGridFightPoints) + " points and " + std::to_string(kGridFightFunds) +
-              " in currency; list entry (" + std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) +
-              ") is kind 15, a grid of group " + std::to_string(kGridGroup));
+    game.Note(
+        "resident data file entries 3 and 4 (page 0's map and list layouts): map group 0 keeps the one cell "
+        "every fight reads; group " +
+        std::to_string(kGridGroup) +
+        " is the map's grid, column 0: a start cell (kind 0) linked to a bookable fight (kind 3) linked to a "
+        "second (kind 5), each fight character " +
+        std::to_string(kGridOwnCharacter) + " against " + std::to_string(kGridOpponent) + " worth " +
+        std::to_string(kGridFightPoints) + " points and " + std::to_string(kGridFightFunds) +
+        " in currency; list entry (" + std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) +
+        ") is kind 15, a grid of group " + std::to_string(kGridGroup));
     const Bytes picture =
         game::render::device_testing::BuildParFile({{"grid_page.tex", 0, TextureImage(32, 32, 0xFF305070)}});
     PutOwnMember(game, game::flow::kBootArchive, kGridFileA, picture, "the grid page's picture");

@@ -62,8 +62,8 @@ TEST_F(FixtureResidentFileTest, TheFrontEndBindsEveryRecordWithoutARefusal) {
             << page;
         GuestPtr<ListLayoutRecord> list = GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page;
         EXPECT_EQ(list->file, game::framework::GetOffsetTableEntry(block, kResidentListEntries[page])) << page;
-        // Page 0's list also holds the map's grid entry.
-        EXPECT_EQ(list->cellCount, page == 0 ? fixture::GridListPage().cells.size() : 1u) << page;
+        // Both books' lists are the map's: its fight's cell and the grid's entry.
+        EXPECT_EQ(list->cellCount, 2u) << page;
     }
 }
 
@@ -93,36 +93,35 @@ TEST_F(FixtureResidentFileTest, TheMapsGridOpensCellByCellFromItsListEntry) {
     EXPECT_EQ(Load32(cursor), 0u);
     EXPECT_EQ(Load32(cursor + 4), 0u);
     ResetGridCellMarks(page, 0);
-    EXPECT_EQ(GetCellLinkMask(page, 0, 0), kLinkNextColumn);
+    EXPECT_EQ(GetCellLinkMask(page, 0, 0), kLinkNextRow);
     // The start and the first fight are open, the second fight not yet.
     EXPECT_EQ(page->movePermission[0][0] & 1, 1);
-    EXPECT_EQ(page->movePermission[0][1] & 1, 1);
-    EXPECT_EQ(page->movePermission[0][2] & 1, 0);
+    EXPECT_EQ(page->movePermission[1][0] & 1, 1);
+    EXPECT_EQ(page->movePermission[2][0] & 1, 0);
     EXPECT_EQ(IsCellFlagClear(page, 0, 0), 1);  // a choice there asks to leave
-    EXPECT_EQ(IsCellFlagClear(page, 0, 1), 0);  // a choice there starts its fight
+    EXPECT_EQ(IsCellFlagClear(page, 1, 0), 0);  // a choice there starts its fight
     // As a fight started from the grid reads it.
     s.gridSource = 1;
-    s.gridRow = 0;
-    s.gridColumn = 1;
+    s.gridRow = 1;
+    s.gridColumn = 0;
     EXPECT_EQ(IsCursorEntryFlagged(), 1u);
     EXPECT_EQ(GetCurrentCellShortA(), fixture::kGridFightPoints);
     EXPECT_EQ(GetPageGridValue(), fixture::kGridFightFunds);
     EXPECT_EQ(GetCurrentCellShortB(), -1);
     // The fight's line-up: one member a side.
-    EXPECT_EQ(PageOptionByteA(page, 0, 1, 0), fixture::kGridOwnCharacter);
-    EXPECT_EQ(PageOptionByteB(page, 0, 1, 0), fixture::kGridOpponent);
-    EXPECT_EQ(MapOptionRun(page, 0, 1).countA, 1);
-    EXPECT_EQ(MapOptionRun(page, 0, 1).countB, 1);
-    // Neither life nor the round's time is set between rounds: the fight's defaults hold.
-    EXPECT_EQ(PageOptionPlain14(page, 0, 1, 0), -1);
-    EXPECT_EQ(PageOptionFlagged14(page, 0, 1, 0), 0);
-    EXPECT_EQ(PageOptionPlain16(page, 0, 1, 0), -1);
-    EXPECT_EQ(PageOptionPlain18(page, 0, 1, 0), -1);
-    EXPECT_EQ(GetCurrentCellOption18(0), -1);
+    EXPECT_EQ(PageOptionByteA(page, 1, 0, 0), fixture::kGridOwnCharacter);
+    EXPECT_EQ(PageOptionByteB(page, 1, 0, 0), fixture::kGridOpponent);
+    EXPECT_EQ(MapOptionRun(page, 1, 0).countA, 1);
+    EXPECT_EQ(MapOptionRun(page, 1, 0).countB, 1);
+    // Neither side's life is set between rounds (the fight's defaults hold); a round lasts the grid's seconds.
+    EXPECT_EQ(PageOptionPlain14(page, 1, 0, 0), -1);
+    EXPECT_EQ(PageOptionFlagged14(page, 1, 0, 0), 0);
+    EXPECT_EQ(PageOptionPlain16(page, 1, 0, 0), -1);
+    EXPECT_EQ(GetCurrentCellOption18(0), fixture::kGridFightSeconds);
     // A fight won there opens the next.
-    VisitGridCell(page, 0, 1);
-    EXPECT_EQ(page->movePermission[0][1] & 2, 2);
-    EXPECT_EQ(page->movePermission[0][2] & 1, 1);
+    VisitGridCell(page, 1, 0);
+    EXPECT_EQ(page->movePermission[1][0] & 2, 2);
+    EXPECT_EQ(page->movePermission[2][0] & 1, 1);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // and its dialog; an A chooses the category, whose intro and guide pages
 // lead to its entry menu, and the entry's book starts a fight against the
 // computer; after the fight's result and the unlock scene the flow comes
-// back and returns to the entry menu. The road runs
+// back and returns to the entry menu, whose dialog's leave box leaves the map
+// for the hub. The road runs
 // twice at once, one run per heap and stack fill, each in a process of its
 // own, shared by the suite's checks.
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "game/frontend/menu_flow/frontend_flow.h"
-#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
@@ -28,7 +27,6 @@
 namespace map_road_testing {
 
 namespace flow = game::flow;
-namespace fe = game::frontend;
 
 constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxSteps = 32;
@@ -53,8 +51,6 @@ struct RoadSeen {
     char notes[kMaxNotes][kNoteChars] = {};
     uint32_t noteCount = 0;
     int32_t gameMode = -1;
-    // The flow's words as the road ends.
-    uint32_t menuState = 0, subState = 0, returnState = 0;
 };
 
 RoadSeen RunMapRoad(int fill) {
@@ -88,10 +84,6 @@ RoadSeen RunMapRoad(int fill) {
     s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
     for (uint32_t i = 0; i < s.noteCount; ++i) road.notes[i].second.copy(s.notes[i], kNoteChars - 1);
     s.gameMode = road.gameMode;
-    const fe::FrontEndState& state = *fe::FrontEndStateBlock();
-    s.menuState = state.menuState;
-    s.subState = state.subState;
-    s.returnState = state.returnState;
     return s;
 }
 
@@ -123,7 +115,7 @@ testing::AssertionResult NotedInOrder(const RoadSeen& s, const std::vector<std::
     return testing::AssertionSuccess();
 }
 
-TEST(MapRoad, BothFillsComeBackToTheEntryMenuAfterTheFightWithOneHashStream) {
+TEST(MapRoad, BothFillsFightFromTheFlowAndLeaveTheMapWithOneHashStream) {
     const std::vector<RoadSeen>& runs = BothFills();
     ASSERT_EQ(runs.size(), 2u);
     const RoadSeen& a = runs[0];
@@ -139,20 +131,22 @@ TEST(MapRoad, BothFillsComeBackToTheEntryMenuAfterTheFightWithOneHashStream) {
 
 // The hub's map entry asks for the map's set-up (mode 24) with game mode 14,
 // which switches to the menu flow's mode (28); the flow's fight is the match
-// (mode 7), after which the unlock scene (16) leaves for the flow's mode again.
+// (mode 7), after which the unlock scene (16) leaves for the flow's mode
+// again; the map left from its leave box passes the unlock scene once more,
+// which leaves for the title (5), whose press opens the hub (40) again.
 TEST(MapRoad, TheMapsModesRunFromTheSetUpToTheFlowTheFightAndBack) {
     const RoadSeen& a = BothFills()[0];
     const std::vector<int32_t> modes = {
         flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
         flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub,    flow::kFlowModeSettings,
-        flow::kFlowModeMatch,    flow::kFlowModeFrontEnd,      flow::kFlowModeSettings};
+        flow::kFlowModeMatch,    flow::kFlowModeFrontEnd,      flow::kFlowModeSettings,     flow::kFlowModeFrontEnd,
+        flow::kFlowModeTitle,    flow::kFlowModeFrontEndEntry};
     EXPECT_EQ(Modes(a), modes);
-    EXPECT_EQ(a.gameMode, flow::kGameModeMap);
 }
 
 // The flow's task starts as a re-entered front end (the restart to the
 // boot), boots, shows the intro and the loading screen, and runs the
-// category menu; start there opens the dialog and A in the dialog returns to
+// category menu; start there opens the dialog and B in the dialog returns to
 // the running menu. An A then chooses the category (the pad pass's copy of
 // the A into a start taken back): the category is new, so its intro and its
 // guide pages come first (the flow boots again with the entry menu as its
@@ -186,8 +180,17 @@ TEST(MapRoad, TheBooksConfirmStartsTheEntrysFightAndTheFlowReturnsToTheEntryMenu
     EXPECT_TRUE(NotedInOrder(a, {"menu flow: entry menu, sub-state 0x106", "map fight: the result has counted out",
                                  "menu flow: restart to return", "menu flow: return, sub-state 0x100",
                                  "menu flow: entry menu, sub-state 0x100", "menu flow: entry menu, sub-state 0x105"}));
-    EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowEntryMenu));
-    EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
+}
+
+// Back on the entry menu, start opens its dialog, whose own page's confirm
+// (two screens open) asks whether to leave the map: the leave box opens on
+// its "no", up moves it to "yes" and A confirms, which raises the mode flow's
+// exit; the unlock scene then leaves for the title.
+TEST(MapRoad, TheEntryMenusDialogLeavesTheMapThroughItsLeaveBoxForTheHub) {
+    const RoadSeen& a = BothFills()[0];
+    EXPECT_TRUE(NotedInOrder(a, {"menu flow: return, sub-state 0x100", "menu flow: entry menu, sub-state 0x105",
+                                 "menu flow: entry menu, sub-state 0x104", "menu flow: entry menu, sub-state 0x10b",
+                                 "menu flow: the leave box's yes confirmed"}));
 }
 
 }  // namespace map_road_testing

@@ -4,9 +4,11 @@
 #include "tools/fixture_game/grid_files.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menus/menu_screens.h"
 
 namespace fixture {
 
@@ -111,6 +113,54 @@ void PutCategoryTable(FixtureGame& game) {
               "; the others no entries");
 }
 
+// The menu dialogs of the category and the entry menu (pages 22 and 23, where
+// the game keeps them): a row that goes back to the running menu (choice 0)
+// and one that asks whether to leave the map (choice 5), each row a call of
+// the flow's choice setter; the page takes the controlling pad's input and
+// opens and closes at once.
+constexpr uint32_t kSetChoice0 = 0x82149238, kSetChoice5 = 0x821492B0;
+constexpr uint32_t kDialogRows[] = {kSetChoice0, kSetChoice5};
+constexpr uint32_t kRowAvailable = 1;
+
+uint32_t DialogRows(FixtureGame& game) {
+    namespace fe = ::game::frontend;
+    Bytes rows((std::size(kDialogRows) + 1) * sizeof(fe::MenuEntry), 0);
+    for (size_t r = 0; r < std::size(kDialogRows); ++r) {
+        Bytes item(sizeof(fe::MenuCallItem), 0);
+        SetBe32(item, offsetof(fe::MenuCallItem, routine), kDialogRows[r]);
+        const size_t at = r * sizeof(fe::MenuEntry);
+        SetBe32(rows, at + offsetof(fe::MenuEntry, kind), fe::kRowCall);
+        SetBe32(rows, at + offsetof(fe::MenuEntry, item), game.Place(item, 4));
+        SetBe32(rows, at + offsetof(fe::MenuEntry, availability), kRowAvailable);
+    }
+    SetBe32(rows, std::size(kDialogRows) * sizeof(fe::MenuEntry) + offsetof(fe::MenuEntry, kind), fe::kRowEnd);
+    return game.Place(rows, 4);
+}
+
+void PutDialogPages(FixtureGame& game) {
+    namespace fe = ::game::frontend;
+    const uint32_t rows = DialogRows(game);
+    const int32_t count = static_cast<int32_t>(std::size(kDialogRows));
+    for (uint32_t page : {fe::kPage22Screen, fe::kPage23Screen}) {
+        Bytes d(sizeof(fe::ScreenDescriptor), 0);
+        SetBeFloat(d, offsetof(fe::ScreenDescriptor, anchorX), 440.0f);
+        SetBeFloat(d, offsetof(fe::ScreenDescriptor, anchorY), 240.0f);
+        SetBeFloat(d, offsetof(fe::ScreenDescriptor, width), 400.0f);
+        SetBeFloat(d, offsetof(fe::ScreenDescriptor, height), 20.0f * static_cast<float>(count));
+        SetBe32(d, offsetof(fe::ScreenDescriptor, entries), rows);
+        SetBe32(d, offsetof(fe::ScreenDescriptor, rowCount), static_cast<uint32_t>(count));
+        SetBe32(d, offsetof(fe::ScreenDescriptor, inputEnableValue), 1);
+        SetBe16(d, offsetof(fe::ScreenDescriptor, openKind), 2);
+        SetBe16(d, offsetof(fe::ScreenDescriptor, closeKind), 4);
+        SetBe16(d, offsetof(fe::ScreenDescriptor, openFrames), 8);
+        SetBe16(d, offsetof(fe::ScreenDescriptor, closeFrames), 8);
+        game.PutBytes(page, d);
+    }
+    game.Note(
+        "image: the map's menu dialogs (pages 22 and 23, the category and the entry menu's): two rows, each a call "
+        "of the flow's choice setter: back to the running menu (choice 0), leave the map (choice 5, its yes/no box)");
+}
+
 }  // namespace
 
 uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names) {
@@ -128,6 +178,7 @@ uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names) {
 
 void AddMapFiles(FixtureGame& game) {
     PutCategoryTable(game);
+    PutDialogPages(game);
     game.Note("resident data file, entries 4 and 8: the books' list layouts: category " +
               std::to_string(kMapFightCategory) + "'s entry " + std::to_string(kMapFightEntry) +
               " a fight (cell kind 1) of character " + std::to_string(kMapFightCharacter) + " against character " +

@@ -10,7 +10,10 @@
 // writes the match configuration and switches to the match, a fight of side
 // 1 against the computer. Its result counts out, side 1's start goes on, the
 // unlock scene passes and the flow's mode comes back, whose flow returns
-// from the match to the entry menu, where the road ends.
+// from the match to the entry menu. There side 1's start opens the entry
+// menu's dialog, whose own page's confirm asks whether to leave the map; up
+// moves the box to its yes, A confirms it, and the unlock scene leads back to
+// the hub, where the road ends.
 #include <cstdint>
 #include <string>
 
@@ -40,8 +43,11 @@ enum Slot : size_t {
 enum Phase : int32_t {
     kPhaseToMenu = 0,   // until the category menu runs
     kPhaseDialogOpen,   // start pressed: until the dialog runs
-    kPhaseDialogClose,  // A in the dialog: until the menu runs again
-    kPhaseMenus,        // A on each running menu and guide page
+    kPhaseDialogClose,  // B in the dialog: until the menu runs again
+    kPhaseMenus,        // A on each running menu and guide page, until the fight
+    kPhaseLeaveDialog,  // back on the entry menu: start pressed, until the dialog runs
+    kPhaseLeaveRow,     // the dialog runs: A (its own page's confirm asks whether to leave)
+    kPhaseLeaveBox,     // the leave box: up to its yes, A
 };
 // Side 1 waits this long between its presses on the menus (their fades and
 // confirm timers are shorter).
@@ -118,7 +124,7 @@ void WatchTheFlow(RoadWatch& w) {
             if (menuRuns && Press(w, kStart)) w.memory[kPhase] = kPhaseDialogOpen;
             break;
         case kPhaseDialogOpen:
-            if (state == fe::kFlowCategoryMenu && sub == fe::kSubDialog && Press(w, kButtonA))
+            if (state == fe::kFlowCategoryMenu && sub == fe::kSubDialog && Press(w, kButtonB))
                 w.memory[kPhase] = kPhaseDialogClose;
             break;
         case kPhaseDialogClose:
@@ -127,10 +133,32 @@ void WatchTheFlow(RoadWatch& w) {
                 w.memory[kPhase] = kPhaseMenus;
             }
             break;
-        default:
-            if (sub == fe::kSubRunning || sub == fe::kSubAfterChoice ||
-                (state == fe::kFlowLoading && sub == fe::kSubRun))
+        case kPhaseMenus:
+            if (!w.road.bouts.empty()) {
+                if (state == fe::kFlowEntryMenu && sub == fe::kSubRunning && Press(w, kStart))
+                    w.memory[kPhase] = kPhaseLeaveDialog;
+            } else if (sub == fe::kSubRunning || sub == fe::kSubAfterChoice ||
+                       (state == fe::kFlowLoading && sub == fe::kSubRun)) {
                 Press(w, kButtonA);
+            }
+            break;
+        case kPhaseLeaveDialog:
+            if (sub == fe::kSubDialog) w.memory[kPhase] = kPhaseLeaveRow;
+            break;
+        case kPhaseLeaveRow:
+            if (sub == fe::kSubLeaveBox) {
+                w.memory[kPhase] = kPhaseLeaveBox;
+                w.memory[kPressFrame] = static_cast<int32_t>(w.now.frame);
+            } else if (sub == fe::kSubDialog) {
+                Press(w, kButtonA);
+            }
+            break;
+        case kPhaseLeaveBox:
+            // The box opens on its "no"; up moves to "yes".
+            if (sub == fe::kSubLeaveBox && Press(w, s.pageTurn != 0 ? kDpadUp : kButtonA) && s.pageTurn == 0)
+                w.Note("menu flow: the leave box's yes confirmed");
+            break;
+        default:
             break;
     }
 }
@@ -141,7 +169,8 @@ RoadPlan MapRoad() {
     plan.about =
         "the map: the hub's map entry starts the front end's menu flow, which restarts and loads its menus, runs "
         "its category menu and its dialog, chooses a category (its intro and guide pages first) and an entry, whose "
-        "book starts a fight against the computer; after its result the flow comes back to the entry menu";
+        "book starts a fight against the computer; after its result the flow comes back to the entry menu, whose "
+        "dialog's leave box leaves the map for the hub";
     plan.gameMode = flow::kGameModeMap;
     plan.gameModeArgument = 1;
     plan.screens = {
@@ -150,13 +179,9 @@ RoadPlan MapRoad() {
     };
     plan.match = MatchPads::kPeoplesSides;
     plan.watch = WatchTheFlow;
-    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
-        const fe::FrontEndState& s = *fe::FrontEndStateBlock();
-        return now.mode == flow::kFlowModeSettings && !road.bouts.empty() && s.menuState == fe::kFlowEntryMenu &&
-               s.subState == fe::kSubRunning;
-    };
-    plan.stopLine = "the map's entry menu runs again after its fight";
-    plan.stopGoal = "the map's entry menu after its fight";
+    plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeFrontEndEntry, "menu flow: the leave box's yes confirmed");
+    plan.stopLine = "the hub starts again after the map was left";
+    plan.stopGoal = "the hub after the map's leave box";
     plan.frameBound = 3'000;
     plan.expect.modes = {flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub, flow::kFlowModeSettings,
                          flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
@@ -168,7 +193,9 @@ RoadPlan MapRoad() {
                          "menu flow: entry menu, sub-state 0x106",
                          "map fight: the result has counted out",
                          "menu flow: restart to return",
-                         "menu flow: return"};
+                         "menu flow: return",
+                         "menu flow: entry menu, sub-state 0x10b",
+                         "menu flow: the leave box's yes confirmed"};
     return plan;
 }
 

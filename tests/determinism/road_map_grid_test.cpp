@@ -191,12 +191,12 @@ TEST(MapGridRoad, TheGridsEntryOpensItsPageWhoseFightStartsFromTheGrid) {
     const RoadSeen& a = BothFills()[0];
     EXPECT_TRUE(NotedInOrder(
         a, {"menu flow: entry menu, sub-state 0x105", "grid: the first entry's fight starts",
-            "grid: the first fight's result has counted out (result 0, grid source 0",
-            "menu flow: restart to return", "menu flow: return, sub-state 0x100",
-            "grid: the entry menu runs again after the first fight", "grid: the grid's entry (0, 1)",
-            "menu flow: entry menu, sub-state 0x106, category 0, entry 1", "menu flow: grid page, sub-state 0x100",
-            "grid: cursor at row 0, column 0 of group 1", "grid: the grid page runs",
-            "grid: cursor at row 1, column 0 of group 1", "grid: the cursor is on the first fight",
+            "grid: the first fight's result has counted out (result 0, grid source 0", "menu flow: restart to return",
+            "menu flow: return, sub-state 0x100", "grid: the entry menu runs again after the first fight",
+            "grid: the grid's entry (0, 1)", "menu flow: entry menu, sub-state 0x106, category 0, entry 1",
+            "menu flow: grid page, sub-state 0x100", "grid: cursor at row 0, column 0 of group 1",
+            "grid: the grid page runs", "grid: cursor at row 1, column 0 of group 1",
+            "grid: the cursor is on the first fight",
             "grid: the fight starts from the grid (source 1, cell row 1, column 0)",
             "grid: the grid fight's result has counted out (result 2, grid source 1, cell mark 0x3)",
             "menu flow: return, sub-state 0x100", "menu flow: entry menu, sub-state 0x105, category 0, entry 1",

@@ -58,19 +58,32 @@ constexpr uint32_t kAnnouncementFrames = 240;
 
 std::string FlowStateName(uint32_t state) {
     switch (state) {
-        case fe::kFlowBoot: return "boot";
-        case fe::kFlowIntro: return "intro";
-        case fe::kFlowLoading: return "loading";
-        case fe::kFlowCategoryMenu: return "category menu";
-        case fe::kFlowEntryMenu: return "entry menu";
-        case fe::kFlowGridPage: return "grid page";
-        case fe::kFlowReturn: return "return";
-        case fe::kFlowMatchStarting: return "match starting";
-        case fe::kFlowCategorySwitch: return "category switch";
-        case fe::kFlowClosing: return "closing";
-        case fe::kFlowRestartToBoot: return "restart to boot";
-        case fe::kFlowRestartToReturn: return "restart to return";
-        default: return fmt::format("{:#x}", state);
+        case fe::kFlowBoot:
+            return "boot";
+        case fe::kFlowIntro:
+            return "intro";
+        case fe::kFlowLoading:
+            return "loading";
+        case fe::kFlowCategoryMenu:
+            return "category menu";
+        case fe::kFlowEntryMenu:
+            return "entry menu";
+        case fe::kFlowGridPage:
+            return "grid page";
+        case fe::kFlowReturn:
+            return "return";
+        case fe::kFlowMatchStarting:
+            return "match starting";
+        case fe::kFlowCategorySwitch:
+            return "category switch";
+        case fe::kFlowClosing:
+            return "closing";
+        case fe::kFlowRestartToBoot:
+            return "restart to boot";
+        case fe::kFlowRestartToReturn:
+            return "restart to return";
+        default:
+            return fmt::format("{:#x}", state);
     }
 }
 
@@ -85,9 +98,7 @@ bool Press(RoadWatch& w, uint16_t buttons) {
 }
 
 // The grid's page record (book 0's).
-const fe::MapPageRecord& GridPage() {
-    return *guest::GuestPtr<fe::MapPageRecord>(fe::kMapPageRecordsAddress);
-}
+const fe::MapPageRecord& GridPage() { return *guest::GuestPtr<fe::MapPageRecord>(fe::kMapPageRecordsAddress); }
 
 void NoteFlow(RoadWatch& w, const fe::FrontEndState& s) {
     const uint32_t state = s.menuState, sub = s.subState;
@@ -236,8 +247,12 @@ RoadPlan MapGridRoad() {
                          flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
     plan.expect.sceneStates = {flow::kSceneStateFight, flow::kSceneStateRoundDecision};
     plan.expect.bouts = 2;
-    plan.expect.notes = {"grid: the first entry's fight starts", "grid: the grid's entry", "grid: the grid page runs", "grid: the cursor is on the first fight",
-                         "grid: the fight starts from the grid", "grid: the grid fight's result has counted out",
+    plan.expect.notes = {"grid: the first entry's fight starts",
+                         "grid: the grid's entry",
+                         "grid: the grid page runs",
+                         "grid: the cursor is on the first fight",
+                         "grid: the fight starts from the grid",
+                         "grid: the grid fight's result has counted out",
                          "grid: back on the entry menu"};
     return plan;
 }

@@ -33,6 +33,7 @@
 #include "tools/fixture_game/map_files.h"
 #include "tests/support/sound_files.h"
 #include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/grid_layouts.h"
 #include "tools/fixture_game/material_files.h"
 
 namespace fixture {
@@ -422,7 +423,8 @@ inline Bytes VariantRecordFile() {
 }
 
 // The resident data file: the front end's entries as the tests build them
-// (tests/support/resident_block.h: one-cell map and list layouts), its
+// (tests/support/resident_block.h: one-cell map and list layouts; map page 0
+// with the map's grid, grid_layouts.h), its
 // character variant records, the HUD's texture set, the front end's sprite,
 // the practice marker and the information panel's icons (entry 9, which the
 // selection screen's icon backdrop and its information panel draw from).
@@ -438,6 +440,7 @@ inline Bytes ResidentDataFile() {
     plan.entries[4] = plan.entries[8] = MapListLayoutFile();
     plan.entries.resize(kResidentIconEntry + 1);
     plan.entries[kResidentIconEntry] = TextureImage(16, 16, 0xFF40A0E0);
+    plan.entries[3] = GridMapPage().Build(false);  // map page 0 with the map's grid
     return plan.Build();
 }
 

@@ -91,7 +91,8 @@ void AddHudFiles(FixtureGame& game) {
               " bytes): entry 0 the front end's sprite (16x16), entry 1 the HUD's texture set of " +
               std::to_string(kHudTextureCount) + " textures (" + named +
               ", the others 8x8 icons), entry 2 an empty character variant table, entries 3 and 7 map layouts and 4 "
-              "and 8 list layouts of one cell each, entry 5 the computer opponent's level tables by game mode (levels "
+              "and 8 list layouts of one cell each (3 and 4 with the map's grid, below), entry 5 the computer "
+              "opponent's level tables by game mode (levels "
               "rising bout by bout and difficulty by difficulty, a behaviour set a bout), entry 6 the practice marker "
               "(16x16), entry 9 the information panel's "
               "icons (16x16), which the selection screen draws");

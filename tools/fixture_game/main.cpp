@@ -25,6 +25,7 @@
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/records_files.h"
+#include "tools/fixture_game/grid_files.h"
 #include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/wind_fields.h"
 #include "tools/fixture_game/save_files.h"
@@ -83,6 +84,7 @@ void AddEverything(FixtureGame& game) {
     AddStartMenuFiles(game);
     AddMapFiles(game);
     AddSaveFiles(game);
+    AddGridFiles(game);
     game.LayOutArchives();
 }
 

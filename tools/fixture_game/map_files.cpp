@@ -1,6 +1,8 @@
 // The map's mode and the data its menu flow reads.
 #include "tools/fixture_game/map_files.h"
 
+#include "tools/fixture_game/grid_files.h"
+
 #include <cstddef>
 #include <iterator>
 
@@ -50,12 +52,24 @@ MapEntry EntryAt(int16_t x, int16_t y) {
     e.y = y;
     return e;
 }
+// Category 0's entries: the fight, and the grid's entry (grid_files.h) to
+// its right, linked both ways (dpad right is the movement bit 0x400, links[3];
+// left 0x800, links[2]).
+std::vector<MapEntry> MapGridEntries(MapEntry fight) {
+    MapEntry grid = EntryAt(static_cast<int16_t>(fight.x + 80), fight.y);
+    fight.links[3][0] = static_cast<int8_t>(kGridCategory);
+    fight.links[3][1] = static_cast<int8_t>(kGridEntry);
+    grid.links[2][0] = static_cast<int8_t>(kMapFightCategory);
+    grid.links[2][1] = static_cast<int8_t>(kMapFightEntry);
+    return {fight, grid};
+}
 // The categories the map shows; the others have no entries and no
 // neighbours. Category 0 is where the flow starts (its boot leaves the
 // cursor there).
 const std::vector<MapCategory>& MapCategories() {
     static const std::vector<MapCategory> categories = {
-        {kMapFightCategory, 320, 240, 160, 120, {EntryAt(200, 150)}, "the first category: one fight"},
+        {kMapFightCategory, 320, 240, 160, 120, MapGridEntries(EntryAt(200, 150)),
+         "the first category: one fight, and the grid's entry to its right"},
     };
     return categories;
 }

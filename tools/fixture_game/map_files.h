@@ -12,6 +12,7 @@
 #include "tests/support/layout_builder.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/grid_layouts.h"
 
 namespace fixture {
 
@@ -42,6 +43,7 @@ inline Bytes MapListLayoutFile() {
     // element 0 for it).
     list.cells.resize(1);
     list.cells[0].bytes[0] = 1;
+    MakeWinnableFight(list.cells[0], false);  // won by life, it opens the link to the grid's entry (grid_layouts.h)
     list.cellGrid[list.ListIndex(kMapFightCategory, kMapFightEntry)] = 0;
     // Its line-ups: side 1's character alone, one opponent; each list ends
     // with 0xFF.
@@ -55,6 +57,7 @@ inline Bytes MapListLayoutFile() {
     end.itemB = 0xFF;
     list.options = {fight, end};
     list.optionGrid[list.ListIndex(kMapFightCategory, kMapFightEntry)] = 0;
+    AddGridListEntry(list);  // the grid's entry (grid_layouts.h)
     return list.Build(false);
 }
 // The category table.

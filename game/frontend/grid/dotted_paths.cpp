@@ -34,7 +34,12 @@ void FillDot(GuestPtr<MenuSpriteRecord> d, float x, float y, GuestAddress holder
     d->headerFlag5A = 1;
     d->headerFlag5B = 0;
     d->entries = d.Address() + offsetof(MenuSpriteRecord, x);
-    d->style = 0;
+    // Departure: the dots take the menu sprites' default draw style, as
+    // SpawnMenuSprite gives a sprite without one. The console left the word 0,
+    // so the flat sprite recorder took the dots' texture set holder for a
+    // texture and read the set's bytes as its header (a crash on the set's
+    // own contents). Deliberate difference.
+    d->style = kDefaultMenuSpriteStyleAddress;
     d->textureSet = holder;
     d->element = static_cast<uint8_t>(kPathDotElement);
     d->headerFlag69 = 1;

@@ -77,7 +77,11 @@ TEST_F(DottedPathTest, DotsOfASegmentLieEvenlyFromItsStartToItsEnd) {
     EXPECT_EQ(d->runMask, 1);
     EXPECT_EQ(uint64_t(d->blendMode), 1u);
     EXPECT_EQ(d->entries, d.Address() + 112);
-    EXPECT_EQ(d->style, 0u);
+    // The menu sprites' default draw style: drawn through it, the word beside
+    // it stays the texture set holder it is (without a style the recorder takes
+    // it for a texture).
+    EXPECT_EQ(d->style, kDefaultMenuSpriteStyleAddress);
+    EXPECT_EQ(d->textureSet, uint32_t(TextureSetWords()->menuSprites));
     EXPECT_EQ(float(d->z), 0.75f);
     EXPECT_EQ(float(d->extentX), 16.0f);
     EXPECT_EQ(d->colour, 0xFFFFFFFFu);

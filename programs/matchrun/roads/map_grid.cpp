@@ -1,0 +1,264 @@
+// The map's grid: as the map road, the hub's map entry starts the front
+// end's menu flow, whose category menu leads to the entry menu, and side 1
+// wins the first entry's fight (the computer's life drains away), which opens
+// the link to the grid's entry. Back on the entry menu a step right makes the
+// grid's entry the current one and A chooses it: its grid page opens on the
+// start cell, a step right puts the cursor on the first fight's cell and A
+// starts it from the grid. Side 1 wins it too, the grid's result books the
+// cell (the visit, the category's marks, the points and the currency; the
+// category complete, every category is, and the unlock scene announces the
+// slot that unlocks, closed by start), and the flow returns through its
+// return state to the entry menu, where the road ends.
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/records/game_modes.h"
+#include "game/records/layout_records.h"
+#include "programs/matchrun/road_plan.h"
+#include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/grid_files.h"
+
+namespace matchrun {
+
+namespace {
+
+namespace flow = game::flow;
+namespace fe = game::frontend;
+using namespace zuk::input;
+
+// The watch's memory slots.
+enum Slot : size_t {
+    kLastState = 0,  // the flow's state and sub-state at the last look
+    kPhase,          // where the plan's story is
+    kPressFrame,     // the frame of side 1's last press
+    kLastCursor,     // the grid's cursor at the last look (row * 16 + column + 1), 0 before the page
+    kResultSeen,     // the bouts whose result has counted out
+};
+enum Phase : int32_t {
+    kPhaseToEntryMenu = 0,  // A on each running menu and guide page until the entry menu runs
+    kPhaseFirstFight,       // A on the first entry and in its book until its fight starts
+    kPhaseAfterFirstFight,  // the first fight, then the way back to the entry menu
+    kPhaseToGridEntry,      // right on the entry menu until the grid's entry is the current one
+    kPhaseChooseEntry,      // A on the grid's entry (and in its book) until the grid page runs
+    kPhaseToFightCell,      // right on the grid page until the cursor is on the first fight
+    kPhaseStartFight,       // A there until the match starts
+    kPhaseFight,            // the fight, then the way back to the entry menu
+    kPhaseDone,
+};
+// Side 1 waits this long between its presses on the menus (their fades and
+// confirm timers are shorter).
+constexpr uint32_t kPressGap = 30;
+// The unlock scene's announcement takes a press from its frame 240.
+constexpr uint32_t kAnnouncementFrames = 240;
+
+std::string FlowStateName(uint32_t state) {
+    switch (state) {
+        case fe::kFlowBoot:
+            return "boot";
+        case fe::kFlowIntro:
+            return "intro";
+        case fe::kFlowLoading:
+            return "loading";
+        case fe::kFlowCategoryMenu:
+            return "category menu";
+        case fe::kFlowEntryMenu:
+            return "entry menu";
+        case fe::kFlowGridPage:
+            return "grid page";
+        case fe::kFlowReturn:
+            return "return";
+        case fe::kFlowMatchStarting:
+            return "match starting";
+        case fe::kFlowCategorySwitch:
+            return "category switch";
+        case fe::kFlowClosing:
+            return "closing";
+        case fe::kFlowRestartToBoot:
+            return "restart to boot";
+        case fe::kFlowRestartToReturn:
+            return "restart to return";
+        default:
+            return fmt::format("{:#x}", state);
+    }
+}
+
+// Side 1 presses `buttons` for one frame, at least kPressGap frames after its
+// last press; answers whether it pressed.
+bool Press(RoadWatch& w, uint16_t buttons) {
+    if (w.memory[kPressFrame] != 0 && w.now.frame < static_cast<uint32_t>(w.memory[kPressFrame]) + kPressGap)
+        return false;
+    w.pads[0].buttons = buttons;
+    w.memory[kPressFrame] = static_cast<int32_t>(w.now.frame);
+    return true;
+}
+
+// The grid's page record (book 0's).
+const fe::MapPageRecord& GridPage() { return *guest::GuestPtr<fe::MapPageRecord>(fe::kMapPageRecordsAddress); }
+
+void NoteFlow(RoadWatch& w, const fe::FrontEndState& s) {
+    const uint32_t state = s.menuState, sub = s.subState;
+    const int32_t key = static_cast<int32_t>(((state & 0xFFF) << 12) | (sub & 0xFFF));
+    if (w.memory[kLastState] != key) {
+        w.memory[kLastState] = key;
+        w.Note(fmt::format("menu flow: {}, sub-state {:#x}, category {}, entry {}", FlowStateName(state), sub,
+                           static_cast<int32_t>(s.category), static_cast<int32_t>(s.entry)));
+    }
+    if (state != fe::kFlowGridPage) return;
+    const int32_t cursor = static_cast<int32_t>(s.gridRow) * 16 + static_cast<int32_t>(s.gridColumn);
+    if (w.memory[kLastCursor] != cursor + 1) {
+        w.memory[kLastCursor] = cursor + 1;
+        w.Note(fmt::format("grid: cursor at row {}, column {} of group {}", static_cast<int32_t>(s.gridRow),
+                           static_cast<int32_t>(s.gridColumn), static_cast<int32_t>(GridPage().group)));
+    }
+}
+
+void WatchTheGrid(RoadWatch& w) {
+    int32_t& phase = w.memory[kPhase];
+    if (phase == kPhaseFirstFight && w.now.mode == flow::kFlowModeMatch) {
+        w.Note("grid: the first entry's fight starts");
+        phase = kPhaseAfterFirstFight;
+    }
+    if (phase == kPhaseStartFight && w.now.mode == flow::kFlowModeMatch) {
+        const fe::FrontEndState& s = *fe::FrontEndStateBlock();
+        w.Note(fmt::format("grid: the fight starts from the grid (source {}, cell row {}, column {})",
+                           static_cast<uint32_t>(s.gridSource), static_cast<int32_t>(s.gridRow),
+                           static_cast<int32_t>(s.gridColumn)));
+        phase = kPhaseFight;
+    }
+    if (w.now.mode == flow::kFlowModeMatch) {
+        // The fight: side 1 presses on; the decision waits for the grid's
+        // result to count out (the front end's panel mode 4), then side 1's
+        // start goes on.
+        PressOnInTheFight(w.now, w.pads);
+        const bool counted = fe::FrontEndStateBlock()->panelMode == 4u;
+        if (w.now.sceneState == flow::kSceneStateRoundDecision && w.now.stateFrames > 0 && counted) {
+            const int32_t bouts = static_cast<int32_t>(w.road.bouts.size());
+            if (w.memory[kResultSeen] != bouts) {
+                w.memory[kResultSeen] = bouts;
+                const fe::FrontEndState& s = *fe::FrontEndStateBlock();
+                w.Note(fmt::format("grid: {} result has counted out (result {}, grid source {}, cell mark {:#x})",
+                                   phase == kPhaseFight ? "the grid fight's" : "the first fight's",
+                                   static_cast<uint32_t>(s.result), static_cast<uint32_t>(s.gridSource),
+                                   static_cast<uint32_t>(GridPage().movePermission[1][0])));
+            }
+            Press(w, kStart);
+        }
+        return;
+    }
+    if (w.now.mode == flow::kFlowModeFrontEnd) {
+        // The unlock scene after the grid's fight (the win that clears every
+        // category unlocks slot 5): side 1's start closes its announcement.
+        if (w.now.inMode >= kAnnouncementFrames) Press(w, kStart);
+        return;
+    }
+    if (w.now.mode != flow::kFlowModeSettings) return;
+    const fe::FrontEndState& s = *fe::FrontEndStateBlock();
+    NoteFlow(w, s);
+    const uint32_t state = s.menuState, sub = s.subState;
+    const bool running = sub == fe::kSubRunning;
+    switch (phase) {
+        case kPhaseToEntryMenu:
+            if (state == fe::kFlowEntryMenu && running) {
+                phase = kPhaseFirstFight;
+            } else if (running || (state == fe::kFlowLoading && sub == fe::kSubRun)) {
+                Press(w, kButtonA);
+            }
+            break;
+        case kPhaseFirstFight:
+            if (state == fe::kFlowEntryMenu && (running || sub == fe::kSubAfterChoice)) Press(w, kButtonA);
+            break;
+        case kPhaseAfterFirstFight:
+            if (state == fe::kFlowEntryMenu && running) {
+                w.Note(fmt::format("grid: the entry menu runs again after the first fight (result {})",
+                                   static_cast<uint32_t>(s.result)));
+                phase = kPhaseToGridEntry;
+            }
+            break;
+        case kPhaseToGridEntry:
+            if (state != fe::kFlowEntryMenu || !running) break;
+            if (s.category == fixture::kGridCategory && s.entry == fixture::kGridEntry) {
+                w.Note(fmt::format("grid: the grid's entry ({}, {}) is the entry menu's", fixture::kGridCategory,
+                                   fixture::kGridEntry));
+                phase = kPhaseChooseEntry;
+            } else {
+                Press(w, kDpadRight);
+            }
+            break;
+        case kPhaseChooseEntry:
+            if (state == fe::kFlowGridPage && running) {
+                w.Note("grid: the grid page runs");
+                phase = kPhaseToFightCell;
+            } else if (state == fe::kFlowEntryMenu && (running || sub == fe::kSubAfterChoice)) {
+                Press(w, kButtonA);
+            }
+            break;
+        case kPhaseToFightCell:
+            if (state != fe::kFlowGridPage || !running) break;
+            if (s.gridRow == 1 && s.gridColumn == 0) {
+                w.Note("grid: the cursor is on the first fight");
+                phase = kPhaseStartFight;
+            } else {
+                Press(w, kDpadRight);
+            }
+            break;
+        case kPhaseStartFight:
+            if (state == fe::kFlowGridPage && running) Press(w, kButtonA);
+            break;
+        case kPhaseFight:
+            if (state == fe::kFlowEntryMenu && running) {
+                const guest::GuestPtr<fe::FrontEndSettingsBlock> profile(s.settings);
+                w.Note(fmt::format("grid: back on the entry menu after the fight (result {}, points {}, funds {})",
+                                   static_cast<uint32_t>(s.result),
+                                   profile ? static_cast<uint32_t>(profile->settingsWord) : 0u,
+                                   profile ? static_cast<int32_t>(profile->funds) : 0));
+                phase = kPhaseDone;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+RoadPlan MapGridRoad() {
+    RoadPlan plan;
+    plan.name = "map-grid";
+    plan.about =
+        "the map's grid: the map's menu flow leads to the entry menu; a won fight opens the link to the grid's "
+        "entry, whose grid page starts a fight from its first fight's cell; its result books the cell and the flow "
+        "returns to the entry menu";
+    plan.gameMode = flow::kGameModeMap;
+    plan.gameModeArgument = 1;
+    plan.screens = {
+        {flow::kFlowModeTitle, {kBack}},
+        {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeMap)},
+    };
+    plan.match = MatchPads::kPeoplesSides;
+    plan.watch = WatchTheGrid;
+    plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "grid: back on the entry menu"); };
+    plan.stopLine = "the entry menu runs again after the grid's fight";
+    plan.stopGoal = "the entry menu after the grid's fight";
+    plan.frameBound = 6'000;
+    plan.expect.modes = {flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub, flow::kFlowModeSettings,
+                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd};
+    plan.expect.sceneStates = {flow::kSceneStateFight, flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 2;
+    plan.expect.notes = {"grid: the first entry's fight starts",
+                         "grid: the grid's entry",
+                         "grid: the grid page runs",
+                         "grid: the cursor is on the first fight",
+                         "grid: the fight starts from the grid",
+                         "grid: the grid fight's result has counted out",
+                         "grid: back on the entry menu"};
+    return plan;
+}
+
+}  // namespace
+
+void AddRoads_map_grid(RoadList& roads) { roads.Add(MapGridRoad()); }
+
+}  // namespace matchrun

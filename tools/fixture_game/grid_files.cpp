@@ -1,0 +1,45 @@
+// The map's grid in the fixture game: the grid page's picture (front-end
+// file 248) and the points bands the grid result counts a fight's points
+// against (the grid's layouts are in grid_files.h).
+#include <string>
+
+#include "game/flow/modes/front_modes.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/settings/item_marks.h"
+#include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/grid_files.h"
+
+namespace fixture {
+
+namespace {
+
+constexpr int kGridFileA = 248;  // the picture a kind-15 entry's grid page shows
+// A points band every 1,000 points: the first grid fight's 1,200 points move
+// a new profile from band 0 into band 1.
+constexpr uint32_t kBandStep = 1000;
+
+}  // namespace
+
+void AddGridFiles(FixtureGame& game) {
+    game.Note(
+        "resident data file entries 3 and 4 (page 0's map and list layouts): map group 0 keeps the one cell "
+        "every fight reads; group " +
+        std::to_string(kGridGroup) +
+        " is the map's grid, column 0: a start cell (kind 0) linked to a bookable fight (kind 3) linked to a "
+        "second (kind 5), each fight character " +
+        std::to_string(kGridOwnCharacter) + " against " + std::to_string(kGridOpponent) + " worth " +
+        std::to_string(kGridFightPoints) + " points and " + std::to_string(kGridFightFunds) +
+        " in currency; list entry (" + std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) +
+        ") is kind 15, a grid of group " + std::to_string(kGridGroup));
+    const Bytes picture =
+        game::render::device_testing::BuildParFile({{"grid_page.tex", 0, TextureImage(32, 32, 0xFF305070)}});
+    PutOwnMember(game, game::flow::kBootArchive, kGridFileA, picture, "the grid page's picture");
+    game.Note("archive 3 member 248: the grid page's picture (a texture set of one 32x32 texture)");
+
+    for (uint32_t i = 0; i < static_cast<uint32_t>(game::frontend::kRankThresholdCount); ++i)
+        game.Put32(game::frontend::kBandLimitsAddress + 8 * i, kBandStep * (i + 1));
+    game.Note("image: the points bands (a band every 1,000 points), which the grid result counts points against");
+}
+
+}  // namespace fixture

@@ -1,0 +1,32 @@
+// The map's grid in the fixture game: where its entry and cells lie and what
+// its fights are (the layouts are built in grid_layouts.h), and the piece
+// that adds the grid page's picture and the points bands (grid_files.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "tools/fixture_game/fixture_game.h"
+
+namespace fixture {
+
+// The list layout's entry that opens the grid: category 0, entry 1.
+inline constexpr int kGridCategory = 0;
+inline constexpr int kGridEntry = 1;
+// The group of map page 0 the entry names, and its cells in column 0 (a
+// row is a step to the right on the page): the open start cell (kind 0),
+// then two bookable fights (kinds 3 and 5), each linked to the next row.
+inline constexpr int kGridGroup = 1;
+inline constexpr int kGridCells = 3;
+// A grid fight: the boxer against the kicker in rounds of 10 seconds, worth
+// 1,200 points and 500 in currency when won.
+inline constexpr uint8_t kGridOwnCharacter = 3;
+inline constexpr uint8_t kGridOpponent = 4;
+inline constexpr uint16_t kGridFightSeconds = 10;
+inline constexpr int16_t kGridFightPoints = 1200;
+inline constexpr uint16_t kGridFightFunds = 500;
+inline constexpr uint8_t kGridBookable = 0x40;
+
+// The grid page's picture and the points bands.
+void AddGridFiles(FixtureGame& game);
+
+}  // namespace fixture

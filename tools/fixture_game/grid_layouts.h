@@ -1,0 +1,118 @@
+// The map's grid's layouts in the fixture game: the resident data file's map
+// page 0 (with the grid's group), which fight_files.h's ResidentDataFile
+// takes from here, and the grid's entry in the books' list layout
+// (map_files.h's MapListLayoutFile adds it).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "tests/support/layout_builder.h"
+#include "tools/fixture_game/grid_files.h"
+
+namespace fixture {
+
+namespace grid_detail {
+
+inline constexpr uint32_t kOne = 0x3F800000u;  // 1.0f: a cell's strengths leave the fight as it is
+
+// A fight cell's match item: the computer's side (side 2) is drained of
+// life every frame (item 29 at position 0, its side bit 2, the strength the
+// life a frame), so a fight the pads cannot win by blows is won by life.
+inline constexpr uint8_t kDrainItem = 29;
+inline constexpr uint8_t kComputerSide = 2;
+inline constexpr float kDrainPerFrame = 0.5f;
+
+inline uint32_t FloatBits(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+}  // namespace grid_detail
+
+// Makes a fight's cell one side 1 wins by life: the computer's drain at
+// item position 1 (the item, its sides and its strength: a map cell's items
+// lie at +22, its sides at +25; a list cell's at +12 and +15), and no status
+// slot for the win to unlock (a map cell's +16, a list cell's +24).
+inline void MakeWinnableFight(layout_test::CellPlan& cell, bool mapCell) {
+    using namespace grid_detail;
+    constexpr int kPosition = 1;
+    cell.words[kPosition] = FloatBits(kDrainPerFrame);
+    cell.bytes[(mapCell ? 4 : 0) + kPosition] = kDrainItem;
+    cell.bytes[(mapCell ? 7 : 3) + kPosition] = kComputerSide;
+    cell.halves[2] = 0xFFFF;
+}
+
+namespace grid_detail {
+
+inline layout_test::CellPlan GridCell(uint8_t flags, uint8_t linkRow, int16_t points, uint16_t funds) {
+    layout_test::CellPlan c;
+    for (uint32_t& w : c.words) w = kOne;
+    if (flags != 0) MakeWinnableFight(c, true);
+    c.halves[0] = funds;                          // +12 the currency a won fight gives
+    c.halves[1] = static_cast<uint16_t>(points);  // +14 its points
+    c.halves[2] = 0xFFFF;                         // +16 no status slot to unlock
+    c.bytes[0] = flags;
+    c.bytes[2] = linkRow;
+    return c;
+}
+
+// A flagged option field of 0: no health or round time set, none added.
+inline constexpr uint16_t kNothingFlagged = 0x4000;
+
+// The line-up of a grid fight: side 0 `own`, side 1 `opponent`, each its
+// variant 0 (the variant field 1), both at the default health (+10, +12 at
+// most the default), neither life changed between rounds (+14, +16), a round
+// of kGridFightSeconds (+18), the computer at its first style, level and
+// behaviour (+20..+22), no match item (+23); then the ends of both lists.
+inline int16_t AddLineUp(layout_test::LayoutPlan& plan, uint8_t own, uint8_t opponent) {
+    const int16_t first = static_cast<int16_t>(plan.options.size());
+    layout_test::OptionPlan member;
+    member.itemA = own;
+    member.itemB = opponent;
+    member.wordA = 0x100;
+    member.wordB = 0x100;
+    member.flaggedA = kNothingFlagged;
+    member.flaggedB = kNothingFlagged;
+    member.flaggedBoth = kGridFightSeconds;
+    plan.options.push_back(member);
+    layout_test::OptionPlan end;
+    end.itemA = 0xFF;
+    end.itemB = 0xFF;
+    plan.options.push_back(end);
+    return first;
+}
+
+}  // namespace grid_detail
+
+// Map page 0: group 0 as every other road's fights read it (one cell at row
+// 0, column 0), group kGridGroup the grid.
+inline layout_test::LayoutPlan GridMapPage() {
+    using namespace grid_detail;
+    layout_test::LayoutPlan map = layout_test::LayoutPlan::Map();
+    map.cellGrid[0] = 0;
+    map.cells.push_back(layout_test::MakeCell(1));
+    map.cells.push_back(GridCell(0, 1, 0, 0));
+    map.cells.push_back(GridCell(kGridBookable | 3, 1, kGridFightPoints, kGridFightFunds));
+    map.cells.push_back(GridCell(kGridBookable | 5, 0, kGridFightPoints, kGridFightFunds));
+    for (int row = 0; row < kGridCells; ++row)
+        map.cellGrid[map.MapIndex(kGridGroup, row, 0)] = static_cast<int16_t>(1 + row);
+    for (int row = 1; row < kGridCells; ++row)
+        map.optionGrid[map.MapIndex(kGridGroup, row, 0)] = AddLineUp(map, kGridOwnCharacter, kGridOpponent);
+    return map;
+}
+
+// Adds the grid's entry (kind 15: a grid with picture file 248; its second
+// byte the group) to a list layout plan.
+inline void AddGridListEntry(layout_test::LayoutPlan& list) {
+    layout_test::CellPlan entry;
+    for (uint32_t& w : entry.words) w = grid_detail::kOne;
+    entry.bytes[6] = 15;
+    entry.bytes[7] = static_cast<uint8_t>(kGridGroup);
+    entry.halves[2] = 0xFFFF;  // +24 no status slot
+    list.cellGrid[list.ListIndex(kGridCategory, kGridEntry)] = static_cast<int16_t>(list.cells.size());
+    list.cells.push_back(entry);
+}
+
+}  // namespace fixture

@@ -10,14 +10,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "game/flow/modes/job_modes.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_draw.h"
+#include "game/frontend/hub/start_menu.h"
+#include "game/frontend/hub/start_menu_draw.h"
 #include "game/records/game_modes.h"
+#include "game/records/image_constants.h"
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
+#include "tests/determinism/mode_table.h"
 #include "tools/fixture_game/start_menu_files.h"
 
 namespace start_menu_road_testing {
@@ -78,6 +86,62 @@ RoadSeen RunStartMenuRoad(const char* name, int fill) {
 }
 
 std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
+
+// ---- what the fixture's data says ---------------------------------------------------------
+
+const fixture_image::ImageFile& FixtureImage() {
+    static const fixture_image::ImageFile image = [] {
+        fixture_image::ImageFile i;
+        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
+        return i;
+    }();
+    return image;
+}
+
+// The start menu's mode is system job mode C, whose own update ends the mode
+// without asking for another: its entry's end routine asks for the hub, or
+// the manager would start the start menu again for ever. The task classes
+// the start menu and the hub read name their routines: the start menu's
+// update and end, its background's start, the hub's backdrop's start and
+// end, and the hub listener's deleting destructor (slot 0, through which the
+// hub frees its listener as it ends: with the slot empty every hub left its
+// listener behind) and its event slot.
+TEST(StartMenuRoadData, TheStartMenusModeEndsIntoTheHubAndItsClassesNameTheirRoutines) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    const fixture_image::ExpectedMode modes[] = {
+        {fixture::kStartMenuMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeC),
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC), GUEST_ADDRESS_OF(flow::RequestModeForty)},
+    };
+    fixture_image::ExpectModeEntries(image, modes);
+    namespace fe = game::frontend;
+    namespace image_at = game::image;
+    const struct {
+        guest::GuestAddress at, routine;
+        const char* what;
+    } slots[] = {
+        {image_at::kStartMenuDescriptor + 4, GUEST_ADDRESS_OF(fe::UpdateStartMenuTask), "the start menu's update"},
+        {image_at::kStartMenuDescriptor + 8, GUEST_ADDRESS_OF(fe::EndStartMenuTask), "the start menu's end"},
+        {image_at::kStartMenuBackgroundDescriptor, GUEST_ADDRESS_OF(fe::StartMenuBackgroundStart),
+         "the background's start"},
+        {image_at::kHubBackdropDescriptor, GUEST_ADDRESS_OF(fe::StartHubBackdropTask), "the backdrop's start"},
+        {image_at::kHubBackdropDescriptor + 8, GUEST_ADDRESS_OF(fe::EndHubBackdropTask), "the backdrop's end"},
+        {image_at::kMenuHubListenerClass, GUEST_ADDRESS_OF(fe::DeleteMenuHubListener), "the listener's destructor"},
+        {image_at::kMenuHubListenerClass + 4, GUEST_ADDRESS_OF(fe::NotifyMenuHubListener), "the listener's events"},
+    };
+    for (const auto& s : slots) EXPECT_EQ(image.Word(s.at), s.routine) << s.what;
+    // The entry table: START first (the hub's road takes it last), each
+    // action the menu acts on, then the end.
+    const int16_t actions[] = {fixture::kStartMenuStartAction, fixture::kStartMenuOnlineAction,
+                               fixture::kStartMenuAchievementsAction, fixture::kStartMenuLeaveAction};
+    for (uint32_t i = 0; i < std::size(actions); ++i) {
+        const guest::GuestAddress entry = image_at::kStartMenuEntryTable + sizeof(fe::StartMenuEntry) * i;
+        EXPECT_NE(image.Word(entry + offsetof(fe::StartMenuEntry, text)), 0u) << "entry " << i;
+        EXPECT_EQ(static_cast<int16_t>(image.Half(entry + offsetof(fe::StartMenuEntry, action))), actions[i])
+            << "entry " << i;
+    }
+    EXPECT_EQ(image.Word(image_at::kStartMenuEntryTable + sizeof(fe::StartMenuEntry) * std::size(actions)), 0u)
+        << "the table ends after its four entries";
+}
 
 // The frame of the note beginning with `text`, or 0.
 uint32_t NoteFrame(const RoadSeen& s, const std::string& text) {

@@ -17,6 +17,7 @@
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/gallery_screen_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/pause_files.h"
@@ -74,6 +75,7 @@ void AddModeTable(FixtureGame& game) {
     at = AddSelectionModes(game, at, modes);
     at = AddClosingModes(game, at, modes);
     at = AddExtrasModes(game, at, modes);
+    at = AddGalleryScreenModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
@@ -124,6 +126,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), PauseTexts().begin(), PauseTexts().end());
     named.insert(named.end(), ExtrasTexts().begin(), ExtrasTexts().end());
     named.insert(named.end(), GalleryTexts().begin(), GalleryTexts().end());
+    named.insert(named.end(), GalleryScreenTexts().begin(), GalleryScreenTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

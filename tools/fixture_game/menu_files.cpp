@@ -12,6 +12,7 @@
 #include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/gallery_screen_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
@@ -56,6 +57,7 @@ Bytes ActionTable() {
         SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
     PutExtrasActions(table);
+    PutGalleryScreenActions(table);
     return table;
 }
 

@@ -2,7 +2,9 @@
 // runs them from the game image's entry point through the game's own main
 // loop (seed 3): the time result's time lines after time attack's first
 // step (the decision state's frames while its screen task lives) and the
-// team result charts after team versus's match (the spotlight's frames). Each
+// team result charts after team versus's match (the spotlight's frames), and
+// the hub's two galleries (the picture grid, the item list) as their roads
+// browse them. Each
 // frame's step (the main loop from one swap to the next and the frame's
 // sound service, what the road's step callback brackets) is timed on its
 // own, past the screen's first frames (its set-up: the character display it
@@ -19,6 +21,8 @@
 #include "bench/ratio.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/framework/task.h"
+#include "game/frontend/galleries/item_gallery.h"
+#include "game/frontend/galleries/picture_gallery.h"
 #include "game/platform/files/file_read.h"
 #include "game/records/game_state.h"
 #include "programs/matchrun/mode_screens.h"
@@ -38,10 +42,12 @@ struct ScreenSteps {
     FrameSteps steps;
 };
 
-// The road to run and the screen whose frames are measured on it.
+// The road to run and the screen whose frames are measured on it: a screen
+// task of the scene flow's kind, or the task the road's own finder answers.
 struct ScreenRoad {
     const char* road;
     matchrun::ModeScreenKind kind;
+    GuestAddress (*find)() = nullptr;
 };
 
 // The screen task the scene flow holds in its auxiliary word now, when it is
@@ -52,6 +58,30 @@ GuestAddress ScreenTask(matchrun::ModeScreenKind kind) {
     matchrun::ModeScreenKind k;
     if (!matchrun::ModeScreenKindOf(GuestPtr<framework::TaskNode>(node)->wordA, &k) || k != kind) return 0;
     return node;
+}
+
+// The running task whose update routine is `update`, or 0.
+GuestAddress TaskUpdatedBy(GuestAddress update) {
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (!manager) return 0;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        const GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
+        if (!framework::IsFreeTask(n) && n->wordB == update) return n.Address();
+    }
+    return 0;
+}
+// The galleries' tasks while they show their grid or list (their phase 2).
+GuestAddress PictureGrid() {
+    const GuestAddress t = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdatePictureGallery));
+    return t != 0 &&
+                   frontend::PictureGalleryOf(GuestPtr<framework::TaskNode>(t))->phase == frontend::kPictureGalleryGrid
+               ? t
+               : 0;
+}
+GuestAddress ItemList() {
+    const GuestAddress t = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdateItemGallery));
+    return t != 0 && frontend::GalleryWorkOf(GuestPtr<framework::TaskNode>(t))->phase == frontend::kItemGalleryList ? t
+                                                                                                                    : 0;
 }
 
 void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
@@ -66,7 +96,7 @@ void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
     uint32_t inScreen = 0;  // the frames begun with it
     run.aroundStep = [&](uint32_t frame, bool after) {
         if (!after) {
-            const GuestAddress now = ScreenTask(which.kind);
+            const GuestAddress now = which.find ? which.find() : ScreenTask(which.kind);
             inScreen = now != 0 && now == task ? inScreen + 1 : (now != 0 ? 1 : 0);
             task = now;
             meter.Begin(inScreen > kScreenStartFrames, platform::IsArchiveReadBusy() != 0);
@@ -75,7 +105,7 @@ void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
         if (!meter.begun()) return;
         if (platform::IsArchiveReadBusy() != 0) meter.MarkLoading();
         // A frame in which the screen ends is the scene flow's next step.
-        if (task != 0 && inScreen > kScreenStartFrames && ScreenTask(which.kind) == task)
+        if (task != 0 && inScreen > kScreenStartFrames && (which.find ? which.find() : ScreenTask(which.kind)) == task)
             meter.End(out.steps, frame, flow::GetGameState()->sceneState);
         else meter.Drop();
     };
@@ -115,9 +145,25 @@ void BM_RoadTeamChartsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadTeamChartsFrame)->Iterations(1)->UseManualTime();
 
+// The hub's picture gallery's grid (its cursor moved and the viewer opened
+// from it) and the item gallery's list (its rows of items), as their roads
+// browse them.
+void BM_RoadPictureGridFrame(benchmark::State& state) {
+    ScreenFrames(state, {"picture-gallery", matchrun::ModeScreenKind::kTimeResult, PictureGrid});
+}
+BENCHMARK(BM_RoadPictureGridFrame)->Iterations(1)->UseManualTime();
+void BM_RoadItemListFrame(benchmark::State& state) {
+    ScreenFrames(state, {"item-gallery", matchrun::ModeScreenKind::kTimeResult, ItemList});
+}
+BENCHMARK(BM_RoadItemListFrame)->Iterations(1)->UseManualTime();
+
 }  // namespace road_course_screens_bench
 
 ZUK_BENCH_FRAME_GOALS(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadItemListFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadItemListFrame / iterations : 1 / manual_time);

@@ -76,9 +76,15 @@ bool Noted(const RoadSeen& s, const std::string& text) {
 // The modes of a gallery screen's road: the boot, the title, the hub, the
 // screen's mode, the front end it asks for, and mode 6 after it.
 std::vector<int32_t> ScreenRoadModes(int32_t screen) {
-    return {flow::kFlowModeBootLoad,  flow::kFlowModeStartupScreen,  flow::kFlowModeAfterStartup,
-            flow::kFlowModeDefaultA,  flow::kFlowModeTitle,          flow::kFlowModeFrontEndEntry,
-            screen,                   flow::kFlowModeFrontEnd,       flow::kFlowModeChallengerEntry};
+    return {flow::kFlowModeBootLoad,
+            flow::kFlowModeStartupScreen,
+            flow::kFlowModeAfterStartup,
+            flow::kFlowModeDefaultA,
+            flow::kFlowModeTitle,
+            flow::kFlowModeFrontEndEntry,
+            screen,
+            flow::kFlowModeFrontEnd,
+            flow::kFlowModeChallengerEntry};
 }
 
 // A road's two runs, one a fill, made once for its suite.

@@ -24,10 +24,10 @@ namespace fixture {
 
 namespace {
 
-using ::game::frontend::MenuHubAction;
-using ::game::frontend::MenuHubEntry;
 using ::game::frontend::GalleryRowImageData;
 using ::game::frontend::ItemGalleryImageData;
+using ::game::frontend::MenuHubAction;
+using ::game::frontend::MenuHubEntry;
 using ::game::frontend::PictureGalleryImageData;
 using ::game::frontend::TextPageImageData;
 
@@ -70,8 +70,7 @@ int16_t GalleryScreenAction(int32_t entry) { return static_cast<int16_t>(g_first
 Bytes PictureSet(const std::string& name, uint32_t count, uint32_t width, uint32_t height, uint32_t argb) {
     std::vector<game::render::device_testing::ParEntry> entries;
     for (uint32_t n = 0; n < count; ++n)
-        entries.push_back({name + std::to_string(n) + ".tex", 0,
-                           TextureImage(width, height, argb + n * 0x00302010u)});
+        entries.push_back({name + std::to_string(n) + ".tex", 0, TextureImage(width, height, argb + n * 0x00302010u)});
     return game::render::device_testing::BuildParFile(entries);
 }
 
@@ -280,11 +279,12 @@ uint32_t AddGalleryScreenFiles(FixtureGame& game) {
     }
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGalleryScreensList),
                game.Place(list));
-    game.Note("image: the menu hub's list 0 gains an entry (GALLERIES, always open) that opens the gallery screens' "
-              "sub-list " +
-              std::to_string(kGalleryScreensList) + ", its entries naming the action records " + items +
-              "; the picture gallery's record writes " + std::to_string(kPictureGalleryVariant) +
-              " into the game state's course word (element screen A's group 0)");
+    game.Note(
+        "image: the menu hub's list 0 gains an entry (GALLERIES, always open) that opens the gallery screens' "
+        "sub-list " +
+        std::to_string(kGalleryScreensList) + ", its entries naming the action records " + items +
+        "; the picture gallery's record writes " + std::to_string(kPictureGalleryVariant) +
+        " into the game state's course word (element screen A's group 0)");
 
     // The picture table: group 0's first cells.
     using ::game::frontend::PictureTable;
@@ -350,8 +350,8 @@ uint32_t AddGalleryScreenFiles(FixtureGame& game) {
     // The page viewer: its descriptor (its update; the image's word names
     // none else) and its page file.
     game.Put32(::game::image::kPageViewerDescriptor + 4, 0x82173628);
-    PutOwnMember(game, archive, kPageViewerFile,
-                 PictureSet("page", kPageViewerPages, 64, 48, 0xFF305070u), "the page viewer's pages");
+    PutOwnMember(game, archive, kPageViewerFile, PictureSet("page", kPageViewerPages, 64, 48, 0xFF305070u),
+                 "the page viewer's pages");
     game.Note("image: the page viewer's descriptor (its update routine); archive " + std::to_string(archive) +
               " member " + std::to_string(kPageViewerFile) + ": its pages of the fixture's language, a set of " +
               std::to_string(kPageViewerPages) + " 64x48 pictures");
@@ -389,11 +389,12 @@ uint32_t AddGalleryScreenFiles(FixtureGame& game) {
     append(rows);
     append(page);
     const uint32_t at = game.Place(block, 8);
-    game.Note("image: the gallery screens' values (a block the headless world reads with the unlock gallery's): the "
-              "picture gallery's picture table, screen, grid, cursor, title band and help bar; the item gallery's "
-              "characters (the fixture's four), their places, the markers' bounce, its panels, rows, captions and "
-              "formats; the gallery row's descriptor and sizes (no icon table: untextured quads); the text page's "
-              "descriptor and place");
+    game.Note(
+        "image: the gallery screens' values (a block the headless world reads with the unlock gallery's): the "
+        "picture gallery's picture table, screen, grid, cursor, title band and help bar; the item gallery's "
+        "characters (the fixture's four), their places, the markers' bounce, its panels, rows, captions and "
+        "formats; the gallery row's descriptor and sizes (no icon table: untextured quads); the text page's "
+        "descriptor and place");
     return at;
 }
 

@@ -80,8 +80,8 @@ inline bool ApplyGalleryScreenValues(uint32_t at) {
     static_assert(sizeof(GalleryRowImageData) % 4 == 0 && sizeof(TextPageImageData) % 4 == 0);
     if (at == 0 || guest::Load32(at) != kGalleryScreenValuesMagic ||
         guest::Load32(at + 4) != sizeof(PictureGalleryImageData) ||
-        guest::Load32(at + 8) != sizeof(ItemGalleryImageData) || guest::Load32(at + 12) != sizeof(GalleryRowImageData) ||
-        guest::Load32(at + 16) != sizeof(TextPageImageData))
+        guest::Load32(at + 8) != sizeof(ItemGalleryImageData) ||
+        guest::Load32(at + 12) != sizeof(GalleryRowImageData) || guest::Load32(at + 16) != sizeof(TextPageImageData))
         return false;
     uint32_t from = at + kGalleryScreenValuesHeader;
     gallery_screen_detail::CopyRecord(g_pictureGalleryImageData, from);

@@ -226,9 +226,7 @@ enum ItemStep : int32_t {
 
 // Whether the item view's character display has loaded (its buffer slot's
 // ready word).
-bool DisplayShown(const fe::GalleryWork& g) {
-    return g.display != 0u && guest::Load32(g.display + 100) != 0u;
-}
+bool DisplayShown(const fe::GalleryWork& g) { return g.display != 0u && guest::Load32(g.display + 100) != 0u; }
 
 void WatchItemGallery(RoadWatch& w) {
     const RoadFrame& now = w.now;
@@ -336,9 +334,12 @@ RoadPlan PictureGalleryRoad() {
     plan.frameBound = 3'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, fixture::kPictureGalleryMode,
                          flow::kFlowModeFrontEnd, flow::kFlowModeChallengerEntry};
-    plan.expect.notes = {"galleries: the hub's picture gallery entry is started", "picture gallery: its grid shows",
-                         "picture gallery: the cursor moves", "picture gallery: the viewer shows",
-                         "picture gallery: the viewer pages", "picture gallery: back in the grid"};
+    plan.expect.notes = {"galleries: the hub's picture gallery entry is started",
+                         "picture gallery: its grid shows",
+                         "picture gallery: the cursor moves",
+                         "picture gallery: the viewer shows",
+                         "picture gallery: the viewer pages",
+                         "picture gallery: back in the grid"};
     return plan;
 }
 
@@ -360,9 +361,12 @@ RoadPlan ItemGalleryRoad() {
     plan.frameBound = 3'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, fixture::kItemGalleryMode,
                          flow::kFlowModeFrontEnd, flow::kFlowModeChallengerEntry};
-    plan.expect.notes = {"galleries: the hub's item gallery entry is started", "item gallery: its list shows",
-                         "item gallery: the cursor moves", "item gallery: the highlight moves",
-                         "item gallery: the item view shows", "item gallery: the view steps",
+    plan.expect.notes = {"galleries: the hub's item gallery entry is started",
+                         "item gallery: its list shows",
+                         "item gallery: the cursor moves",
+                         "item gallery: the highlight moves",
+                         "item gallery: the item view shows",
+                         "item gallery: the view steps",
                          "item gallery: back in the list"};
     return plan;
 }
@@ -384,8 +388,7 @@ GuestAddress PageViewerRunning() {
     for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
         const GuestPtr<game::framework::TaskNode> node(
             first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) &&
-            node->descriptor.Address() == game::image::kPageViewerDescriptor)
+        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == game::image::kPageViewerDescriptor)
             return node.Address();
     }
     return 0;

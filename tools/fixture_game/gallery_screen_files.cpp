@@ -4,6 +4,7 @@
 // small.
 #include "tools/fixture_game/gallery_screen_files.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -35,7 +36,7 @@ using ::game::frontend::TextPageImageData;
 // files' byte-order query, which answers 1).
 constexpr uint32_t kAlwaysOpen = 0x822C9130;
 
-constexpr uint32_t kListZeroLabel = 0x010000E0;
+constexpr uint32_t kExtrasEntryLabel = 0x010000E0;  // the extras' entry
 constexpr uint32_t kEntryLabelBase = 0x010000E1;
 
 struct ScreenMode {
@@ -234,21 +235,21 @@ void PutGalleryScreenActions(Bytes& table) {
     }
 }
 
-void PutGalleryScreensListZeroEntry(Bytes& list) {
-    const size_t entries = list.size() / sizeof(MenuHubEntry);
-    for (size_t i = 0; i + 1 < entries; ++i) {
-        const size_t at = sizeof(MenuHubEntry) * i;
-        if (GetBe32(list, at + offsetof(MenuHubEntry, text)) != 0) continue;
-        SetBe32(list, at + offsetof(MenuHubEntry, text), kListZeroLabel);
-        SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(kGalleryScreensList));
-        SetBe32(list, at + offsetof(MenuHubEntry, available), kAlwaysOpen);
-        return;
-    }
+void AppendGalleryScreensExtrasEntry(Bytes& list) {
+    // The end entry is the first whose label is 0: the new entry takes its
+    // place and a new end entry follows.
+    size_t at = 0;
+    while (at + sizeof(MenuHubEntry) <= list.size() && GetBe32(list, at + offsetof(MenuHubEntry, text)) != 0)
+        at += sizeof(MenuHubEntry);
+    list.resize(std::max(list.size(), at + 2 * sizeof(MenuHubEntry)), 0);
+    SetBe32(list, at + offsetof(MenuHubEntry, text), kExtrasEntryLabel);
+    SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(kGalleryScreensList));
+    SetBe32(list, at + offsetof(MenuHubEntry, available), kAlwaysOpen);
 }
 
 const std::vector<NamedText>& GalleryScreenTexts() {
     static const std::vector<NamedText> texts = [] {
-        std::vector<NamedText> t{{kListZeroLabel, "GALLERIES"}};
+        std::vector<NamedText> t{{kExtrasEntryLabel, "GALLERIES"}};
         for (int32_t i = 0; i < kGalleryScreenEntryCount; ++i)
             t.push_back({kEntryLabelBase + static_cast<uint32_t>(i), kScreenItems[i].label});
         // The picture gallery's title, its group's and its help lines.

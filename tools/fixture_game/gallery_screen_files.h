@@ -1,7 +1,8 @@
 // The fixture game's gallery screens: the picture gallery (element screen A)
 // and the item gallery (element screen B), each a mode of the fixture's mode
-// table that a record of the hub's action table asks for. list 0 gains an
-// entry that opens their own sub-list. Their host-side values sit in a block
+// table that a record of the hub's action table asks for, and the page
+// viewer over the hub. The hub's extras' list gains an entry that opens their
+// own sub-list. Their host-side values sit in a block
 // placed in the fixture's stretch, whose address is the unlock gallery's
 // block's last word (gallery_files.h); the headless world reads them with the
 // unlock gallery's. gallery_screen_files.cpp writes the modes, the hub's
@@ -27,7 +28,7 @@ namespace fixture {
 // viewer is a sub-screen of the hub and has none).
 inline constexpr int32_t kPictureGalleryMode = 22;  // element screen A
 inline constexpr int32_t kItemGalleryMode = 23;     // element screen B
-// The sub-list of the gallery screens (list 0's entry opens it).
+// The sub-list of the gallery screens (the extras' entry opens it).
 inline constexpr int16_t kGalleryScreensList = 7;
 // The sub-list's entries, in order.
 enum GalleryScreenEntry : int32_t {
@@ -98,9 +99,9 @@ inline bool ApplyGalleryScreenValues(uint32_t at) {
 uint32_t AddGalleryScreenModes(FixtureGame& game, uint32_t at, std::string& names);
 // The screens' records of the hub's action table, appended to `table`.
 void PutGalleryScreenActions(Bytes& table);
-// list 0's entry that opens the screens' sub-list: the first empty entry
-// before the list's last (which stays the end entry).
-void PutGalleryScreensListZeroEntry(Bytes& list);
+// The extras' entry that opens the screens' sub-list, appended to the
+// extras' list (its end entry moves one on).
+void AppendGalleryScreensExtrasEntry(Bytes& list);
 // The labels of that entry and of the sub-list's entries, and the pictures'
 // titles and help lines (texts of the main text file).
 const std::vector<NamedText>& GalleryScreenTexts();

@@ -23,6 +23,7 @@
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/wind_fields.h"
+#include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
 
@@ -69,6 +70,7 @@ void AddEverything(FixtureGame& game) {
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
+    AddTextEntryFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
     game.LayOutArchives();

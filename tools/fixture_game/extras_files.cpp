@@ -149,7 +149,7 @@ void AddExtrasFiles(FixtureGame& game) {
                       : " (kind " + std::to_string(kExtrasItems[i].kind) + ": the unlock gallery, over the hub)");
     }
     AppendTextEntryExtrasEntry(list);
-    AppendGalleryScreensExtrasEntry(list);
+    AppendGalleryScreensExtrasEntries(list);
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kExtrasList), game.Place(list));
     game.Note("image: the menu hub's list 0's second entry (" + std::string(kExtrasLabel) +
               ", always open) opens the extras' sub-list " + std::to_string(kExtrasList) + ", " +

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -36,7 +38,6 @@ using ::game::frontend::TextPageImageData;
 // files' byte-order query, which answers 1).
 constexpr uint32_t kAlwaysOpen = 0x822C9130;
 
-constexpr uint32_t kExtrasEntryLabel = 0x010000E0;  // the extras' entry
 constexpr uint32_t kEntryLabelBase = 0x010000E1;
 
 struct ScreenMode {
@@ -235,21 +236,27 @@ void PutGalleryScreenActions(Bytes& table) {
     }
 }
 
-void AppendGalleryScreensExtrasEntry(Bytes& list) {
-    // The end entry is the first whose label is 0: the new entry takes its
-    // place and a new end entry follows.
+void AppendGalleryScreensExtrasEntries(Bytes& list) {
+    if (g_firstAction < 0) {
+        std::fprintf(stderr, "fixture_game: the gallery screens' extras entries come before their action records\n");
+        std::exit(1);
+    }
+    // The end entry is the first whose label is 0: the new entries take its
+    // place and a new end entry follows them.
     size_t at = 0;
     while (at + sizeof(MenuHubEntry) <= list.size() && GetBe32(list, at + offsetof(MenuHubEntry, text)) != 0)
         at += sizeof(MenuHubEntry);
-    list.resize(std::max(list.size(), at + 2 * sizeof(MenuHubEntry)), 0);
-    SetBe32(list, at + offsetof(MenuHubEntry, text), kExtrasEntryLabel);
-    SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(kGalleryScreensList));
-    SetBe32(list, at + offsetof(MenuHubEntry, available), kAlwaysOpen);
+    list.resize(std::max(list.size(), at + (kGalleryScreenEntryCount + 1) * sizeof(MenuHubEntry)), 0);
+    for (int32_t i = 0; i < kGalleryScreenEntryCount; ++i, at += sizeof(MenuHubEntry)) {
+        SetBe32(list, at + offsetof(MenuHubEntry, text), kEntryLabelBase + static_cast<uint32_t>(i));
+        SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(GalleryScreenAction(i)));
+        SetBe32(list, at + offsetof(MenuHubEntry, available), kAlwaysOpen);
+    }
 }
 
 const std::vector<NamedText>& GalleryScreenTexts() {
     static const std::vector<NamedText> texts = [] {
-        std::vector<NamedText> t{{kExtrasEntryLabel, "GALLERIES"}};
+        std::vector<NamedText> t;
         for (int32_t i = 0; i < kGalleryScreenEntryCount; ++i)
             t.push_back({kEntryLabelBase + static_cast<uint32_t>(i), kScreenItems[i].label});
         // The picture gallery's title, its group's and its help lines.
@@ -266,26 +273,14 @@ const std::vector<NamedText>& GalleryScreenTexts() {
 }
 
 uint32_t AddGalleryScreenFiles(FixtureGame& game) {
-    // The sub-list.
-    Bytes list((kGalleryScreenEntryCount + 1) * sizeof(MenuHubEntry), 0);
     std::string items;
-    for (int32_t i = 0; i < kGalleryScreenEntryCount; ++i) {
-        const size_t at = sizeof(MenuHubEntry) * static_cast<size_t>(i);
-        SetBe32(list, at + offsetof(MenuHubEntry, text), kEntryLabelBase + static_cast<uint32_t>(i));
-        SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(GalleryScreenAction(i)));
-        SetBe32(list, at + offsetof(MenuHubEntry, available), kAlwaysOpen);
+    for (int32_t i = 0; i < kGalleryScreenEntryCount; ++i)
         items += (i == 0 ? "" : "; ") + std::to_string(GalleryScreenAction(i)) + " " + kScreenItems[i].label +
                  (kScreenItems[i].kind == 0 ? " (kind 0, mode " + std::to_string(kScreenItems[i].mode) + ")"
                                             : " (kind " + std::to_string(kScreenItems[i].kind) + ", over the hub)");
-    }
-    game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kGalleryScreensList),
-               game.Place(list));
-    game.Note(
-        "image: the menu hub's list 0 gains an entry (GALLERIES, always open) that opens the gallery screens' "
-        "sub-list " +
-        std::to_string(kGalleryScreensList) + ", its entries naming the action records " + items +
-        "; the picture gallery's record writes " + std::to_string(kPictureGalleryVariant) +
-        " into the game state's course word (element screen A's group 0)");
+    game.Note("image: the menu hub's extras' list gains three entries, always open, naming the action records " +
+              items + "; the picture gallery's record writes " + std::to_string(kPictureGalleryVariant) +
+              " into the game state's course word (element screen A's group 0)");
 
     // The picture table: group 0's first cells.
     using ::game::frontend::PictureTable;

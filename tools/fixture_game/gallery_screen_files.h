@@ -1,8 +1,7 @@
 // The fixture game's gallery screens: the picture gallery (element screen A)
 // and the item gallery (element screen B), each a mode of the fixture's mode
 // table that a record of the hub's action table asks for, and the page
-// viewer over the hub. The hub's extras' list gains an entry that opens their
-// own sub-list. Their host-side values sit in a block
+// viewer over the hub. The hub's extras' list gains an entry for each. Their host-side values sit in a block
 // placed in the fixture's stretch, whose address is the unlock gallery's
 // block's last word (gallery_files.h); the headless world reads them with the
 // unlock gallery's. gallery_screen_files.cpp writes the modes, the hub's
@@ -28,9 +27,8 @@ namespace fixture {
 // viewer is a sub-screen of the hub and has none).
 inline constexpr int32_t kPictureGalleryMode = 22;  // element screen A
 inline constexpr int32_t kItemGalleryMode = 23;     // element screen B
-// The sub-list of the gallery screens (the extras' entry opens it).
-inline constexpr int16_t kGalleryScreensList = 7;
-// The sub-list's entries, in order.
+// The extras' entries of the screens, in order (appended past the extras'
+// own).
 enum GalleryScreenEntry : int32_t {
     kGalleryScreenPictures = 0,
     kGalleryScreenItems = 1,
@@ -99,13 +97,13 @@ inline bool ApplyGalleryScreenValues(uint32_t at) {
 uint32_t AddGalleryScreenModes(FixtureGame& game, uint32_t at, std::string& names);
 // The screens' records of the hub's action table, appended to `table`.
 void PutGalleryScreenActions(Bytes& table);
-// The extras' entry that opens the screens' sub-list, appended to the
-// extras' list (its end entry moves one on).
-void AppendGalleryScreensExtrasEntry(Bytes& list);
-// The labels of that entry and of the sub-list's entries, and the pictures'
-// titles and help lines (texts of the main text file).
+// The extras' entries of the screens, appended to the extras' list (its end
+// entry moves on past them).
+void AppendGalleryScreensExtrasEntries(Bytes& list);
+// The labels of the extras' entries, and the pictures' titles and help
+// lines (texts of the main text file).
 const std::vector<NamedText>& GalleryScreenTexts();
-// The sub-list, the values' block, the picture table and the files; answers
+// The values' block, the picture table and the files; answers
 // the values' block's address.
 uint32_t AddGalleryScreenFiles(FixtureGame& game);
 

@@ -1,10 +1,10 @@
 // The gallery screens and the page viewer: side 1 goes from the title into
-// the hub, finds the extras' galleries entry by what the lists hold, opens
-// its sub-list and starts the picture gallery (element screen A over group
+// the hub, opens its extras' list and finds there, by the action it names,
+// the entry that starts the picture gallery (element screen A over group
 // 0). The gallery loads its background and thumbnails and fades in its
-// grid; side 1 moves the
-// cursor to the next cell, opens the viewer on its picture, pages on to the
-// next picture that can be shown, goes back to the grid and leaves. The
+// grid; side 1 moves the cursor to the next cell, opens the viewer on its
+// picture, pages on to the next picture that can be shown, goes back to the
+// grid and leaves. The
 // screen then asks for the front end with entry value 6, whose unlock scene
 // hands on to mode 6, where the road ends. The item gallery's road and the
 // page viewer's go the same way to their screens.
@@ -109,30 +109,25 @@ bool AsksForThePictureGallery(const fe::MenuHubAction& a) {
 bool AsksForTheItemGallery(const fe::MenuHubAction& a) { return a.kind == 0 && a.mode == fixture::kItemGalleryMode; }
 bool OpensThePageViewer(const fe::MenuHubAction& a) { return a.kind == fixture::kPageViewerActionKind; }
 
-// Side 1 in the hub: to list 0's extras entry, into the extras' list, onto
-// its galleries entry and into the galleries' sub-list, and onto the entry
-// whose action record `wanted` takes, whose confirm starts it. Each list's
-// entry is found by what the list holds (the action it names), so entries
-// other screens add move nothing. Answers true on that confirm.
+// Side 1 in the hub: to list 0's extras entry, into the extras' list and
+// onto the entry whose action record `wanted` takes, whose confirm starts
+// it. Each list's entry is found by what the list holds (the action it
+// names), so entries other screens add move nothing. Answers true on that
+// confirm.
 bool WalkToTheGalleries(RoadWatch& w, bool (*wanted)(const fe::MenuHubAction&)) {
     const GuestPtr<fe::MenuHubList> list(fe::Hub()->currentList);
     const int32_t depth = fe::Hub()->depth;
-    auto subList = [](int16_t id) {
-        return guest::Load32(fe::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(id));
-    };
-    const GuestAddress extras = subList(fixture::kExtrasList), mine = subList(fixture::kGalleryScreensList);
-    const bool onTheWay =
-        depth == 0 || (depth == 1 && list->entryTable == extras) || (depth == 2 && list->entryTable == mine);
-    if (!onTheWay) {
+    const GuestAddress extras =
+        guest::Load32(fe::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(fixture::kExtrasList));
+    const bool inExtras = depth == 1 && list->entryTable == extras;
+    if (depth > 1 || (depth == 1 && !inExtras)) {
         Press(w, kButtonB);  // a list that is not the way: back out of it
         return false;
     }
-    int32_t target = -1;
-    if (depth == 2) target = FindEntry(mine, [wanted](const fe::MenuHubEntry& e) { return wanted(*ActionOf(e)); });
-    else
-        target = FindEntry(list->entryTable, [depth](const fe::MenuHubEntry& e) {
-            return e.action == (depth == 0 ? fixture::kExtrasList : fixture::kGalleryScreensList);
-        });
+    const int32_t target =
+        inExtras
+            ? FindEntry(extras, [wanted](const fe::MenuHubEntry& e) { return e.action > 12 && wanted(*ActionOf(e)); })
+            : FindEntry(list->entryTable, [](const fe::MenuHubEntry& e) { return e.action == fixture::kExtrasList; });
     if (target < 0) {
         Still(w);
         return false;
@@ -142,7 +137,7 @@ bool WalkToTheGalleries(RoadWatch& w, bool (*wanted)(const fe::MenuHubAction&)) 
         Press(w, cursor < target ? kDpadDown : kDpadUp);
         return false;
     }
-    return Press(w, kButtonA) && depth == 2;
+    return Press(w, kButtonA) && inExtras;
 }
 
 int32_t ThumbnailsShown(const fe::PictureGallery& g) {

@@ -355,6 +355,14 @@ EntryRun RunEntry(int entry, bool upward = false) {
         }
         if (mode == flow::kFlowModeSelection) r.selectionStarted = true;
         if (r.confirmed >= 0 && mode >= 0 && mode < 64) r.modes |= uint64_t(1) << mode;
+        // An entry that leaves the hub for a mode of its own (the map's set-up)
+        // ends the run once that mode runs: what follows is that mode's road,
+        // and this world's fighters (a fight's, still loaded under the hub)
+        // do not outlive the memory layout the map's modes make.
+        if (r.confirmed >= 0 && entry < fixture::kGameModeEntryCount &&
+            fixture::kGameModeEntries[entry].flowMode != fixture::kMatchFromHub &&
+            mode == fixture::kGameModeEntries[entry].flowMode)
+            break;
         zuk::input::Gamepad g;
         if (shown >= 0 && r.descended < 0 && frame == shown + kFirstPress) g.buttons = zuk::input::kButtonA;
         if (r.descended >= 0 && r.confirmed < 0) {

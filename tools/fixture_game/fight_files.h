@@ -30,6 +30,7 @@
 #include "tests/game/render/model/par_builder.h"
 #include "tests/game/sound/sound_pack_builder.h"
 #include "tests/support/resident_block.h"
+#include "tools/fixture_game/map_files.h"
 #include "tests/support/sound_files.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/material_files.h"
@@ -433,6 +434,8 @@ inline Bytes ResidentDataFile() {
     plan.entries[game::frontend::kResidentVariantEntry] = VariantRecordFile();
     plan.entries[6] = TextureImage(16, 16, 0xFFFFFF00);
     plan.entries[kResidentOpponentEntry] = OpponentLevelTables();
+    // The books' list layouts: the map's entries and their line-ups.
+    plan.entries[4] = plan.entries[8] = MapListLayoutFile();
     plan.entries.resize(kResidentIconEntry + 1);
     plan.entries[kResidentIconEntry] = TextureImage(16, 16, 0xFF40A0E0);
     return plan.Build();

@@ -316,6 +316,27 @@ int32_t IntroPictureFile(int32_t character) {
     return 278;
 }
 
+// Departure: while nobody has joined (the player count 0, as from the boot
+// until a match is set up) or in the attract demo, the mode manager's pad pass
+// copies every press of A (0x40) into a press of start (0x8000) for its return
+// to the title. The console's menus took that copy for a start of their own:
+// an A on the category, entry or grid menu opened the menu dialog (start comes
+// first) and never chose, so the map could not be played from the boot. A
+// start pressed with an A while the controlling pad does not hold start is
+// the pass's copy, and the flow takes it back; a start the player holds stays.
+uint32_t TakeBackCopiedStart(uint32_t padA) {
+    constexpr uint32_t kStart = 0x8000, kA = 0x40;
+    if ((padA & (kStart | kA)) != (kStart | kA)) return padA;
+    const flow::GameState& game = *flow::GetGameState();
+    if (game.playerCount != 0 && game.attractFlag == 0) return padA;
+    const GuestAddress player = game.controllingPlayer;
+    if (player == 0) return padA;
+    const uint32_t pad = static_cast<uint32_t>(static_cast<int8_t>(Load8(player + flow::kFighterPadOffset)));
+    if (pad >= input::kPadSlotCount) return padA;
+    const uint32_t held = (GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->held;
+    return (held & kStart) != 0 ? padA : padA & ~kStart;
+}
+
 uint32_t AreLoadSlotsDone() {
     const GuestAddress work = WorkArea();
     for (uint32_t i = 0; i < kFileCacheSlots; ++i) {
@@ -337,7 +358,7 @@ void RunFrontEndFlow() {
     const uint32_t lockAtStart = s.inputLock;
     uint32_t padA = 0, padB = 0;
     if (lockAtStart == 0) {
-        padA = GetActivePadWord();
+        padA = TakeBackCopiedStart(GetActivePadWord());
         padB = GetActiveMovementWord();
     }
     s.frameCounter = uint32_t(s.frameCounter) + 1;

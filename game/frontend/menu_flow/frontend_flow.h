@@ -129,6 +129,11 @@ int32_t IntroPictureFile(int32_t character);
 // 1 when every load slot of the work area is done: its key word -1, or its
 // file in.
 uint32_t AreLoadSlotsDone();
+// The command word the flow reads (`padA`, the controlling pad's pressed
+// word) without the start that the mode manager's pad pass copies from an A
+// while nobody has joined: a start pressed with an A while the pad does not
+// hold start is dropped.
+uint32_t TakeBackCopiedStart(uint32_t padA);
 
 // The flow task's routine: once a frame, while its enable word is set, the
 // pad, the frame counter and the state's step.

@@ -94,6 +94,8 @@ TEST_F(FlowTest, AModeFadeFreezesEveryStateButTheClosingSequence) {
 TEST_F(FlowTest, TheInputLockZeroesBothPadWordsButTheCounterRuns) {
     StartFlow(kFlowCategoryMenu);
     Press(0x8040);
+    // Start held with the A: a start of the player's, not the pad pass's copy.
+    GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)->held = 0x8040;
     GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)->repeat = 0x2000;
     Frame();
     ASSERT_EQ(steps_.size(), 1u);

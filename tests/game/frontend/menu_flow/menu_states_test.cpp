@@ -137,6 +137,45 @@ TEST_F(CategoryMenuTest, DrawsTheSlotScalesAndPulsesFasterWhileAChoiceIsPending)
     EXPECT_EQ(Load8(MenuSpriteSlots()[1] + offsetof(MenuSpriteRecord, colour) + 3), 255);
 }
 
+// The mode manager's pad pass copies an A into a start while nobody has
+// joined (or in the attract demo); the flow takes that copy back, so the A
+// chooses. A start the pad holds, or one pressed once a player has joined,
+// stays a start and opens the dialog.
+TEST_F(CategoryMenuTest, AnAWhoseStartThePadPassCopiedChoosesAndAHeldStartStaysAStart) {
+    struct Case {
+        const char* what;
+        int16_t players, attract;
+        uint32_t pressed, held;
+        uint32_t read;
+    };
+    const Case cases[] = {
+        {"the pass's copy, nobody joined", 0, 0, 0x8040, 0x0040, 0x0040},
+        {"the pass's copy in the attract demo", 2, 1, 0x8040, 0x0040, 0x0040},
+        {"start held with the A", 0, 0, 0x8040, 0x8040, 0x8040},
+        {"a player joined: no copy is made", 1, 0, 0x8040, 0x0040, 0x8040},
+        {"start alone", 0, 0, 0x8000, 0x0000, 0x8000},
+        {"A alone", 0, 0, 0x0040, 0x0040, 0x0040},
+    };
+    GuestPtr<input::PadInputRecord> pad(input::kPadTimeStateAddress);
+    for (const Case& c : cases) {
+        flow::GetGameState()->playerCount = c.players;
+        flow::GetGameState()->attractFlag = c.attract;
+        pad->held = c.held;
+        EXPECT_EQ(TakeBackCopiedStart(c.pressed), c.read) << c.what;
+    }
+    // On the running category menu: the copy taken back, the A chooses.
+    flow::GetGameState()->playerCount = 0;
+    flow::GetGameState()->attractFlag = 0;
+    OpenMenu(kFlowCategoryMenu);
+    pad->held = 0x40;
+    PressPad(0x8040);
+    Frame();
+    Release();
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{26});
+    EXPECT_EQ(state()->inputLock, 1u);
+    EXPECT_EQ(state()->subState, uint32_t(kSubRunning));
+}
+
 class EntryMenuTest : public MenuWorld {
 protected:
     EntryMenuTest() {

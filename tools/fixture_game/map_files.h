@@ -1,0 +1,63 @@
+// The fixture game's map (game mode 14): the mode the hub's map entry asks
+// for, in which the front end's own menu flow runs (its task's start, frame
+// and end in the mode table), and the data that flow reads: the category
+// table (each category's marker, entries and neighbours) and the books' list
+// layouts (the resident data file's entries 4 and 8: each entry's cell and
+// its line-ups). map_files.cpp writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/support/layout_builder.h"
+#include "tools/fixture_game/bytes.h"
+#include "tools/fixture_game/fixture_game.h"
+
+namespace fixture {
+
+// The mode the hub's map record asks for (the game's code fixes it: a hub
+// sub-screen's leave also asks for it with game mode 14): the map's set-up,
+// which switches to the menu flow's mode (the game's code fixes it too: the
+// set-up, the character grid scene and the unlock scene after a map fight
+// ask for it).
+inline constexpr int32_t kMapFlowMode = 24;
+inline constexpr int32_t kMapMenuFlowMode = 28;
+
+// The map's fight: category 0's entry 0, side 1's character against one
+// opponent (fixture characters, fighter_files.cpp).
+inline constexpr int32_t kMapFightCategory = 0;
+inline constexpr int32_t kMapFightEntry = 0;
+inline constexpr int32_t kMapFightCharacter = 3;
+inline constexpr int32_t kMapFightOpponent = 4;
+inline constexpr int32_t kMapFightSeconds = 10;
+
+// The map's rows of the mode table from `at`; answers the address past them
+// and adds their names to `names`.
+uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names);
+// The books' list layout file (the resident data file's entries 4 and 8), as
+// it lies in the archive (little-endian).
+inline Bytes MapListLayoutFile() {
+    layout_test::LayoutPlan list = layout_test::LayoutPlan::List();
+    // The fight entry's cell: its kind 1 (a fight; the book shows picture
+    // element 0 for it).
+    list.cells.resize(1);
+    list.cells[0].bytes[0] = 1;
+    list.cellGrid[list.ListIndex(kMapFightCategory, kMapFightEntry)] = 0;
+    // Its line-ups: side 1's character alone, one opponent; each list ends
+    // with 0xFF.
+    layout_test::OptionPlan fight, end;
+    fight.itemA = static_cast<uint8_t>(kMapFightCharacter);
+    fight.itemB = static_cast<uint8_t>(kMapFightOpponent);
+    // The round's seconds (the option's +18, without its flag bit 0x4000);
+    // the start healths (+10, +12) 0: the fighters' own.
+    fight.flaggedBoth = static_cast<uint16_t>(kMapFightSeconds);
+    end.itemA = 0xFF;
+    end.itemB = 0xFF;
+    list.options = {fight, end};
+    list.optionGrid[list.ListIndex(kMapFightCategory, kMapFightEntry)] = 0;
+    return list.Build(false);
+}
+// The category table.
+void AddMapFiles(FixtureGame& game);
+
+}  // namespace fixture

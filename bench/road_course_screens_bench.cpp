@@ -4,7 +4,9 @@
 // step (the decision state's frames while its screen task lives) and the
 // team result charts after team versus's match (the spotlight's frames), and
 // the records browser over the hub on the records road (its frames while its
-// task lives: the table panels sliding in, one after the other). Each
+// task lives: the table panels sliding in, one after the other), and the
+// hub's two galleries (the picture grid, the item list) as their roads
+// browse them. Each
 // frame's step (the main loop from one swap to the next and the frame's
 // sound service, what the road's step callback brackets) is timed on its
 // own, past the screen's first frames (its set-up: the character display it
@@ -22,6 +24,8 @@
 #include "game/flow/scenes/round_states.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
+#include "game/frontend/galleries/item_gallery.h"
+#include "game/frontend/galleries/picture_gallery.h"
 #include "game/platform/files/file_read.h"
 #include "game/main/game_main.h"
 #include "game/records/game_state.h"
@@ -43,8 +47,8 @@ struct ScreenSteps {
     FrameSteps steps;
 };
 
-// The road to run and the screen whose frames are measured on it (a result
-// screen of that kind, or the task `find` answers).
+// The road to run and the screen whose frames are measured on it: a screen
+// task of the scene flow's kind, or the task the road's own finder answers.
 struct ScreenRoad {
     const char* road;
     matchrun::ModeScreenKind kind;
@@ -78,6 +82,29 @@ GuestAddress BrowserTask() {
             return known = node;
     }
     return 0;
+}
+// The running task whose update routine is `update`, or 0.
+GuestAddress TaskUpdatedBy(GuestAddress update) {
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (!manager) return 0;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        const GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
+        if (!framework::IsFreeTask(n) && n->wordB == update) return n.Address();
+    }
+    return 0;
+}
+// The galleries' tasks while they show their grid or list (their phase 2).
+GuestAddress PictureGrid() {
+    const GuestAddress t = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdatePictureGallery));
+    return t != 0 &&
+                   frontend::PictureGalleryOf(GuestPtr<framework::TaskNode>(t))->phase == frontend::kPictureGalleryGrid
+               ? t
+               : 0;
+}
+GuestAddress ItemList() {
+    const GuestAddress t = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdateItemGallery));
+    return t != 0 && frontend::GalleryWorkOf(GuestPtr<framework::TaskNode>(t))->phase == frontend::kItemGalleryList ? t
+                                                                                                                    : 0;
 }
 
 void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
@@ -146,6 +173,17 @@ void BM_RoadRecordsBrowserFrame(benchmark::State& state) {
     ScreenFrames(state, {"records", matchrun::ModeScreenKind::kTimeResult, BrowserTask});
 }
 BENCHMARK(BM_RoadRecordsBrowserFrame)->Iterations(1)->UseManualTime();
+// The hub's picture gallery's grid (its cursor moved and the viewer opened
+// from it) and the item gallery's list (its rows of items), as their roads
+// browse them.
+void BM_RoadPictureGridFrame(benchmark::State& state) {
+    ScreenFrames(state, {"picture-gallery", matchrun::ModeScreenKind::kTimeResult, PictureGrid});
+}
+BENCHMARK(BM_RoadPictureGridFrame)->Iterations(1)->UseManualTime();
+void BM_RoadItemListFrame(benchmark::State& state) {
+    ScreenFrames(state, {"item-gallery", matchrun::ModeScreenKind::kTimeResult, ItemList});
+}
+BENCHMARK(BM_RoadItemListFrame)->Iterations(1)->UseManualTime();
 
 // The frame lines of the summary (in the namespace: the unity batches of
 // the sanitizer build put other files' registrars beside these).
@@ -155,5 +193,9 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadItemListFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadItemListFrame / iterations : 1 / manual_time);
 
 }  // namespace road_course_screens_bench

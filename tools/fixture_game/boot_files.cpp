@@ -19,6 +19,7 @@
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 #include "tools/fixture_game/settings_files.h"
+#include "tools/fixture_game/gallery_screen_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/map_files.h"
@@ -81,6 +82,7 @@ void AddModeTable(FixtureGame& game) {
     at = AddExtrasModes(game, at, modes);
     at = AddStartMenuModes(game, at, modes);
     at = AddMapModes(game, at, modes);
+    at = AddGalleryScreenModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
@@ -135,6 +137,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), TextEntryTexts().begin(), TextEntryTexts().end());
     named.insert(named.end(), StartMenuTexts().begin(), StartMenuTexts().end());
     named.insert(named.end(), RecordsTexts().begin(), RecordsTexts().end());
+    named.insert(named.end(), GalleryScreenTexts().begin(), GalleryScreenTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -63,6 +63,7 @@ void AddGalleryFiles(FixtureGame& game) {
     const float arrows[2][3] = {{80.0f, 240.0f, 0.5f}, {560.0f, 240.0f, 0.5f}};
     for (const auto& a : arrows)
         for (float p : a) PutFloatWord(block, at, p);
+    PutWord(block, at, AddGalleryScreenFiles(game));
     game.Put32(kGalleryValuesWord, game.Place(block, 4));
     game.Note(
         "image: the unlock gallery's values (a block placed in the fixture's stretch, its address a word of the "

@@ -16,6 +16,8 @@
 #include "game/progress/unlocks/unlock_gallery.h"
 #include "guest/kit.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/gallery_screen_files.h"
+#include "zuk/log.h"
 #include "tools/fixture_game/result_files.h"
 
 namespace fixture {
@@ -37,6 +39,8 @@ struct GalleryValues {
     float rate, epsilon, musicFadeFrom, musicFadeTo;
     float emptyX, emptyY, hintX, hintY, titleX, titleY;
     float arrowPositions[2][3];
+    // The gallery screens' values block (gallery_screen_files.h), 0 for none.
+    uint32_t screenValues;
 };
 static_assert(sizeof(GalleryValues) % 4 == 0);
 inline constexpr uint32_t kGalleryValueWords = sizeof(GalleryValues) / 4;
@@ -68,6 +72,8 @@ inline bool ApplyGalleryValues() {
     g.titleX = v.titleX;
     g.titleY = v.titleY;
     std::memcpy(g.arrowPositions, v.arrowPositions, sizeof g.arrowPositions);
+    if (!ApplyGalleryScreenValues(v.screenValues))
+        ZUK_LOG_WARN("io", "The picture gallery's values are not in place: the image holds no gallery screens' block");
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/settings_files.h"
+#include "tools/fixture_game/gallery_screen_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
@@ -64,6 +65,7 @@ Bytes ActionTable() {
     PutRecordsActions(table);
     PutTextEntryAction(table);
     PutSettingsActions(table);
+    PutGalleryScreenActions(table);
     return table;
 }
 

@@ -15,6 +15,7 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
 
@@ -56,6 +57,7 @@ Bytes ActionTable() {
         SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
     PutExtrasActions(table);
+    PutTextEntryAction(table);
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/fixture_game/debugtext_files.h"
 #include "tools/fixture_game/device_files.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/model_meshes.h"
@@ -17,11 +18,13 @@
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/scene_camera_files.h"
 #include "tools/fixture_game/sprite_draws.h"
+#include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_element_files.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/wind_fields.h"
 #include "tools/fixture_game/text_entry_files.h"
@@ -60,6 +63,7 @@ void AddEverything(FixtureGame& game) {
     AddModelDrawValues(game);
     AddPresentationFiles(game);
     AddExtrasFiles(game);
+    AddSettingsFiles(game);
     AddGalleryFiles(game);
     AddStageParticleEffects(game);
     AddStageAmbientEffects(game);
@@ -72,8 +76,10 @@ void AddEverything(FixtureGame& game) {
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
     AddTextEntryFiles(game);
+    AddRecordsFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
+    AddStartMenuFiles(game);
     AddMapFiles(game);
     game.LayOutArchives();
 }

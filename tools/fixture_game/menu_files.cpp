@@ -12,9 +12,12 @@
 #include "game/frontend/hub/menu_hub.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/records_files.h"
+#include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
@@ -57,7 +60,10 @@ Bytes ActionTable() {
         SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
     PutExtrasActions(table);
+    PutStartMenuAction(table);
+    PutRecordsActions(table);
     PutTextEntryAction(table);
+    PutSettingsActions(table);
     return table;
 }
 

@@ -156,9 +156,11 @@ void AddButtonMapping(FixtureGame& game) {
     game.Put32(game::fight::kPlayerPadObjectAddress, game.Place(Bytes(sizeof(game::frontend::PadConfigContext), 0), 4));
     // The pads' configuration presets (group 0, presets 0..2), which a pad's
     // entry applies when its fighter's side is readied: each the default
-    // assignment, vibration on.
+    // assignment (but preset 1's X, below), vibration on.
     for (int32_t preset = 0; preset < game::frontend::kPresetsPerGroup; ++preset) {
         Bytes record(std::begin(game::text::kDefaultButtonAssignment), std::end(game::text::kDefaultButtonAssignment));
+        // Preset 1 gives X the kick (button number 1) in place of the jab.
+        if (preset == 1) record[2] = 1;
         record.push_back(static_cast<uint8_t>(preset));
         record.push_back(1);
         game.PutBytes(game::frontend::PadPreset(0, preset).Address(), record);

@@ -188,6 +188,15 @@ uint32_t OnVibrationChanged(int32_t vibration) {
     if (vibration == 0) return 0;
     GuestPtr<PadConfigContext> c = PadConfigContextRecord();
     if (!c) return 0;
+    // Departure: without the pulse's pattern (its image data not given) the
+    // pulse would copy its parameters from address 0; the switch pulses
+    // nothing then.
+    if (g_padConfigImageData.vibrationPattern == 0u) {
+        static std::atomic<bool> logged{false};
+        if (!logged.exchange(true))
+            ZUK_LOG_WARN("game", "pad configuration: no vibration pattern; the vibration switch pulses nothing");
+        return 0;
+    }
     CallRegistered<&input::PadRumblePulse>(static_cast<uint32_t>(c->pad.get()),
                                            GuestPtr<input::RumbleParams>(g_padConfigImageData.vibrationPattern));
     return 0;

@@ -101,6 +101,20 @@ TEST_F(PadConfigTest, LoadingShowsThePadsRecordWithoutARumble) {
     EXPECT_EQ(std::get<1>(rumble_.calls()[0]).Address(), g_padConfigImageData.vibrationPattern);
 }
 
+// Without the pulse's pattern the switch turned on pulses nothing (the pulse
+// would copy its parameters from address 0) and still stores the choice.
+TEST_F(PadConfigTest, TheVibrationSwitchWithoutItsPatternPulsesNothing) {
+    g_padConfigImageData.vibrationPattern = 0;
+    context_->pad = 1;
+    LoadPadConfigToList(1, 0);
+    ASSERT_EQ(ButtonListRecord(kVibrationRow)->index, 0);
+    MoveListCursor(ButtonListRecord(kVibrationRow).Address(), 1);
+    EXPECT_EQ(rumble_.callCount(), 0u);
+    EXPECT_EQ(ButtonListRecord(kVibrationRow)->index, 1);
+    StorePadConfigFromList(1, 0);
+    EXPECT_EQ(PadConfig(1)->vibration, 1);
+}
+
 TEST_F(PadConfigTest, LeavingAnIncompleteCustomLayoutSnapsBackAndRaisesTheFlag) {
     Custom(1, false);
     context_->pad = 1;

@@ -34,18 +34,27 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/framework/fade.h"
+#include "game/framework/framework_data.h"
 #include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/start_menu.h"
+#include "game/main/game_main.h"
+#include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/pad_time.h"
 #include "host/game_steps.h"
 #include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/start_menu_files.h"
 
 namespace road_frames_bench {
 
 using namespace game;
 using zuk::bench::FrameSteps;
 
+// The start menu (the start-menu road's mode 34) idle with its list shown
+// is measured the same way, on a road of its own.
+//
 // The road's seed, and its frames: the selection's last frame (the match
 // starts on frame 842 with seed 3) and a few more.
 constexpr uint32_t kSeed = 3;
@@ -56,7 +65,11 @@ constexpr uint32_t kModeStartFrames = 10;
 constexpr int32_t kHubListState = 2;
 
 // The stretches of the road measured.
-enum Stretch { kTitle, kHub, kSelection, kSelectionPresses, kStretches };
+enum Stretch { kTitle, kHub, kSelection, kSelectionPresses, kStartMenu, kStretches };
+// The start-menu road's frames (it ends on its own on frame 747 with seed 3),
+// and the start menu's state while it shows its list and waits.
+constexpr uint32_t kStartMenuRoadFrames = 800;
+constexpr int32_t kStartMenuListState = 3;
 
 struct RoadSteps {
     bool ran = false;
@@ -142,10 +155,62 @@ void RunOneRoad(RoadSteps& out) {
     out.ran = road.ran && road.failure.empty();
 }
 
+// The start menu's task while one runs, or 0.
+GuestAddress StartMenuTask() {
+    const GuestAddress pool = Load32(framework::kTaskPoolBlockWord);
+    if (pool == 0) return 0;
+    const GuestAddress first = pool + sizeof(framework::TaskNode);
+    for (uint32_t i = 0; i < main::kMainTaskNodeCount; ++i) {
+        const GuestPtr<framework::TaskNode> node(first + i * static_cast<GuestAddress>(sizeof(framework::TaskNode)));
+        if (!framework::IsFreeTask(*node) && node->descriptor.Address() == image::kStartMenuDescriptor)
+            return node.Address();
+    }
+    return 0;
+}
+
+// The start-menu road: the start menu's frames in its list state with no pad
+// held and no fade running, past its mode's first frames.
+void RunStartMenuRoad(RoadSteps& out) {
+    matchrun::RunOptions run;
+    run.road = true;
+    run.roadName = "start-menu";
+    run.seed = kSeed;
+    run.frames = kStartMenuRoadFrames;
+    zuk::bench::StepMeter meter;
+    GuestAddress modeTask = 0;
+    uint32_t inMode = 0;
+    int32_t menuState = -1;  // the start menu's state as the frame began
+    run.aroundStep = [&](uint32_t frame, bool after) {
+        const flow::ModeControl& control = *flow::GetModeControl();
+        if (!after) {
+            if (control.modeTask.Address() != modeTask) {
+                modeTask = control.modeTask.Address();
+                inMode = 0;
+            }
+            ++inMode;
+            const GuestAddress menu = control.currentMode == fixture::kStartMenuMode ? StartMenuTask() : 0u;
+            menuState = menu != 0 ? int32_t(GuestPtr<frontend::StartMenuTask>(menu)->state) : -1;
+            meter.Begin(inMode > kModeStartFrames, zuk::bench::GameLoaderBusy());
+            return;
+        }
+        if (!meter.begun()) return;
+        meter.StopClock();
+        if (zuk::bench::GameLoaderBusy()) meter.MarkLoading();
+        const bool sameMode = control.modeTask.Address() == modeTask;
+        if (inMode > kModeStartFrames && sameMode && menuState == kStartMenuListState && !PadHeld() &&
+            framework::IsFadeActive() == 0)
+            meter.End(out.stretches[kStartMenu], frame, menuState);
+        else meter.Drop();
+    };
+    const matchrun::RoadResult road = matchrun::RunRoad(run);
+    out.ran = road.ran && road.failure.empty();
+}
+
 void RoadFrames(benchmark::State& state, Stretch stretch) {
     auto steps = std::make_unique<RoadSteps>();
     for (auto _ : state) {
-        if (!zuk::bench::RunInChildProcess(RunOneRoad, *steps) || !steps->ran) {
+        if (!zuk::bench::RunInChildProcess(stretch == kStartMenu ? RunStartMenuRoad : RunOneRoad, *steps) ||
+            !steps->ran) {
             state.SkipWithError("the road did not run");
             return;
         }
@@ -169,6 +234,8 @@ void BM_RoadSelectionFrame(benchmark::State& state) { RoadFrames(state, kSelecti
 BENCHMARK(BM_RoadSelectionFrame)->Iterations(1)->UseManualTime();
 void BM_RoadSelectionPressFrame(benchmark::State& state) { RoadFrames(state, kSelectionPresses); }
 BENCHMARK(BM_RoadSelectionPressFrame)->Iterations(1)->UseManualTime();
+void BM_RoadStartMenuFrame(benchmark::State& state) { RoadFrames(state, kStartMenu); }
+BENCHMARK(BM_RoadStartMenuFrame)->Iterations(1)->UseManualTime();
 
 }  // namespace road_frames_bench
 
@@ -176,7 +243,9 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadTitleFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadHubFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionPressFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadStartMenuFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTitleFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadHubFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadSelectionFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadSelectionPressFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadStartMenuFrame / iterations : 1 / manual_time);

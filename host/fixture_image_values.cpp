@@ -21,6 +21,7 @@
 #include "tools/fixture_game/result_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/spawned_data.h"
 #include "tools/fixture_game/stage_data.h"
 #include "tools/fixture_game/text_element_files.h"
@@ -40,6 +41,8 @@ void FillFixtureScreenAndFightValues() {
     // screens' (their band, icons and palette).
     if (!fixture::ApplySelectionValues())
         ZUK_LOG_WARN("io", "The selection screen's values are not in place: the image holds no selection block");
+    if (!fixture::ApplySettingsValues())
+        ZUK_LOG_WARN("io", "The volume settings' values are not in place: the image is not the fixture's");
     if (!fixture::ApplyResultValues())
         ZUK_LOG_WARN("io", "The result screens' values are not in place: the image holds no result block");
     if (!fixture::ApplyModeResultValues())

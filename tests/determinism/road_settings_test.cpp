@@ -182,7 +182,9 @@ TEST_F(SettingsRoads, EachRoadEndsInItsVersusBoutAndBothFillsAgreeEveryFrame) {
 }
 
 // Each settings screen opens over the hub, takes a change of its setting and
-// closes, in the sub-list's order, each before the next opens.
+// closes, in the sub-list's order, each before the next opens; the pages with
+// a defaults row (the option list, the pad page, the audio options) run it
+// first.
 TEST_F(SettingsRoads, EverySettingsScreenOpensTakesAChangeAndClosesInTurn) {
     const RoadSeen& a = Settings();
     const char* const screens[] = {"the option list",   "the single option",       "the pad configuration",
@@ -202,6 +204,13 @@ TEST_F(SettingsRoads, EverySettingsScreenOpensTakesAChangeAndClosesInTurn) {
     EXPECT_EQ(NoteAt(a, "settings: the option list changes its setting from 0 to 1"),
               NoteAt(a, "settings: the option list changes"));
     EXPECT_EQ(NoteAt(a, "settings: the calibration screen took no change"), -1);
+    // The pages with a defaults row have it confirmed before the change.
+    for (const char* screen : {"the option list", "the pad configuration", "the audio options"}) {
+        SCOPED_TRACE(screen);
+        const int defaults = NoteAt(a, std::string("settings: the defaults row of ") + screen + " is confirmed");
+        EXPECT_GT(defaults, NoteAt(a, std::string("settings: ") + screen + " opens over the hub"));
+        EXPECT_LT(defaults, NoteAt(a, std::string("settings: ") + screen + " changes its setting"));
+    }
 }
 
 // The round time chosen on the option list is the time the next versus
@@ -213,6 +222,15 @@ TEST_F(SettingsRoads, TheChosenRoundTimeIsTheNextBoutsRoundTime) {
     EXPECT_GE(NoteAt(Controller(), "settings: the versus bout's rounds run " +
                                        std::to_string(fixture::kRoundTimeValues[0]) + " seconds"),
               0);
+}
+
+// The voices' volume chosen on the audio options (a step up from 2 to 3) is
+// the level the sound gives its voices' channel (a quarter a step) in the
+// next bout; the controller road leaves it at 2.
+TEST_F(SettingsRoads, TheChosenVoicesVolumeIsTheVoicesChannelLevel) {
+    EXPECT_GE(NoteAt(Settings(), "settings: the audio options changes its setting from 2 to 3"), 0);
+    EXPECT_GE(NoteAt(Settings(), "settings: the voices' channel level is 0.75"), 0);
+    EXPECT_GE(NoteAt(Controller(), "settings: the voices' channel level is 0.50"), 0);
 }
 
 // The preset chosen on the pad configuration is pad 1's in the next bout:

@@ -1,15 +1,17 @@
-// The start menu road on the fixture game, from the image's entry point: the
-// title, the hub's start menu entry, the start menu's list, START confirmed on
-// pad 0, the sign-in of the console's local profile, the rating check, the
-// fade out, and the hub again on its list 0. The road runs twice at once, one
-// run per heap and stack fill, each in a process of its own, shared by the
-// suite's checks.
+// The start menu roads on the fixture game, from the image's entry point: the
+// title, the hub's start menu entry and the start menu's list; then its
+// achievements viewer, its online entry's notice and START (the sign-in of
+// the console's local profile, the rating check, the fade out, the hub again
+// on its list 0); its LEAVE entry; and START on a console whose family
+// settings refuse the game. Each road runs twice at once, one run per heap and
+// stack fill, each in a process of its own, shared by the suite's checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ namespace flow = game::flow;
 
 constexpr uint32_t kMaxFrames = 1'200;
 constexpr uint32_t kMaxSteps = 16;
-constexpr uint32_t kMaxNotes = 8;
+constexpr uint32_t kMaxNotes = 16;
 constexpr int kFills[2] = {0xA5, 0x5A};
 
 // What a child hands back (each frame's hash cut to its low 32 bits: the
@@ -44,12 +46,12 @@ struct RoadSeen {
     uint32_t bouts = 0, selectionStates = 0;
 };
 
-RoadSeen RunStartMenuRoad(int fill) {
+RoadSeen RunStartMenuRoad(const char* name, int fill) {
     RoadSeen s;
     matchrun::RunOptions run;
     run.seed = 3;
     run.road = true;
-    run.roadName = "start-menu";
+    run.roadName = name;
     run.roadToEnd = true;
     run.frames = kMaxFrames;
     run.world.fillByte = fill;
@@ -89,21 +91,32 @@ std::string Note(const RoadSeen& s, const std::string& text) {
     return {};
 }
 
+// The roads, each run with both fills.
+constexpr const char* kRoads[] = {"start-menu", "start-menu-leave", "start-menu-refused"};
+enum Road : size_t { kMenu = 0, kLeave = 1, kRefused = 2 };
+
 class StartMenuRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunStartMenuRoad(fill); });
+        for (const char* road : kRoads)
+            for (int fill : kFills) runs.push_back([road, fill] { return RunStartMenuRoad(road, fill); });
         runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
     }
     static void TearDownTestSuite() {
         delete runs_;
         runs_ = nullptr;
     }
-    static const RoadSeen& A() { return (*runs_)[0]; }
+    // The road's run with the first fill, and with the second.
+    static const RoadSeen& A(Road road = kMenu) { return (*runs_)[2 * road]; }
+    static const RoadSeen& B(Road road) { return (*runs_)[2 * road + 1]; }
     static std::vector<RoadSeen>* runs_;
 };
 std::vector<RoadSeen>* StartMenuRoad::runs_ = nullptr;
+
+constexpr int32_t kStartModes[] = {flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
+                                   flow::kFlowModeDefaultA, flow::kFlowModeTitle,         flow::kFlowModeFrontEndEntry,
+                                   fixture::kStartMenuMode};
 
 // The hub's entry asks for the start menu's mode; once the menu has
 // finished, its mode's end asks for the hub again, with no fight between.
@@ -113,41 +126,62 @@ TEST_F(StartMenuRoad, TheHubsEntryLeadsToTheStartMenuAndItsEndBackToTheHub) {
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_STREQ(a.failure, "");
     using namespace flow;
-    EXPECT_EQ(Modes(a), (std::vector<int32_t>{kFlowModeBootLoad, kFlowModeStartupScreen, kFlowModeAfterStartup,
-                                              kFlowModeDefaultA, kFlowModeTitle, kFlowModeFrontEndEntry,
-                                              fixture::kStartMenuMode, kFlowModeFrontEndEntry}));
+    std::vector<int32_t> modes(std::begin(kStartModes), std::end(kStartModes));
+    modes.push_back(kFlowModeFrontEndEntry);
+    EXPECT_EQ(Modes(a), modes);
     EXPECT_EQ(a.bouts, 0u);
     EXPECT_EQ(a.selectionStates, 0u);
 }
 
-// START on pad 0 signs in user 0, the console's local profile (sign-in
-// state 1), then the rating check lets the game go on, then the menu
-// finishes through its start entry; each in that order, while the start
-// menu's mode runs.
-TEST_F(StartMenuRoad, StartSignsInTheConfirmingPadsUserThenTheRatingCheckThenTheMenuEnds) {
+// Each entry but LEAVE first signs in the confirming pad's user. START on pad
+// 1, whose user has no profile, fails its sign-in (the console's sign-in UI
+// opens and closes with nobody signed in) and the menu comes back; the
+// achievements entry on pad 0 signs in user 0, the console's local
+// profile (sign-in state 1), the rating check lets the game go on, and the
+// viewer is shown to that user; the menu comes back. Then the online entry
+// shows its notice (the player is not signed in to the online service) until
+// a confirm closes it, and START ends the menu: each in that order, while the
+// start menu's mode runs.
+TEST_F(StartMenuRoad, EachEntrySignsInTheConfirmingPadsUserAndComesBackUntilStartEndsTheMenu) {
     const RoadSeen& a = A();
-    const uint32_t up = NoteFrame(a, "start menu: its list is up");
-    const uint32_t signedIn = NoteFrame(a, "start menu: user 0 signed in");
-    const uint32_t rating = NoteFrame(a, "start menu: the rating check lets the game go on");
-    const uint32_t finished = NoteFrame(a, "start menu: finished through START");
-    ASSERT_NE(up, 0u);
-    ASSERT_NE(signedIn, 0u);
-    ASSERT_NE(rating, 0u);
-    ASSERT_NE(finished, 0u);
+    // The notes in the order they must come.
+    const char* const order[] = {
+        "start menu: its list is up",
+        "start menu: user 1's sign-in failed",
+        "start menu: user 0 signed in",
+        "start menu: the rating check lets the game go on",
+        "start menu: the achievements viewer is shown to user 0",
+        "start menu: back on its list after the viewer",
+        "start menu: the online entry shows its notice",
+        "start menu: the notice closed; back on its list",
+        "start menu: finished through START",
+    };
+    uint32_t last = 0;
+    for (const char* note : order) {
+        SCOPED_TRACE(note);
+        const uint32_t frame = NoteFrame(a, note);
+        ASSERT_NE(frame, 0u);
+        EXPECT_GT(frame, last);
+        last = frame;
+    }
+    EXPECT_EQ(Note(a, "start menu: user 1's sign-in failed"),
+              "start menu: user 1's sign-in failed (sign-in state 0); back on its list");
     EXPECT_EQ(Note(a, "start menu: user 0 signed in"), "start menu: user 0 signed in (sign-in state 1)");
-    EXPECT_LT(up, signedIn);
-    EXPECT_LT(signedIn, rating);
-    EXPECT_LT(rating, finished);
+    EXPECT_EQ(Note(a, "start menu: the online entry shows its notice"),
+              "start menu: the online entry shows its notice (user 0 is not signed in to the online service)");
     uint32_t menuStart = 0, hubAgain = 0;
     for (uint32_t i = 0; i + 1 < a.modeCount; ++i)
         if (a.modes[i] == fixture::kStartMenuMode) {
             menuStart = a.modeFrames[i];
             hubAgain = a.modeFrames[i + 1];
         }
-    EXPECT_LT(menuStart, up);
-    EXPECT_LT(finished, hubAgain);
-    // The fade out over 30 frames comes between the check and the end.
-    EXPECT_GE(finished - rating, 30u);
+    EXPECT_LT(menuStart, NoteFrame(a, "start menu: its list is up"));
+    EXPECT_LT(NoteFrame(a, "start menu: finished through START"), hubAgain);
+    // START's fade out over 30 frames comes between the notice's close and
+    // the end.
+    EXPECT_GE(NoteFrame(a, "start menu: finished through START") -
+                  NoteFrame(a, "start menu: the notice closed; back on its list"),
+              30u);
 }
 
 // The road walked the hub's list 0 down to the start menu's entry; the hub
@@ -158,14 +192,51 @@ TEST_F(StartMenuRoad, TheHubAfterTheStartMenuStartsFromTheTopOfItsFirstList) {
               "start menu: the hub follows it on list 0 (depth 0, cursor 0)");
 }
 
+// LEAVE asks the console to launch the title the image names, with no
+// sign-in and no rating check: the game ends there, in the start menu's mode.
+TEST_F(StartMenuRoad, LeaveAsksTheConsoleToLaunchTheImagesTitleWithNoSignIn) {
+    const RoadSeen& a = A(kLeave);
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(Modes(a), std::vector<int32_t>(std::begin(kStartModes), std::end(kStartModes)));
+    EXPECT_EQ(Note(a, "start menu: the console is asked to launch"),
+              "start menu: the console is asked to launch game:\\launcher");
+    EXPECT_EQ(NoteFrame(a, "start menu: user 0 signed in"), 0u);
+    EXPECT_EQ(NoteFrame(a, "start menu: the rating check lets the game go on"), 0u);
+    EXPECT_EQ(NoteFrame(a, "start menu: finished through START"), 0u);
+}
+
+// On a console whose family settings put the player's limit below the game's
+// rating and refuse access, START signs the player in, then the rating check
+// asks for access and, refused, asks the console to launch the image's title:
+// the menu neither goes on nor finishes.
+TEST_F(StartMenuRoad, ARefusedRatingCheckAfterTheSignInAsksToLaunchTheImagesTitle) {
+    const RoadSeen& a = A(kRefused);
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(Modes(a), std::vector<int32_t>(std::begin(kStartModes), std::end(kStartModes)));
+    const uint32_t signedIn = NoteFrame(a, "start menu: user 0 signed in");
+    const uint32_t launch = NoteFrame(a, "start menu: the console is asked to launch");
+    ASSERT_NE(signedIn, 0u);
+    ASSERT_NE(launch, 0u);
+    EXPECT_LT(signedIn, launch);
+    EXPECT_EQ(Note(a, "start menu: the console is asked to launch"),
+              "start menu: the console is asked to launch game:\\launcher");
+    EXPECT_EQ(NoteFrame(a, "start menu: the rating check lets the game go on"), 0u);
+    EXPECT_EQ(NoteFrame(a, "start menu: finished through START"), 0u);
+}
+
 TEST_F(StartMenuRoad, TwoFillsHashAlikeEveryFrame) {
-    const RoadSeen& a = (*runs_)[0];
-    const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    ASSERT_GT(a.frames, 0u);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
+    for (Road road : {kMenu, kLeave, kRefused}) {
+        SCOPED_TRACE(kRoads[road]);
+        const RoadSeen& a = A(road);
+        const RoadSeen& b = B(road);
+        ASSERT_TRUE(a.ran && b.ran);
+        ASSERT_EQ(a.frames, b.frames);
+        ASSERT_GT(a.frames, 0u);
+        for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+        EXPECT_EQ(Modes(a), Modes(b));
+    }
 }
 
 }  // namespace start_menu_road_testing

@@ -9,19 +9,29 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/text_entry/blocked_words.h"
 #include "game/records/game_modes.h"
+#include "game/records/image_constants.h"
 #include "programs/matchrun/match_run.h"
+#include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_run.h"
 #include "support/child_run.h"
+#include "tests/determinism/image_file.h"
+#include "tools/fixture_game/extras_files.h"
+#include "tools/fixture_game/text_entry_files.h"
 
 namespace text_entry_road_testing {
 
 namespace flow = game::flow;
+namespace fe = game::frontend;
+using guest::GuestAddress;
 
 constexpr uint32_t kMaxFrames = 3'000;
 constexpr uint32_t kMaxSteps = 16;
@@ -81,6 +91,58 @@ uint32_t NoteFrame(const RoadSeen& s, std::string_view text) {
     return 0;
 }
 
+const fixture_image::ImageFile& FixtureImage() {
+    static const fixture_image::ImageFile image = [] {
+        fixture_image::ImageFile i;
+        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
+        return i;
+    }();
+    return image;
+}
+
+// The name entry's data as the image holds it: an entry of the extras' list,
+// always open, whose record is of kind -7 (other pieces' records of the
+// action table must leave it so), the keyboard's values block in its place
+// and sizes, and the blocked word in the second list, that list ended.
+TEST(TextEntryRoadData, TheExtrasHoldTheNameEntryAndTheKeyboardsValues) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    const GuestAddress list =
+        image.Word(fe::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(fixture::kExtrasList));
+    const GuestAddress actions = image.Word(fe::kMenuHubActionTableWord);
+    ASSERT_NE(list, 0u);
+    ASSERT_NE(actions, 0u);
+    uint32_t found = 0;
+    for (uint32_t i = 0; i < 32 && image.Word(list + sizeof(fe::MenuHubEntry) * i) != 0u; ++i) {
+        const GuestAddress entry = list + sizeof(fe::MenuHubEntry) * i;
+        if (image.Word(entry + offsetof(fe::MenuHubEntry, text)) != fixture::kTextEntryLabel) continue;
+        ++found;
+        const uint32_t id = image.Word(entry + offsetof(fe::MenuHubEntry, action)) >> 16;
+        EXPECT_GT(id, 12u) << "an action record, not a sub-list";
+        EXPECT_NE(image.Word(entry + offsetof(fe::MenuHubEntry, available)), 0u);
+        const GuestAddress record = actions + sizeof(fe::MenuHubAction) * id;
+        EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(fe::MenuHubAction, kind))),
+                  fixture::kTextEntryActionKind);
+        EXPECT_EQ(static_cast<int16_t>(image.Half(record + offsetof(fe::MenuHubAction, unlockSlot))), -1);
+    }
+    EXPECT_EQ(found, 1u) << "one name entry in the extras";
+
+    const GuestAddress values = image.Word(fixture::kTextEntryValuesWord);
+    ASSERT_NE(values, 0u);
+    EXPECT_EQ(image.Word(values), fixture::kTextEntryValuesMagic);
+    EXPECT_EQ(image.Word(values + 4), sizeof(fe::EntryScreenImageData));
+    EXPECT_EQ(image.Word(values + 8), sizeof(fe::TextEntryImageData));
+    EXPECT_EQ(image.Word(values + 12), sizeof(fe::KeyboardPanelImageData));
+    EXPECT_EQ(image.Word(values + 16), sizeof(fe::TextFieldImageData));
+    EXPECT_EQ(image.Word(values + 20), sizeof(fe::ScreenSpriteImageData));
+
+    const GuestAddress word = image.Word(fe::kBlockedWordList2Address);
+    ASSERT_NE(word, 0u);
+    std::string blocked;
+    for (uint32_t k = 0; k < 16 && image.Byte(word + k) != 0; ++k) blocked += static_cast<char>(image.Byte(word + k));
+    EXPECT_EQ(blocked, fixture::kTextEntryBlockedWord);
+    EXPECT_EQ(image.Word(fe::kBlockedWordList2Address + 4), 0u) << "the list's end";
+}
+
 class TextEntryRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -98,14 +160,18 @@ protected:
 std::vector<RoadSeen>* TextEntryRoad::runs_ = nullptr;
 
 // The keyboard opens only once its textures are in (the screen's resource
-// has loaded archive 3's entry), takes the name, asks whether to keep it and
-// closes on the answer, in that order, all over the hub (mode 40).
+// has loaded archive 3's entry), takes a text, refuses the fixture's blocked
+// word with its notice and takes the name after it, asks whether to keep it
+// and closes on the answer, in that order, all over the hub (mode 40).
 TEST_F(TextEntryRoad, TheKeyboardOpensTakesTheNameAndClosesInOrder) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
-    const char* steps[] = {"text entry: the keyboard's textures are loaded", "text entry: the keyboard takes the name",
-                           "text entry: the name is asked to be kept", "text entry: the name is kept",
+    const char* steps[] = {"text entry: the keyboard's textures are loaded",
+                           "text entry: the keyboard takes the name",
+                           "text entry: the blocked word is refused",
+                           "text entry: the name is asked to be kept",
+                           "text entry: the name is kept",
                            "text entry: the profile's name holds"};
     uint32_t last = 0;
     for (const char* step : steps) {

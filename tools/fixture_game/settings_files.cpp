@@ -21,6 +21,7 @@
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/settings/pad_config.h"
+#include "game/records/game_state.h"
 #include "game/records/image_constants.h"
 #include "game/records/task_header.h"
 #include "tools/fixture_game/menu_files.h"
@@ -63,13 +64,14 @@ enum Label : uint32_t {
     kRowButton0,
     kRowAudio0 = kRowButton0 + 4,
     kRowConfirm = kRowAudio0 + 5,
+    kRowDefaults,
     kLabelCount,
 };
 constexpr uint32_t LabelId(uint32_t l) { return kSettingsLabelBase + l; }
 
 constexpr const char* kRowTexts[] = {
-    "ROUND TIME", "STAGE MUSIC", "EXTRA", "ONE OPTION", "PRESET", "VIBRATION", "BUTTON A",  "BUTTON B",
-    "BUTTON X",   "BUTTON Y",    "MUSIC", "EFFECTS",    "VOICES", "SPEAKERS",  "VOICE SET", "SURE",
+    "ROUND TIME", "STAGE MUSIC", "EXTRA", "ONE OPTION", "PRESET", "VIBRATION", "BUTTON A", "BUTTON B", "BUTTON X",
+    "BUTTON Y",   "TRACK",       "MUSIC", "EFFECTS",    "VOICES", "VOICE SET", "SURE",     "DEFAULTS",
 };
 static_assert(sizeof(kRowTexts) / sizeof(kRowTexts[0]) == kLabelCount - kRowRoundTime);
 
@@ -83,6 +85,8 @@ constexpr uint32_t kUpdateOptionPage = 0x8219AF58;
 constexpr uint32_t kConfirmOptionPage = 0x8219B0D0;
 constexpr uint32_t kUpdateSingleOption = 0x8219B290;
 constexpr uint32_t kConfirmSingleOption = 0x8219B300;
+constexpr uint32_t kLoadDefaultPadConfig = 0x8219A368;
+constexpr uint32_t kRestoreAudioOptions = 0x821707E0;
 
 // The calibration screen's record.
 constexpr int32_t kCalibrationRecord = 15;
@@ -131,11 +135,20 @@ uint32_t Words(FixtureGame& game, const std::vector<uint32_t>& words) {
 
 // A page of list rows over `items`, each with its label, then the end row;
 // back closes it (a page of the screen stack, anchored left of the middle).
-Bytes Page(FixtureGame& game, uint32_t title, const std::vector<std::pair<uint32_t, uint32_t>>& rows) {
+// With `defaults`, a last row calls that routine on a confirm (the page's
+// defaults).
+Bytes Page(FixtureGame& game, uint32_t title, std::vector<std::pair<uint32_t, uint32_t>> rows, uint32_t defaults = 0) {
+    std::vector<uint32_t> kinds(rows.size(), fe::kRowList);
+    if (defaults != 0) {
+        Bytes call(sizeof(fe::MenuCallItem), 0);
+        SetBe32(call, offsetof(fe::MenuCallItem, routine), defaults);
+        rows.push_back({game.Place(call, 4), LabelId(kRowDefaults)});
+        kinds.push_back(fe::kRowCall);
+    }
     Bytes entries((rows.size() + 1) * sizeof(fe::MenuEntry), 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         const size_t at = i * sizeof(fe::MenuEntry);
-        SetBe32(entries, at + offsetof(fe::MenuEntry, kind), fe::kRowList);
+        SetBe32(entries, at + offsetof(fe::MenuEntry, kind), kinds[i]);
         SetBe32(entries, at + offsetof(fe::MenuEntry, item), rows[i].first);
         SetBe32(entries, at + offsetof(fe::MenuEntry, text), rows[i].second);
         SetBe32(entries, at + offsetof(fe::MenuEntry, availability), 1);
@@ -178,13 +191,20 @@ void AddOptionRecords(FixtureGame& game) {
     SetBe32(level, offsetof(ListRecord, index), 2);
     SetBe32(level, offsetof(ListRecord, defaultIndex), 2);
     game.PutBytes(OptionAt(kCalibrationRecord), level);
-    // The audio options: levels 0..4 starting at 2, published into the words
-    // the audio screen answers with a sound; the fifth a voice set switch.
-    const uint32_t audioWords[4] = {0x82576058, 0x82577D00, 0x82577CFC, 0x82577D04};
+    // The audio options: 18 the sound test's track, 19..21 the music's, the
+    // effects' and the voices' volumes (levels 0..4 starting at 2, each
+    // applied by its change routine), 22 the voice set (the game state's
+    // alternative voices word).
+    const uint32_t audioWords[4] = {0x82576058, kVolumeSettingsAddress, kVolumeSettingsAddress + 4,
+                                    kVolumeSettingsAddress + 8};
+    const uint32_t apply[4] = {0, PlaceholderAddress("game::sound::ApplyMusicVolumeSetting"),
+                               PlaceholderAddress("game::sound::ApplyChannel30VolumeSetting"),
+                               PlaceholderAddress("game::sound::ApplyChannel29VolumeSetting")};
+    const uint32_t voiceSet = ::game::flow::kGameStateAddress + offsetof(::game::flow::GameState, word15C);
     for (int32_t k = 0; k < 5; ++k) {
         Bytes r = k < 4 ? Record(game, LabelId(kRowAudio0 + k), {"0", "1", "2", "3", "4"}, 0,
-                                 Words(game, {audioWords[k], 0}), false)
-                        : Record(game, LabelId(kRowAudio0 + k), {"ONE", "TWO"}, 0, 0, true);
+                                 Words(game, {audioWords[k], 0}), false, apply[k])
+                        : Record(game, LabelId(kRowAudio0 + k), {"ONE", "TWO"}, 0, Words(game, {voiceSet, 0}), true);
         if (k < 4) {
             SetBe32(r, offsetof(ListRecord, index), 2);
             SetBe32(r, offsetof(ListRecord, defaultIndex), 2);
@@ -210,7 +230,8 @@ void AddPages(FixtureGame& game) {
     game.PutBytes(fe::kPage26Screen, Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsOptions}),
                                           {{OptionAt(kRoundTimeRecord), LabelId(kRowRoundTime)},
                                            {OptionAt(1), LabelId(kRowSecond)},
-                                           {OptionAt(24), LabelId(kRowExtra)}}));
+                                           {OptionAt(24), LabelId(kRowExtra)}},
+                                          PlaceholderAddress("game::frontend::ResetOptionPageDefaults")));
     game.PutBytes(fe::kPage27Screen,
                   Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsSingle}), {{OptionAt(23), LabelId(kRowSingle)}}));
     std::vector<std::pair<uint32_t, uint32_t>> padRows = {{ButtonRowAt(fe::kPresetRow), LabelId(kRowPreset)},
@@ -218,10 +239,12 @@ void AddPages(FixtureGame& game) {
     for (int32_t row = 0; row < 4; ++row)
         padRows.push_back({ButtonRowAt(row), LabelId(kRowButton0 + static_cast<uint32_t>(row))});
     // The pad page's title word is the pad's text, which its opening writes.
-    game.PutBytes(fe::kPadConfigDefinitionAddress, Page(game, 0, padRows));
+    game.PutBytes(fe::kPadConfigDefinitionAddress, Page(game, 0, padRows, kLoadDefaultPadConfig));
+    // The voices' volume first (the row the road changes), then the others.
     std::vector<std::pair<uint32_t, uint32_t>> audioRows;
-    for (int32_t k = 0; k < 5; ++k) audioRows.push_back({OptionAt(18 + k), LabelId(kRowAudio0 + k)});
-    game.PutBytes(fe::kPage30Screen, Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsAudio}), audioRows));
+    for (int32_t k : {3, 1, 2, 0, 4}) audioRows.push_back({OptionAt(18 + k), LabelId(kRowAudio0 + k)});
+    game.PutBytes(fe::kPage30Screen,
+                  Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsAudio}), audioRows, kRestoreAudioOptions));
     game.PutBytes(fe::kPage29Screen, Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsConfirm}),
                                           {{OptionAt(16), LabelId(kRowConfirm)}}));
 }
@@ -305,8 +328,8 @@ void AddSettingsFiles(FixtureGame& game) {
     game.Note("image: the option records the settings screens edit: 0 the versus round time (" +
               std::to_string(kRoundTimeValues[0]) + " or " + std::to_string(kRoundTimeValues[1]) +
               " seconds, into the versus time setting), 1 and 24 switches, 23 the single option, 16 the "
-              "confirmation's, 15 the display level (floats), 18..21 audio levels into the audio words, 22 the "
-              "voice set");
+              "confirmation's, 15 the display level (floats), 18 the sound test's track, 19..21 the music's, the "
+              "effects' and the voices' volume settings (each applied by its change routine), 22 the voice set");
     AddPadRecords(game);
     game.Note(
         "image: the pad page's fourteen list records (twelve button rows of the five button numbers, the preset "
@@ -314,7 +337,8 @@ void AddSettingsFiles(FixtureGame& game) {
     AddPages(game);
     game.Note(
         "image: the settings screens' pages: the option list (page 26), the single option (27), the pad page's "
-        "definition, the confirmation's choice (29) and the audio options (30), list rows that back closes");
+        "definition, the confirmation's choice (29) and the audio options (30), list rows that back closes; the "
+        "option list, the pad page and the audio options end in a defaults row (each its page's defaults routine)");
 }
 
 }  // namespace fixture

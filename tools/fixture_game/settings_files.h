@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/sound/music.h"
+#include "game/sound/sound_frontend.h"
+#include "guest/kit.h"
+#include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 
@@ -39,6 +43,26 @@ inline constexpr int32_t kRoundTimeValues[2] = {16, 24};
 // preset 1 (select_files.cpp) gives X (raw 0x200) the kick (0x100) in place
 // of the jab (0x200).
 inline constexpr int32_t kSwappedPreset = 1;
+
+// The audio options' volume settings: three words, the music's, channel 30's
+// (the effects) and channel 29's (the voices), each a level 0..4 that the
+// sound takes a quarter of per step; records 19..21 publish them and apply
+// them through their change routines.
+inline constexpr uint32_t kVolumeSettingsAddress = 0x82577CFC;
+inline constexpr float kVolumeSettingScale = 0.25f;
+inline constexpr int32_t kVoicesVolumeRecord = 21;
+
+// The sound's host-side values of the volume settings, for the headless world
+// and the window to set before the boot runs: where the options record is and
+// the scale of a step. False (nothing set) when the image is not the
+// fixture's (it holds no boot values).
+inline bool ApplySettingsValues() {
+    if (guest::Load32(kBootValuesAddress) != kBootValuesMagic) return false;
+    game::sound::g_soundFrontEndImageData.optionsRecord = kVolumeSettingsAddress;
+    game::sound::g_musicImageData.musicVolumeSetting = kVolumeSettingsAddress;
+    game::sound::g_musicImageData.volumeSettingScale = kVolumeSettingScale;
+    return true;
+}
 
 // The labels of list 0's settings entry, its sub-list and the screens' rows
 // (kind 1 texts of the main text file).

@@ -9,7 +9,16 @@
 //   - the start menu's task class (its update and end routines), its
 //     background task's class (its start routine builds the decoration) and
 //     its entry table: START (action 0: the sign-in job for the confirming
-//     pad, the rating check, then a fade out and the task ends).
+//     pad, the rating check, then a fade out and the task ends), ONLINE
+//     (action 1: the online screens for a player signed in to the online
+//     service, else a notice), ACHIEVEMENTS (action 2: the console's viewer)
+//     and LEAVE (action 4: the console launches the title the image names in
+//     the game's place);
+//   - the texture package the start menu's screen object shows;
+//   - the class of the hub's backdrop task (its start routine builds the
+//     hub's drifting sprites from the resident menu file, its end releases
+//     their texture set) and of its online listener (the hub deletes it as
+//     it ends).
 #include <cstddef>
 #include <string>
 
@@ -17,6 +26,7 @@
 #include "game/frontend/hub/menu_hub.h"
 #include "game/frontend/hub/start_menu.h"
 #include "game/records/image_constants.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/start_menu_files.h"
 
 namespace fixture {
@@ -34,6 +44,12 @@ constexpr uint32_t kForwardToHub = 0x821D14F8;  // asks for mode 40, the hub
 // The start menu task's and its background task's routines.
 constexpr uint32_t kUpdateStartMenu = 0x8216C018, kEndStartMenu = 0x8216C6D8;
 constexpr uint32_t kStartMenuBackgroundStart = 0x8216D068;
+// The hub's backdrop task's start and end routines.
+constexpr uint32_t kStartHubBackdrop = 0x8215F3C8, kEndHubBackdrop = 0x8215F318;
+// The hub's online listener's class: slot 0 its deleting destructor (the hub
+// drops its listener through it as it ends), slot 1 the online manager's
+// event broadcast.
+constexpr uint32_t kDeleteHubListener = 0x8215F380, kNotifyHubListener = 0x8215DE90;
 
 constexpr const char* kHubLabel = "START MENU";
 struct StartMenuItem {
@@ -42,8 +58,18 @@ struct StartMenuItem {
 };
 constexpr StartMenuItem kItems[] = {
     {"START", kStartMenuStartAction},
+    {"ONLINE", kStartMenuOnlineAction},
+    {"ACHIEVEMENTS", kStartMenuAchievementsAction},
+    {"LEAVE", kStartMenuLeaveAction},
 };
+// The title the leave entry (and a refused rating check) asks the console to
+// launch in the game's place.
+constexpr const char* kLeavePath = "game:\\launcher";
 constexpr uint32_t kItemCount = sizeof(kItems) / sizeof(kItems[0]);
+
+// The texture package's member and its one texture.
+constexpr int kPackageMember = 50;
+constexpr uint32_t kPackageWidth = 64, kPackageHeight = 32, kPackageColour = 0xFF3050A0;
 
 uint32_t ItemLabel(uint32_t i) { return kStartMenuLabelBase + 1 + i; }
 
@@ -104,6 +130,9 @@ void AddStartMenuFiles(FixtureGame& game) {
     using namespace ::game::image;
     PutTaskClass(game, kStartMenuDescriptor, 0, kUpdateStartMenu, kEndStartMenu);
     PutTaskClass(game, kStartMenuBackgroundDescriptor, kStartMenuBackgroundStart, 0, 0);
+    PutTaskClass(game, kHubBackdropDescriptor, kStartHubBackdrop, 0, kEndHubBackdrop);
+    game.Put32(kMenuHubListenerClass + 0, kDeleteHubListener);
+    game.Put32(kMenuHubListenerClass + 4, kNotifyHubListener);
     std::string items;
     for (uint32_t i = 0; i <= kItemCount; ++i) {
         const uint32_t at = kStartMenuEntryTable + sizeof(StartMenuEntry) * i;
@@ -113,11 +142,24 @@ void AddStartMenuFiles(FixtureGame& game) {
             items += (i == 0 ? "" : ", ") + std::string(kItems[i].label) + " (action " +
                      std::to_string(kItems[i].action) + ")";
     }
+    game.PutText(kLeaveTitlePath, kLeavePath);
+    // The texture package the start menu's screen object shows (the member
+    // of every region but region 3, whose is the next).
+    const Bytes package = ::game::render::device_testing::BuildParFile(
+        {{"start_menu.tex", 0, TextureImage(kPackageWidth, kPackageHeight, kPackageColour)}});
+    PutOwnMember(game, ::game::frontend::kStartMenuArchive, kPackageMember, package,
+                 "the start menu's texture package");
+    game.Note("archive " + std::to_string(::game::frontend::kStartMenuArchive) + " member " +
+              std::to_string(kPackageMember) + ": the start menu's texture package (" + std::to_string(package.size()) +
+              " bytes): one " + std::to_string(kPackageWidth) + "x" + std::to_string(kPackageHeight) +
+              " texture, the screen object's");
     game.Note("image: the menu hub's list 0 entry " + std::string(kHubLabel) + " (always open) names action record " +
               std::to_string(kStartMenuAction) + " (kind 0, mode " + std::to_string(kStartMenuMode) +
               "): the start menu; its task's class (update and end routines), its background task's class (the "
               "start routine that builds the decoration) and its entry table: " +
-              items);
+              items + "; the title the leave entry launches (" + kLeavePath +
+              "); the hub's backdrop task's class (its start and end routines); the hub's online listener's class "
+              "(slot 0 its deleting destructor, slot 1 the online events' broadcast)");
 }
 
 }  // namespace fixture

@@ -25,7 +25,9 @@ inline constexpr int16_t kStartMenuAction = static_cast<int16_t>(kActionRecords 
 inline constexpr uint32_t kStartMenuLabelBase = 0x010000E0;
 // The start menu's entries, in the table's order, by their actions.
 inline constexpr int16_t kStartMenuStartAction = 0;
+inline constexpr int16_t kStartMenuOnlineAction = 1;
 inline constexpr int16_t kStartMenuAchievementsAction = 2;
+inline constexpr int16_t kStartMenuLeaveAction = 4;
 
 // The mode table's row of the start menu's mode, from `at`; answers the
 // next row's address and adds its name to `names`.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/text_entry/blocked_words.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/menu_files.h"
 
@@ -163,6 +164,13 @@ void AddTextEntryFiles(FixtureGame& game) {
     AppendRecord(block, field);
     AppendRecord(block, sprites);
     game.Put32(kTextEntryValuesWord, game.Place(block, 8));
+
+    // The blocked words: one whole word of the trimmed text (the second
+    // list); the other lists hold none.
+    game.Put32(kBlockedWordList2Address, PlaceText(game, kTextEntryBlockedWord));
+    game.Put32(kBlockedWordList2Address + 4, 0);
+    game.Note("image: the entered texts' blocked words: the second list (a whole word of the text) holds \"" +
+              std::string(kTextEntryBlockedWord) + "\", the other three none");
 
     game.Note("image: the hub's extras' entry " + std::string(kTextEntryLabelText) + " (always open) names action " +
               std::to_string(g_textEntryAction) +

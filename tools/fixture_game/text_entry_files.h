@@ -3,13 +3,13 @@
 // profile's name, over the hub), the keyboard's textures (member 196 of
 // archive 3, a texture set the screen loads into the hub's scratch block:
 // the field's boxes and caret, the keyboard's background, keys, End key and
-// marker, the key cursor), the texts the keyboard prints beside its keys,
-// and the keyboard's host-side values (the key characters, the press time,
-// the panels' places, sizes, fades and print formats, the screen sprites'
-// draw rows) in a block placed in the fixture's own stretch of the image,
-// whose address the last but one word of the debug text's page holds; the
-// headless world reads them into their named places before the boot, as it
-// reads the debug text's. text_entry_files.cpp writes them.
+// marker, the key cursor), the texts the keyboard prints beside its keys, a
+// blocked word, and the keyboard's host-side values (the key characters, the
+// press time, the panels' places, sizes, fades and print formats, the screen
+// sprites' draw rows) in a block placed in the fixture's own stretch of the
+// image, whose address the last but one word of the debug text's page holds;
+// the headless world reads them into their named places before the boot, as
+// it reads the debug text's. text_entry_files.cpp writes them.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,9 @@ inline constexpr char kTextEntryKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-
 static_assert(sizeof(kTextEntryKeys) == 45);
 // Frames a key press lasts (the entry takes no input meanwhile).
 inline constexpr float kTextEntryPressFrames = 4.0f;
+
+// The one blocked word of the fixture (a whole word of an entered text).
+inline constexpr char kTextEntryBlockedWord[] = "XYZ";
 
 // The keyboard's textures: archive 3's member 196, the entry the screen's
 // texture resource loads (the screen's own numbers).

@@ -27,6 +27,7 @@
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "game/records/image_constants.h"
+#include "game/sound/sound_manager.h"
 #include "game/text/screens/button_assignments.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
@@ -50,6 +51,8 @@ enum Step : int32_t {
     kToSettings,
     kToEntry,
     kWaitScreen,
+    kDefaults,
+    kToFirstRow,
     kChange,
     kChangeSecond,
     kLeave,
@@ -114,16 +117,18 @@ struct ScreenOf {
     const char* name;
     // A second row's record the road changes too (the row below the first), or 0.
     GuestAddress second = 0;
+    // Whether the page ends in a defaults row, which the road confirms first.
+    bool defaults = false;
 };
 GuestAddress Option(int32_t n) { return fe::OptionRecord(n).Address(); }
 const ScreenOf& Screen(int16_t kind) {
     namespace image = game::image;
     static const ScreenOf kScreens[] = {
-        {-2, image::kOptionPageDescriptor, Option(fixture::kRoundTimeRecord), "the option list"},
+        {-2, image::kOptionPageDescriptor, Option(fixture::kRoundTimeRecord), "the option list", 0, true},
         {-5, image::kSingleOptionDescriptor, Option(23), "the single option"},
         {-6, image::kPadConfigDescriptor, fe::ButtonListRecord(fe::kPresetRow).Address(), "the pad configuration",
-         fe::ButtonListRecord(fe::kVibrationRow).Address()},
-        {-10, image::kAudioOptionsDescriptor, Option(18), "the audio options"},
+         fe::ButtonListRecord(fe::kVibrationRow).Address(), true},
+        {-10, image::kAudioOptionsDescriptor, Option(fixture::kVoicesVolumeRecord), "the audio options", 0, true},
         {-11, image::kConfirmDialogDescriptor, Option(16), "the confirmation dialog"},
         {-3, image::kDescriptorM3, Option(15), "the calibration screen"},
     };
@@ -146,6 +151,23 @@ bool TaskRuns(GuestAddress descriptor) {
 }
 int32_t IndexOf(GuestAddress record) { return GuestPtr<fe::ListRecord>(record)->index; }
 
+// The page on top of the screen stack, or null.
+GuestPtr<fe::ScreenDescriptor> TopPage() {
+    GuestPtr<fe::ScreenManagerBlock> stack = fe::Screens();
+    if (stack->openCount <= 0 || stack->top.Address() == stack->end.Address() || !stack->top)
+        return GuestPtr<fe::ScreenDescriptor>();
+    return fe::WorkOf(stack->top.Address())->descriptor;
+}
+// The top page's last row when it is a call row (its defaults), else -1.
+int32_t DefaultsRow() {
+    const GuestPtr<fe::ScreenDescriptor> page = TopPage();
+    if (!page || page->entries == 0u || page->rowCount <= 0) return -1;
+    const int32_t last = page->rowCount - 1;
+    const GuestPtr<fe::MenuEntry> row(page->entries + sizeof(fe::MenuEntry) * static_cast<uint32_t>(last));
+    return row->kind == fe::kRowCall ? last : -1;
+}
+int32_t CursorRow() { return fe::Screens()->cursorRow; }
+
 // The bout's checks: the round's seconds and side 1's mapped X.
 void WatchTheBout(RoadWatch& w) {
     if (w.now.mode != flow::kFlowModeMatch || w.now.sceneState != flow::kSceneStateFight) return;
@@ -153,6 +175,8 @@ void WatchTheBout(RoadWatch& w) {
     if ((seen & kSeenTime) == 0) {
         seen |= kSeenTime;
         w.Note(fmt::format("settings: the versus bout's rounds run {} seconds", flow::GetGameState()->timerSetting));
+        w.Note(fmt::format("settings: the voices' channel level is {:.2f}",
+                           game::sound::SoundGlobals()->channelLevels[29].get()));
     }
     if ((seen & kSeenPreset) == 0) {
         seen |= kSeenPreset;
@@ -215,10 +239,37 @@ void WalkTheSettings(RoadWatch& w, const std::vector<int16_t>& visits) {
                 return;
             }
             w.Note(fmt::format("settings: {} opens over the hub", s.name));
+            w.memory[kTries] = 0;
+            w.memory[kStep] = kDefaults;
+            return;
+        }
+        case kDefaults: {
+            // A page with a defaults row: down onto it and confirm, first.
+            if (!Screen(visits[visit]).defaults) {
+                w.memory[kStep] = kToFirstRow;
+                return Still(w);
+            }
+            // The page shows once the screen has opened it.
+            const int32_t row = DefaultsRow();
+            if (row < 0) return Still(w);
+            if (CursorRow() != row) {
+                Press(w, kDpadDown);
+            } else if (Press(w, kButtonA)) {
+                w.Note(fmt::format("settings: the defaults row of {} is confirmed", Screen(visits[visit]).name));
+                w.memory[kStep] = kToFirstRow;
+            }
+            return;
+        }
+        case kToFirstRow: {
+            const ScreenOf& s = Screen(visits[visit]);
+            if (TopPage() && CursorRow() > 0) {
+                Press(w, kDpadUp);
+                return;
+            }
             w.memory[kBefore] = IndexOf(s.record);
             w.memory[kTries] = 0;
             w.memory[kStep] = kChange;
-            return;
+            return Still(w);
         }
         case kChange: {
             const ScreenOf& s = Screen(visits[visit]);

@@ -38,25 +38,30 @@ using namespace zuk::input;
 
 // The name side 1 ends up with, and how it types it: each step a
 // character confirmed on its key, or one of the pad's own edits (B deletes
-// the last character, X adds a space) or the Backspace key confirmed; a
-// wrong letter is taken back each way.
+// the last character, X adds a space), the Backspace key or the End key
+// confirmed. It first ends on the fixture's blocked word, which the screen
+// refuses with its notice; it takes that back and types the name, a wrong
+// letter taken back each way on the way.
 constexpr std::string_view kTypedName = "RIVA 7";
-enum class Edit : uint8_t { kKey, kPadDelete, kPadSpace, kBackspaceKey };
+enum class Edit : uint8_t { kKey, kPadDelete, kPadSpace, kBackspaceKey, kEndKey };
 struct TypingStep {
     Edit edit;
     char character;  // for kKey
 };
 constexpr TypingStep kTypingSteps[] = {
-    {Edit::kKey, 'R'}, {Edit::kKey, 'I'}, {Edit::kKey, 'V'}, {Edit::kKey, 'B'},     {Edit::kPadDelete},
-    {Edit::kKey, 'A'}, {Edit::kPadSpace}, {Edit::kKey, '8'}, {Edit::kBackspaceKey}, {Edit::kKey, '7'},
+    {Edit::kKey, 'X'},     {Edit::kKey, 'Y'},  {Edit::kKey, 'Z'}, {Edit::kEndKey},   {Edit::kPadDelete},
+    {Edit::kPadDelete},    {Edit::kPadDelete}, {Edit::kKey, 'R'}, {Edit::kKey, 'I'}, {Edit::kKey, 'V'},
+    {Edit::kKey, 'B'},     {Edit::kPadDelete}, {Edit::kKey, 'A'}, {Edit::kPadSpace}, {Edit::kKey, '8'},
+    {Edit::kBackspaceKey}, {Edit::kKey, '7'},
 };
 constexpr size_t kTypingStepCount = sizeof(kTypingSteps) / sizeof(kTypingSteps[0]);
-// The text's length once step `i` is done.
+static_assert(std::string_view("XYZ") == fixture::kTextEntryBlockedWord);
+// The text's length once step `i` is done (the End key changes none).
 constexpr int32_t LengthAfter(size_t i) {
     int32_t length = 0;
     for (size_t k = 0; k <= i; ++k) {
         const Edit e = kTypingSteps[k].edit;
-        length += e == Edit::kPadDelete || e == Edit::kBackspaceKey ? -1 : 1;
+        length += e == Edit::kEndKey ? 0 : e == Edit::kPadDelete || e == Edit::kBackspaceKey ? -1 : 1;
     }
     return length;
 }
@@ -68,7 +73,8 @@ constexpr size_t kHeld = 1;    // frames the current press is still held
 constexpr size_t kRest = 2;    // frames to wait before the next press
 constexpr size_t kStep = 3;    // the typing steps done
 constexpr size_t kButton = 4;  // the button of the current press
-constexpr int32_t kNotedOpen = 1, kNotedTyping = 2, kNotedQuestion = 4, kNotedFinished = 8, kNotedName = 16;
+constexpr int32_t kNotedOpen = 1, kNotedTyping = 2, kNotedQuestion = 4, kNotedFinished = 8, kNotedName = 16,
+                  kNotedRefused = 32;
 
 // A press held two frames, then six frames without one.
 constexpr int32_t kPressFrames = 2, kRestFrames = 6;
@@ -160,8 +166,9 @@ uint16_t StepTowards(int32_t at, int32_t key) {
 }
 
 // Side 1's press on the text entry: while it takes input, a step towards
-// the next character's key or a confirm on it, then the End key; on the
-// question, a step to its second choice and a confirm.
+// the next step's key or a confirm on it (or the pad's own edit), then the
+// End key; on the refusal notice a confirm; on the question, a step to its
+// second choice and a confirm.
 uint16_t EntryPress(RoadWatch& w, GuestPtr<frontend::EntryScreenWork> screen) {
     const uint32_t state = screen->state;
     if (state == 3) {
@@ -169,16 +176,29 @@ uint16_t EntryPress(RoadWatch& w, GuestPtr<frontend::EntryScreenWork> screen) {
         if (!entry || entry->state != 3u || float(entry->pressTimer) > 0.0f) return 0;
         // A step shows in the text's length: once it is there, the next step is due.
         int32_t& done = w.memory[kStep];
-        while (done < static_cast<int32_t>(kTypingStepCount) && entry->length == LengthAfter(size_t(done))) ++done;
+        // The End key's step is done once the screen has refused the text.
+        while (done < static_cast<int32_t>(kTypingStepCount)) {
+            const bool ended = kTypingSteps[done].edit == Edit::kEndKey ? (w.memory[kNoted] & kNotedRefused) != 0
+                                                                        : entry->length == LengthAfter(size_t(done));
+            if (!ended) break;
+            ++done;
+        }
         int32_t key = frontend::kKeyEnd;
         if (done < static_cast<int32_t>(kTypingStepCount)) {
             const TypingStep& next = kTypingSteps[done];
             if (next.edit == Edit::kPadDelete) return kButtonB;
             if (next.edit == Edit::kPadSpace) return kButtonX;
-            key = next.edit == Edit::kBackspaceKey ? frontend::kKeyBackspace : KeyOf(next.character);
+            key = next.edit == Edit::kBackspaceKey ? frontend::kKeyBackspace
+                  : next.edit == Edit::kEndKey     ? frontend::kKeyEnd
+                                                   : KeyOf(next.character);
         }
         const uint16_t step = StepTowards(entry->cursor, key);
         return step != 0 ? step : kButtonA;
+    }
+    if (state == 4) {
+        // The refusal notice: a confirm once it shows.
+        if (!(float(screen->notice) > 0.0f) || screen->panelState != frontend::kEntryPanelOpen) return 0;
+        return kButtonA;
     }
     if (state == 5) {
         if (screen->inputDelay > 0 || !(float(screen->notice) > 0.0f) ||
@@ -201,6 +221,7 @@ void WatchTextEntry(RoadWatch& w) {
         const uint32_t state = screen->state;
         once(kNotedOpen, state >= 2, "the keyboard's textures are loaded and it opens");
         once(kNotedTyping, state == 3, "the keyboard takes the name");
+        once(kNotedRefused, state == 4, "the blocked word is refused with the notice");
         once(kNotedQuestion, state == 5, "the name is asked to be kept");
         once(kNotedFinished, state == 6, "the name is kept and the keyboard closes");
     }
@@ -253,8 +274,11 @@ RoadPlan TextEntryRoad() {
     plan.stopGoal = "mode 24 after the name entry";
     plan.frameBound = 3'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub};
-    plan.expect.notes = {"text entry: the keyboard's textures are loaded", "text entry: the keyboard takes the name",
-                         "text entry: the name is asked to be kept", "text entry: the name is kept",
+    plan.expect.notes = {"text entry: the keyboard's textures are loaded",
+                         "text entry: the keyboard takes the name",
+                         "text entry: the blocked word is refused",
+                         "text entry: the name is asked to be kept",
+                         "text entry: the name is kept",
                          "text entry: the profile's name holds"};
     return plan;
 }

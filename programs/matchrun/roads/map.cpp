@@ -19,11 +19,16 @@
 
 #include <fmt/format.h>
 
+#include "game/flow/modes/mode_control.h"
+#include "game/framework/task.h"
+#include "game/frontend/hub/menu_hub.h"
+#include "game/frontend/hub/menu_hub_lists.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/map_files.h"
 
 namespace matchrun {
 
@@ -52,6 +57,8 @@ enum Phase : int32_t {
 // Side 1 waits this long between its presses on the menus (their fades and
 // confirm timers are shorter).
 constexpr uint32_t kPressGap = 30;
+// The hub's first frames, before side 1 presses there.
+constexpr uint32_t kHubSettleFrames = 40;
 
 std::string FlowStateName(uint32_t state) {
     switch (state) {
@@ -94,6 +101,51 @@ bool Press(RoadWatch& w, uint16_t buttons) {
     return true;
 }
 
+// ---- the hub: the entry that begins the map ----
+
+using guest::GuestAddress;
+using guest::GuestPtr;
+
+// Whether the hub's action record `action` begins the map: game mode 14 and
+// the map's set-up mode.
+bool BeginsTheMap(int32_t action) {
+    const GuestAddress table = guest::Load32(fe::kMenuHubActionTableWord);
+    if (action <= 12 || table == 0) return false;
+    const GuestPtr<fe::MenuHubAction> record(table + static_cast<uint32_t>(sizeof(fe::MenuHubAction) * action));
+    return record->kind == flow::kGameModeMap && record->mode == fixture::kMapFlowMode;
+}
+
+bool LeadsToTheMap(GuestAddress table, int depth);
+
+bool EntryLeadsToTheMap(GuestPtr<fe::MenuHubEntry> entry, int depth) {
+    const int32_t action = entry->action;
+    if (action > 12) return BeginsTheMap(action);
+    if (action < 0 || depth == 0) return false;
+    return LeadsToTheMap(guest::Load32(fe::kMenuHubSubTablesAddress + 4u * static_cast<uint32_t>(action)), depth - 1);
+}
+
+bool LeadsToTheMap(GuestAddress table, int depth) {
+    if (table == 0) return false;
+    for (uint32_t i = 0; i < 64; ++i) {
+        const GuestPtr<fe::MenuHubEntry> entry = GuestPtr<fe::MenuHubEntry>(table) + i;
+        if (entry->text == 0u) return false;
+        if (EntryLeadsToTheMap(entry, depth)) return true;
+    }
+    return false;
+}
+
+// The hub's press, by what it shows: a confirm on the entry under the cursor
+// when it is or leads to the map's, else a step down; nothing while the hub
+// does not take input.
+uint16_t HubPress() {
+    const GuestPtr<game::framework::TaskNode> task = flow::GetModeControl()->modeTask;
+    if (!task || GuestPtr<fe::MenuHubTask>(task.Address())->state != 2) return 0;
+    const GuestPtr<fe::MenuHubList> list(fe::Hub()->currentList);
+    if (!list || list->entryTable == 0u || list->cursor < 0) return 0;
+    const GuestPtr<fe::MenuHubEntry> entry = GuestPtr<fe::MenuHubEntry>(list->entryTable) + list->cursor;
+    return EntryLeadsToTheMap(entry, 3) ? kButtonA : kDpadDown;
+}
+
 void WatchTheFlow(RoadWatch& w) {
     if (w.now.mode == flow::kFlowModeMatch) {
         // The fight: side 1 presses on; the decision waits for the result's
@@ -107,6 +159,12 @@ void WatchTheFlow(RoadWatch& w) {
             }
             Press(w, kStart);
         }
+        return;
+    }
+    if (w.now.mode == flow::kFlowModeFrontEndEntry && w.road.bouts.empty()) {
+        // Past the hub's opening (its idle limit is far off).
+        if (w.now.inMode >= kHubSettleFrames)
+            if (const uint16_t press = HubPress()) Press(w, press);
         return;
     }
     if (w.now.mode != flow::kFlowModeSettings) return;
@@ -173,10 +231,9 @@ RoadPlan MapRoad() {
         "dialog's leave box leaves the map for the hub";
     plan.gameMode = flow::kGameModeMap;
     plan.gameModeArgument = 1;
-    plan.screens = {
-        {flow::kFlowModeTitle, {kBack}},
-        {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeMap)},
-    };
+    // The title's press; the hub's presses are the watch's, by what the hub
+    // shows (other entries may come before the map's).
+    plan.screens = {{flow::kFlowModeTitle, {kBack}}};
     plan.match = MatchPads::kPeoplesSides;
     plan.watch = WatchTheFlow;
     plan.stop = StopsWhenModeStartsAfterNote(flow::kFlowModeFrontEndEntry, "menu flow: the leave box's yes confirmed");

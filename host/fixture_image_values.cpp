@@ -25,6 +25,7 @@
 #include "tools/fixture_game/spawned_data.h"
 #include "tools/fixture_game/stage_data.h"
 #include "tools/fixture_game/text_element_files.h"
+#include "tools/fixture_game/text_entry_files.h"
 #include "tools/fixture_game/trail_data.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
@@ -61,6 +62,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The debug text's values are not in place: the image holds no debug text block");
     if (!fixture::ApplyTextElementValues())
         ZUK_LOG_WARN("io", "The match text elements' values are not in place: the image holds no element block");
+    if (!fixture::ApplyTextEntryValues())
+        ZUK_LOG_WARN("io", "The text entry's values are not in place: the image holds no text entry block");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

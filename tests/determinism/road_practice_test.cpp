@@ -443,7 +443,15 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
         EXPECT_EQ(image.Word(values), fixture::kGalleryValuesMagic);
         EXPECT_NE(image.Word(values + offsetof(fixture::GalleryValues, rate)), 0u) << "a fade that moves";
     }
-    EXPECT_EQ(image.Word(list + sizeof(fe::MenuHubEntry) * fixture::kExtrasEntryCount), 0u) << "the end entry";
+    // Other pieces append their entries past the extras' own (each an action
+    // record); the list still ends in its end entry.
+    uint32_t end = static_cast<uint32_t>(fixture::kExtrasEntryCount);
+    while (end < 32u && image.Word(list + sizeof(fe::MenuHubEntry) * end) != 0u) {
+        EXPECT_GT(image.Word(list + sizeof(fe::MenuHubEntry) * end + offsetof(fe::MenuHubEntry, action)) >> 16, 12u)
+            << "appended entry " << end;
+        ++end;
+    }
+    EXPECT_EQ(image.Word(list + sizeof(fe::MenuHubEntry) * end), 0u) << "the end entry";
     const fixture_image::ExpectedMode table[] = {
         {fixture::kRatingCheckMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeA),
          GUEST_ADDRESS_OF(flow::UpdateSystemJobModeA), GUEST_ADDRESS_OF(flow::EmptyModeRoutine)},

@@ -18,6 +18,7 @@
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/settings_files.h"
+#include "tools/fixture_game/text_entry_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/pause_files.h"
@@ -126,6 +127,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), ExtrasTexts().begin(), ExtrasTexts().end());
     named.insert(named.end(), SettingsTexts().begin(), SettingsTexts().end());
     named.insert(named.end(), GalleryTexts().begin(), GalleryTexts().end());
+    named.insert(named.end(), TextEntryTexts().begin(), TextEntryTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -27,6 +27,7 @@
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
 
@@ -146,6 +147,7 @@ void AddExtrasFiles(FixtureGame& game) {
                       ? " (kind 0, mode " + std::to_string(kExtrasItems[i].mode) + ")"
                       : " (kind " + std::to_string(kExtrasItems[i].kind) + ": the unlock gallery, over the hub)");
     }
+    AppendTextEntryExtrasEntry(list);
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kExtrasList), game.Place(list));
     game.Note("image: the menu hub's list 0's second entry (" + std::string(kExtrasLabel) +
               ", always open) opens the extras' sub-list " + std::to_string(kExtrasList) + ", " +

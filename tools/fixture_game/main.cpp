@@ -24,6 +24,7 @@
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/wind_fields.h"
+#include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
 
@@ -71,6 +72,7 @@ void AddEverything(FixtureGame& game) {
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
+    AddTextEntryFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
     game.LayOutArchives();

@@ -16,6 +16,7 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
 
@@ -57,6 +58,7 @@ Bytes ActionTable() {
         SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
     PutExtrasActions(table);
+    PutTextEntryAction(table);
     PutSettingsActions(table);
     return table;
 }

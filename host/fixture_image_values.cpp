@@ -29,6 +29,7 @@
 #include "tools/fixture_game/trail_data.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "zuk/log.h"
 #include "game/camera/stage_files.h"
 
@@ -54,6 +55,8 @@ void FillFixtureScreenAndFightValues() {
         ZUK_LOG_WARN("io", "The character viewer's values are not in place: the image holds no viewer block");
     if (!fixture::ApplyGalleryValues())
         ZUK_LOG_WARN("io", "The unlock gallery's values are not in place: the image holds no gallery block");
+    if (!fixture::ApplyRecordsValues())
+        ZUK_LOG_WARN("io", "The records browser's values are not in place: the image holds no records block");
     if (!fixture::ApplyOpponentValues())
         ZUK_LOG_WARN("io", "The computer opponent's values are not in place: the image holds no opponent block");
     if (!fixture::ApplyModelDrawValues())

@@ -17,12 +17,14 @@
 #include "tools/fixture_game/mode_result_files.h"
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/extras_files.h"
-#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/text_entry_files.h"
+#include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/pause_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/unlock_files.h"
 
 namespace fixture {
@@ -76,6 +78,7 @@ void AddModeTable(FixtureGame& game) {
     at = AddSelectionModes(game, at, modes);
     at = AddClosingModes(game, at, modes);
     at = AddExtrasModes(game, at, modes);
+    at = AddStartMenuModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
@@ -128,6 +131,8 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), SettingsTexts().begin(), SettingsTexts().end());
     named.insert(named.end(), GalleryTexts().begin(), GalleryTexts().end());
     named.insert(named.end(), TextEntryTexts().begin(), TextEntryTexts().end());
+    named.insert(named.end(), StartMenuTexts().begin(), StartMenuTexts().end());
+    named.insert(named.end(), RecordsTexts().begin(), RecordsTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -18,11 +18,13 @@
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/scene_camera_files.h"
 #include "tools/fixture_game/sprite_draws.h"
+#include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_element_files.h"
 #include "tools/fixture_game/frame_files.h"
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/wind_fields.h"
 #include "tools/fixture_game/text_entry_files.h"
 
@@ -73,8 +75,10 @@ void AddEverything(FixtureGame& game) {
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);
     AddTextEntryFiles(game);
+    AddRecordsFiles(game);
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
+    AddStartMenuFiles(game);
     game.LayOutArchives();
 }
 

@@ -16,6 +16,8 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/records_files.h"
+#include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
@@ -58,6 +60,8 @@ Bytes ActionTable() {
         SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), static_cast<uint16_t>(slot));
     }
     PutExtrasActions(table);
+    PutStartMenuAction(table);
+    PutRecordsActions(table);
     PutTextEntryAction(table);
     PutSettingsActions(table);
     return table;

@@ -13,7 +13,9 @@
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/start_menu_files.h"
 
 namespace fixture {
 
@@ -101,7 +103,9 @@ void AddMenuHubList(FixtureGame& game) {
     SetBe16(list, offsetof(MenuHubEntry, action), static_cast<uint16_t>(kGameModesSubList));
     SetBe32(list, offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
     PutExtrasListZeroEntry(list);
+    PutStartMenuListZeroEntry(list);
     PutSettingsListZeroEntry(list);
+    PutRecordsListZeroEntry(list);
     game.PutBytes(::game::image::kMenuHubTopTable, list);
     game.PutFloat(::game::image::kAt82006CF4, kHubIdleLimit);
     game.Note("image: the menu hub's list 0: an entry, always open, opening the game modes' sub-list " +

@@ -503,7 +503,10 @@ void UpdateRecordTablePanel(GuestPtr<RecordTablePanel> panel) {
     Style(d.bodyStyle, d.bodyScale, 0xFFFFFFFFu);
     const float bodyLine = d.lineSample != 0 ? MeasureText(d.lineSample).h : 0.0f;
     const GuestAddress row = frame.Take(sizeof(RecordRow), 8);
-    const GuestAddress drawRow = Load32(Load32(panel.Address()) + 4 * 6);
+    // The row drawer is the descriptor's sixth word (+20): the image's panel
+    // descriptors lie 24 bytes apart, so a word at +24 would be the next
+    // descriptor's start routine.
+    const GuestAddress drawRow = Load32(Load32(panel.Address()) + 4 * 5);
     const int32_t first = p.scroll;
     for (int32_t i = 0; i < kRecordVisibleRows; ++i) {
         const int32_t r = first + i;

@@ -296,10 +296,10 @@ protected:
         Store32(element_ + 24, 3);
         pad_ = GuestPtr<input::PadInputRecord>(Alloc(sizeof(input::PadInputRecord)));
         panel_->padRecord = pad_.Address();
-        // The descriptor's sixth word is the row drawer.
+        // The descriptor's sixth word (+20) is the row drawer.
         descriptor_ = Alloc(32);
         Store32(panel_.Address(), descriptor_);
-        Store32(descriptor_ + 24, 0x82FF0100);
+        Store32(descriptor_ + 20, 0x82FF0100);
     }
     GuestAddress element_ = 0, descriptor_ = 0;
     GuestPtr<input::PadInputRecord> pad_;
@@ -317,6 +317,17 @@ TEST_F(PanelUpdateTest, DrawsTenRowsFromTheScroll) {
     // The rule, nine separators and the grid (6 header cells and 60 body cells).
     EXPECT_EQ(rects_.callCount(), 1u + 9u + 6u + 60u);
     EXPECT_EQ(LoadFloat(element_), 10.0f);  // the element follows the position
+}
+
+// The image's panel descriptors lie 24 bytes apart: the word after a
+// descriptor's sixth is the next descriptor's start routine, never a row
+// drawer.
+TEST_F(PanelUpdateTest, TheRowDrawerIsTheDescriptorsSixthWordNotTheNextDescriptorsFirst) {
+    FakeRoutine<void(GuestAddress, GuestAddress, int32_t)> next{0x82FF0200};
+    Store32(descriptor_ + 24, 0x82FF0200);
+    UpdateRecordTablePanel(panel_);
+    EXPECT_EQ(rows_.callCount(), 10u);
+    EXPECT_EQ(next.callCount(), 0u);
 }
 
 TEST_F(PanelUpdateTest, Scrolling) {

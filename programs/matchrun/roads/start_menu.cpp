@@ -43,7 +43,7 @@ constexpr int32_t kNotedIdle = 1, kNotedSignedIn = 2, kNotedRating = 4, kNotedFi
                   kNotedViewer = 32, kNotedNotice = 64, kNotedNoticeClosed = 128, kNotedLaunch = 256,
                   kNotedViewerClosed = 512, kNotedSigninFailed = 1024;
 // The start menu's states the road looks at.
-constexpr int32_t kStartMenuIdle = 3, kStartMenuAchievements = 10, kStartMenuNotice = 11;
+constexpr int32_t kStartMenuIdle = 3, kStartMenuNotice = 11;
 // Frames the hub and the title get before the road presses there (past
 // their fade-in), and the notice before the road closes it.
 constexpr uint32_t kSettleFrames = 100;

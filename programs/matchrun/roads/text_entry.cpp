@@ -49,10 +49,11 @@ struct TypingStep {
     char character;  // for kKey
 };
 constexpr TypingStep kTypingSteps[] = {
-    {Edit::kKey, 'X'},     {Edit::kKey, 'Y'},  {Edit::kKey, 'Z'}, {Edit::kEndKey},   {Edit::kPadDelete},
-    {Edit::kPadDelete},    {Edit::kPadDelete}, {Edit::kKey, 'R'}, {Edit::kKey, 'I'}, {Edit::kKey, 'V'},
-    {Edit::kKey, 'B'},     {Edit::kPadDelete}, {Edit::kKey, 'A'}, {Edit::kPadSpace}, {Edit::kKey, '8'},
-    {Edit::kBackspaceKey}, {Edit::kKey, '7'},
+    {Edit::kKey, 'X'},        {Edit::kKey, 'Y'},        {Edit::kKey, 'Z'},        {Edit::kEndKey, '\0'},
+    {Edit::kPadDelete, '\0'}, {Edit::kPadDelete, '\0'}, {Edit::kPadDelete, '\0'}, {Edit::kKey, 'R'},
+    {Edit::kKey, 'I'},        {Edit::kKey, 'V'},        {Edit::kKey, 'B'},        {Edit::kPadDelete, '\0'},
+    {Edit::kKey, 'A'},        {Edit::kPadSpace, '\0'},  {Edit::kKey, '8'},        {Edit::kBackspaceKey, '\0'},
+    {Edit::kKey, '7'},
 };
 constexpr size_t kTypingStepCount = sizeof(kTypingSteps) / sizeof(kTypingSteps[0]);
 static_assert(std::string_view("XYZ") == fixture::kTextEntryBlockedWord);

@@ -360,8 +360,12 @@ uint32_t AddGalleryScreenFiles(FixtureGame& game) {
     SetBe32(pageDescriptor, 12, PlaceholderAddress("game::frontend::DrawTextPage"));
 
     const PictureGalleryImageData pictureValues = PictureValues(game, tableAt);
-    const ItemGalleryImageData itemValues =
-        ItemValues(game, game.Place(characters, 8), game.Place(placements, 16), game.Place(bounce, 4));
+    // One placement a statement, so the blocks' places do not depend on the
+    // order a compiler evaluates a call's arguments in.
+    const uint32_t charactersAt = game.Place(characters, 8);
+    const uint32_t placementsAt = game.Place(placements, 16);
+    const uint32_t bounceAt = game.Place(bounce, 4);
+    const ItemGalleryImageData itemValues = ItemValues(game, charactersAt, placementsAt, bounceAt);
     const GalleryRowImageData rows = RowValues(game.Place(rowDescriptor, 16));
     const TextPageImageData page = PageValues(game.Place(pageDescriptor, 16));
     Bytes block(kGalleryScreenValuesHeader, 0);

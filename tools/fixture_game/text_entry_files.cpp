@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "game/frontend/hub/menu_hub.h"
 #include "game/frontend/text_entry/blocked_words.h"
@@ -37,6 +39,14 @@ Bytes KeyboardTextures() {
         entries.push_back({"key" + std::to_string(n) + ".tex", 0, TextureImage(16, 16, argb)});
     }
     return game::render::device_testing::BuildParFile(entries);
+}
+
+// Clears a record whole, its padding too (every member's default is 0), so
+// the words appended from it are the same whichever compiler built the tool.
+template <class Record>
+void ZeroRecord(Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    std::memset(static_cast<void*>(&record), 0, sizeof(record));
 }
 
 // Appends a record's words, as the game reads them, to a block.
@@ -108,6 +118,7 @@ void AddTextEntryFiles(FixtureGame& game) {
     // The values (every text the panels print only ever holds the player's
     // characters as an argument).
     EntryScreenImageData screen;
+    ZeroRecord(screen);
     screen.panelX = 320.0f, screen.panelY = 240.0f, screen.panelZ = 0.5f;
     screen.panelMarginW = 32.0f, screen.panelMarginH = 24.0f;
     screen.panelOpenFrames = 8.0f, screen.panelCloseFrames = 8.0f, screen.panelScale = 1.0f;
@@ -115,12 +126,14 @@ void AddTextEntryFiles(FixtureGame& game) {
     screen.dismissBelow = 1.0f;
 
     TextEntryImageData entry;
+    ZeroRecord(entry);
     entry.pressDuration = kTextEntryPressFrames;
     entry.keyboardY = 200.0f, entry.depth = 0.5f;
     entry.fieldX = 120.0f, entry.fieldY = 120.0f;
     entry.keyCharacterTable = PlaceText(game, kTextEntryKeys);
 
     KeyboardPanelImageData keyboard;
+    ZeroRecord(keyboard);
     keyboard.fadeMax = 1.0f, keyboard.fadeStep = 0.125f;
     keyboard.backgroundX = 60.0f, keyboard.backgroundY = 0.0f;
     keyboard.backgroundWidth = 520.0f, keyboard.backgroundHeight = 180.0f;
@@ -140,6 +153,7 @@ void AddTextEntryFiles(FixtureGame& game) {
     keyboard.stringFormat = PlaceText(game, "%s");
 
     TextFieldImageData field;
+    ZeroRecord(field);
     field.shortBoxWidth = 180.0f, field.longBoxWidth = 420.0f, field.boxHeight = 48.0f;
     field.shortBoxX = 90.0f, field.longBoxX = 210.0f, field.boxFactor = 1.0f;
     field.fadeStep = 0.125f, field.textX = 16.0f, field.textY = 12.0f, field.markerRowY = 40.0f;
@@ -149,6 +163,7 @@ void AddTextEntryFiles(FixtureGame& game) {
 
     // Both draw classes: no reserved word, the sprite list's command word 0.
     ScreenSpriteImageData sprites;
+    ZeroRecord(sprites);
     sprites.drawClassTable = game.Place(Bytes(16, 0), 4);
 
     Bytes block;

@@ -28,6 +28,7 @@
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "programs/matchrun/roads/flow_state_names.h"
 #include "tools/fixture_game/map_files.h"
 
 namespace matchrun {
@@ -59,37 +60,6 @@ enum Phase : int32_t {
 constexpr uint32_t kPressGap = 30;
 // The hub's first frames, before side 1 presses there.
 constexpr uint32_t kHubSettleFrames = 40;
-
-std::string FlowStateName(uint32_t state) {
-    switch (state) {
-        case fe::kFlowBoot:
-            return "boot";
-        case fe::kFlowIntro:
-            return "intro";
-        case fe::kFlowLoading:
-            return "loading";
-        case fe::kFlowCategoryMenu:
-            return "category menu";
-        case fe::kFlowEntryMenu:
-            return "entry menu";
-        case fe::kFlowGridPage:
-            return "grid page";
-        case fe::kFlowReturn:
-            return "return";
-        case fe::kFlowMatchStarting:
-            return "match starting";
-        case fe::kFlowCategorySwitch:
-            return "category switch";
-        case fe::kFlowClosing:
-            return "closing";
-        case fe::kFlowRestartToBoot:
-            return "restart to boot";
-        case fe::kFlowRestartToReturn:
-            return "restart to return";
-        default:
-            return fmt::format("{:#x}", state);
-    }
-}
 
 // Side 1 presses `buttons` for one frame, at least kPressGap frames after its
 // last press; answers whether it pressed.

@@ -204,6 +204,13 @@ TEST_F(GameStepsTest, EachBoutsOpeningIsToldWithWhoPlaysEachSide) {
     steps_.Look();
     game->sceneState = flow::kSceneStateBoutOpening;
     EXPECT_EQ(steps_.Look(), Lines{"Bout: game mode 3, side 1 pad 1's, side 2 a pad's, nobody's yet"});
+    // The round's seconds the options chose are told with the bout.
+    side2->humanControlled = 1;
+    game->timerSetting = 24;
+    game->sceneState = flow::kSceneStateIdle;
+    steps_.Look();
+    game->sceneState = flow::kSceneStateBoutOpening;
+    EXPECT_EQ(steps_.Look(), Lines{"Bout: game mode 3, side 1 pad 1's, side 2 pad 2's, rounds of 24 seconds"});
 }
 
 TEST(GameStatusRowsTest, TheRowsNameTheModeAndTheScreensStep) {

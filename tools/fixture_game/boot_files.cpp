@@ -23,6 +23,7 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/map_files.h"
+#include "tools/fixture_game/option_page_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -139,6 +140,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), RecordsTexts().begin(), RecordsTexts().end());
     named.insert(named.end(), GalleryScreenTexts().begin(), GalleryScreenTexts().end());
     named.insert(named.end(), StorageTexts().begin(), StorageTexts().end());
+    named.insert(named.end(), OptionPagesTexts().begin(), OptionPagesTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -17,6 +17,7 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/option_page_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_entry_files.h"
@@ -66,6 +67,7 @@ Bytes ActionTable() {
     PutTextEntryAction(table);
     PutSettingsActions(table);
     PutGalleryScreenActions(table);
+    PutOptionPagesAction(table);
     return table;
 }
 

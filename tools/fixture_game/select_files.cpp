@@ -15,6 +15,7 @@
 #include "tests/game/sound/sound_pack_builder.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/option_page_files.h"
 #include "tools/fixture_game/screen_files.h"
 
 namespace fixture {
@@ -206,8 +207,9 @@ SelectionImageData ScreenValues(FixtureGame& game) {
         Descriptor(game, Frontend("StartValueLabel"), Frontend("UpdateValueLabel"), 0, Frontend("DrawValueLabel"));
     d.sideItemDescriptor =
         Descriptor(game, Frontend("StartSideItem"), Frontend("UpdateSideItem"), 0, Frontend("DrawSideItem"));
-    // The stage items are built whole by the set-up: no routine of their own runs.
-    d.stageItemDescriptor = Descriptor(game, 0, 0, 0);
+    // The stage items are built whole by the set-up; their start only switches
+    // on their draw, which marks a new stage and captions the special entries.
+    d.stageItemDescriptor = Descriptor(game, Frontend("EnableTaskDraw"), 0, 0, Frontend("DrawStageItem"));
     d.levelSelectorDescriptor =
         Descriptor(game, Frontend("StartSideModePanel"), Frontend("UpdateLevelPanel"), 0, Frontend("DrawLevelPanel"));
     d.promptDescriptor =
@@ -225,14 +227,13 @@ SelectionImageData ScreenValues(FixtureGame& game) {
                                         Frontend("DrawMemberSlotNumber"));
     d.countPanelDescriptor =
         Descriptor(game, Frontend("StartSideCountPanel"), Frontend("UpdateCountPanel"), 0, Frontend("DrawCountPanel"));
-    // The classes with no routine of their own: the screen's texture holder,
-    // the backdrops and the option page's panel.
+    // The classes with no routine of their own: the screen's texture holder
+    // and the backdrops (the information panel's is AddOptionPagePanels').
     const uint32_t still = Descriptor(game, 0, 0, 0);
     d.texturesTaskDescriptor = still;
     for (uint32_t& b : d.backdropDescriptors) b = still;
     for (uint32_t& n : d.backdropNames) n = Text(game, "backdrop");
     for (uint32_t& n : d.driftNames) n = Text(game, "drift");
-    d.infoPanelDescriptor = still;
     // The stage choice's word (whose owner, the options, keeps it where no
     // address is known): a word of its own, on: a versus match's stage is
     // chosen on the screen.
@@ -248,6 +249,8 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     d.slideReverse = -1.0f;
     d.confirmDelayStep = 0.5f;
     AddSelectionDrawing(game, d);
+    AddOptionPagePanels(game, d);
+    AddStageArrows(game, d);
     return d;
 }
 

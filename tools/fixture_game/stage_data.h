@@ -12,6 +12,8 @@
 //   3  the environment override: neutral
 //   4..6  not read by the loader
 //   7  the stage's sound data (none: the stage plays no sounds of its own)
+// Stage 0's file (member `kCloseWallFileId`) is the same file with the walls
+// drawn in close round the centre, so that a fight there meets them.
 //
 // The values of the stage's code whose place in the game image is not known
 // (the ground's constants, the stage's file tables and its arena's name
@@ -52,6 +54,12 @@ inline constexpr int32_t kStageNumber = 1;
 inline constexpr int32_t kStageVariant = 0;
 inline constexpr int32_t kStageFileBase = 8;
 inline constexpr int32_t kStageFileId = kStageFileBase + game::camera::kStageFileStride * kStageVariant;
+// Stage 0 is the same stage with its walls drawn in close round the centre,
+// a cramped corner a fighter is soon driven against: its files start one
+// stage's stride after the fixture stage's.
+inline constexpr int32_t kCloseWallStage = 0;
+inline constexpr int32_t kCloseWallFileBase = kStageFileBase + game::camera::kStageFileStride;
+inline constexpr int32_t kCloseWallFileId = kCloseWallFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -59,6 +67,7 @@ inline constexpr int32_t kStageFileId = kStageFileBase + game::camera::kStageFil
 inline constexpr float kFloorHalf = 12.0f;
 inline constexpr float kCellSize = 4.0f;
 inline constexpr float kWallAt = 10.0f;
+inline constexpr float kCloseWallAt = 2.5f;  // stage 0's walls
 inline constexpr float kWallBottom = -1.0f;
 inline constexpr float kWallTop = 6.0f;
 // The floor's surface kind (a loose ground: its dust flutters in the force
@@ -278,8 +287,9 @@ inline Bytes StageValuesBlock() {
     // stage's (a stage the fight asks for that is not ours gets our stage),
     // one variant each.
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
-        b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(kStageFileBase >> 8);
-        b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(kStageFileBase);
+        const int32_t base = stage == kCloseWallStage ? kCloseWallFileBase : kStageFileBase;
+        b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(base >> 8);
+        b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(base);
         b[kVariantCountTableOffset + 2 * stage + 1] = 1;
     }
     std::memcpy(&b[kNameFormatOffset], kStageArenaNameFormat, std::strlen(kStageArenaNameFormat) + 1);
@@ -321,7 +331,7 @@ inline std::optional<std::string> ReadStageValuesBlock(const uint8_t* block, siz
 // The ground grid: the floor's squares (two faces a cell and row) and the
 // walls, upright faces only the casts see, so that the height lookup never
 // stands a fighter on a wall.
-inline ground_testing::GridLayout GroundLayout() {
+inline ground_testing::GridLayout GroundLayout(float wallAt = kWallAt) {
     ground_testing::GridLayout layout;
     layout.cellSize = kCellSize;
     layout.minX = -kFloorHalf;
@@ -339,10 +349,10 @@ inline ground_testing::GridLayout GroundLayout() {
         layout.tris.push_back(a);
         layout.tris.push_back(c);
     };
-    wall(kWallAt, -kFloorHalf, kWallAt, kFloorHalf);
-    wall(-kWallAt, -kFloorHalf, -kWallAt, kFloorHalf);
-    wall(-kFloorHalf, kWallAt, kFloorHalf, kWallAt);
-    wall(-kFloorHalf, -kWallAt, kFloorHalf, -kWallAt);
+    wall(wallAt, -kFloorHalf, wallAt, kFloorHalf);
+    wall(-wallAt, -kFloorHalf, -wallAt, kFloorHalf);
+    wall(-kFloorHalf, wallAt, kFloorHalf, wallAt);
+    wall(-kFloorHalf, -wallAt, kFloorHalf, -wallAt);
     return layout;
 }
 
@@ -363,8 +373,8 @@ inline Bytes ModelEntry() {
 // every wall's plane faces the centre: the builder turns an upright face's
 // normal toward +x or +z, and the planes of the walls on those sides are
 // turned round.
-inline Bytes GroundEntry() {
-    const ground_testing::GridLayout layout = GroundLayout();
+inline Bytes GroundEntry(float wallAt = kWallAt) {
+    const ground_testing::GridLayout layout = GroundLayout(wallAt);
     Bytes b = ground_testing::BuildGroundData(layout, false);
     auto le16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
     const size_t faces = 48 + 16 * size_t{le16(28)} + 64 * size_t{le16(32)};
@@ -437,11 +447,16 @@ inline Bytes EnvironmentOverrideEntry() {
 
 // The stage file: the loader's eight entries behind their offset table, each
 // on 16 bytes; `model` is the model entry (the generator's holds the floor's
-// mesh, model_meshes.cpp).
-inline Bytes StageFile(Bytes model = ModelEntry()) {
-    const std::vector<Bytes> entries = {
-        std::move(model), GroundEntry(), EnvironmentEntry(), EnvironmentOverrideEntry(), Bytes{}, Bytes{},
-        Bytes{},          Bytes{}};
+// mesh, model_meshes.cpp) and `wallAt` how far from the centre its walls stand.
+inline Bytes StageFile(Bytes model = ModelEntry(), float wallAt = kWallAt) {
+    const std::vector<Bytes> entries = {std::move(model),
+                                        GroundEntry(wallAt),
+                                        EnvironmentEntry(),
+                                        EnvironmentOverrideEntry(),
+                                        Bytes{},
+                                        Bytes{},
+                                        Bytes{},
+                                        Bytes{}};
     const uint32_t count = static_cast<uint32_t>(entries.size());
     Bytes b;
     uint32_t at = (4 + 4 * (count + 1) + 15) & ~15u;

@@ -31,6 +31,10 @@ void AddStage(FixtureGame& game) {
               ", walls 10 units from the centre on four sides, two steady lights, five more of other kinds, one "
               "following the camera (light_files.h), and a distance cue, a neutral cue override, a model of one "
               "node and the floor's mesh whose description holds the stage's effect sets; no stage sounds)");
+    // Stage 0's file: the same stage with its walls close round the centre.
+    game.PutMember(game::progress::kStageArchive, kCloseWallFileId, StageFile(StageModelEntry(), kCloseWallAt));
+    game.Note("stage archive member " + std::to_string(kCloseWallFileId) +
+              ": stage 0's file, the stage file above with its walls 2.5 units from the centre");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

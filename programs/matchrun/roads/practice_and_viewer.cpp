@@ -938,10 +938,11 @@ RoadPlan WatchRoad() {
                                "a bout watched: side 1 chooses its fighter and the stage, the stand-in takes the "
                                "other side, nobody presses in the match; its outcome leads to the selection again",
                                flow::kGameModeWatch);
+    // The stage list's first stage, stage 0: its walls stand close round the
+    // centre, so the computer drives side 1 against one.
     plan.selection = {
         {80, 1, 0, kButtonA, 0},
         {100, 1, 0, kButtonA, 0},
-        {190, 1, 0, kDpadDown, 0},
         {260, 1, 0, kButtonA, 0},
     };
     plan.watch = WatchWatch;

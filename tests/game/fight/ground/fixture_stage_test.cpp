@@ -294,6 +294,68 @@ TEST_F(FixtureStageWallTest, AFighterLeavingThroughAWallIsPutBackInside) {
     }
 }
 
+// Stage 0's file holds the same ground with its walls close round the
+// centre: a fighter stepping out past 2.5 units on any side is put back
+// inside there, where the fixture stage's far walls would let it go on.
+class FixtureCloseWallStageTest : public stage_testing::StageTest {
+protected:
+    FixtureCloseWallStageTest() {
+        game::fight::g_groundImageData = fixture_stage::MakeStageHostValues().ground;
+        const fixture_stage::Bytes ground = fixture_stage::GroundEntry(fixture_stage::kCloseWallAt);
+        ground_ = Alloc(static_cast<uint32_t>(ground.size()), 16);
+        std::memcpy(guest::HostPtr(ground_), ground.data(), ground.size());
+        game::fight::SetUpStageGround(ground_, static_cast<uint32_t>(ground.size()));
+    }
+    GuestAddress ground_ = 0;
+};
+
+TEST_F(FixtureCloseWallStageTest, AFighterSteppingPastTheCloseWallsIsPutBackInside) {
+    ASSERT_EQ(game::fight::IsGroundDataActive(), 1);
+    const float wall = fixture_stage::kCloseWallAt, margin = game::fight::g_groundImageData.wallMargin;
+    struct Case {
+        const char* what;
+        float from[2], to[2];  // x, z
+        float expected[2];
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"out through +x", {2.0f, 0.5f}, {3.0f, 0.5f}, {wall - margin, 0.5f}, game::fight::kWallContact},
+        {"out through -x", {-2.0f, -1.0f}, {-3.5f, -1.0f}, {-wall + margin, -1.0f}, game::fight::kWallContact},
+        {"out through +z", {1.0f, 2.25f}, {1.0f, 2.75f}, {1.0f, wall - margin}, game::fight::kWallContact},
+        {"out through -z", {-0.5f, -2.0f}, {-0.5f, -4.0f}, {-0.5f, -wall + margin}, game::fight::kWallContact},
+        {"about inside", {-2.0f, 2.0f}, {2.0f, -2.0f}, {2.0f, -2.0f}, game::fight::kNoWallContact},
+    };
+    uint32_t frame = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Track({20});
+        PlaceAll(f0, c.from[0], 1.0f, c.from[1]);
+        PlaceAll(f1, 0.0f, 1.0f, 0.0f);
+        SetFrame(frame++);
+        game::fight::ResetFighterStageSlots(f0);
+        game::fight::UpdateFighterStageContacts(f0, 0, 0);  // the first update only records the points
+        PlaceAll(f0, c.to[0], 1.0f, c.to[1]);
+        SetFrame(frame++);
+        EXPECT_EQ(game::fight::UpdateFighterStageContacts(f0, 0, 0), c.result);
+        EXPECT_NEAR(Bone(f0, 20).x, c.expected[0], 1e-4f);
+        EXPECT_NEAR(Bone(f0, 20).z, c.expected[1], 1e-4f);
+    }
+}
+
+// The stage file tables name stage 0's own file and the fixture stage's for
+// every other stage.
+TEST(FixtureStageValues, StageZeroHasItsOwnFileAndEveryOtherStageTheFixtureStages) {
+    const fixture_stage::Bytes block = fixture_stage::StageValuesBlock();
+    for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
+        const size_t at = fixture_stage::kFileBaseTableOffset + 2 * static_cast<size_t>(stage);
+        const int32_t base = block[at] << 8 | block[at + 1];
+        EXPECT_EQ(base, stage == fixture_stage::kCloseWallStage ? fixture_stage::kCloseWallFileBase
+                                                                : fixture_stage::kStageFileBase)
+            << "stage " << stage;
+    }
+    EXPECT_NE(fixture_stage::kCloseWallFileId, fixture_stage::kStageFileId);
+}
+
 TEST(FixtureStageValues, TheBlockReadsBackIntoTheRecordsAndAForeignOneIsRefused) {
     const fixture_stage::Bytes good = fixture_stage::StageValuesBlock();
     fixture_stage::StageHostValues read;

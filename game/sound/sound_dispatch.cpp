@@ -130,7 +130,11 @@ GUEST_ROUTINE(UnpackSoundRequest);
 
 int32_t PlaySoundRequest(GuestPtr<SoundManager> manager, GuestPtr<SoundEffectRequest> request, GuestPtr<VoiceRef> ref) {
     if (manager->magic != kSoundManagerMagic || !request) return -1;
-    int32_t pool = request->pool, index = request->index, sound = request->sound;
+    GuestStackFrame frame(12);
+    GuestAddress words = frame.Take(12);
+    UnpackSoundRequest(request, words, words + 4, words + 8, 0, 0, 0, 0, 0, 0);
+    int32_t pool = static_cast<int32_t>(Load32(words)), index = static_cast<int32_t>(Load32(words + 4)),
+            sound = static_cast<int32_t>(Load32(words + 8));
     int32_t bankId = MakeBankId(manager, pool, index);
     if (bankId < 0) return -1;
     if (sound < 0 || sound >= SoundCountOf(manager, pool, index)) return -1;

@@ -141,7 +141,12 @@ std::vector<BodyMoveRule> BodyMoveRules(int move) {
             return {{kStarting, {Command({31}), Command({32}), Command({34, 0})}, false}};
         case kMoveHitReaction:
             // The reaction's own end, through the stop of slot 1 (where reactions play).
-            return {{kInTheFight, {Event(0, {2015, 1})}, false},  // the hurt's voice line
+            return {{kInTheFight,
+                     {Event(0, {2015, 1}),  // the hurt's voice line
+                      // The stage's own sound of a blow (code kind 3), the mode's sound set's (kind 4) and
+                      // the ground's sound under the fighter's feet (code 34).
+                      Event(1, {2000, 0x3001}), Event(2, {2000, 0x4001}), Event(3, {2000, 34})},
+                     false},
                     {kEnded, {{kNativeClearVariable, {16}}, {kNativeStopSlotOne, {}}}, true}};
         case kMoveFall:
             return {

@@ -221,11 +221,11 @@ Bytes CharacterText(const FixtureCharacter& c) { return {}; }
 // (fighter_sound_files.h: the sound table's slots name its sounds).
 Bytes ExtraSounds(const FixtureCharacter& c) { return CharacterVoicePack(c.id); }
 
-// The part data block: its model (the prop's), its sounds and its collision
+// The part data block: its model (the prop's), its sounds (the fighter's bank 0) and its collision
 // shapes (the contact list: the hit parts and the strike parts).
 Bytes PartFile(const FixtureCharacter& c) {
     return OffsetTableBlock(
-        {ModelFile(PartSkeleton(), MeshedModel::kProp), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
+        {ModelFile(PartSkeleton(), MeshedModel::kProp), PartSoundPack(c.id), BuildFighterMoves(c.id).contactShapes});
 }
 
 Bytes CharacterDataFile(const FixtureCharacter& c) {

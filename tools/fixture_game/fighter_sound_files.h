@@ -71,6 +71,14 @@ inline Bytes CharacterVoicePack(int character) {
     return sound_packs::Pack({SoundBlock(voices, seed - 50u), SoundBlock(second, seed)});
 }
 
+// The part's own sounds (entry 1 of the part data block): one block of a
+// swish and a clank, registered at the part's load as the fighter's bank 0,
+// so that the fighter's positional sound codes are heard as its own.
+inline Bytes PartSoundPack(int character) {
+    const std::vector<FightSound> sounds = {{"swish", 900, 500, 0.06f, 0.6f}, {"clank", 600, 400, 0.05f, 0.4f}};
+    return sound_packs::Pack({SoundBlock(sounds, 100u * static_cast<uint32_t>(character) + 70u)});
+}
+
 // The cue file of a character's voice slot: three voice lines (the kick's
 // shout with two variants, a hurt, a fall that breathes as it lands), each
 // variant a cue-table entry of timed cues (a fighter sound id and its

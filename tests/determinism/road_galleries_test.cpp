@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/modes/mode_control.h"
 #include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
 #include "standins/crt/heap.h"

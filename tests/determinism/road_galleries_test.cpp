@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
+#include "standins/crt/heap.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/gallery_screen_files.h"
 
@@ -40,6 +42,9 @@ struct RoadSeen {
     uint32_t modeCount = 0;
     char notes[kMaxNotes][kNoteLength] = {};
     uint32_t noteCount = 0;
+    // The game's heap blocks when the hub's screen mode (40) started and
+    // when the mode after the gallery (16) started.
+    uint32_t heapBefore = 0, heapAfter = 0;
 };
 
 RoadSeen RunRoad(const char* name, int fill) {
@@ -52,6 +57,14 @@ RoadSeen RunRoad(const char* name, int fill) {
     run.frames = kMaxFrames;
     run.world.fillByte = fill;
     run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    int32_t mode = -1;
+    run.afterFrame = [&s, &mode](uint32_t) {
+        const int32_t now = flow::GetModeControl()->currentMode;
+        if (now == mode) return;
+        mode = now;
+        if (now == flow::kFlowModeFrontEndEntry && s.heapBefore == 0) s.heapBefore = crt::GetHeapStats().blocksInUse;
+        if (now == flow::kFlowModeFrontEnd && s.heapAfter == 0) s.heapAfter = crt::GetHeapStats().blocksInUse;
+    };
     const matchrun::RoadResult road = matchrun::RunRoad(run);
     s.ran = road.ran;
     s.reachedEnd = road.reachedEnd;
@@ -110,6 +123,17 @@ protected:
         EXPECT_EQ(Modes(a), Modes(b));
         EXPECT_EQ(Notes(a), Notes(b));
     }
+    // A gallery's pictures are task elements that own their texture sets and
+    // free them when their tasks end: leaving the gallery gives the heap back
+    // all the blocks its pictures took (the one more block the heap holds
+    // then is the front end's own, kept as it starts again).
+    static void ExpectThePicturesGiveTheirTexturesBack() {
+        const RoadSeen& a = (*runs_)[0];
+        ASSERT_TRUE(a.ran);
+        ASSERT_NE(a.heapBefore, 0u);
+        ASSERT_NE(a.heapAfter, 0u);
+        EXPECT_LE(a.heapAfter, a.heapBefore + 1) << "blocks when the hub started " << a.heapBefore;
+    }
     static std::vector<RoadSeen>* runs_;
 };
 template <const char* kName>
@@ -145,6 +169,8 @@ TEST_F(PictureGalleryRoad, TheGridAndTheViewerShowTheGroupsPictures) {
     EXPECT_TRUE(has("picture gallery: back in the grid; back leaves the gallery"));
 }
 
+TEST_F(PictureGalleryRoad, ThePicturesGiveTheirTexturesBack) { ExpectThePicturesGiveTheirTexturesBack(); }
+
 TEST_F(PictureGalleryRoad, TwoFillsHashAlikeEveryFrame) { ExpectTwoFillsAlike(); }
 
 // The hub's galleries entry starts element screen B, which hands on to the
@@ -170,6 +196,8 @@ TEST_F(ItemGalleryRoad, TheListAndTheItemViewShowTheUnlockedCharactersItems) {
     EXPECT_TRUE(Noted(a, "item gallery: the view steps to item 2"));
     EXPECT_TRUE(Noted(a, "item gallery: back in the list; back leaves the gallery"));
 }
+
+TEST_F(ItemGalleryRoad, ThePicturesGiveTheirTexturesBack) { ExpectThePicturesGiveTheirTexturesBack(); }
 
 TEST_F(ItemGalleryRoad, TwoFillsHashAlikeEveryFrame) { ExpectTwoFillsAlike(); }
 

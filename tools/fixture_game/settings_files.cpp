@@ -136,7 +136,7 @@ uint32_t Words(FixtureGame& game, const std::vector<uint32_t>& words) {
 // A page of list rows over `items`, each with its label, then the end row;
 // back closes it (a page of the screen stack, anchored left of the middle).
 // With `defaults`, a last row calls that routine on a confirm (the page's
-// defaults).
+// defaults), drawn with a line under it.
 Bytes Page(FixtureGame& game, uint32_t title, std::vector<std::pair<uint32_t, uint32_t>> rows, uint32_t defaults = 0) {
     std::vector<uint32_t> kinds(rows.size(), fe::kRowList);
     if (defaults != 0) {
@@ -151,7 +151,8 @@ Bytes Page(FixtureGame& game, uint32_t title, std::vector<std::pair<uint32_t, ui
         SetBe32(entries, at + offsetof(fe::MenuEntry, kind), kinds[i]);
         SetBe32(entries, at + offsetof(fe::MenuEntry, item), rows[i].first);
         SetBe32(entries, at + offsetof(fe::MenuEntry, text), rows[i].second);
-        SetBe32(entries, at + offsetof(fe::MenuEntry, availability), 1);
+        // Every row may be chosen; the defaults row is drawn underlined.
+        SetBe32(entries, at + offsetof(fe::MenuEntry, availability), kinds[i] == fe::kRowCall ? 5 : 1);
     }
     SetBe32(entries, rows.size() * sizeof(fe::MenuEntry) + offsetof(fe::MenuEntry, kind), fe::kRowEnd);
     Bytes d(sizeof(fe::ScreenDescriptor), 0);

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "game/render/debugtext/screen_text.h"
+#include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/records/image_constants.h"
 #include "game/render/model_instance.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fight_files.h"
@@ -93,6 +96,29 @@ void AddTextElementFiles(FixtureGame& game) {
     AppendWords(block, kFixtureDepthRange);
     AppendWords(block, FixtureTextLayout());
     game.Put32(kTextElementValuesWord, game.Place(block));
+
+    // The screens' elements: the pulsing rectangle's and the picture sprite's
+    // routine tables (start, update, end, draw), and the screen object's
+    // update in the image's descriptor of it (its followed position and alpha).
+    using ::game::framework::TaskDescriptor;
+    Bytes pulseTable(sizeof(TaskDescriptor), 0);
+    SetBe32(pulseTable, offsetof(TaskDescriptor, update), PlaceholderAddress("game::text::UpdatePulseRect"));
+    SetBe32(pulseTable, offsetof(TaskDescriptor, hook), PlaceholderAddress("game::text::DrawPulseRect"));
+    Bytes pictureTable(sizeof(TaskDescriptor), 0);
+    SetBe32(pictureTable, offsetof(TaskDescriptor, end), PlaceholderAddress("game::text::EndPictureSprite"));
+    const uint32_t pulseAt = game.Place(pulseTable, 16);
+    const uint32_t pictureAt = game.Place(pictureTable, 16);
+    Bytes screens(sizeof(TextScreenValues), 0);
+    SetBe32(screens, offsetof(TextScreenValues, magic), kTextScreenValuesMagic);
+    SetBe32(screens, offsetof(TextScreenValues, pulseRectTable), pulseAt);
+    SetBeFloat(screens, offsetof(TextScreenValues, pulseReversal), kPulseReversalFactor);
+    SetBe32(screens, offsetof(TextScreenValues, pictureSpriteTable), pictureAt);
+    game.Put32(kTextScreenValuesWord, game.Place(screens));
+    // The description panels' display switch in the HUD layout record: on, so
+    // the front end's help and description lines draw.
+    game.Put32(::game::frontend::kHudLayoutAddress + offsetof(::game::frontend::HudLayoutRecord, textEnable), 1);
+    constexpr uint32_t kUpdateScreenObject = 0x82174DD0;
+    game.Put32(::game::image::kScreenObjectDescriptor + offsetof(TaskDescriptor, update), kUpdateScreenObject);
     game.Note("image: the binding handler table's kind " + std::to_string(particles::kDepthRangeKind) +
               " (the camera depth range, spawned under the stage's model task) and the depth range's values: the near "
               "value from 30 following the fighters' distance, the far value waving 90 past it, both within 30 to 120");
@@ -101,6 +127,12 @@ void AddTextElementFiles(FixtureGame& game) {
               " white page, a description whose glyphs all have four pixels of bearing a side and no extra glyph; the "
               "text layout's values: 20-pixel cells, half-width single bytes (the space, digits and letters as their "
               "double-byte forms, every other byte the middle dot)");
+    game.Note(
+        "image: the screens' elements' values (a fixture block whose address the debug text block's fourth word "
+        "holds, ApplyTextScreenValues): the pulsing rectangle's routine table (its update and draw; the pulse "
+        "turns at each bound) and the picture sprite's (its end frees the sprite's texture set); the screen "
+        "object's descriptor in the image names its update (the followed position and alpha); the HUD layout's "
+        "description switch is on (the front end's help and description lines draw)");
     game.Note(
         "image: the match text elements' and the text layout's values (a fixture block whose address the debug "
         "text block's third word holds, ApplyTextElementValues)");

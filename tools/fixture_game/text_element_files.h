@@ -6,7 +6,10 @@
 // - the screen text's font, which the channel binds at its first pass: the
 //   state's font words in the image (the font page's texture data, the font
 //   description, load state 2), a made-up font of one small page whose glyphs
-//   all have the same bearings.
+//   all have the same bearings;
+// - the screens' elements: the pulsing rectangle's and the picture sprite's
+//   routine tables (a block of their own), the screen object's update in its
+//   descriptor in the image, and the description panels' display switch.
 // Their host-side values (the depth range's start, gains, wave and bounds;
 // the text layout's glyph sizes and single-byte codes) sit in a block placed
 // in the fixture's own stretch of the image, whose address the debug text
@@ -15,11 +18,14 @@
 // text_element_files.cpp writes the block, the font and the handler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "game/render/draw/text_layout.h"
 #include "game/text/elements/depth_range.h"
+#include "game/text/screens/picture_sprite.h"
+#include "game/text/screens/pulse_rect.h"
 #include "guest/kit.h"
 #include "standins/graphics/d3d.h"
 #include "tools/fixture_game/debugtext_files.h"
@@ -54,6 +60,34 @@ inline constexpr uint8_t kScreenFontBearings = 0x44;
 // The layout's values: 20-pixel cells, half-width single-byte glyphs.
 game::render::TextLayoutImageData FixtureTextLayout();
 
+// The screens' elements' block, whose address the debug text block's fourth
+// word holds: the letters, then the pulsing rectangle's routine table (its
+// update and draw) and reversal factor, then the picture sprite's routine
+// table (its end, which frees the sprite's texture set).
+inline constexpr uint32_t kTextScreenValuesWord = kDebugTextValuesAddress + 12;
+inline constexpr uint32_t kTextScreenValuesMagic = 0x54585343;  // "TXSC"
+struct TextScreenValues {
+    uint32_t magic;
+    uint32_t pulseRectTable;
+    float pulseReversal;
+    uint32_t pictureSpriteTable;
+};
+static_assert(sizeof(TextScreenValues) == 16);
+// The pulse turns at each bound: the step changes sign.
+inline constexpr float kPulseReversalFactor = -1.0f;
+
+// The screens' elements' values from the image's block. False (nothing set)
+// when the image holds none.
+inline bool ApplyTextScreenValues() {
+    const uint32_t at = guest::Load32(kTextScreenValuesWord);
+    if (at == 0 || guest::Load32(at) != kTextScreenValuesMagic) return false;
+    game::text::g_pulseRectImageData.routineTable = guest::Load32(at + offsetof(TextScreenValues, pulseRectTable));
+    game::text::g_pulseRectImageData.reversalFactor = guest::LoadFloat(at + offsetof(TextScreenValues, pulseReversal));
+    game::text::g_pictureSpriteImageData.routineTable =
+        guest::Load32(at + offsetof(TextScreenValues, pictureSpriteTable));
+    return true;
+}
+
 // The text elements' host-side values from the image's block. False
 // (nothing set) when the image holds no block or one of other sizes.
 inline bool ApplyTextElementValues() {
@@ -72,7 +106,7 @@ inline bool ApplyTextElementValues() {
     };
     copy(game::text::g_depthRangeImageData, at + kTextElementValuesHeader);
     copy(game::render::g_textLayoutImageData, at + kTextElementValuesHeader + sizeof(DepthRangeImageData));
-    return true;
+    return ApplyTextScreenValues();
 }
 
 void AddTextElementFiles(FixtureGame& game);

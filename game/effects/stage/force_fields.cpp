@@ -875,12 +875,10 @@ native::Lanes Answer(GuestAddress answer) { return native::LoadLanes(&GuestPtr<F
 
 bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
                          GuestAddress fighter, native::Lanes& add) {
-    // The two point fields' forces as their routines make them (written to the
-    // node as they write them), taken as computed rather than read back.
     if (IsReached<&TravellingGustForceAtPoint>(allReach, routine))
-        add = TravellingGustForce(node.Address(), GuestPtr<Float4>(point));
+        add = Answer(TravellingGustForceAtPoint(node.Address(), point, fighter, nullptr));
     else if (IsReached<&BurstForceAtPoint>(allReach, routine))
-        add = BurstForce(node.Address(), GuestPtr<Float4>(point));
+        add = Answer(BurstForceAtPoint(node.Address(), point, fighter, nullptr));
     else if (IsReached<&GetWindForce>(allReach, routine)) add = Answer(GetWindForce(node, point, fighter, nullptr));
     else if (IsReached<&AnchoredGustForceAtPoint>(allReach, routine))
         add = Answer(AnchoredGustForceAtPoint(node.Address(), point, fighter, nullptr));

@@ -660,11 +660,27 @@ void AddModelDrawValues(FixtureGame& game) {
     word(2 + kModelDrawTypeCodes, 4);
     word(3 + kModelDrawTypeCodes, 6);
     word(kModelDrawFogSlotWord, kRenderObjectFogSlot);
+    // The shadow pass's camera and box: a view of 60 degrees from 1 to 40
+    // units, and a box over the floor (24 x 24) from below it to above the
+    // fighters' heads, so that the light volume is the camera's frustum
+    // clipped to the stage.
+    const float shadow[kModelDrawShadowWords] = {1.0f, 40.0f, 60.0f, 0.0f, -12.0f, -1.0f, 12.0f, 8.0f};
+    for (uint32_t k = 0; k < kModelDrawShadowWords; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, &shadow[k], 4);
+        word(kModelDrawShadowWord + k, bits);
+    }
     game.PutBytes(kModelDrawValuesAddress, block);
+    // The factor that turns a perspective's field of view (in degrees, as the
+    // device's camera and the shadow pass give it) into half its angle in
+    // radians.
+    game.PutFloat(::game::image::kFovToHalfAngle, 3.14159265f / 360.0f);
     game.Note(
         "image: the model draw's host-side values (a fixture block the headless world reads, "
         "ApplyModelDrawValues): the view records' render object class, the mesh storages' default type codes, "
-        "the primitive types of a list and a strip, the render object's fog slot");
+        "the primitive types of a list and a strip, the render object's fog slot, the shadow pass's camera (1 to 40 "
+        "units, 60 degrees) and box (x and z within 12, y from -1 to 8); and the perspective's factor from a field "
+        "of view in degrees to half its angle in radians");
 }
 
 }  // namespace fixture

@@ -46,8 +46,8 @@ inline bool ApplyModelDrawValues() {
     for (uint32_t m = 0; m < 2; ++m)
         game::render::g_geometryImageData.primitiveTypes[m] = guest::Load32(at + 8 + 4 * kModelDrawTypeCodes + 4 * m);
     game::render::g_lightImageData.renderObjectFogSlot = guest::Load32(at + 4 * kModelDrawFogSlotWord);
-    const auto shadowFloat = [at](uint32_t k) {
-        const uint32_t bits = guest::Load32(at + 4 * (kModelDrawShadowWord + k));
+    const auto shadowFloat = [](uint32_t k) {
+        const uint32_t bits = guest::Load32(kModelDrawValuesAddress + 4 * (kModelDrawShadowWord + k));
         float f;
         std::memcpy(&f, &bits, 4);
         return f;

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "game/main/static_init.h"
+#include "game/render/frame/render_setup_list.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "guest/kit.h"
@@ -20,12 +22,17 @@ namespace fixture {
 // The block (a page of its own above the trails' tables): the letters
 // 'MDRW', the render object's class word, the ten default type codes, then
 // the primitive types of draw modes 0 (list) and 1 (strip), then the render
-// object's fog slot.
+// object's fog slot, then the shadow pass's camera (near and far distances,
+// field of view in degrees), the offset added to the light layer's shade and
+// the shadow box's corners (a, b, c, d: from (a, b, a) to (c, d, c)), as
+// floats.
 inline constexpr uint32_t kModelDrawValuesAddress = 0x82665000;
 inline constexpr uint32_t kModelDrawValuesMagic = 0x4D445257;  // "MDRW"
 inline constexpr uint32_t kModelDrawTypeCodes = game::render::kGeometryComponentCount;
 inline constexpr uint32_t kModelDrawFogSlotWord = 2 + kModelDrawTypeCodes + 2;
-inline constexpr uint32_t kModelDrawValuesWords = kModelDrawFogSlotWord + 1;
+inline constexpr uint32_t kModelDrawShadowWord = kModelDrawFogSlotWord + 1;
+inline constexpr uint32_t kModelDrawShadowWords = 8;
+inline constexpr uint32_t kModelDrawValuesWords = kModelDrawShadowWord + kModelDrawShadowWords;
 
 // The host-side values of the model draw, copied from the image's block
 // (each word big-endian there). False (nothing set) when the image holds
@@ -39,6 +46,18 @@ inline bool ApplyModelDrawValues() {
     for (uint32_t m = 0; m < 2; ++m)
         game::render::g_geometryImageData.primitiveTypes[m] = guest::Load32(at + 8 + 4 * kModelDrawTypeCodes + 4 * m);
     game::render::g_lightImageData.renderObjectFogSlot = guest::Load32(at + 4 * kModelDrawFogSlotWord);
+    const auto shadowFloat = [](uint32_t k) {
+        const uint32_t bits = guest::Load32(kModelDrawValuesAddress + 4 * (kModelDrawShadowWord + k));
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    };
+    game::render::RenderSetupImageData& setup = game::render::g_renderSetupImageData;
+    setup.projectionPair[0] = shadowFloat(0);
+    setup.projectionPair[1] = shadowFloat(1);
+    setup.auxiliaryProjection = shadowFloat(2);
+    setup.shadeOffset = shadowFloat(3);
+    for (uint32_t k = 0; k < 4; ++k) setup.parameter[k] = shadowFloat(4 + k);
     return true;
 }
 

@@ -228,7 +228,9 @@ PmdRecord HeadDetailGroup() {
 }
 
 // The body's collision shapes: a sphere round the chest, a box round the
-// hips, a capsule along the left shin and a mesh shape of the floor plate.
+// hips, a capsule along the left shin, a mesh shape of the floor plate, and
+// the two plain kinds: a block round the head (kind 6, sized as a box) and a
+// rod along the right forearm (kind 7, sized as a capsule).
 PmdRecord Shape(const char* name, uint32_t kind, uint32_t node, float radius, float length, int32_t mesh) {
     PmdRecord r(80);
     r.Head(80, kind, name);
@@ -374,6 +376,8 @@ void AddBodyElements(PmdFile& file) {
     shapes.records.push_back(Shape("hips", 2, 0, 0.0f, 0.0f, -1));
     shapes.records.push_back(Shape("shin_l", 4, 14, 0.06f, 0.42f, -1));
     shapes.records.push_back(Shape("plate", 5, 0, 0.0f, 0.0f, 0));
+    shapes.records.push_back(Shape("head_block", 6, 4, 0.0f, 0.0f, -1));
+    shapes.records.push_back(Shape("forearm_r", 7, 11, 0.05f, 0.3f, -1));
     auto& collision = file.Section("PCM");
     version(collision, 0, 0, 2);
     collision.records.push_back(FloorPlate());
@@ -660,11 +664,33 @@ void AddModelDrawValues(FixtureGame& game) {
     word(2 + kModelDrawTypeCodes, 4);
     word(3 + kModelDrawTypeCodes, 6);
     word(kModelDrawFogSlotWord, kRenderObjectFogSlot);
+    // The shadow pass's camera and box: a view of 60 degrees from 1 to 40
+    // units, and a box over the floor (24 x 24) from below it to above the
+    // fighters' heads, so that the light volume is the camera's frustum
+    // clipped to the stage.
+    const float shadow[kModelDrawShadowWords] = {1.0f, 40.0f, 60.0f, 0.0f, -12.0f, -1.0f, 12.0f, 8.0f};
+    for (uint32_t k = 0; k < kModelDrawShadowWords; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, &shadow[k], 4);
+        word(kModelDrawShadowWord + k, bits);
+    }
     game.PutBytes(kModelDrawValuesAddress, block);
+    // The factor that turns a perspective's field of view (in degrees, as the
+    // device's camera and the shadow pass give it) into half its angle in
+    // radians.
+    game.PutFloat(::game::image::kFovToHalfAngle, 3.14159265f / 360.0f);
+    // The light volume's six faces by the frustum's corners (0..3 the near
+    // end, 4..7 the far end, each (-x, -y), (+x, -y), (+x, +y), (-x, +y)),
+    // each listed around its edge: near, far, bottom, right, top, left.
+    const uint8_t faces[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6, 3, 0, 4, 7};
+    game.PutBytes(::game::image::kShadowFaceTable, Bytes(faces, faces + sizeof faces));
     game.Note(
         "image: the model draw's host-side values (a fixture block the headless world reads, "
         "ApplyModelDrawValues): the view records' render object class, the mesh storages' default type codes, "
-        "the primitive types of a list and a strip, the render object's fog slot");
+        "the primitive types of a list and a strip, the render object's fog slot, the shadow pass's camera (1 to 40 "
+        "units, 60 degrees) and box (x and z within 12, y from -1 to 8); the perspective's factor from a field "
+        "of view in degrees to half its angle in radians, and the light volume's six faces by the frustum's "
+        "corners");
 }
 
 }  // namespace fixture

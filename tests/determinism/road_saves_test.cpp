@@ -49,7 +49,7 @@ struct RoadSeen {
     uint32_t frames = 0;
     uint32_t bouts = 0;
     uint32_t hashes[kMaxFrames] = {};
-    char notes[4096] = {};  // the watch's lines, one a line
+    char notes[8192] = {};  // the watch's lines, one a line
 };
 
 // How a run's console is set up beyond the plan's settings.
@@ -143,6 +143,27 @@ std::string SlotLoaded(int state) {
 std::string SlotAtHub(int state) {
     return "saves: the hub's arcade entry left slot " + std::to_string(fixture::kCourseUnlockSlot) + " at state " +
            std::to_string(state);
+}
+
+// The text after `start` on the last note line that begins with it ("" when none).
+std::string LastNoted(const RoadSeen& s, const std::string& start) {
+    const std::string notes(s.notes);
+    std::string found;
+    for (size_t at = notes.find(start); at != std::string::npos; at = notes.find(start, at + 1)) {
+        if (at != 0 && notes[at - 1] != '\n') continue;
+        const size_t end = notes.find('\n', at);
+        found = notes.substr(at + start.size(), end == std::string::npos ? std::string::npos : end - at - start.size());
+    }
+    return found;
+}
+
+// One table's part of a records line ("table 4 first ..."), up to the next table.
+std::string TablePart(const std::string& line, int kind) {
+    const std::string key = "table " + std::to_string(kind) + " first ";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    const size_t end = line.find(", table ", at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 class SaveRoads : public ::testing::Test {
@@ -254,6 +275,29 @@ TEST_F(SaveRoads, TheSecondRunLoadsTheFirstRunsUnlock) {
         EXPECT_TRUE(Noted(s, SlotLoaded(game::progress::kNew))) << s.notes;
         EXPECT_TRUE(Noted(s, SlotAtHub(game::progress::kSeen))) << s.notes;
         EXPECT_FALSE(NotedStart(s, "storage job: a message box")) << s.notes;
+    }
+}
+
+// Beside the unlocks the save carries the play record (the play time and the
+// characters' choices) and the record tables: the second run's load hands back
+// what the first run's last save wrote.
+TEST_F(SaveRoads, TheSecondRunLoadsTheFirstRunsPlayRecordAndRecordTables) {
+    for (size_t f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        const std::string saved = LastNoted(Save(f), "storage job: the saved play record: ");
+        ASSERT_NE(saved, "") << Save(f).notes;
+        EXPECT_NE(saved.find("chosen"), std::string::npos) << "the course counted its character: " << saved;
+        EXPECT_NE(saved.rfind("0 seconds", 0), 0u) << "the course's play time is folded in: " << saved;
+        EXPECT_EQ(LastNoted(Load(f), "storage job: the loaded play record: "), saved);
+        const std::string savedRecords = LastNoted(Save(f), "storage job: the saved records: ");
+        const std::string loadedRecords = LastNoted(Load(f), "storage job: the loaded records: ");
+        // Survival's first course's table and the two team tables are whole tables
+        // of the fixture's progress: each comes back as it was saved.
+        for (int kind : {4, 5, 13}) {
+            SCOPED_TRACE(kind);
+            EXPECT_NE(TablePart(savedRecords, kind), "") << savedRecords;
+            EXPECT_EQ(TablePart(loadedRecords, kind), TablePart(savedRecords, kind));
+        }
     }
 }
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kMaxFrames = 1'000;
 constexpr int kFills[2] = {0xA5, 0x5A};
-constexpr unsigned kLimit = 240;  // seconds: a hang guard
+constexpr unsigned kLimit = 240;         // seconds: a hang guard
 constexpr size_t kShortSaveBytes = 100;  // the damaged road's save (the plan's)
 
 struct RoadSeen {
@@ -130,8 +130,7 @@ TEST_F(SaveBoxRoads, TheStartupsLoadShowsItsBoxesAndEnds) {
             EXPECT_TRUE(s.reachedEnd) << s.failure;
             EXPECT_STREQ(s.failure, "") << s.notes;
             EXPECT_TRUE(Noted(s, kRoads[r].path)) << s.notes;
-            EXPECT_EQ(TimesNotedStart(s, "storage job: a message box is shown (mode 38)"), kRoads[r].boxes)
-                << s.notes;
+            EXPECT_EQ(TimesNotedStart(s, "storage job: a message box is shown (mode 38)"), kRoads[r].boxes) << s.notes;
         }
 }
 

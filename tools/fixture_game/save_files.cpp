@@ -11,7 +11,9 @@
 //     entered), packed and restored by the tables' own routines;
 //   - the play record's saved block (play time, and each character's choices,
 //     wins, losses and draws), written and restored by the record's own
-//     routines.
+//     routines;
+//   - the achievements' award states (one byte an achievement: not awarded,
+//     taken, written to the console) and their thirteen counters.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "game/frontend/list_records.h"
 #include "game/frontend/records_tables.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/image_constants.h"
 #include "tools/fixture_game/fixture_game.h"
@@ -38,6 +41,9 @@ struct SaveBlockValues {
     uint32_t saveRoutine = 0, loadRoutine = 0;  // console addresses; 0: the job moves the block itself
 };
 
+// The award states' bytes (the start menu's reset clears as many).
+constexpr uint32_t kAwardStateBytes = 31;
+
 // The record tables' and the play record's own save and load routines.
 constexpr uint32_t kSaveRecordTables = 0x82174C90, kLoadRecordTables = 0x82174DB0;
 constexpr uint32_t kSaveGlobalPlayRecord = 0x8216EA98, kRestorePlayRecord = 0x8216DFC0;
@@ -55,6 +61,9 @@ const SaveBlockValues kSaveBlocks[] = {
      kSaveRecordTables, kLoadRecordTables},
     {1, 1, ::game::flow::kPlayRecordBlockSize, ::game::flow::kPlayRecordAddress + 4, "the play record",
      kSaveGlobalPlayRecord, kRestorePlayRecord},
+    {1, 1, kAwardStateBytes, ::game::progress::kAwardStatesAddress, "the achievements' award states"},
+    {1, 4, static_cast<uint32_t>(::game::progress::kAchievementCounterCount),
+     ::game::progress::kAchievementCountersAddress, "the achievements' counters"},
 };
 
 }  // namespace

@@ -39,8 +39,7 @@ constexpr uint64_t kFullDeviceFreeBytes = 1'024;
 // The bytes of the short save the damaged road's device holds.
 constexpr size_t kShortSaveBytes = 100;
 
-RoadPlan SaveBoxRoad(std::string name, std::string about, std::vector<int32_t> answers,
-                     std::function<void()> device) {
+RoadPlan SaveBoxRoad(std::string name, std::string about, std::vector<int32_t> answers, std::function<void()> device) {
     RoadPlan plan;
     plan.name = std::move(name);
     plan.about = std::move(about);

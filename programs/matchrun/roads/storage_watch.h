@@ -18,6 +18,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/main/game_main.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/image_constants.h"
 #include "programs/matchrun/road_plan.h"
@@ -27,7 +28,9 @@
 namespace matchrun {
 
 inline const char* StorageJobKindName(uint32_t kind) {
-    return kind == game::progress::kStorageJobSave ? "save" : kind == game::progress::kStorageJobLoad ? "load" : "notice";
+    return kind == game::progress::kStorageJobSave   ? "save"
+           : kind == game::progress::kStorageJobLoad ? "load"
+                                                     : "notice";
 }
 
 // The storage jobs the game runs, followed frame by frame: each job's kind and
@@ -75,7 +78,8 @@ private:
         if (pool == 0) return 0;
         const guest::GuestAddress first = pool + sizeof(game::framework::TaskNode);
         for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
-            const guest::GuestAddress at = first + i * static_cast<guest::GuestAddress>(sizeof(game::framework::TaskNode));
+            const guest::GuestAddress at =
+                first + i * static_cast<guest::GuestAddress>(sizeof(game::framework::TaskNode));
             const guest::GuestPtr<game::framework::TaskNode> node(at);
             if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == game::image::kStorageJobDescriptor)
                 return at;
@@ -99,6 +103,7 @@ private:
             const char* how = applied ? "loaded" : "saved";
             w.Note(fmt::format("storage job: the {} play record: {}", how, PlayRecordLine()));
             w.Note(fmt::format("storage job: the {} records: {}", how, RecordsLine()));
+            w.Note(fmt::format("storage job: the {} achievements: {}", how, AchievementsLine()));
         }
         node_ = 0;
         states_.clear();
@@ -116,10 +121,23 @@ public:
             if (c.chosen == 0u && c.wins[0] == 0u && c.wins[1] == 0u && c.losses[0] == 0u && c.losses[1] == 0u)
                 continue;
             line += fmt::format(", character index {} chosen {}, won {}+{}, lost {}+{}", k, uint32_t(c.chosen),
-                                uint32_t(c.wins[0]), uint32_t(c.wins[1]), uint32_t(c.losses[0]),
-                                uint32_t(c.losses[1]));
+                                uint32_t(c.wins[0]), uint32_t(c.wins[1]), uint32_t(c.losses[0]), uint32_t(c.losses[1]));
         }
         return line;
+    }
+
+    // The achievements' award states (by number, those not 0) and counters.
+    static std::string AchievementsLine() {
+        std::string awarded;
+        for (uint32_t id = 0; id < 31; ++id)
+            if (const uint8_t state = guest::Load8(game::progress::kAwardStatesAddress + id); state != 0)
+                awarded += fmt::format("{}{} ({})", awarded.empty() ? "" : ", ", id, int{state});
+        std::string counters;
+        for (int32_t k = 0; k < game::progress::kAchievementCounterCount; ++k)
+            counters += fmt::format(
+                "{}{}", k == 0 ? "" : " ",
+                static_cast<int32_t>(guest::Load32(game::progress::kAchievementCountersAddress + 4 * uint32_t(k))));
+        return fmt::format("awarded {}; counters {}", awarded.empty() ? "none" : awarded, counters);
     }
 
     // The first entry of every record table that holds one, with its name.

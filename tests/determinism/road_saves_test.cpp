@@ -49,7 +49,7 @@ struct RoadSeen {
     uint32_t frames = 0;
     uint32_t bouts = 0;
     uint32_t hashes[kMaxFrames] = {};
-    char notes[4096] = {};  // the watch's lines, one a line
+    char notes[8192] = {};  // the watch's lines, one a line
 };
 
 // How a run's console is set up beyond the plan's settings.
@@ -145,6 +145,27 @@ std::string SlotAtHub(int state) {
            std::to_string(state);
 }
 
+// The text after `start` on the last note line that begins with it ("" when none).
+std::string LastNoted(const RoadSeen& s, const std::string& start) {
+    const std::string notes(s.notes);
+    std::string found;
+    for (size_t at = notes.find(start); at != std::string::npos; at = notes.find(start, at + 1)) {
+        if (at != 0 && notes[at - 1] != '\n') continue;
+        const size_t end = notes.find('\n', at);
+        found = notes.substr(at + start.size(), end == std::string::npos ? std::string::npos : end - at - start.size());
+    }
+    return found;
+}
+
+// One table's part of a records line ("table 4 first ..."), up to the next table.
+std::string TablePart(const std::string& line, int kind) {
+    const std::string key = "table " + std::to_string(kind) + " first ";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    const size_t end = line.find(", table ", at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 class SaveRoads : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -163,7 +184,7 @@ protected:
         saves_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(first, kLongLimit));
         savedState_ = SavedSlotState(Folder(kFills[0]));
         // The saved folder, copied for the faults before the second runs use it.
-        for (const char* name : {"full", "locked", "cut"}) CopyFolder(Folder(kFills[0]), *root_ / name);
+        for (const char* name : {"full", "locked", "cut", "menu"}) CopyFolder(Folder(kFills[0]), *root_ / name);
         std::random_device random;
         cutStep_ = random() % kNoCut;
         std::vector<std::function<RoadSeen()>> second;
@@ -177,6 +198,7 @@ protected:
             return RunSaveRoad("save-progress", kFills[0], locked, {kNoCut, 0, true});
         });
         second.push_back([] { return RunSaveRoad("save-progress", kFills[0], *root_ / "cut", {cutStep_, 0, false}); });
+        second.push_back([] { return RunSaveRoad("start-menu", kFills[0], *root_ / "menu"); });
         later_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(second, kLongLimit));
         // The next run after each fault.
         std::vector<std::function<RoadSeen()>> after;
@@ -202,6 +224,7 @@ protected:
     static const RoadSeen& Full() { return (*later_)[2]; }
     static const RoadSeen& Locked() { return (*later_)[3]; }
     static const RoadSeen& Cut() { return (*later_)[4]; }
+    static const RoadSeen& Menu() { return (*later_)[5]; }
     static const RoadSeen& FirstCut(uint32_t step) { return (*saves_)[2 + step]; }
     static const RoadSeen& After(size_t i) { return (*after_)[i]; }  // full, locked, cut, then each first cut
     static void ExpectRan(const RoadSeen& s) {
@@ -257,6 +280,33 @@ TEST_F(SaveRoads, TheSecondRunLoadsTheFirstRunsUnlock) {
     }
 }
 
+// Beside the unlocks the save carries the play record (the play time and the
+// characters' choices), the record tables and the achievements' award states
+// and counters: the second run's load hands back
+// what the first run's last save wrote.
+TEST_F(SaveRoads, TheSecondRunLoadsTheFirstRunsPlayRecordAndRecordTables) {
+    for (size_t f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        const std::string saved = LastNoted(Save(f), "storage job: the saved play record: ");
+        ASSERT_NE(saved, "") << Save(f).notes;
+        EXPECT_NE(saved.find("chosen"), std::string::npos) << "the course counted its character: " << saved;
+        EXPECT_NE(saved.rfind("0 seconds", 0), 0u) << "the course's play time is folded in: " << saved;
+        EXPECT_EQ(LastNoted(Load(f), "storage job: the loaded play record: "), saved);
+        const std::string awards = LastNoted(Save(f), "storage job: the saved achievements: ");
+        EXPECT_NE(awards.rfind("awarded none", 0), 0u) << "the course awarded achievements: " << awards;
+        EXPECT_EQ(LastNoted(Load(f), "storage job: the loaded achievements: "), awards);
+        const std::string savedRecords = LastNoted(Save(f), "storage job: the saved records: ");
+        const std::string loadedRecords = LastNoted(Load(f), "storage job: the loaded records: ");
+        // Survival's first course's table and the two team tables are whole tables
+        // of the fixture's progress: each comes back as it was saved.
+        for (int kind : {4, 5, 13}) {
+            SCOPED_TRACE(kind);
+            EXPECT_NE(TablePart(savedRecords, kind), "") << savedRecords;
+            EXPECT_EQ(TablePart(loadedRecords, kind), TablePart(savedRecords, kind));
+        }
+    }
+}
+
 TEST_F(SaveRoads, BothFillsAgreeEveryFrameOfBothRuns) {
     for (const auto& [a, b] : {std::pair{&Save(0), &Save(1)}, std::pair{&Load(0), &Load(1)}}) {
         ASSERT_EQ(a->frames, b->frames);
@@ -285,6 +335,29 @@ TEST_F(SaveRoads, AFullOrLockedFolderKeepsTheLoadedProgressAndShowsTheSaveErrorB
         EXPECT_TRUE(Noted(*after, kLoadRead)) << after->notes;
         EXPECT_TRUE(Noted(*after, SlotLoaded(game::progress::kNew))) << after->notes;
     }
+}
+
+// The start menu resets the progress as it chooses its player; the load of
+// that player's save follows it, so the progress in play after the start
+// menu is the saved one again (and a later save writes it, not the reset).
+TEST_F(SaveRoads, TheStartMenusResetIsFollowedByTheLoadOfThePlayersSave) {
+    ASSERT_EQ(savedState_, game::progress::kNew);
+    const RoadSeen& s = Menu();
+    ExpectRan(s);
+    const std::string notes(s.notes);
+    size_t loads = 0;
+    for (size_t at = notes.find(kLoadRead + "\n"); at != std::string::npos; at = notes.find(kLoadRead + "\n", at + 1))
+        ++loads;
+    EXPECT_EQ(loads, 2u) << "the start-up's load and the start menu's: " << s.notes;
+    const size_t finished = notes.find("start menu: finished through START");
+    ASSERT_NE(finished, std::string::npos) << s.notes;
+    EXPECT_NE(notes.find(kLoadRead + "\n", finished), std::string::npos) << "the load follows the start menu";
+    EXPECT_EQ(
+        LastNoted(s, "storage job: the loaded progress holds slot "),
+        SlotLoaded(game::progress::kNew).substr(std::string("storage job: the loaded progress holds slot ").size()));
+    EXPECT_EQ(LastNoted(s, "storage job: the loaded play record: "),
+              LastNoted(Save(0), "storage job: the saved play record: "));
+    EXPECT_EQ(SavedSlotState(*root_ / "menu"), savedState_) << "the save on the disk is the first run's";
 }
 
 // A save cut short at a step drawn at random (a crash there): the next run's

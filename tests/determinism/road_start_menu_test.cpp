@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/flow/modes/job_modes.h"
+#include "game/flow/modes/picture_modes.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "game/frontend/hub/menu_hub_draw.h"
 #include "game/frontend/hub/start_menu.h"
@@ -34,7 +35,7 @@ namespace flow = game::flow;
 
 constexpr uint32_t kMaxFrames = 1'200;
 constexpr uint32_t kMaxSteps = 16;
-constexpr uint32_t kMaxNotes = 16;
+constexpr uint32_t kMaxNotes = 32;
 constexpr int kFills[2] = {0xA5, 0x5A};
 
 // What a child hands back (each frame's hash cut to its low 32 bits: the
@@ -99,18 +100,23 @@ const fixture_image::ImageFile& FixtureImage() {
 }
 
 // The start menu's mode is system job mode C, whose own update ends the mode
-// without asking for another: its entry's end routine asks for the hub, or
-// the manager would start the start menu again for ever. The task classes
+// without asking for another: its entry's end routine asks for mode 34, or
+// the manager would start the start menu again for ever. Mode 34 is system
+// job mode D, the load of the progress of the player the start menu chose
+// (the start menu resets the progress), whose end goes on by the load's
+// result: the default modes after a load, the hub when it failed. The task classes
 // the start menu and the hub read name their routines: the start menu's
 // update and end, its background's start, the hub's backdrop's start and
 // end, and the hub listener's deleting destructor (slot 0, through which the
 // hub frees its listener as it ends: with the slot empty every hub left its
 // listener behind) and its event slot.
-TEST(StartMenuRoadData, TheStartMenusModeEndsIntoTheHubAndItsClassesNameTheirRoutines) {
+TEST(StartMenuRoadData, TheStartMenusModeEndsIntoTheLoadAndItsClassesNameTheirRoutines) {
     const fixture_image::ImageFile& image = FixtureImage();
     const fixture_image::ExpectedMode modes[] = {
         {fixture::kStartMenuMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeC),
-         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC), GUEST_ADDRESS_OF(flow::RequestModeForty)},
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC), GUEST_ADDRESS_OF(flow::RequestModeThirtyFour)},
+        {fixture::kStartMenuLoadMode, GUEST_ADDRESS_OF(flow::StartSystemJobModeD),
+         GUEST_ADDRESS_OF(flow::UpdateSystemJobModeD), GUEST_ADDRESS_OF(flow::ChooseModeAfterJobD)},
     };
     fixture_image::ExpectModeEntries(image, modes);
     namespace fe = game::frontend;
@@ -183,14 +189,16 @@ constexpr int32_t kStartModes[] = {flow::kFlowModeBootLoad, flow::kFlowModeStart
                                    fixture::kStartMenuMode};
 
 // The hub's entry asks for the start menu's mode; once the menu has
-// finished, its mode's end asks for the hub again, with no fight between.
-TEST_F(StartMenuRoad, TheHubsEntryLeadsToTheStartMenuAndItsEndBackToTheHub) {
+// finished, its mode's end asks for the load of the player's progress, which
+// finds no device here and fails, so the hub follows, with no fight between.
+TEST_F(StartMenuRoad, TheHubsEntryLeadsToTheStartMenuAndItsEndThroughTheLoadBackToTheHub) {
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
     EXPECT_STREQ(a.failure, "");
     using namespace flow;
     std::vector<int32_t> modes(std::begin(kStartModes), std::end(kStartModes));
+    modes.push_back(fixture::kStartMenuLoadMode);
     modes.push_back(kFlowModeFrontEndEntry);
     EXPECT_EQ(Modes(a), modes);
     EXPECT_EQ(a.bouts, 0u);

@@ -6,13 +6,23 @@
 //     unlocked, announced or not), which the load unpacks into the slots;
 //   - the progress counters beside it;
 //   - the choice of each of the 33 option records (one byte each), which the
-//     load hands back to the records and republishes.
+//     load hands back to the records and republishes;
+//   - the fourteen record tables (who set each time or score, the name they
+//     entered), packed and restored by the tables' own routines;
+//   - the play record's saved block (play time, and each character's choices,
+//     wins, losses and draws), written and restored by the record's own
+//     routines;
+//   - the achievements' award states (one byte an achievement: not awarded,
+//     taken, written to the console) and their thirteen counters.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "game/flow/play_record.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/records_tables.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "game/records/image_constants.h"
 #include "tools/fixture_game/fixture_game.h"
@@ -28,7 +38,15 @@ using ::game::progress::UnlockStatusTable;
 struct SaveBlockValues {
     uint32_t kind, elementSize, count, data;
     const char* role;
+    uint32_t saveRoutine = 0, loadRoutine = 0;  // console addresses; 0: the job moves the block itself
 };
+
+// The award states' bytes (the start menu's reset clears as many).
+constexpr uint32_t kAwardStateBytes = 31;
+
+// The record tables' and the play record's own save and load routines.
+constexpr uint32_t kSaveRecordTables = 0x82174C90, kLoadRecordTables = 0x82174DB0;
+constexpr uint32_t kSaveGlobalPlayRecord = 0x8216EA98, kRestorePlayRecord = 0x8216DFC0;
 
 const SaveBlockValues kSaveBlocks[] = {
     {1, 1, ::game::progress::kPackedImageBytes,
@@ -39,6 +57,13 @@ const SaveBlockValues kSaveBlocks[] = {
      "the progress counters"},
     {0, 1, static_cast<uint32_t>(::game::frontend::kOptionRecordCount), ::game::frontend::kOptionRecordTableAddress,
      "the option records' choices"},
+    {1, 1, ::game::frontend::kRecordsStreamSize, ::game::frontend::kRecordsBlockAddress, "the record tables",
+     kSaveRecordTables, kLoadRecordTables},
+    {1, 1, ::game::flow::kPlayRecordBlockSize, ::game::flow::kPlayRecordAddress + 4, "the play record",
+     kSaveGlobalPlayRecord, kRestorePlayRecord},
+    {1, 1, kAwardStateBytes, ::game::progress::kAwardStatesAddress, "the achievements' award states"},
+    {1, 4, static_cast<uint32_t>(::game::progress::kAchievementCounterCount),
+     ::game::progress::kAchievementCountersAddress, "the achievements' counters"},
 };
 
 }  // namespace
@@ -71,8 +96,8 @@ void AddSaveFiles(FixtureGame& game) {
         game.Put32(at + offsetof(SaveBlock, elementSize), b.elementSize);
         game.Put32(at + offsetof(SaveBlock, count), b.count);
         game.Put32(at + offsetof(SaveBlock, data), b.data);
-        game.Put32(at + offsetof(SaveBlock, saveRoutine), 0);
-        game.Put32(at + offsetof(SaveBlock, loadRoutine), 0);
+        game.Put32(at + offsetof(SaveBlock, saveRoutine), b.saveRoutine);
+        game.Put32(at + offsetof(SaveBlock, loadRoutine), b.loadRoutine);
         at += sizeof(SaveBlock);
         blocks += std::string(blocks.empty() ? "" : ", ") + b.role + " (" + std::to_string(b.elementSize * b.count) +
                   " bytes)";

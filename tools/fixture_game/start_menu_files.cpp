@@ -4,8 +4,13 @@
 //     asks for it;
 //   - that mode is system job mode C: its start lays out memory mode 1 and
 //     makes the start menu task its job; its update ends the mode once the
-//     task has set its done byte; its end routine, the forward to the hub,
-//     asks for the hub again (which then starts from list 0);
+//     task has set its done byte; its end routine asks for mode 34;
+//   - mode 34 is system job mode D, a load of the progress: the start menu
+//     resets the progress as its player is chosen, and the load that follows
+//     reads that player's save, so that the reset is never what a later save
+//     writes over the player's progress; its end goes on to the default modes
+//     after a load, or to the hub (which then starts from list 0) when the
+//     load failed;
 //   - the start menu's task class (its update and end routines), its
 //     background task's class (its start routine builds the decoration) and
 //     its entry table: START (action 0: the sign-in job for the confirming
@@ -39,7 +44,9 @@ using ::game::frontend::StartMenuEntry;
 
 // The start menu's mode, by its routines' console addresses.
 constexpr uint32_t kStartJobModeC = 0x821D0C68, kUpdateJobModeC = 0x821D0D40;
-constexpr uint32_t kForwardToHub = 0x821D14F8;  // asks for mode 40, the hub
+constexpr uint32_t kRequestModeThirtyFour = 0x821D3688;
+// The load after it, by its routines' console addresses.
+constexpr uint32_t kStartJobModeD = 0x821D0D60, kUpdateJobModeD = 0x821D0E40, kChooseModeAfterJobD = 0x821D36B0;
 
 // The start menu task's and its background task's routines.
 constexpr uint32_t kUpdateStartMenu = 0x8216C018, kEndStartMenu = 0x8216C6D8;
@@ -87,9 +94,15 @@ uint32_t AddStartMenuModes(FixtureGame& game, uint32_t at, std::string& names) {
     game.Put32(at + offsetof(ModeTableEntry, modeId), static_cast<uint32_t>(kStartMenuMode));
     game.Put32(at + offsetof(ModeTableEntry, start), kStartJobModeC);
     game.Put32(at + offsetof(ModeTableEntry, update), kUpdateJobModeC);
-    game.Put32(at + offsetof(ModeTableEntry, end), kForwardToHub);
-    names +=
-        (names.empty() ? "" : ", ") + std::to_string(kStartMenuMode) + " the start menu (its end asks for the hub)";
+    game.Put32(at + offsetof(ModeTableEntry, end), kRequestModeThirtyFour);
+    at += sizeof(ModeTableEntry);
+    game.Put32(at + offsetof(ModeTableEntry, modeId), static_cast<uint32_t>(kStartMenuLoadMode));
+    game.Put32(at + offsetof(ModeTableEntry, start), kStartJobModeD);
+    game.Put32(at + offsetof(ModeTableEntry, update), kUpdateJobModeD);
+    game.Put32(at + offsetof(ModeTableEntry, end), kChooseModeAfterJobD);
+    names += (names.empty() ? "" : ", ") + std::to_string(kStartMenuMode) + " the start menu (its end asks for mode " +
+             std::to_string(kStartMenuLoadMode) + "), " + std::to_string(kStartMenuLoadMode) +
+             " the load of the start menu's player's progress";
     return at + sizeof(ModeTableEntry);
 }
 

@@ -17,6 +17,7 @@
 // no-device box, whose first button goes on without saving, and the roads play
 // on as the game does then.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +25,9 @@
 
 #include <fmt/format.h>
 
+#include "game/flow/play_record.h"
 #include "game/framework/framework_data.h"
+#include "game/frontend/records_tables.h"
 #include "game/framework/task.h"
 #include "game/main/game_main.h"
 #include "game/progress/storage_job.h"
@@ -33,6 +36,7 @@
 #include "game/records/image_constants.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "programs/matchrun/roads/storage_watch.h"
 #include "standins/xapi/content.h"
 #include "tools/fixture_game/unlock_files.h"
 
@@ -52,72 +56,6 @@ constexpr uint32_t kAnnouncementPressFrame = 240;
 
 // The console's own user, signed in before the game starts.
 constexpr const char* kConsoleUser = "Player";
-
-const char* KindName(uint32_t kind) {
-    return kind == progress::kStorageJobSave ? "save" : kind == progress::kStorageJobLoad ? "load" : "notice";
-}
-
-// The storage jobs the game runs, followed frame by frame: each job's kind and
-// the states it passes, noted when it ends ("storage job: load 0 3 7 19 20"),
-// with what the load handed back and every message box the job shows.
-class StorageWatch {
-public:
-    void Watch(RoadWatch& w) {
-        if (w.now.frame == 1) *this = StorageWatch();
-        GuestAddress job = FindJob();
-        if (job != node_ && node_ != 0) End(w);
-        if (job != 0) {
-            const GuestPtr<progress::StorageJob> j(job);
-            if (node_ == 0) {
-                node_ = job;
-                kind_ = j->kind;
-                states_.clear();
-            }
-            const int32_t state = j->state;
-            if (states_.empty() || states_.back() != state) states_.push_back(state);
-            if (state >= 20) End(w);
-        }
-        const size_t boxes = xapi::ShownMessageBoxes().size();
-        if (boxes > boxes_) w.Note(fmt::format("storage job: a message box is shown (mode {})", w.now.mode));
-        boxes_ = boxes;
-    }
-
-private:
-    static GuestAddress FindJob() {
-        const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
-        if (pool == 0) return 0;
-        const GuestAddress first = pool + sizeof(game::framework::TaskNode);
-        for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
-            const GuestAddress at = first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode));
-            const GuestPtr<game::framework::TaskNode> node(at);
-            if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == game::image::kStorageJobDescriptor)
-                return at;
-        }
-        return 0;
-    }
-
-    void End(RoadWatch& w) {
-        std::string path;
-        for (int32_t s : states_) path += " " + std::to_string(s);
-        w.Note(fmt::format("storage job: {}{}", KindName(kind_), path));
-        if (kind_ == progress::kStorageJobLoad) {
-            const bool applied = std::find(states_.begin(), states_.end(), 19) != states_.end();
-            w.Note(fmt::format("storage job: the loaded progress holds slot {} at state {}{}",
-                               fixture::kCourseUnlockSlot, SlotState(), applied ? "" : " (nothing was read)"));
-        }
-        node_ = 0;
-        states_.clear();
-    }
-
-public:
-    static int32_t SlotState() { return progress::StatusTable()->slots[fixture::kCourseUnlockSlot]; }
-
-private:
-    GuestAddress node_ = 0;
-    uint32_t kind_ = 0;
-    std::vector<int32_t> states_;
-    size_t boxes_ = 0;
-};
 
 // What both roads share: the console's own user signed in, the title's press,
 // the hub's way to the arcade entry and side 1 alone on the selection.

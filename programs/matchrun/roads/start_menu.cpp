@@ -3,9 +3,13 @@
 // loads its files, sets up its background and its list and fades in; side 1
 // confirms START on pad 0, so user 0 (the console's local profile) signs in
 // through the sign-in job, the rating check lets the game go on, the menu
-// fades out and ends; the mode's end asks for the hub again, which starts
-// from its list 0, where the road ends.
+// fades out and ends; the mode's end asks for the load of the chosen player's
+// progress (the start menu reset it), and the road ends as the mode after
+// that load starts: without a device the load fails and the hub follows,
+// starting from its list 0; with a save on the device the load reads it back
+// and the default modes follow.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "game/records/system_hub.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "programs/matchrun/roads/storage_watch.h"
 #include "standins/xapi/content.h"
 #include "tools/fixture_game/start_menu_files.h"
 
@@ -221,7 +226,11 @@ RoadPlan StartMenuRoad(std::string name, std::string about, std::vector<Visit> v
     plan.gameMode = 0;
     plan.match = MatchPads::kPeoplesSides;
     plan.consoleSettings = WatchTheViewer;
-    plan.watch = [visits = std::move(visits)](RoadWatch& w) { WalkTheStartMenu(w, visits); };
+    auto storage = std::make_shared<StorageWatch>();
+    plan.watch = [visits = std::move(visits), storage](RoadWatch& w) {
+        storage->Watch(w);
+        WalkTheStartMenu(w, visits);
+    };
     plan.frameBound = 3'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, fixture::kStartMenuMode};
     plan.expect.notes = {"start menu: its list is up"};
@@ -241,24 +250,24 @@ void AddRoads_start_menu(RoadList& roads) {
         "from the title into the hub's start menu entry: START on pad 1, whose user has no profile (the sign-in "
         "fails), the achievements viewer, the online entry's notice for a player not signed in to the online "
         "service, then START on pad 0: the sign-in of the console's local profile, the rating check, the fade out; "
-        "then the hub on list 0",
+        "then the load of that player's progress and the mode after it (the hub on list 0 without a device)",
         {{fixture::kStartMenuStartAction, 1},
          {fixture::kStartMenuAchievementsAction, 0},
          {fixture::kStartMenuOnlineAction, 0},
          {fixture::kStartMenuStartAction, 0}});
     menu.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return now.mode == flow::kFlowModeFrontEndEntry && now.inMode == 1 &&
-               TimesStarted(road, fixture::kStartMenuMode) > 0;
+        return now.mode != fixture::kStartMenuLoadMode && now.inMode == 1 &&
+               TimesStarted(road, fixture::kStartMenuLoadMode) > 0;
     };
-    menu.stopLine = "the hub starts again after the start menu";
-    menu.stopGoal = "the hub after the start menu";
+    menu.stopLine = "the mode after the start menu's load starts";
+    menu.stopGoal = "the mode after the start menu's load";
+    menu.expect.modes.push_back(fixture::kStartMenuLoadMode);
     menu.expect.notes.insert(
         menu.expect.notes.end(),
         {"start menu: user 1's sign-in failed", "start menu: the achievements viewer is shown to user 0",
          "start menu: back on its list after the viewer", "start menu: the online entry shows its notice",
          "start menu: the notice closed; back on its list", "start menu: user 0 signed in",
-         "start menu: the rating check lets the game go on", "start menu: finished through START",
-         "start menu: the hub follows it on list 0"});
+         "start menu: the rating check lets the game go on", "start menu: finished through START"});
     roads.Add(std::move(menu));
 
     RoadPlan leave = StartMenuRoad("start-menu-leave",

@@ -114,7 +114,8 @@ TEST_F(RecordsSaveTest, ADamagedStreamLoadsItsGoodTablesAndDefaultsTheOthers) {
     ResetRecordsBlock(Records());
     Entry(2, 0).minutes = 77;
     Records()->changed = 0;
-    guest::testing::LogCapture log("io");
+    // The warnings alone: the content services also tell of each read and write.
+    guest::testing::LogCapture log("io", spdlog::level::warn);
     ASSERT_EQ(Run(kStorageJobLoad), 21);
     ASSERT_EQ(Load8(done_), 1u);
     // The good table loads as saved (the bytes the stream holds).

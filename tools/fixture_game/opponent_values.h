@@ -74,9 +74,6 @@ inline game::opponent::CpuImageData OpponentValues() {
         p[15] = 5.0f;
         p[16] = 10.0f;
         p[17] = 5.0f;
-        // From level 8 up (the survival course's level) the computer now and
-        // then strikes at an opponent still recovering from its move.
-        p[14] = level >= 8 ? 20.0f : 0.0f;
     }
     v.attackStartValue = 10.0f;
     v.attackFactor7 = 1.0f;

@@ -140,6 +140,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), StartMenuTexts().begin(), StartMenuTexts().end());
     named.insert(named.end(), RecordsTexts().begin(), RecordsTexts().end());
     named.insert(named.end(), GalleryScreenTexts().begin(), GalleryScreenTexts().end());
+    named.insert(named.end(), StorageTexts().begin(), StorageTexts().end());
     named.insert(named.end(), OptionPagesTexts().begin(), OptionPagesTexts().end());
     named.insert(named.end(), PictureGroupTexts().begin(), PictureGroupTexts().end());
     const Bytes file = MainTextFile(named);

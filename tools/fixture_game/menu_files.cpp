@@ -18,6 +18,7 @@
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/option_page_files.h"
+#include "tools/fixture_game/picture_group_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/start_menu_files.h"
 #include "tools/fixture_game/text_entry_files.h"
@@ -68,6 +69,7 @@ Bytes ActionTable() {
     PutSettingsActions(table);
     PutGalleryScreenActions(table);
     PutOptionPagesAction(table);
+    PutPictureGroupActions(table);
     return table;
 }
 

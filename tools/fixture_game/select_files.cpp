@@ -225,6 +225,8 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     // their start and update routines.
     d.memberSlotDescriptor = Descriptor(game, Frontend("StartItemSprite"), Frontend("UpdateMemberSlot"), 0,
                                         Frontend("DrawMemberSlotNumber"));
+    // The slot's construction writes its class word over the spawn's: the same class.
+    d.memberSlotClass = d.memberSlotDescriptor;
     d.countPanelDescriptor =
         Descriptor(game, Frontend("StartSideCountPanel"), Frontend("UpdateCountPanel"), 0, Frontend("DrawCountPanel"));
     // The classes with no routine of their own: the screen's texture holder

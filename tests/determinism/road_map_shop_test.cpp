@@ -133,21 +133,32 @@ TEST(MapShopRoad, BothFillsReachTheCategoryMenuAfterTheOptionPagesWithOneHashStr
 // The value button shows the category's value panel (the after-choice
 // sub-state with the description value -2); B closes it. The dialog's rows
 // then open the item page (0x107), the character grid page (0x108), the
-// purchase page (0x109) and the name block (0x10A), each in its sub-state;
-// the first three bring the dialog back when they close, the name block's
+// purchase page (0x109), the leave box (0x10B, whose "no" keeps the map) and
+// the name block (0x10A), each in its sub-state; the first four bring the
+// dialog back when they close, the name block's
 // exit finds the dialog still closing and returns to the running menu.
 TEST(MapShopRoad, TheDialogsRowsOpenEachOptionPageAndTheFlowReturnsToTheMenu) {
     const RoadSeen& a = BothFills()[0];
-    EXPECT_TRUE(NotedInOrder(
-        a, {"shop: the category menu runs", "shop: the category's value panel shows (description value -2)",
-            "shop: the value panel closed", "menu flow: category menu, sub-state 0x104",
-            "menu flow: category menu, sub-state 0x107", "shop: the item page opens",
-            "shop: the item page closed, the dialog is back", "menu flow: category menu, sub-state 0x108",
-            "shop: the character grid page opens", "shop: the character grid page closed, the dialog is back",
-            "menu flow: category menu, sub-state 0x109", "shop: the purchase page opens",
-            "shop: the purchase page closed, the dialog is back", "menu flow: category menu, sub-state 0x10a",
-            "shop: the name block opens", "shop: the name block closed, the menu runs",
-            "shop: back on the running category menu"}));
+    EXPECT_TRUE(NotedInOrder(a, {"shop: the category menu runs",
+                                 "shop: the category's value panel shows (description value -2)",
+                                 "shop: the value panel closed",
+                                 "menu flow: category menu, sub-state 0x104",
+                                 "menu flow: category menu, sub-state 0x107",
+                                 "shop: the item page opens",
+                                 "shop: the item page closed, the dialog is back",
+                                 "menu flow: category menu, sub-state 0x108",
+                                 "shop: the character grid page opens",
+                                 "shop: the character grid page closed, the dialog is back",
+                                 "menu flow: category menu, sub-state 0x109",
+                                 "shop: the purchase page opens",
+                                 "shop: the purchase page closed, the dialog is back",
+                                 "menu flow: category menu, sub-state 0x10b",
+                                 "shop: the leave box opens",
+                                 "shop: the leave box closed, the dialog is back",
+                                 "menu flow: category menu, sub-state 0x10a",
+                                 "shop: the name block opens",
+                                 "shop: the name block closed, the menu runs",
+                                 "shop: back on the running category menu"}));
     EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowCategoryMenu));
     EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
     EXPECT_EQ(a.category, fixture::kMapFightCategory);
@@ -159,10 +170,10 @@ TEST(MapShopRoad, TheDialogsRowsOpenEachOptionPageAndTheFlowReturnsToTheMenu) {
 // and its slot stays locked.
 TEST(MapShopRoad, ThePurchasePageBuysTheFreeItemAndRefusesTheDearOne) {
     const RoadSeen& a = BothFills()[0];
-    EXPECT_TRUE(NotedInOrder(a, {"shop: the purchase page opens", "shop: the purchase page: press 0x1000 (timer",
-                                 "shop: the purchase page: press 0x2 (timer 10002)",
-                                 "shop: the purchase page: press 0x1000 (timer 10002)",
-                                 "shop: the purchase page closed"}));
+    EXPECT_TRUE(
+        NotedInOrder(a, {"shop: the purchase page opens", "shop: the purchase page: press 0x1000 (timer",
+                         "shop: the purchase page: press 0x2 (timer 10002)",
+                         "shop: the purchase page: press 0x1000 (timer 10002)", "shop: the purchase page closed"}));
     EXPECT_EQ(a.funds, 0);
     EXPECT_NE(a.freeSlot, 0);
     EXPECT_EQ(a.dearSlot, 0);

@@ -66,6 +66,8 @@ constexpr OptionPage kPages[] = {
     // buys it (the unlock's announcement), then down to the dear item, whose
     // A is refused.
     {4, fe::kSubPurchasePage, "the purchase page", {kButtonA, kDpadDown, kButtonA, kDpadDown, kButtonA}},
+    // The leave box opens on its "no"; A there keeps the map.
+    {1, fe::kSubLeaveBox, "the leave box", {kButtonA}},
     {5, fe::kSubNameBlock, "the name block", {}},
 };
 constexpr int32_t kPageCount = static_cast<int32_t>(std::size(kPages));
@@ -181,8 +183,8 @@ void WatchTheShop(RoadWatch& w) {
             const size_t next = static_cast<size_t>(w.memory[kPageStep]);
             const uint16_t press = next < kMaxPresses ? page.presses[next] : 0;
             if (Press(w, press != 0 ? press : kButtonB) && press != 0) {
-                w.Note(fmt::format("shop: {}: press {:#x} (timer {})", page.name, press,
-                                   static_cast<uint32_t>(s.timer)));
+                w.Note(
+                    fmt::format("shop: {}: press {:#x} (timer {})", page.name, press, static_cast<uint32_t>(s.timer)));
                 w.memory[kPageStep] += 1;
             }
             break;
@@ -219,9 +221,10 @@ RoadPlan MapShopRoad() {
     plan.stopGoal = "the category menu after the option pages";
     plan.frameBound = 4'000;
     plan.expect.modes = {flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub, flow::kFlowModeSettings};
-    plan.expect.notes = {"shop: the category menu runs", "shop: the item page opens",
-                         "shop: the character grid page opens", "shop: the purchase page opens",
-                         "shop: the name block opens", "shop: back on the running category menu"};
+    plan.expect.notes = {
+        "shop: the category menu runs",           "shop: the item page opens", "shop: the character grid page opens",
+        "shop: the purchase page opens",          "shop: the leave box opens", "shop: the name block opens",
+        "shop: back on the running category menu"};
     return plan;
 }
 

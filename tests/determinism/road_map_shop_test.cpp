@@ -135,7 +135,8 @@ TEST(MapShopRoad, BothFillsReachTheCategoryMenuAfterTheOptionPagesWithOneHashStr
 // then open the item page (0x107), the character grid page (0x108), the
 // purchase page (0x109), the leave box (0x10B, whose "no" keeps the map) and
 // the name block (0x10A), each in its sub-state; the first four bring the
-// dialog back when they close, the name block's
+// dialog back when they close, the dialog's first row returns to the running
+// menu (whose start opens the dialog again), and the name block's
 // exit finds the dialog still closing and returns to the running menu.
 TEST(MapShopRoad, TheDialogsRowsOpenEachOptionPageAndTheFlowReturnsToTheMenu) {
     const RoadSeen& a = BothFills()[0];
@@ -155,6 +156,8 @@ TEST(MapShopRoad, TheDialogsRowsOpenEachOptionPageAndTheFlowReturnsToTheMenu) {
                                  "menu flow: category menu, sub-state 0x10b",
                                  "shop: the leave box opens",
                                  "shop: the leave box closed, the dialog is back",
+                                 "shop: the dialog's first row opens",
+                                 "shop: the dialog's first row closed, the menu runs",
                                  "menu flow: category menu, sub-state 0x10a",
                                  "shop: the name block opens",
                                  "shop: the name block closed, the menu runs",

@@ -68,6 +68,8 @@ constexpr OptionPage kPages[] = {
     {4, fe::kSubPurchasePage, "the purchase page", {kButtonA, kDpadDown, kButtonA, kDpadDown, kButtonA}},
     // The leave box opens on its "no"; A there keeps the map.
     {1, fe::kSubLeaveBox, "the leave box", {kButtonA}},
+    // The first row goes back to the running menu.
+    {0, fe::kSubRunning, "the dialog's first row", {}},
     {5, fe::kSubNameBlock, "the name block", {}},
 };
 constexpr int32_t kPageCount = static_cast<int32_t>(std::size(kPages));
@@ -171,7 +173,9 @@ void WatchTheShop(RoadWatch& w) {
                                    sub == fe::kSubDialog ? "the dialog is back" : "the menu runs"));
                 w.memory[kStep] += 1;
                 w.memory[kPageStep] = 0;
-                if (sub == fe::kSubRunning) {
+                if (sub == fe::kSubRunning && w.memory[kStep] < kPageCount) {
+                    phase = kPhaseOpenDialog;  // start opens the dialog again for the next row
+                } else if (sub == fe::kSubRunning) {
                     w.Note("shop: back on the running category menu");
                     phase = kPhaseDone;
                 } else {

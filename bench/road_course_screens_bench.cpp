@@ -4,9 +4,9 @@
 // step (the decision state's frames while its screen task lives) and the
 // team result charts after team versus's match (the spotlight's frames), and
 // the records browser over the hub on the records road (its frames while its
-// task lives: the table panels sliding in, one after the other), and the
+// task lives: the table panels sliding in, one after the other), the
 // hub's two galleries (the picture grid, the item list) as their roads
-// browse them. Each
+// browse them, and the map's menu flow (mode 28) on the map road. Each
 // frame's step (the main loop from one swap to the next and the frame's
 // sound service, what the road's step callback brackets) is timed on its
 // own, past the screen's first frames (its set-up: the character display it
@@ -26,6 +26,8 @@
 #include "game/framework/task.h"
 #include "game/frontend/galleries/item_gallery.h"
 #include "game/frontend/galleries/picture_gallery.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/platform/files/file_read.h"
 #include "game/main/game_main.h"
 #include "game/records/game_state.h"
@@ -107,6 +109,19 @@ GuestAddress ItemList() {
                                                                                                                     : 0;
 }
 
+// The map's menu flow (mode 28, the front end's flow over its menus and
+// pages) while a menu, a dialog or a page takes the player's input (their
+// steady sub-states; the flow's loads and hand-overs between them are not
+// measured): a key of the flow's state and sub-state, new with each, so
+// that every menu's first frames are its set-up; else 0.
+GuestAddress MapFlow() {
+    if (flow::GetModeControl()->currentMode != flow::kFlowModeSettings) return 0;
+    const frontend::FrontEndState& s = *frontend::FrontEndStateBlock();
+    const uint32_t state = s.menuState, sub = s.subState;
+    if (sub != frontend::kSubRunning && sub != frontend::kSubDialog && sub != frontend::kSubRun) return 0;
+    return 0x10000000u | (state & 0xFFFu) << 12 | (sub & 0xFFFu);
+}
+
 void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
     matchrun::RunOptions run;
     run.road = true;
@@ -184,6 +199,12 @@ void BM_RoadItemListFrame(benchmark::State& state) {
     ScreenFrames(state, {"item-gallery", matchrun::ModeScreenKind::kTimeResult, ItemList});
 }
 BENCHMARK(BM_RoadItemListFrame)->Iterations(1)->UseManualTime();
+// The map's menu flow on the map road: its category menu, dialogs, intro and
+// guide pages and entry menu, before and after the map's fight.
+void BM_RoadMapMenusFrame(benchmark::State& state) {
+    ScreenFrames(state, {"map", matchrun::ModeScreenKind::kTimeResult, &MapFlow});
+}
+BENCHMARK(BM_RoadMapMenusFrame)->Iterations(1)->UseManualTime();
 
 // The frame lines of the summary (in the namespace: the unity batches of
 // the sanitizer build put other files' registrars beside these).
@@ -197,5 +218,7 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadItemListFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadItemListFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
 
 }  // namespace road_course_screens_bench

@@ -7,6 +7,8 @@
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/frontend/hub/menu_hub.h"
+#include "game/progress/unlocks/unlock_notice.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_modes.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -23,6 +25,34 @@ namespace framework = game::framework;
 
 constexpr int32_t kHubMenuState = 2;
 constexpr int32_t kSelectionSideState = 2;
+
+// An unlock slot's state, in words.
+const char* UnlockStateText(int32_t state) {
+    switch (state) {
+        case game::progress::kLocked:
+            return "locked";
+        case game::progress::kPending:
+            return "earned, not yet announced";
+        case game::progress::kNew:
+            return "unlocked, new";
+        default:
+            return "unlocked";
+    }
+}
+
+// What an entry's action record unlocks, when it names a slot: ", its unlock (slot 62) locked".
+std::string EntryUnlockText(const game::frontend::MenuHubEntry& entry) {
+    const int32_t action = entry.action;
+    const guest::GuestAddress table = guest::Load32(game::frontend::kMenuHubActionTableWord);
+    // Below 13 an entry opens a sub-list, which names no record.
+    constexpr int32_t kFirstAction = 13;
+    if (action < kFirstAction || table == 0) return {};
+    const guest::GuestPtr<game::frontend::MenuHubAction> record =
+        guest::GuestPtr<game::frontend::MenuHubAction>(table) + action;
+    const int32_t slot = record->unlockSlot;
+    if (slot < 0 || slot >= game::progress::kStatusSlotCount) return {};
+    return fmt::format(", its unlock (slot {}) {}", slot, UnlockStateText(game::progress::StatusTable()->slots[slot]));
+}
 
 // Who plays a fighter, in words: "the computer's", "pad 1's", or a pad's side nobody joined yet.
 std::string PlayerText(const game::fight::FighterRecord& fighter) {
@@ -73,8 +103,8 @@ std::vector<std::string> GameSteps::Look() {
                 } else {
                     const guest::GuestPtr<game::frontend::MenuHubEntry> entry =
                         guest::GuestPtr<game::frontend::MenuHubEntry>(list->entryTable) + cursor;
-                    steps.push_back(
-                        fmt::format("Menu hub: list {}, entry {} (action {})", depth, cursor, int32_t(entry->action)));
+                    steps.push_back(fmt::format("Menu hub: list {}, entry {} (action {}){}", depth, cursor,
+                                                int32_t(entry->action), EntryUnlockText(*entry)));
                 }
             }
             hubDepth_ = depth;
@@ -113,11 +143,23 @@ std::vector<std::string> GameSteps::Look() {
     // course has the computer on side 2).
     const int32_t scene = int32_t(flow::GetGameState()->sceneState);
     const bool boutOpening = mode == flow::kFlowModeMatch && scene == flow::kSceneStateBoutOpening;
-    if (boutOpening && !boutOpening_)
-        steps.push_back(fmt::format("Bout: game mode {}, side 1 {}, side 2 {}", int32_t(flow::GetGameState()->gameMode),
-                                    PlayerText(*game::fight::GetFighterRecord(0)),
-                                    PlayerText(*game::fight::GetFighterRecord(1))));
+    if (boutOpening && !boutOpening_) {
+        // The round's seconds are the time setting the options choose (none: rounds without a clock).
+        const int32_t seconds = flow::GetGameState()->timerSetting;
+        steps.push_back(
+            fmt::format("Bout: game mode {}, side 1 {}, side 2 {}{}", int32_t(flow::GetGameState()->gameMode),
+                        PlayerText(*game::fight::GetFighterRecord(0)), PlayerText(*game::fight::GetFighterRecord(1)),
+                        seconds > 0 ? fmt::format(", rounds of {} seconds", seconds) : std::string()));
+    }
     boutOpening_ = boutOpening;
+
+    // The unlock scene's announcement, as it starts: the slot its message shows.
+    const bool announcing = guest::Load32(game::progress::kAnnouncementRunningAddress) != 0u;
+    if (announcing && !announcing_) {
+        const int32_t slot = game::progress::Progress()->shownMessageSlot;
+        steps.push_back(fmt::format("Unlock: the unlock scene announces slot {}", slot));
+    }
+    announcing_ = announcing;
 
     status_.mode = mode;
     status_.sceneState = scene;

@@ -59,6 +59,7 @@ private:
     uint32_t selectionScreen_ = 0;
     int32_t selectionState_ = -1;
     bool boutOpening_ = false;
+    bool announcing_ = false;
 };
 
 }  // namespace zuk

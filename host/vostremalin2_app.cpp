@@ -47,8 +47,17 @@ PPCImageInfo Vostremalin2ImageInfo() {
 void ShowGameMessageBox(ui::SystemMessageBoxDialog& dialog, const xapi::MessageBoxShown& box) {
     std::vector<std::string> buttons;
     for (const auto& button : box.buttons) buttons.push_back(string::utf16_to_utf8(button));
-    dialog.Show(string::utf16_to_utf8(box.title), string::utf16_to_utf8(box.text), std::move(buttons),
-                [](int button) { xapi::AnswerMessageBox(button); });
+    // The log says what the box asks and which button the player took.
+    std::string labels;
+    for (const std::string& button : buttons) labels += (labels.empty() ? "" : " | ") + button;
+    HOST_LOG_INFO("Message box: \"{}\": \"{}\" [{}]", string::utf16_to_utf8(box.title), string::utf16_to_utf8(box.text),
+                  labels);
+    dialog.Show(string::utf16_to_utf8(box.title), string::utf16_to_utf8(box.text), buttons, [buttons](int button) {
+        if (button >= 0 && static_cast<size_t>(button) < buttons.size())
+            HOST_LOG_INFO("Message box answered: \"{}\"", buttons[static_cast<size_t>(button)]);
+        else HOST_LOG_INFO("Message box closed without an answer");
+        xapi::AnswerMessageBox(button);
+    });
 }
 
 std::string DisplayClockReport(uint64_t presented, uint64_t swaps, uint64_t ticks_since_first_swap, uint64_t ticks) {

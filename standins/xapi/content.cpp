@@ -495,6 +495,7 @@ uint32_t CreateContent(uint32_t user, GuestAddress rootName, GuestAddress conten
         zuk::vfs::MemoryFiles files;
         uint32_t code = package.files.empty() ? zuk::content::kErrorNotFound : Unpack(package, false, &files);
         if (code != 0) return finish(code);
+        ZUK_LOG_INFO("io", "content {}: {}'s save read ({} files)", content, profile, files.size());
         zuk::vfs::SetDeviceFiles(root, std::move(files));
     }
     s.packages[root] = std::move(package);
@@ -552,6 +553,7 @@ uint32_t CloseContent(GuestAddress rootName, GuestAddress overlapped) {
                               package.content, ec.message());
                 if (result == 0) result = zuk::content::ErrorFromErrno(ec.value());
             }
+            if (result == 0) ZUK_LOG_INFO("io", "content {}: {}'s save written", package.content, package.profile);
         }
         if (package.forWriting) RemoveStaging(package.staging);
     }

@@ -1,6 +1,7 @@
 // What the window program tells the player of the running game: a mode switched in by the
 // running mode's task, the menu hub's cursor and the selection screen's states, each once.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/frontend/hub/menu_hub.h"
+#include "game/progress/unlocks/unlock_notice.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "game/records/fighter_record.h"
@@ -24,6 +27,7 @@ using Lines = std::vector<std::string>;
 namespace flow = game::flow;
 namespace framework = game::framework;
 namespace frontend = game::frontend;
+namespace progress = game::progress;
 
 class GameStepsTest : public guest::testing::GuestTest {
 protected:
@@ -91,6 +95,37 @@ TEST_F(GameStepsTest, TheHubsListAndEntryAreToldWhileItsMenuTakesInput) {
     hub->state = 2;
     Mode(flow::kFlowModeFrontEndEntry, GuestPtr<framework::TaskNode>(hub.Address()));
     EXPECT_EQ(steps_.Look(), Lines{"Menu hub: list 0, no entry open"});
+    // An entry whose action record names an unlock slot is told with the slot's state; a record naming none
+    // (slot -1) adds nothing.
+    const GuestAddress actions = Alloc(15 * sizeof(frontend::MenuHubAction));
+    GuestPtr<frontend::MenuHubAction> records(actions);
+    for (int32_t i = 0; i < 15; ++i) records[i].unlockSlot = -1;
+    records[13].unlockSlot = 62;
+    guest::Store32(frontend::kMenuHubActionTableWord, actions);
+    entries[2].text = 3;
+    entries[2].action = 14;
+    list->lastIndex = 2;
+    for (const auto& [state, told] : std::vector<std::pair<int8_t, const char*>>{
+             {progress::kLocked, "Menu hub: list 0, entry 1 (action 13), its unlock (slot 62) locked"},
+             {progress::kNew, "Menu hub: list 0, entry 1 (action 13), its unlock (slot 62) unlocked, new"},
+             {progress::kSeen, "Menu hub: list 0, entry 1 (action 13), its unlock (slot 62) unlocked"}}) {
+        progress::StatusTable()->slots[62] = state;
+        list->cursor = 2;
+        EXPECT_EQ(steps_.Look(), Lines{"Menu hub: list 0, entry 2 (action 14)"});
+        list->cursor = 1;
+        EXPECT_EQ(steps_.Look(), Lines{told});
+    }
+    guest::Store32(frontend::kMenuHubActionTableWord, 0);
+}
+
+TEST_F(GameStepsTest, TheUnlockScenesAnnouncementIsToldOnceWithItsSlot) {
+    progress::Progress()->shownMessageSlot = 62;
+    EXPECT_EQ(steps_.Look(), Lines{});
+    guest::Store32(progress::kAnnouncementRunningAddress, 1);
+    EXPECT_EQ(steps_.Look(), Lines{"Unlock: the unlock scene announces slot 62"});
+    EXPECT_EQ(steps_.Look(), Lines{}) << "told once while it runs";
+    guest::Store32(progress::kAnnouncementRunningAddress, 0);
+    EXPECT_EQ(steps_.Look(), Lines{});
 }
 
 TEST_F(GameStepsTest, EachSelectionStateIsToldOnce) {
@@ -204,6 +239,13 @@ TEST_F(GameStepsTest, EachBoutsOpeningIsToldWithWhoPlaysEachSide) {
     steps_.Look();
     game->sceneState = flow::kSceneStateBoutOpening;
     EXPECT_EQ(steps_.Look(), Lines{"Bout: game mode 3, side 1 pad 1's, side 2 a pad's, nobody's yet"});
+    // The round's seconds the options chose are told with the bout.
+    side2->humanControlled = 1;
+    game->timerSetting = 24;
+    game->sceneState = flow::kSceneStateIdle;
+    steps_.Look();
+    game->sceneState = flow::kSceneStateBoutOpening;
+    EXPECT_EQ(steps_.Look(), Lines{"Bout: game mode 3, side 1 pad 1's, side 2 pad 2's, rounds of 24 seconds"});
 }
 
 TEST(GameStatusRowsTest, TheRowsNameTheModeAndTheScreensStep) {

@@ -134,6 +134,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), StartMenuTexts().begin(), StartMenuTexts().end());
     named.insert(named.end(), RecordsTexts().begin(), RecordsTexts().end());
     named.insert(named.end(), GalleryScreenTexts().begin(), GalleryScreenTexts().end());
+    named.insert(named.end(), StorageTexts().begin(), StorageTexts().end());
     named.insert(named.end(), MapShopTexts().begin(), MapShopTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");

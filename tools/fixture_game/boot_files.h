@@ -53,7 +53,7 @@ inline Bytes MainTextFile(const std::vector<NamedText>& named = {}) {
         for (int n = 1; n <= 3; ++n) texts.push_back("text " + std::to_string(n) + " of kind " + std::to_string(kind));
         for (const NamedText& t : named) {
             const uint32_t index = t.id & 0xFFFF;
-            if (t.id >> 24 != kind || index == 0 || kind == 16) continue;
+            if (t.id >> 24 != kind || index == 0) continue;
             while (texts.size() < index)
                 texts.push_back("text " + std::to_string(texts.size() + 1) + " of kind " + std::to_string(kind));
             texts[index - 1] = t.text;

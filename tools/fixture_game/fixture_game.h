@@ -145,6 +145,7 @@ struct NamedText {
 const std::vector<NamedText>& ResultTexts();    // result_files.cpp
 const std::vector<NamedText>& MenuTexts();      // menu_files.cpp
 const std::vector<NamedText>& PracticeTexts();  // practice_files.cpp
+const std::vector<NamedText>& StorageTexts();   // storage_texts.cpp
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

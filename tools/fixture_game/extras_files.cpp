@@ -24,7 +24,6 @@
 #include "game/flow/scene_records.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "game/records/image_constants.h"
-#include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/gallery_screen_files.h"
@@ -151,7 +150,6 @@ void AddExtrasFiles(FixtureGame& game) {
     }
     AppendTextEntryExtrasEntry(list);
     AppendGalleryScreensExtrasEntries(list);
-    AppendMapCharacterExtrasEntry(list);
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kExtrasList), game.Place(list));
     game.Note("image: the menu hub's list 0's second entry (" + std::string(kExtrasLabel) +
               ", always open) opens the extras' sub-list " + std::to_string(kExtrasList) + ", " +

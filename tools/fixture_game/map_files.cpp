@@ -2,17 +2,11 @@
 #include "tools/fixture_game/map_files.h"
 
 #include "tools/fixture_game/grid_files.h"
-#include "tools/fixture_game/menu_files.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 #include "game/flow/scene_records.h"
-#include "game/frontend/hub/menu_hub.h"
-#include "game/records/game_modes.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/file_loading.h"
@@ -38,7 +32,6 @@ struct MapMode {
 constexpr MapMode kMapModes[] = {
     {kMapFlowMode, 0x82134C88, 0x82134DD0, 0, "the map's set-up"},
     {kMapMenuFlowMode, 0x82134ED8, 0x821458F0, 0x82134E80, "the map's menu flow"},
-    {kMapCharacterGridMode, 0x8213F9E8, 0x8213F738, 0x8213FAA8, "the map's character grid screen"},
 };
 
 // A category's entry on its page: its place and its links (the category and
@@ -180,42 +173,8 @@ const std::vector<NamedText>& MapShopTexts() {
     static const std::vector<NamedText> texts = {
         {kShopFreeNameText, "THE SPARE GLOVES"},
         {kShopDearNameText, "THE GOLDEN BELT"},
-        {kMapCharacterEntryLabel, "MAP: CHOOSE A CHARACTER"},
     };
     return texts;
-}
-
-namespace {
-int16_t g_characterAction = -1;
-}  // namespace
-
-void PutMapCharacterAction(Bytes& table) {
-    using ::game::frontend::MenuHubAction;
-    const size_t first = table.size() / sizeof(MenuHubAction);
-    g_characterAction = static_cast<int16_t>(first);
-    table.resize(sizeof(MenuHubAction) * (first + 1), 0);
-    const size_t at = sizeof(MenuHubAction) * first;
-    SetBe16(table, at + offsetof(MenuHubAction, kind), static_cast<uint16_t>(::game::flow::kGameModeMap));
-    SetBe16(table, at + offsetof(MenuHubAction, modeArgument), 1);
-    SetBe16(table, at + offsetof(MenuHubAction, mode), static_cast<uint16_t>(kMapCharacterGridMode));
-    SetBe16(table, at + offsetof(MenuHubAction, unlockSlot), 0xFFFF);
-}
-
-void AppendMapCharacterExtrasEntry(Bytes& list) {
-    using ::game::frontend::MenuHubEntry;
-    if (g_characterAction < 0) {
-        std::fprintf(stderr, "fixture_game: the map's character entry comes before its action record\n");
-        std::exit(1);
-    }
-    // The end entry is the first whose label is 0: the new entry takes its
-    // place and a new end entry follows it.
-    size_t at = 0;
-    while (at + sizeof(MenuHubEntry) <= list.size() && GetBe32(list, at + offsetof(MenuHubEntry, text)) != 0)
-        at += sizeof(MenuHubEntry);
-    list.resize(std::max(list.size(), at + 2 * sizeof(MenuHubEntry)), 0);
-    SetBe32(list, at + offsetof(MenuHubEntry, text), kMapCharacterEntryLabel);
-    SetBe16(list, at + offsetof(MenuHubEntry, action), static_cast<uint16_t>(g_characterAction));
-    SetBe32(list, at + offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
 }
 
 void PutUnlockItemGroups(FixtureGame& game, uint32_t at) {

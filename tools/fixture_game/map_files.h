@@ -46,18 +46,6 @@ const std::vector<NamedText>& MapShopTexts();
 // -1): group 0 the price list above, the others empty.
 void PutUnlockItemGroups(FixtureGame& game, uint32_t at);
 
-// The character grid screen outside the map's menus (its start keeps the
-// profile's names, its frame shows the character grid page, its end returns
-// the front end to the menus' first state), which leaves for the menu flow's
-// mode; a hub entry of the extras' list begins the map there.
-inline constexpr int32_t kMapCharacterGridMode = 41;
-inline constexpr uint32_t kMapCharacterEntryLabel = 0x010000F8;
-// The hub's action record of that entry, appended at the table's end (game
-// mode 14, argument 1, the character grid screen's mode), and its extras
-// entry, appended at the list's end.
-void PutMapCharacterAction(Bytes& table);
-void AppendMapCharacterExtrasEntry(Bytes& list);
-
 // The map's rows of the mode table from `at`; answers the address past them
 // and adds their names to `names`.
 uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names);

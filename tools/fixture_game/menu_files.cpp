@@ -10,7 +10,6 @@
 #include <string>
 
 #include "game/frontend/hub/menu_hub.h"
-#include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/settings_files.h"
@@ -67,7 +66,6 @@ Bytes ActionTable() {
     PutTextEntryAction(table);
     PutSettingsActions(table);
     PutGalleryScreenActions(table);
-    PutMapCharacterAction(table);
     return table;
 }
 

@@ -184,23 +184,34 @@ TEST(MapGridRoad, SideOneWinsTheEntrysFightAndTheGridsFight) {
 
 // The first fight's clear opens the link right of the first entry: a step
 // right makes the grid's entry the current one, and A chooses it (its book
-// first): the grid page opens on its group's start cell; a step right (the
+// first): the grid page opens on its group's start cell, whose B opens the
+// choice box asking whether to leave the grid, and A on its "no" keeps the
+// page running; a step right (the
 // next row) puts the cursor on the first fight, and A starts it from the
 // grid. The grid's result counts out, the flow returns to the entry menu.
 TEST(MapGridRoad, TheGridsEntryOpensItsPageWhoseFightStartsFromTheGrid) {
     const RoadSeen& a = BothFills()[0];
-    EXPECT_TRUE(NotedInOrder(
-        a, {"menu flow: entry menu, sub-state 0x105", "grid: the first entry's fight starts",
-            "grid: the first fight's result has counted out (result 0, grid source 0", "menu flow: restart to return",
-            "menu flow: return, sub-state 0x100", "grid: the entry menu runs again after the first fight",
-            "grid: the grid's entry (0, 1)", "menu flow: entry menu, sub-state 0x106, category 0, entry 1",
-            "menu flow: grid page, sub-state 0x100", "grid: cursor at row 0, column 0 of group 1",
-            "grid: the grid page runs", "grid: cursor at row 1, column 0 of group 1",
-            "grid: the cursor is on the first fight",
-            "grid: the fight starts from the grid (source 1, cell row 1, column 0)",
-            "grid: the grid fight's result has counted out (result 2, grid source 1, cell mark 0x3)",
-            "menu flow: return, sub-state 0x100", "menu flow: entry menu, sub-state 0x105, category 0, entry 1",
-            "grid: back on the entry menu after the fight"}));
+    EXPECT_TRUE(
+        NotedInOrder(a, {"menu flow: entry menu, sub-state 0x105",
+                         "grid: the first entry's fight starts",
+                         "grid: the first fight's result has counted out (result 0, grid source 0",
+                         "menu flow: restart to return",
+                         "menu flow: return, sub-state 0x100",
+                         "grid: the entry menu runs again after the first fight",
+                         "grid: the grid's entry (0, 1)",
+                         "menu flow: entry menu, sub-state 0x106, category 0, entry 1",
+                         "menu flow: grid page, sub-state 0x100",
+                         "grid: cursor at row 0, column 0 of group 1",
+                         "grid: the grid page runs",
+                         "grid: the choice box asks whether to leave the grid",
+                         "grid: the choice box's no keeps the grid page",
+                         "grid: cursor at row 1, column 0 of group 1",
+                         "grid: the cursor is on the first fight",
+                         "grid: the fight starts from the grid (source 1, cell row 1, column 0)",
+                         "grid: the grid fight's result has counted out (result 2, grid source 1, cell mark 0x3)",
+                         "menu flow: return, sub-state 0x100",
+                         "menu flow: entry menu, sub-state 0x105, category 0, entry 1",
+                         "grid: back on the entry menu after the fight"}));
     EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowEntryMenu));
     EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
     EXPECT_EQ(a.category, fixture::kGridCategory);

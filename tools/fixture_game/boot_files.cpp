@@ -118,13 +118,9 @@ void AddBootValues(FixtureGame& game) {
         " banks of classes 0/1/2)");
 }
 
-// The unlock items' list the sound front-end's start indexes: sixteen groups,
-// each of no item (its end entry, -1, at once).
-void AddUnlockItemList(FixtureGame& game) {
-    using namespace ::game::frontend;
-    for (uint32_t g = 0; g < kEntryGroups; ++g) game.Put16(kUnlockItemTableAddress + kEntrySize * g, 0xFFFF);
-    game.Note("image: the unlock items' list: sixteen groups of no item");
-}
+// The unlock items' list the sound front-end's start indexes: sixteen groups
+// (map_files.cpp: the map's price list, then groups of no item).
+void AddUnlockItemList(FixtureGame& game) { PutUnlockItemGroups(game, ::game::frontend::kUnlockItemTableAddress); }
 
 void AddMainTextFile(FixtureGame& game) {
     std::vector<NamedText> named = ResultTexts();
@@ -143,6 +139,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), StorageTexts().begin(), StorageTexts().end());
     named.insert(named.end(), OptionPagesTexts().begin(), OptionPagesTexts().end());
     named.insert(named.end(), PictureGroupTexts().begin(), PictureGroupTexts().end());
+    named.insert(named.end(), MapShopTexts().begin(), MapShopTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

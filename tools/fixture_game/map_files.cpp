@@ -9,6 +9,8 @@
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/pages/file_loading.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace fixture {
 
@@ -114,12 +116,15 @@ void PutCategoryTable(FixtureGame& game) {
 }
 
 // The menu dialogs of the category and the entry menu (pages 22 and 23, where
-// the game keeps them): a row that goes back to the running menu (choice 0)
-// and one that asks whether to leave the map (choice 5), each row a call of
-// the flow's choice setter; the page takes the controlling pad's input and
-// opens and closes at once.
-constexpr uint32_t kSetChoice0 = 0x82149238, kSetChoice5 = 0x821492B0;
-constexpr uint32_t kDialogRows[] = {kSetChoice0, kSetChoice5};
+// the game keeps them): a row that goes back to the running menu (choice 0),
+// one that asks whether to leave the map (choice 5), then the option pages'
+// rows: the character's item page (1), the character grid (2), the purchase
+// page (3) and the name block (4); each row a call of the flow's choice
+// setter; the page takes the controlling pad's input and opens and closes at
+// once.
+constexpr uint32_t kSetChoice0 = 0x82149238, kSetChoice1 = 0x82149250, kSetChoice2 = 0x82149268,
+                   kSetChoice3 = 0x82149280, kSetChoice4 = 0x82149298, kSetChoice5 = 0x821492B0;
+constexpr uint32_t kDialogRows[] = {kSetChoice0, kSetChoice5, kSetChoice1, kSetChoice2, kSetChoice3, kSetChoice4};
 constexpr uint32_t kRowAvailable = 1;
 
 uint32_t DialogRows(FixtureGame& game) {
@@ -157,11 +162,47 @@ void PutDialogPages(FixtureGame& game) {
         game.PutBytes(page, d);
     }
     game.Note(
-        "image: the map's menu dialogs (pages 22 and 23, the category and the entry menu's): two rows, each a call "
-        "of the flow's choice setter: back to the running menu (choice 0), leave the map (choice 5, its yes/no box)");
+        "image: the map's menu dialogs (pages 22 and 23, the category and the entry menu's): six rows, each a call "
+        "of the flow's choice setter: back to the running menu (choice 0), leave the map (choice 5, its yes/no box), "
+        "the item page (1), the character grid (2), the purchase page (3), the name block (4)");
 }
 
 }  // namespace
+
+const std::vector<NamedText>& MapShopTexts() {
+    static const std::vector<NamedText> texts = {
+        {kShopFreeNameText, "THE SPARE GLOVES"},
+        {kShopDearNameText, "THE GOLDEN BELT"},
+    };
+    return texts;
+}
+
+void PutUnlockItemGroups(FixtureGame& game, uint32_t at) {
+    using ::game::frontend::kEntryGroups;
+    using ::game::frontend::kEntrySize;
+    using ::game::progress::UnlockEntry;
+    struct ShopItem {
+        int32_t slot, price;
+        uint32_t text;
+    };
+    constexpr ShopItem kItems[] = {{kShopFreeSlot, 0, kShopFreeNameText},
+                                   {kShopDearSlot, kShopDearPrice, kShopDearNameText}};
+    for (const ShopItem& item : kItems) {
+        game.Put32(at, static_cast<uint32_t>(item.slot) << 16);
+        game.Put32(at + 4, static_cast<uint32_t>(item.price));
+        game.Put32(at + 8, 0);
+        at += kEntrySize;
+        const uint32_t entry =
+            ::game::progress::kUnlockEntryTableAddress + sizeof(UnlockEntry) * static_cast<uint32_t>(item.slot);
+        game.Put16(entry + offsetof(UnlockEntry, kind), static_cast<uint16_t>(kShopItemKind));
+        game.Put32(entry + offsetof(UnlockEntry, textId), item.text);
+    }
+    for (uint32_t g = 0; g < kEntryGroups; ++g, at += kEntrySize) game.Put16(at, 0xFFFF);
+    game.Note("image: the unlock items' list: group 0 (category 0's price list) unlock slot " +
+              std::to_string(kShopFreeSlot) + " for nothing and slot " + std::to_string(kShopDearSlot) + " for " +
+              std::to_string(kShopDearPrice) + ", both entries of kind " + std::to_string(kShopItemKind) +
+              " named by texts of their own; the other fifteen groups no item");
+}
 
 uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names) {
     using ::game::flow::ModeTableEntry;

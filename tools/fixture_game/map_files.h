@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/layout_builder.h"
 #include "tools/fixture_game/bytes.h"
@@ -31,6 +32,19 @@ inline constexpr int32_t kMapFightEntry = 0;
 inline constexpr int32_t kMapFightCharacter = 3;
 inline constexpr int32_t kMapFightOpponent = 4;
 inline constexpr int32_t kMapFightSeconds = 10;
+
+// The purchase page's price list (the unlock items' list 0, the list of
+// category 0, where the map's flow starts): two unlock slots of kind 1, each
+// named by a text of its own; the first costs nothing (the profile's funds
+// are 0 until a map fight earns some), the second more than a fight earns.
+inline constexpr int32_t kShopFreeSlot = 84, kShopDearSlot = 85;
+inline constexpr int32_t kShopItemKind = 1;
+inline constexpr int32_t kShopDearPrice = 90000;
+inline constexpr uint32_t kShopFreeNameText = 0x050000F4, kShopDearNameText = 0x050000F5;
+const std::vector<NamedText>& MapShopTexts();
+// The unlock items' list from `at` (sixteen groups, each ended by the item
+// -1): group 0 the price list above, the others empty.
+void PutUnlockItemGroups(FixtureGame& game, uint32_t at);
 
 // The map's rows of the mode table from `at`; answers the address past them
 // and adds their names to `names`.

@@ -3,7 +3,8 @@
 // wins the first entry's fight (the computer's life drains away), which opens
 // the link to the grid's entry. Back on the entry menu a step right makes the
 // grid's entry the current one and A chooses it: its grid page opens on the
-// start cell, a step right puts the cursor on the first fight's cell and A
+// start cell, whose B asks whether to leave the grid (A on the box's "no"
+// keeps it); a step right puts the cursor on the first fight's cell and A
 // starts it from the grid. Side 1 wins it too, the grid's result books the
 // cell (the visit, the category's marks, the points and the currency; the
 // category complete, every category is, and the unlock scene announces the
@@ -46,6 +47,8 @@ enum Phase : int32_t {
     kPhaseAfterFirstFight,  // the first fight, then the way back to the entry menu
     kPhaseToGridEntry,      // right on the entry menu until the grid's entry is the current one
     kPhaseChooseEntry,      // A on the grid's entry (and in its book) until the grid page runs
+    kPhaseChoiceBox,        // B on the grid page until its choice box (whether to leave the grid) asks
+    kPhaseChoiceNo,         // A on the box's "no" until the grid page runs again
     kPhaseToFightCell,      // right on the grid page until the cursor is on the first fight
     kPhaseStartFight,       // A there until the match starts
     kPhaseFight,            // the fight, then the way back to the entry menu
@@ -162,8 +165,24 @@ void WatchTheGrid(RoadWatch& w) {
         case kPhaseChooseEntry:
             if (state == fe::kFlowGridPage && running) {
                 w.Note("grid: the grid page runs");
-                phase = kPhaseToFightCell;
+                phase = kPhaseChoiceBox;
             } else if (state == fe::kFlowEntryMenu && (running || sub == fe::kSubAfterChoice)) {
+                Press(w, kButtonA);
+            }
+            break;
+        case kPhaseChoiceBox:
+            if (state == fe::kFlowGridPage && sub == fe::kSubChoiceBox) {
+                w.Note("grid: the choice box asks whether to leave the grid");
+                phase = kPhaseChoiceNo;
+            } else if (state == fe::kFlowGridPage && running) {
+                Press(w, kButtonB);
+            }
+            break;
+        case kPhaseChoiceNo:
+            if (state == fe::kFlowGridPage && running) {
+                w.Note("grid: the choice box's no keeps the grid page");
+                phase = kPhaseToFightCell;
+            } else if (state == fe::kFlowGridPage && sub == fe::kSubChoiceBox) {
                 Press(w, kButtonA);
             }
             break;
@@ -220,6 +239,8 @@ RoadPlan MapGridRoad() {
     plan.expect.notes = {"grid: the first entry's fight starts",
                          "grid: the grid's entry",
                          "grid: the grid page runs",
+                         "grid: the choice box asks",
+                         "grid: the choice box's no keeps the grid page",
                          "grid: the cursor is on the first fight",
                          "grid: the fight starts from the grid",
                          "grid: the grid fight's result has counted out",

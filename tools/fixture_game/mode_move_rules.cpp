@@ -48,7 +48,7 @@ std::vector<ModeMoveRules> ModeMoveRulesOf(int move) {
             // axis bone's heading, a health change of nothing, its spare float
             // pair eased (at once and at a rate), its spare short variable, the
             // landing test's two hold variables, its root's rotation frozen and
-            // the hit chain's state stepped from none.
+            // the hit chain's state stepped from none, a throw set up and its shout.
             return {{kGameModeViewer,
                      {{kStarting,
                        {
@@ -63,6 +63,9 @@ std::vector<ModeMoveRules> ModeMoveRulesOf(int move) {
                            Command({46}),
                            // A throw set up from the stand.
                            Command({26, 0, 0}),
+                           // The fighter's shout (its sound slot 0), played as the viewer plays a
+                           // fighter's sounds.
+                           Command({2001, 0}),
                        },
                        false},
                       // The input flags' latch: byte variable 53 from the input words.

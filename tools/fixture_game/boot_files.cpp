@@ -89,6 +89,10 @@ void AddModeTable(FixtureGame& game) {
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
     game.Put32(at + offsetof(ModeTableEntry, end), 0);
+    // The table's room ends at the input-release flag, which starts clear: a
+    // row more than the room holds gives it another value, which the writer
+    // refuses, instead of overwriting the flag unseen.
+    game.Put32(::game::flow::kInputReleaseFlagAddress, 0);
     game.Note("image: the mode table (" + modes + "; every other mode an empty mode task)");
 }
 

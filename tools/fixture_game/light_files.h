@@ -2,12 +2,12 @@
 // environment record after its two steady lights, one of each kind whose
 // set-up has its own routine (a turned key light, a light that follows the
 // camera, a tinted sector light, a point light, a pair of paired lights),
-// each linked to the fighters' two light sets. The light that follows the
-// camera and the flickering light have animation kind 1, a task under the
-// scene that makes each waver every frame: an animation draws from the
-// game's shared random generators each frame, so every animated light
-// changes the computer's play; with the wandering light animated too the
-// arcade course's special bout goes to the computer.
+// each linked to the fighters' two light sets. Only the light that follows
+// the camera has animation kind 1, a task under the scene that makes it
+// waver every frame: an animation draws from the game's shared random
+// generators each frame, so every animated light changes the computer's play,
+// and with the flickering and the wandering light animated too the arcade
+// course's special bout goes to the computer.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +44,7 @@ inline uint32_t PutStageMovingLights(Bytes& b, uint32_t first) {
     uint32_t spreadBits;
     std::memcpy(&spreadBits, &kPairSpread, 4);
     const Light lights[] = {
-        {"flicker", 2, 1, 0, 0.1f, 0.3f, {0.08f, 0.6f, 0.8f}, {5.0f, 12.0f, -4.0f}, 0.2f, 1.0f, 0},
+        {"flicker", 2, 0, 0, 0.1f, 0.3f, {0.08f, 0.6f, 0.8f}, {5.0f, 12.0f, -4.0f}, 0.2f, 1.0f, 0},
         {"follow", 6, 1, 0x40, 0.05f, 0.2f, {0.6f, 0.3f, 0.5f}, {0.0f, 8.0f, 10.0f}, 0.15f, 0.0f, 0},
         {"sector", 7, 0, 2, 0.2f, 0.6f, {0.3f, 0.5f, 0.6f}, {-6.0f, 9.0f, 3.0f}, 0.1f, 1.0f, 0},
         {"wander", 8, 0, 3, 0.0f, 0.0f, {0.12f, 0.7f, 0.9f}, {2.0f, 4.0f, 2.0f}, 0.3f, 6.0f, spreadBits},

@@ -28,9 +28,8 @@ void AddStage(FixtureGame& game) {
     game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile(StageModelEntry()));
     game.Note("stage archive member " + std::to_string(kStageFileId) +
               ": the stage file (a floor of 24 x 24 units at height 0 of surface kind " + std::to_string(kFloorKind) +
-              ", walls 10 units from the centre on four sides, two steady lights, five more of other kinds, the one "
-              "following the camera and the flickering one animated (light_files.h), and a distance cue, a neutral cue "
-              "override, a model of one "
+              ", walls 10 units from the centre on four sides, two steady lights, five more of other kinds, one "
+              "following the camera (light_files.h), and a distance cue, a neutral cue override, a model of one "
               "node and the floor's mesh whose description holds the stage's effect sets; no stage sounds)");
     // Stage 0's file: the same stage with its walls close round the centre.
     game.PutMember(game::progress::kStageArchive, kCloseWallFileId, StageFile(StageModelEntry(), kCloseWallAt));

@@ -17,6 +17,7 @@ struct BodyMoveRule {
     std::vector<int16_t> condition;                                 // a condition record
     std::vector<std::pair<uint8_t, std::vector<int16_t>>> natives;  // (native, words) run when it holds
     bool end;                                                       // the script ends there
+    bool negate = false;                                            // the natives run when it does not hold
 };
 
 // The rules of move `move` (a fixture Move), in order.

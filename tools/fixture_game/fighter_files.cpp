@@ -22,6 +22,7 @@
 #include "support/pmd_builder.h"
 #include "tools/fixture_game/body_controllers.h"
 #include "tools/fixture_game/body_moves.h"
+#include "tools/fixture_game/bout_move_rules.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fighter_motions.h"
@@ -447,6 +448,7 @@ void AddFighters(FixtureGame& game) {
             game.Note("  every character's " + ModeMoveRulesNote());
             game.Note("  every character's " + CameraShotRulesNote());
         }
+        if (c.id == kBoutRulesCharacter) game.Note("  " + BoutMoveRulesNote());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tools/fixture_game/body_moves.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/camera_shot_rules.h"
+#include "tools/fixture_game/bout_move_rules.h"
 #include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/move_effects.h"
@@ -232,7 +233,7 @@ Pace PaceOf(int character) {
     return {static_cast<int16_t>(3 + c % 2), 0.75f + 0.05f * static_cast<float>(c % 3)};
 }
 
-Bytes MoveScript(Move move, const Pace& pace) {
+Bytes MoveScript(Move move, const Pace& pace, int character) {
     Script s;
     // A motion's script runs again when the motion ends (its exit): the
     // fixture's moves do nothing then.
@@ -247,6 +248,14 @@ Bytes MoveScript(Move move, const Pace& pace) {
             s.If({kCondGameMode, m.gameMode}, [&m](Script& c) {
                 for (const BodyMoveRule& r : m.rules) c.When(r.condition, r.natives, r.end);
             });
+    for (const BoutMoveRules& b : BoutMoveRulesOf(character, move))
+        s.If({kCondGameMode, b.gameMode}, [&b](Script& c) {
+            for (const BodyMoveRule& r : b.rules) c.When(r.condition, r.natives, r.end, r.negate);
+            if (b.press.empty()) return;
+            c.If(b.press, [&b](Script& p) {
+                for (const BodyMoveRule& r : b.onPress) p.When(r.condition, r.natives, r.end, r.negate);
+            });
+        });
     for (const BodyMoveRule& r : BodyMoveRules(move)) s.When(r.condition, r.natives, r.end);
     switch (move) {
         case kMoveStand:
@@ -496,7 +505,7 @@ Bytes BuildMotionBankBlock(int character, std::vector<std::string>& notes) {
     Bytes code;
     for (const MovePlan& m : kMovePlans) {
         PutEntry(block, entries + kEntryBytes * static_cast<size_t>(m.move), m, static_cast<uint32_t>(code.size()));
-        const Bytes script = MoveScript(m.move, pace);
+        const Bytes script = MoveScript(m.move, pace, character);
         code.insert(code.end(), script.begin(), script.end());
         while (code.size() % 4 != 0) code.push_back(0);
     }

@@ -117,10 +117,10 @@ TEST_F(ItemCourseRoads, TheHubsEntriesLeadThroughTheSelectionIntoTheCourse) {
         const RoadSeen& a = A(name);
         ASSERT_TRUE(a.ran) << name;
         EXPECT_TRUE(a.reachedEnd) << name << ": " << a.failure;
-        EXPECT_EQ(Modes(a), (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen,
-                                                  flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA,
-                                                  flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                                  flow::kFlowModeSelection, flow::kFlowModeMatch}))
+        EXPECT_EQ(Modes(a),
+                  (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen,
+                                        flow::kFlowModeAfterStartup, flow::kFlowModeDefaultA, flow::kFlowModeTitle,
+                                        flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection, flow::kFlowModeMatch}))
             << name;
     }
 }

@@ -44,8 +44,7 @@ std::function<void(RoadWatch&)> ItemCourseWatch(flow::GameMode mode, std::string
         const RoadFrame& now = w.now;
         int32_t& step = w.memory[kStep];
         if (step == kAtTitle) {
-            if (now.mode == flow::kFlowModeTitle && now.inMode >= 100 &&
-                PressAndWait(w, kBack, kPressFrame, kPressed))
+            if (now.mode == flow::kFlowModeTitle && now.inMode >= 100 && PressAndWait(w, kBack, kPressFrame, kPressed))
                 step = kInHub;
             return;
         }
@@ -68,10 +67,11 @@ std::function<void(RoadWatch&)> ItemCourseWatch(flow::GameMode mode, std::string
         const flow::GameState& game = *flow::GetGameState();
         const GuestPtr<FighterRecord> player(game.controllingPlayer), opponent(game.opponentFighter);
         if (!player || !opponent) return;
-        w.Note(fmt::format("{}: bout {} with the second value set {}: side 1 character {} item {}, the computer "
-                           "character {} item {}",
-                           label, bouts, int32_t{game.modeSetB}, int32_t{player->characterId},
-                           int32_t{player->short8C}, int32_t{opponent->characterId}, int32_t{opponent->short8C}));
+        w.Note(
+            fmt::format("{}: bout {} with the second value set {}: side 1 character {} item {}, the computer "
+                        "character {} item {}",
+                        label, bouts, int32_t{game.modeSetB}, int32_t{player->characterId}, int32_t{player->short8C},
+                        int32_t{opponent->characterId}, int32_t{opponent->short8C}));
     };
 }
 

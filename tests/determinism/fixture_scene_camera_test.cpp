@@ -3,7 +3,8 @@
 // through the game's own readers: every entry inside the block, the still
 // clip bank in entry 0, and in each camera entry a keyed track whose keys all
 // lie in the entry, as the scene's set-up requires before it hands the track
-// to the camera.
+// to the camera; and in entry 6 a sound pack of one block, the mode's sound
+// set the scene registers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/framework/offset_table.h"
 #include "game/platform/files/archive.h"
+#include "game/sound/sound_packs.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 #include "support/guest_fixture.h"
@@ -69,7 +71,10 @@ TEST_F(FixtureSceneBlock, ItsEntriesReadBackThroughTheGamesReaders) {
         EXPECT_EQ(guest::LoadFloat(key + 12), fixture::kSceneTrackEyeStart[0]) << i;
         EXPECT_EQ(guest::LoadFloat(key + 24), fixture::kSceneTrackFovAngle) << i;
     }
-    for (int32_t i : {3, 6, 7, 8}) EXPECT_EQ(entry[i].size, 0u) << i;
+    ASSERT_GE(entry[6].size, game::sound::kSoundPackBlocksOffset + sizeof(game::sound::SoundPackBlock));
+    EXPECT_EQ(guest::Load32(entry[6].address + 16), game::sound::kSoundPackVersion) << "the mode's sound set";
+    EXPECT_EQ(guest::Load32(entry[6].address + 20), 1u) << "its block count";
+    for (int32_t i : {3, 7, 8}) EXPECT_EQ(entry[i].size, 0u) << i;
 }
 
 }  // namespace fixture_scene_camera_testing

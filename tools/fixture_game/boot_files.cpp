@@ -24,6 +24,7 @@
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/option_page_files.h"
+#include "tools/fixture_game/item_course_files.h"
 #include "tools/fixture_game/picture_group_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/records_files.h"
@@ -143,6 +144,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), StorageTexts().begin(), StorageTexts().end());
     named.insert(named.end(), OptionPagesTexts().begin(), OptionPagesTexts().end());
     named.insert(named.end(), PictureGroupTexts().begin(), PictureGroupTexts().end());
+    named.insert(named.end(), ItemCourseTexts().begin(), ItemCourseTexts().end());
     named.insert(named.end(), MapShopTexts().begin(), MapShopTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");

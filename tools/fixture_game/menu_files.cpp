@@ -14,6 +14,7 @@
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/gallery_screen_files.h"
+#include "tools/fixture_game/item_course_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
@@ -70,6 +71,7 @@ Bytes ActionTable() {
     PutGalleryScreenActions(table);
     PutOptionPagesAction(table);
     PutPictureGroupActions(table);
+    PutItemCourseActions(table);
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/fight/tasks/fighter_loading.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fighter_motions.h"
 
 namespace fixture {
@@ -34,13 +35,21 @@ Bytes SceneTrack() {
     return w.Take();
 }
 
+// The mode's sound set (entry 6): one block of a fanfare and a gong, which the
+// scene registers as the mode's sounds (the special bout's in pool 3, bank 0).
+Bytes ModeSoundSet() {
+    const std::vector<FightSound> sounds = {{"fanfare", 520, 780, 0.08f, 0.1f}, {"gong", 180, 160, 0.12f, 0.3f}};
+    return sound_packs::Pack({SoundBlock(sounds, kModeSoundSetSeed)});
+}
+
 }  // namespace
 
 Bytes SceneDataBlock() {
     const Bytes track = SceneTrack();
     Writer first;
     first.U32(0);
-    return OffsetTableBlock({StillClipBank(), first.Take(), track, Bytes{}, track, track, Bytes{}, Bytes{}, Bytes{}});
+    return OffsetTableBlock(
+        {StillClipBank(), first.Take(), track, Bytes{}, track, track, ModeSoundSet(), Bytes{}, Bytes{}});
 }
 
 void AddSceneCameraFiles(FixtureGame& game) {
@@ -52,8 +61,8 @@ void AddSceneCameraFiles(FixtureGame& game) {
               "a first word of 0, and a camera track of one keyed block (" +
               std::to_string(kSceneTrackKeys) +
               " keys, the eye sliding across the stage's front while it looks at its middle) in each camera entry "
-              "(2, 4 and 5), which the scene's reset track plays on the shot camera; the part data, sound set and "
-              "sound entries empty");
+              "(2, 4 and 5), which the scene's reset track plays on the shot camera; the mode's sound set (entry 6, "
+              "two sounds the scene registers); the part data and the character sound entries empty");
 }
 
 }  // namespace fixture

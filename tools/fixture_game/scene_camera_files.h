@@ -24,9 +24,13 @@ inline constexpr float kSceneTrackEyeEnd[3] = {300.0f, 140.0f, -420.0f};
 inline constexpr float kSceneTrackTarget[3] = {0.0f, 100.0f, 0.0f};
 inline constexpr float kSceneTrackFovAngle = 0.125f;
 
+// The seed of the mode's sound set's tones (entry 6).
+inline constexpr uint32_t kModeSoundSetSeed = 400;
+
 // One scene data block: the still clip bank (entry 0), a first word of 0
 // (entry 1), the camera track (entries 2, 4 and 5, one for each camera entry a
-// scene kind takes), and entries 3 and 6..8 empty.
+// scene kind takes), the mode's sound set (entry 6), and entries 3, 7 and 8
+// empty.
 Bytes SceneDataBlock();
 
 void AddSceneCameraFiles(FixtureGame& game);

@@ -43,9 +43,11 @@ void AddTimeAttackCourse(FixtureGame& game) {
     for (int k = 0; k < kTimeAttackSteps; ++k) {
         const size_t at = sizeof(CourseStep) * static_cast<size_t>(k);
         steps[at + offsetof(CourseStep, opponent)] = static_cast<uint8_t>(kTimeAttackOpponents[k]);
+        steps[at + offsetof(CourseStep, item)] = kTimeAttackItems[k];
         SetBe16(steps, at + offsetof(CourseStep, stageCode), static_cast<uint16_t>(kTimeAttackStages[k]));
         listed += (listed.empty() ? "" : ", ") + std::string("step ") + std::to_string(k + 1) + " character " +
-                  std::to_string(kTimeAttackOpponents[k]) + " on stage " + std::to_string(kTimeAttackStages[k]);
+                  std::to_string(kTimeAttackOpponents[k]) + " with item " + std::to_string(kTimeAttackItems[k]) +
+                  " on stage " + std::to_string(kTimeAttackStages[k]);
     }
     const uint32_t list = game.Place(steps, 4);
     const uint32_t record =

@@ -8,10 +8,12 @@
 namespace fixture {
 
 // The time attack course the hub's record chooses (menu_files.h's
-// kTimeAttackCourse): its steps, one opponent and one stage each, and the
-// rounds a step's bout takes to win.
+// kTimeAttackCourse): its steps, one opponent, item and stage each, and the
+// rounds a step's bout takes to win. The step's item is its opponent's only
+// while the mode's second value set is on (the hub's time attack with items).
 inline constexpr int kTimeAttackSteps = 2;
 inline constexpr int16_t kTimeAttackOpponents[kTimeAttackSteps] = {4, 6};
+inline constexpr uint8_t kTimeAttackItems[kTimeAttackSteps] = {2, 3};
 inline constexpr int16_t kTimeAttackStages[kTimeAttackSteps] = {1, 2};
 inline constexpr int kTimeAttackRoundsToWin = 1;
 

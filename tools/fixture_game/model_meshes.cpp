@@ -343,13 +343,27 @@ const std::vector<MeshBox>& StageMeshBoxes() {
     return boxes;
 }
 
-// The stage's one node, the root the floor hangs on (a transform record of
-// section version 2.0.3, at the origin, unscaled).
-PmdRecord StageNode() {
+// The stage's node, the root the floor hangs on (a transform record of
+// section version 2.0.3, at the origin, unscaled); with `companion` its
+// child (node 1) is the node the following companion set's point names.
+PmdRecord StageNode(bool companion) {
     PmdRecord r(284);
     r.Head(284, 0, "stage");
-    r.Word(44, 0xFFFFFFFF).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Word(44, 0xFFFFFFFF).Word(48, companion ? 1 : 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
     r.Float(72, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
+    for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
+    r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+    return r;
+}
+
+// The companion node: a child of the stage's node off the centre along x,
+// with nothing on it.
+PmdRecord CompanionNode() {
+    PmdRecord r(284);
+    r.Head(284, 0, particles::kCompanionNodeName);
+    r.Word(44, 0).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Float(60, particles::kCompanionNodeX).Float(72, 1.0f);
     for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
     for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
     r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
@@ -398,12 +412,13 @@ void AddModelMeshes(PmdFile& file, MeshedModel model) {
         auto& nodes = file.Section("PTR");
         nodes.records[0].Word(48, 1);  // the prop's node: its first child, the facing tag
         for (const PmdRecord& r : PropFacingNodes()) nodes.records.push_back(r);
-    } else if (model == MeshedModel::kStage) {
+    } else if (model == MeshedModel::kStage || model == MeshedModel::kCompanionStage) {
         boxes = &StageMeshBoxes(), form = MeshForm::kLegacy;
         meshes.version[2] = 2;
         auto& nodes = file.Section("PTR");
         nodes.version[0] = 2, nodes.version[1] = 0, nodes.version[2] = 3;
-        nodes.records.push_back(StageNode());
+        nodes.records.push_back(StageNode(model == MeshedModel::kCompanionStage));
+        if (model == MeshedModel::kCompanionStage) nodes.records.push_back(CompanionNode());
     }
     for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form));
     auto& materials = file.Section("PMA");
@@ -501,15 +516,15 @@ void AddInstanceParts(Bytes& description) {
     SetBe16(description, 62, 1), SetBe32(description, 64, window);
 }
 
-Bytes StageModelEntry() {
+Bytes StageModelEntry(bool followingCompanion) {
     PmdFile model(3, 0, 0);
     model.AddRequired();
-    AddModelMeshes(model, MeshedModel::kStage);
+    AddModelMeshes(model, followingCompanion ? MeshedModel::kCompanionStage : MeshedModel::kStage);
     namespace par = ::game::render::device_testing;
     // The instance description holds the stage's effect sets (particle_data.h).
     return par::BuildParFile({{"stage", 0, model.Build(false)},
                               {"package", 0, par::BuildParFile({})},
-                              {"effects", 0, particles::StageEffectDescription()}});
+                              {"effects", 0, particles::StageEffectDescription(followingCompanion)}});
 }
 
 namespace {

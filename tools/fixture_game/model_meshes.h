@@ -14,9 +14,10 @@ namespace fixture {
 
 // The fixture's models that hold meshes.
 enum class MeshedModel {
-    kBody,   // a fighter's body (the fixture body's skeleton)
-    kProp,   // a fighter's part: the prop on its only node
-    kStage,  // the stage: its floor on a node of its own
+    kBody,            // a fighter's body (the fixture body's skeleton)
+    kProp,            // a fighter's part: the prop on its only node
+    kStage,           // the stage: its floor on a node of its own
+    kCompanionStage,  // the same with the companion node, a child off the centre
 };
 
 // Fills the sections of `file` (built with its required sections and its
@@ -53,8 +54,11 @@ Bytes ModelTexturePackage(MeshedModel model);
 void AddInstanceParts(Bytes& description);
 
 // The stage file's model entry with the stage's mesh: the model file (its
-// node, the floor's mesh and its material) and an empty texture package.
-Bytes StageModelEntry();
+// node, the floor's mesh and its material), an empty texture package and the
+// instance description of the stage's effect sets; with `followingCompanion`
+// the model also has the companion node and the description the following
+// companion set.
+Bytes StageModelEntry(bool followingCompanion = false);
 
 // The image's values the model draw reads: the view records' render object
 // class and the records' class words, the draw table's entry of the

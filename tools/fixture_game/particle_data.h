@@ -7,8 +7,10 @@
 // whose binding records are the stage's effect sets: a record's kind picks the
 // spawner the image's binding handler table names, its bytes +4..+79 are the
 // set's header (size factor, streak length, transform) and its node names are
-// the set's points. The stage model has no nodes, so every point stands at
-// the model's origin, on the floor between the fighters. The loader runs the
+// the set's points. No point names one of the stage model's nodes, so every
+// point stands at the model's origin, on the floor between the fighters, but
+// the following companion set's on the course's last stage, which names a
+// node off the centre. The loader runs the
 // handlers once per created stage model with the stage's model task as the
 // parent, so the effects live as long as the stage.
 #pragma once
@@ -51,6 +53,9 @@ struct StageEffectSet {
     float sizeFactor, streakLength;
     float scale[3];
     float translation[3];
+    // The name of its first point's node (none: a name no node has, so the
+    // point stays at the model's origin).
+    const char* firstPointNode = nullptr;
 };
 
 inline const std::vector<StageEffectSet>& StageEffectSets() {
@@ -93,13 +98,29 @@ inline const std::vector<StageEffectSet>& StageEffectSets() {
     return sets;
 }
 
+// The node off the stage's centre (model_meshes.cpp) that the following
+// companion set's point names, and how far along x it stands.
+inline constexpr const char* kCompanionNodeName = "companion";
+inline constexpr float kCompanionNodeX = 3.0f;
+// A second companion set whose point lies off the stage's centre, outside the
+// follow bounds, so the companion effects start their follow task for it (the
+// first set's, at the centre, starts the fade task). Only the course's last
+// stage holds it (stage_files.cpp).
+inline const StageEffectSet& FollowingCompanionSet() {
+    static const StageEffectSet set = {kCompanionKind,    1, 1, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f},
+                                       kCompanionNodeName};
+    return set;
+}
+
 // The stage model's instance description: version 3, no nodes, materials or
 // meshes, one binding record per effect set (no material names: the sets'
 // texture words stay empty), its point names after the records, an empty
 // item stream at the end.
-inline Bytes StageEffectDescription() {
+// With `followingCompanion` the following companion set comes last.
+inline Bytes StageEffectDescription(bool followingCompanion = false) {
     namespace render = ::game::render;
-    const std::vector<StageEffectSet>& sets = StageEffectSets();
+    std::vector<StageEffectSet> sets = StageEffectSets();
+    if (followingCompanion) sets.push_back(FollowingCompanionSet());
     constexpr uint32_t kHeader = sizeof(render::VmpBlock);
     const uint32_t records = kHeader;
     uint32_t names = records + render::kVmpBindingRecordSize * static_cast<uint32_t>(sets.size());
@@ -133,7 +154,9 @@ inline Bytes StageEffectDescription() {
         SetBe32(b, r + 80, materials);
         SetBe32(b, r + 84, names);
         for (uint32_t p = 0; p < s.points; ++p) {
-            const std::string n = "fx" + std::to_string(i) + "p" + std::to_string(p);
+            const std::string n = p == 0 && s.firstPointNode != nullptr
+                                      ? std::string(s.firstPointNode)
+                                      : "fx" + std::to_string(i) + "p" + std::to_string(p);
             b.resize(names + render::kVmpNameSize, 0);
             std::memcpy(&b[names], n.data(), n.size());
             names += render::kVmpNameSize;

@@ -60,6 +60,12 @@ inline constexpr int32_t kStageFileId = kStageFileBase + game::camera::kStageFil
 inline constexpr int32_t kCloseWallStage = 0;
 inline constexpr int32_t kCloseWallFileBase = kStageFileBase + game::camera::kStageFileStride;
 inline constexpr int32_t kCloseWallFileId = kCloseWallFileBase + game::camera::kStageFileStride * kStageVariant;
+// Stage 11, the arcade course's last stage, is the same stage with a second
+// companion set whose point stands off the centre (particle_data.h): its
+// files start one stage's stride after stage 0's.
+inline constexpr int32_t kCompanionStage = 11;
+inline constexpr int32_t kCompanionFileBase = kCloseWallFileBase + game::camera::kStageFileStride;
+inline constexpr int32_t kCompanionFileId = kCompanionFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -287,7 +293,9 @@ inline Bytes StageValuesBlock() {
     // stage's (a stage the fight asks for that is not ours gets our stage),
     // one variant each.
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
-        const int32_t base = stage == kCloseWallStage ? kCloseWallFileBase : kStageFileBase;
+        const int32_t base = stage == kCloseWallStage   ? kCloseWallFileBase
+                             : stage == kCompanionStage ? kCompanionFileBase
+                                                        : kStageFileBase;
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(base >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(base);
         b[kVariantCountTableOffset + 2 * stage + 1] = 1;

@@ -35,6 +35,13 @@ void AddStage(FixtureGame& game) {
     game.PutMember(game::progress::kStageArchive, kCloseWallFileId, StageFile(StageModelEntry(), kCloseWallAt));
     game.Note("stage archive member " + std::to_string(kCloseWallFileId) +
               ": stage 0's file, the stage file above with its walls 2.5 units from the centre");
+    // Stage 11's file (the arcade course's last stage): the same stage with a
+    // second companion set, whose point off the centre starts the companion
+    // effects' follow task.
+    game.PutMember(game::progress::kStageArchive, kCompanionFileId, StageFile(StageModelEntry(true)));
+    game.Note("stage archive member " + std::to_string(kCompanionFileId) +
+              ": stage 11's file, the stage file above with a node 3 units along x from the centre and a second "
+              "companion set whose point is that node");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through
@@ -88,7 +95,8 @@ void AddStage(FixtureGame& game) {
     game.PutBytes(kStageValuesAddress, StageValuesBlock());
     game.Note(
         "image: the stage's host-side values at the top of the fixture's stretch (the ground's probe, contact "
-        "and wall constants, the stage file tables: every stage's files at number 8, one variant; the stage "
+        "and wall constants, the stage file tables: every stage's files at number 8 but stage 0's and stage 11's, one "
+        "variant; the stage "
         "arena's name format 'stage%02d')");
 }
 

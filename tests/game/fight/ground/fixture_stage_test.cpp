@@ -342,18 +342,21 @@ TEST_F(FixtureCloseWallStageTest, AFighterSteppingPastTheCloseWallsIsPutBackInsi
     }
 }
 
-// The stage file tables name stage 0's own file and the fixture stage's for
-// every other stage.
-TEST(FixtureStageValues, StageZeroHasItsOwnFileAndEveryOtherStageTheFixtureStages) {
+// The stage file tables name stage 0's and stage 11's own files and the
+// fixture stage's for every other stage.
+TEST(FixtureStageValues, StagesZeroAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
     const fixture_stage::Bytes block = fixture_stage::StageValuesBlock();
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         const size_t at = fixture_stage::kFileBaseTableOffset + 2 * static_cast<size_t>(stage);
         const int32_t base = block[at] << 8 | block[at + 1];
-        EXPECT_EQ(base, stage == fixture_stage::kCloseWallStage ? fixture_stage::kCloseWallFileBase
-                                                                : fixture_stage::kStageFileBase)
-            << "stage " << stage;
+        const int32_t expected = stage == fixture_stage::kCloseWallStage   ? fixture_stage::kCloseWallFileBase
+                                 : stage == fixture_stage::kCompanionStage ? fixture_stage::kCompanionFileBase
+                                                                           : fixture_stage::kStageFileBase;
+        EXPECT_EQ(base, expected) << "stage " << stage;
     }
     EXPECT_NE(fixture_stage::kCloseWallFileId, fixture_stage::kStageFileId);
+    EXPECT_NE(fixture_stage::kCompanionFileId, fixture_stage::kStageFileId);
+    EXPECT_NE(fixture_stage::kCompanionFileId, fixture_stage::kCloseWallFileId);
 }
 
 TEST(FixtureStageValues, TheBlockReadsBackIntoTheRecordsAndAForeignOneIsRefused) {

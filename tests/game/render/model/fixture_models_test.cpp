@@ -16,6 +16,7 @@
 #include "model_loader_fixture.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/model_meshes.h"
+#include "tools/fixture_game/particle_data.h"
 
 namespace game::render::testing {
 namespace {
@@ -145,6 +146,41 @@ TEST(FixtureInstancePartsTest, TheHeadAndTheSkinnedLeftArmAreDepthSortedParts) {
         EXPECT_STREQ(reinterpret_cast<const char*>(description.data() + at + 4), cases[i].name) << i;
         EXPECT_EQ(fixture::GetBe32(description, at + 36), 36u) << i;
     }
+}
+
+// The course's last stage: its model's second node, a child of the stage's
+// node off the centre, is the node its description's following companion
+// set (one binding more than the plain description's) names as its first
+// point, so that set's point stands outside the companion follow bounds.
+class FixtureStageModelTest : public LoaderTest {};
+
+TEST_F(FixtureStageModelTest, TheFollowingCompanionSetsPointNamesTheNodeOffTheCentre) {
+    PmdFile file(3, 0, 0);
+    file.AddRequired();
+    fixture::AddModelMeshes(file, fixture::MeshedModel::kCompanionStage);
+    bytes_ = file.Build(false);
+    file_ = PlaceBytes(bytes_.data(), Size());
+    GuestPtr<ModelResource> stage = NewResource();
+    ASSERT_EQ(Load(stage), 1u);
+    const GuestPtr<SceneNode> root = Node(stage, 0), companion = Node(stage, 1);
+    ASSERT_TRUE(root && companion);
+    EXPECT_STREQ(companion->name, fixture::particles::kCompanionNodeName);
+    EXPECT_EQ(companion->parent, root);
+    EXPECT_EQ(root->firstChild, companion);
+    EXPECT_FLOAT_EQ(companion->translation.x, fixture::particles::kCompanionNodeX);
+    EXPECT_FLOAT_EQ(companion->translation.z, 0.0f);
+
+    const fixture::Bytes plain = fixture::particles::StageEffectDescription();
+    const fixture::Bytes following = fixture::particles::StageEffectDescription(true);
+    const uint32_t count = fixture::GetBe32(following, offsetof(VmpBlock, bindingCount));
+    ASSERT_EQ(count, fixture::GetBe32(plain, offsetof(VmpBlock, bindingCount)) + 1);
+    const uint32_t last =
+        fixture::GetBe32(following, offsetof(VmpBlock, bindingRecords)) + kVmpBindingRecordSize * (count - 1);
+    EXPECT_EQ(following[last + 3], fixture::particles::kCompanionKind);
+    EXPECT_EQ(following[last + 2], 1u);
+    const uint32_t names = fixture::GetBe32(following, last + offsetof(VmpBindingRecord, nodeNames));
+    ASSERT_LT(names, following.size());
+    EXPECT_STREQ(reinterpret_cast<const char*>(following.data() + names), fixture::particles::kCompanionNodeName);
 }
 
 }  // namespace

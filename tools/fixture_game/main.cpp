@@ -74,6 +74,7 @@ void AddEverything(FixtureGame& game) {
     AddMovieFiles(game);
     AddLightClasses(game);
     AddSceneCameraFiles(game);
+    AddCameraShotValues(game);
     AddWindFieldDescriptors(game);
     AddSpriteDrawEntries(game);
     AddTextElementFiles(game);

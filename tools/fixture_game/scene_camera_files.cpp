@@ -65,4 +65,11 @@ void AddSceneCameraFiles(FixtureGame& game) {
               "two sounds the scene registers); the part data and the character sound entries empty");
 }
 
+void AddCameraShotValues(FixtureGame& game) {
+    game.PutFloat(kDrawnPoseLengthAddress, kDrawnPoseFrames);
+    game.Note(
+        "image word 0x82008A28: the decision after a drawn round poses for 64 frames (two of the stand's "
+        "loops, in which the stand's camera shots play)");
+}
+
 }  // namespace fixture

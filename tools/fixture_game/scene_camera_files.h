@@ -35,4 +35,16 @@ Bytes SceneDataBlock();
 
 void AddSceneCameraFiles(FixtureGame& game);
 
+// The image word that holds how long the decision after a drawn round poses
+// (a time in frames at the normal rate); the same word is read as the left
+// edge of the fighters' caption band and as the x of an overlay panel's and
+// the grid page frame's pieces. Two of the fighters' stand loops of 32
+// frames, so that the fighter shot and the orbit shot the stand asks for in
+// that decision (camera_shot_rules.cpp) each play in a loop of their own.
+inline constexpr uint32_t kDrawnPoseLengthAddress = 0x82008A28;
+inline constexpr float kDrawnPoseFrames = 64.0f;
+
+// The camera shots' image values: the drawn round's pose length.
+void AddCameraShotValues(FixtureGame& game);
+
 }  // namespace fixture

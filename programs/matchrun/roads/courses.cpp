@@ -2,7 +2,12 @@
 // course of bouts, from the title through the hub into the course and on to
 // where the road's story of it ends: the whole course to its ending, and a
 // course a second player joins.
+#include <fmt/format.h>
+
+#include "game/camera/camera_shots.h"
+#include "game/camera/camera_work.h"
 #include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
 
@@ -122,6 +127,26 @@ RoadPlan ArcadeChallengerRoad() {
             TimesEntered(road, flow::kSceneStateRoundResult) == 0)
             pads[0] = pads[1] = {};
     };
+    // The decision after the drawn round sets up the orbit-shot work; the
+    // fighters' stand there asks for a fighter shot, then for an orbit shot,
+    // whose update runs it to its end.
+    plan.watch = [](RoadWatch& w) {
+        if (w.memory[0] != 0 || w.now.gameMode != flow::kGameModeChallenger ||
+            w.now.sceneState != flow::kSceneStateRoundDecision)
+            return;
+        // An orbit shot's request (not the fighter shot's, 0x8001), its work
+        // released: it has run to its end.
+        const game::camera::ShotCameraWork& shot = *game::camera::ShotCameraWorkBody();
+        const uint32_t request = shot.requestWord;
+        if (request == 0 || (request & 0x8003u) == 0x8001u || (request & 0x8003u) == 0x8003u || shot.shotState != 4 ||
+            shot.shotMode != game::camera::kNoShotMode)
+            return;
+        w.memory[0] = 1;
+        w.Note(
+            fmt::format("challenger: the drawn round's decision played the stand's orbit shot (its request {:08X}) "
+                        "to its end, in the decision's frame {} of {}",
+                        request, w.now.stateFrames, static_cast<int32_t>(flow::GetGameState()->sceneLength)));
+    };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
         return now.gameMode == flow::kGameModeArcade && now.bouts >= 3 &&
                TimesStarted(road, flow::kFlowModeSelection) > 1;
@@ -132,6 +157,7 @@ RoadPlan ArcadeChallengerRoad() {
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateTransition,
                                flow::kSceneStateRoundDecision};
     plan.expect.bouts = 3;
+    plan.expect.notes = {"challenger: the drawn round's decision played the stand's orbit shot"};
     return plan;
 }
 

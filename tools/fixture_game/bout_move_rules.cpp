@@ -97,9 +97,10 @@ std::vector<BoutMoveRules> BoutMoveRulesOf(int character, int move) {
 }
 
 std::string BoutMoveRulesNote() {
-    return "the fencer's versus rules (bout_move_rules.cpp): from its stand a throw on the pad's A (the opponent "
-           "into the flinch) and, on B, the down, held and wall-slam variables until the stand starts again; its "
-           "guard's stagger keeps the slide variable up while it plays";
+    return "the fencer's versus rules (bout_move_rules.cpp): from its stand, on the pad's A, a throw from farther "
+           "than 1.2 units (the opponent into the flinch) and, closer, the down, held and wall-slam variables and "
+           "ground state 12 until the stand starts again; on A behind its guard from farther than 2.5 units, object "
+           "command 1029 (its collapse); its guard's stagger keeps the slide variable up while it plays";
 }
 
 }  // namespace fixture

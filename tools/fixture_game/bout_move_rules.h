@@ -1,13 +1,13 @@
 // Rules one fixture character's moves carry for one game mode only: the
 // fencer's (character 10) in versus, where no road but the fight bouts road
-// plays it (the arcade course meets it as the computer's first opponent, in
-// arcade). Behind a press no other bout script makes (the pad's A button),
-// the fencer throws its opponent from the stand, or, close up, lowers itself onto the ground's states while it stands (down, held
-// and slammed against a wall), so that a strike it takes then spins it; and
-// the stagger of a strike
-// its guard blocked slides it back (the run of a blocked strike).
-// fighter_motions.cpp runs them, behind a test of the game mode, before the
-// moves' other rules.
+// plays it (the arcade course and the team battle meet it only as one of the
+// computer's fighters). Behind a press no other bout script makes (the pad's
+// A button), the fencer throws its opponent from the stand or, close up,
+// lowers itself onto the ground's states while it stands (down, held and
+// slammed against a wall), so that a strike it takes then spins it; behind
+// its guard, from afar, it collapses; and the stagger of a strike its guard
+// blocked slides it back (the run of a blocked strike). fighter_motions.cpp
+// runs them, behind a test of the game mode, before the moves' other rules.
 #pragma once
 
 #include <cstdint>

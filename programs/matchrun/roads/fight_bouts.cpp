@@ -1,10 +1,11 @@
 // The fight bouts road: versus with side 1 on the fencer (character 10, the
 // grid's fourth cell), whose versus moves (tools/fixture_game/
-// bout_move_rules.h) throw on the pad's A and lower it onto the ground's
-// states on A close up; side 1 throws the other fighter when it stands close, holds
-// its guard against side 2's jabs (the blocked strikes' slides), and lowers
-// itself before side 2's jabs land (the spin of a strike taken down), over
-// the bout's rounds to the versus result screen and the selection again.
+// bout_move_rules.h) throw on the pad's A from afar, lower it onto the
+// ground's states on A close up and collapse it on A behind its guard; side 1
+// throws the other fighter from afar, holds its guard against side 2's jabs
+// (the blocked strikes' slides), lowers itself before side 2's jabs land (the
+// spin of a strike taken down) and collapses once as the second round opens,
+// over the bout's rounds to the versus result screen and the selection again.
 #include <cstdint>
 
 #include "game/records/fighter_record.h"

@@ -35,6 +35,13 @@ void AddStage(FixtureGame& game) {
     game.PutMember(game::progress::kStageArchive, kCloseWallFileId, StageFile(StageModelEntry(), kCloseWallAt));
     game.Note("stage archive member " + std::to_string(kCloseWallFileId) +
               ": stage 0's file, the stage file above with its walls 2.5 units from the centre");
+    // Stage 9's file: the same stage on the spark floor.
+    game.PutMember(game::progress::kStageArchive, kSparkFloorFileId,
+                   StageFile(StageModelEntry(), kWallAt, /*sparkFloor=*/true));
+    game.Note("stage archive member " + std::to_string(kSparkFloorFileId) +
+              ": stage 9's file, the stage file above on a floor whose cells are of surface kinds " +
+              std::to_string(kSparkFloorKindA) + " and " + std::to_string(kSparkFloorKindB) +
+              " in turn, as on a chessboard (the kinds that throw sparks)");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

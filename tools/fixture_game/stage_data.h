@@ -66,6 +66,13 @@ inline constexpr int32_t kCloseWallFileId = kCloseWallFileBase + game::camera::k
 inline constexpr int32_t kCompanionStage = 11;
 inline constexpr int32_t kCompanionFileBase = kCloseWallFileBase + game::camera::kStageFileStride;
 inline constexpr int32_t kCompanionFileId = kCompanionFileBase + game::camera::kStageFileStride * kStageVariant;
+// Stage 9 is the same stage on a floor that throws sparks where a fighter
+// treads: its cells of surface kinds 9 and 11 in turn (the character-bound effects emit the two spark families there instead of
+// the surface's particles). No course draws it; its files start one stride
+// after stage 11's.
+inline constexpr int32_t kSparkFloorStage = 9;
+inline constexpr int32_t kSparkFloorFileBase = kCompanionFileBase + game::camera::kStageFileStride;
+inline constexpr int32_t kSparkFloorFileId = kSparkFloorFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -80,6 +87,17 @@ inline constexpr float kWallTop = 6.0f;
 // fields) and the walls' (plain wall).
 inline constexpr uint32_t kFloorKind = 5;
 inline constexpr uint32_t kWallKind = 0;
+// The spark floor's two kinds (stage 9), cell by cell as on a chessboard, so
+// that the fighters' start places on either side of the centre stand on
+// different kinds whichever axis their line runs along.
+inline constexpr uint32_t kSparkFloorKindA = 9;
+inline constexpr uint32_t kSparkFloorKindB = 11;
+inline uint32_t SparkFloorKind(float x, float z) {
+    // The cell's column and row counted from well below the floor's edge, so
+    // that the division rounds the same way on both sides of the centre.
+    const int cx = static_cast<int>(x / kCellSize + 100.0f), cz = static_cast<int>(z / kCellSize + 100.0f);
+    return ((cx + cz) & 1) != 0 ? kSparkFloorKindA : kSparkFloorKindB;
+}
 
 // The start entry of the stage (direction in turns, centre, radius) and the
 // fighters' separation on it.
@@ -291,11 +309,12 @@ inline Bytes StageValuesBlock() {
     PutBe32(b, 4, static_cast<uint32_t>((at - 8) / 4));
     // The stage file tables: every stage's files start at the fixture
     // stage's (a stage the fight asks for that is not ours gets our stage),
-    // one variant each.
+    // but stage 0's, stage 9's and stage 11's, one variant each.
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
-        const int32_t base = stage == kCloseWallStage   ? kCloseWallFileBase
-                             : stage == kCompanionStage ? kCompanionFileBase
-                                                        : kStageFileBase;
+        const int32_t base = stage == kCloseWallStage    ? kCloseWallFileBase
+                             : stage == kCompanionStage  ? kCompanionFileBase
+                             : stage == kSparkFloorStage ? kSparkFloorFileBase
+                                                         : kStageFileBase;
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(base >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(base);
         b[kVariantCountTableOffset + 2 * stage + 1] = 1;
@@ -339,7 +358,7 @@ inline std::optional<std::string> ReadStageValuesBlock(const uint8_t* block, siz
 // The ground grid: the floor's squares (two faces a cell and row) and the
 // walls, upright faces only the casts see, so that the height lookup never
 // stands a fighter on a wall.
-inline ground_testing::GridLayout GroundLayout(float wallAt = kWallAt) {
+inline ground_testing::GridLayout GroundLayout(float wallAt = kWallAt, bool sparkFloor = false) {
     ground_testing::GridLayout layout;
     layout.cellSize = kCellSize;
     layout.minX = -kFloorHalf;
@@ -348,7 +367,8 @@ inline ground_testing::GridLayout GroundLayout(float wallAt = kWallAt) {
     for (float z = -kFloorHalf; z <= kFloorHalf; z += kCellSize) layout.rowSplits.push_back(z);
     for (float x = -kFloorHalf; x < kFloorHalf; x += kCellSize)
         for (float z = -kFloorHalf; z < kFloorHalf; z += kCellSize)
-            ground_testing::AddSquare(layout, x, z, x + kCellSize, z + kCellSize, 0.0f, 0.0f, kFloorKind);
+            ground_testing::AddSquare(layout, x, z, x + kCellSize, z + kCellSize, 0.0f, 0.0f,
+                                      sparkFloor ? SparkFloorKind(x, z) : kFloorKind);
     auto wall = [&](float ax, float az, float bx, float bz) {
         ground_testing::Tri a{{{ax, kWallBottom, az}, {bx, kWallBottom, bz}, {bx, kWallTop, bz}}};
         ground_testing::Tri c{{{ax, kWallBottom, az}, {bx, kWallTop, bz}, {ax, kWallTop, az}}};
@@ -381,8 +401,8 @@ inline Bytes ModelEntry() {
 // every wall's plane faces the centre: the builder turns an upright face's
 // normal toward +x or +z, and the planes of the walls on those sides are
 // turned round.
-inline Bytes GroundEntry(float wallAt = kWallAt) {
-    const ground_testing::GridLayout layout = GroundLayout(wallAt);
+inline Bytes GroundEntry(float wallAt = kWallAt, bool sparkFloor = false) {
+    const ground_testing::GridLayout layout = GroundLayout(wallAt, sparkFloor);
     Bytes b = ground_testing::BuildGroundData(layout, false);
     auto le16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
     const size_t faces = 48 + 16 * size_t{le16(28)} + 64 * size_t{le16(32)};
@@ -455,10 +475,11 @@ inline Bytes EnvironmentOverrideEntry() {
 
 // The stage file: the loader's eight entries behind their offset table, each
 // on 16 bytes; `model` is the model entry (the generator's holds the floor's
-// mesh, model_meshes.cpp) and `wallAt` how far from the centre its walls stand.
-inline Bytes StageFile(Bytes model = ModelEntry(), float wallAt = kWallAt) {
+// mesh, model_meshes.cpp), `wallAt` how far from the centre its walls stand
+// and `sparkFloor` whether its floor is the spark floor of stage 9.
+inline Bytes StageFile(Bytes model = ModelEntry(), float wallAt = kWallAt, bool sparkFloor = false) {
     const std::vector<Bytes> entries = {std::move(model),
-                                        GroundEntry(wallAt),
+                                        GroundEntry(wallAt, sparkFloor),
                                         EnvironmentEntry(),
                                         EnvironmentOverrideEntry(),
                                         Bytes{},

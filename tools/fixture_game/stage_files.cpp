@@ -42,6 +42,13 @@ void AddStage(FixtureGame& game) {
     game.Note("stage archive member " + std::to_string(kCompanionFileId) +
               ": stage 11's file, the stage file above with a node 3 units along x from the centre and a second "
               "companion set whose point is that node");
+    // Stage 9's file: the same stage on the spark floor.
+    game.PutMember(game::progress::kStageArchive, kSparkFloorFileId,
+                   StageFile(StageModelEntry(), kWallAt, /*sparkFloor=*/true));
+    game.Note("stage archive member " + std::to_string(kSparkFloorFileId) +
+              ": stage 9's file, the stage file above on a floor whose cells are of surface kinds " +
+              std::to_string(kSparkFloorKindA) + " and " + std::to_string(kSparkFloorKindB) +
+              " in turn, as on a chessboard (the kinds that throw sparks)");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

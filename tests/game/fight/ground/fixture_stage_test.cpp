@@ -342,21 +342,51 @@ TEST_F(FixtureCloseWallStageTest, AFighterSteppingPastTheCloseWallsIsPutBackInsi
     }
 }
 
-// The stage file tables name stage 0's and stage 11's own files and the
-// fixture stage's for every other stage.
-TEST(FixtureStageValues, StagesZeroAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
+// The stage file tables name stage 0's, stage 9's and stage 11's own files
+// and the fixture stage's for every other stage.
+TEST(FixtureStageValues, StagesZeroNineAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
     const fixture_stage::Bytes block = fixture_stage::StageValuesBlock();
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         const size_t at = fixture_stage::kFileBaseTableOffset + 2 * static_cast<size_t>(stage);
         const int32_t base = block[at] << 8 | block[at + 1];
-        const int32_t expected = stage == fixture_stage::kCloseWallStage   ? fixture_stage::kCloseWallFileBase
-                                 : stage == fixture_stage::kCompanionStage ? fixture_stage::kCompanionFileBase
-                                                                           : fixture_stage::kStageFileBase;
+        const int32_t expected = stage == fixture_stage::kCloseWallStage    ? fixture_stage::kCloseWallFileBase
+                                 : stage == fixture_stage::kCompanionStage  ? fixture_stage::kCompanionFileBase
+                                 : stage == fixture_stage::kSparkFloorStage ? fixture_stage::kSparkFloorFileBase
+                                                                            : fixture_stage::kStageFileBase;
         EXPECT_EQ(base, expected) << "stage " << stage;
     }
     EXPECT_NE(fixture_stage::kCloseWallFileId, fixture_stage::kStageFileId);
     EXPECT_NE(fixture_stage::kCompanionFileId, fixture_stage::kStageFileId);
     EXPECT_NE(fixture_stage::kCompanionFileId, fixture_stage::kCloseWallFileId);
+    EXPECT_NE(fixture_stage::kSparkFloorFileId, fixture_stage::kStageFileId);
+    EXPECT_NE(fixture_stage::kSparkFloorFileId, fixture_stage::kCloseWallFileId);
+    EXPECT_NE(fixture_stage::kSparkFloorFileId, fixture_stage::kCompanionFileId);
+}
+
+// Stage 9's floor: the fixture stage's ground with its cells of the two spark
+// kinds in turn, so that the ground under a point reads kind 9 or 11 by its
+// cell and neighbouring cells differ; the walls are the fixture stage's.
+TEST(FixtureStageValues, TheSparkFloorsCellsAlternateBetweenTheTwoSparkKinds) {
+    const auto layout = fixture_stage::GroundLayout(fixture_stage::kWallAt, true);
+    const auto plain = fixture_stage::GroundLayout();
+    ASSERT_EQ(layout.tris.size(), plain.tris.size());
+    for (const auto& t : layout.tris) {
+        if (t.secondary) {
+            EXPECT_EQ(t.kind, fixture_stage::kWallKind);
+            continue;
+        }
+        const float cx = (t.v[0][0] + t.v[1][0] + t.v[2][0]) / 3.0f, cz = (t.v[0][2] + t.v[1][2] + t.v[2][2]) / 3.0f;
+        EXPECT_EQ(t.kind, fixture_stage::SparkFloorKind(cx, cz));
+    }
+    const struct {
+        float x, z;
+        uint32_t kind;
+    } cases[] = {
+        {0.75f, 0.0f, fixture_stage::kSparkFloorKindB},  {-0.75f, 0.0f, fixture_stage::kSparkFloorKindA},
+        {0.0f, -0.75f, fixture_stage::kSparkFloorKindA}, {-0.75f, -0.75f, fixture_stage::kSparkFloorKindB},
+        {4.5f, 0.5f, fixture_stage::kSparkFloorKindA},   {-11.0f, 11.0f, fixture_stage::kSparkFloorKindA},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fixture_stage::SparkFloorKind(c.x, c.z), c.kind) << c.x << ", " << c.z;
 }
 
 TEST(FixtureStageValues, TheBlockReadsBackIntoTheRecordsAndAForeignOneIsRefused) {

@@ -2,7 +2,8 @@
 // runs them from the game image's entry point through the game's own main
 // loop (seed 3): the time result's time lines after time attack's first
 // step (the decision state's frames while its screen task lives) and the
-// team result charts after team versus's match (the spotlight's frames), and
+// team result charts after team versus's match and the item list after the
+// team battle's whole course (the spotlight's frames), and
 // the records browser over the hub on the records road (its frames while its
 // task lives: the table panels sliding in, one after the other), the
 // hub's two galleries (the picture grid, the item list) as their roads
@@ -183,6 +184,13 @@ void BM_RoadTeamChartsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadTeamChartsFrame)->Iterations(1)->UseManualTime();
 
+// The item list of the team that won the team battle's course, in the
+// spotlight after its close, until it has counted its frames out.
+void BM_RoadTeamItemListFrame(benchmark::State& state) {
+    ScreenFrames(state, {"team-course", matchrun::ModeScreenKind::kItemList});
+}
+BENCHMARK(BM_RoadTeamItemListFrame)->Iterations(1)->UseManualTime();
+
 // The records browser over the hub, from its opening until back closes it.
 void BM_RoadRecordsBrowserFrame(benchmark::State& state) {
     ScreenFrames(state, {"records", matchrun::ModeScreenKind::kTimeResult, BrowserTask});
@@ -212,6 +220,8 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadTeamItemListFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamItemListFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadPictureGridFrame / iterations : 1 / manual_time);

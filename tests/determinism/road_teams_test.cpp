@@ -288,6 +288,30 @@ TEST_F(TeamRoad, TheComputersMembersWalkInOneAfterAnotherUntilTheTeamIsBeaten) {
 
 TEST_F(TeamRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree(A(), B()); }
 
+// ---- the team battle's whole course -----------------------------------------------------
+
+// The whole course is some 18,700 frames (five steps of three knock-outs,
+// the special bout, the spotlight with the item list screen and the name
+// entry); here it runs bounded, to the suite's frame limit: its first
+// step as the team road plays it, on into the second.
+class TeamCourseRoad : public RoadSuite {
+protected:
+    static void SetUpTestSuite() { Run("team-course"); }
+};
+
+TEST_F(TeamCourseRoad, TheFirstStepsTeamIsBeatenAndTheCourseGoesOnWithinTheBound) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_EQ(a.failure[0], '\0') << a.failure;
+    EXPECT_FALSE(a.reachedEnd) << "the course's close lies past the bound";
+    EXPECT_EQ(a.frames, kMaxFrames);
+    ASSERT_EQ(a.boutCount, 2u);
+    EXPECT_EQ(a.bouts[0].outcome, 3);
+    EXPECT_EQ(a.bouts[1].gameMode, flow::kGameModeTeam);
+}
+
+TEST_F(TeamCourseRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree(A(), B()); }
+
 // ---- the team battle lost ----------------------------------------------------------------
 
 class TeamLostRoad : public RoadSuite {

@@ -163,6 +163,43 @@ RoadPlan TeamRoad() {
     return plan;
 }
 
+// The team battle's whole course: the team road's team of three wins every
+// step's team (five steps, the last one's team the course's own), and the
+// last step's win closes the course: the preset entrance, the mode end and
+// the player spotlight with the item list screen of the team that won,
+// where the ranking's name entry (side 1's start ends it) places the result
+// in the team table; the spotlight's skip then ends the game, and the road
+// ends in the load screen after it.
+constexpr uint32_t kTeamCourseSteps = 5;
+
+RoadPlan TeamCourseRoad() {
+    RoadPlan plan = TeamRoad();
+    plan.name = "team-course";
+    plan.about =
+        "one player's team of three through the team battle's whole course: every step's team beaten, the course's "
+        "close with the item list screen in the player spotlight, the ranking's name entry and the game's end";
+    plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        PressOnInTheFight(now, pads);
+        if (now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneState15 && !road.sceneStates.empty() &&
+            (now.frame - road.sceneStates.back().frame) % kSpotlightPressEvery < kSkipHeld)
+            pads[0].buttons |= kStart;
+    };
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        if (now.sceneState != flow::kSceneStateGameEnd || road.sceneStates.empty()) return false;
+        return now.frame >= road.sceneStates.back().frame + kGameEndFrames;
+    };
+    plan.stopLine = "the load screen after the course's close";
+    plan.stopGoal = "the load screen after the team course's close";
+    plan.frameBound = 30'000;
+    plan.expect.sceneStates = {
+        flow::kSceneStateBoutOpening, flow::kSceneStateFight,          flow::kSceneStateRoundDecision,
+        flow::kSceneStateTransition,  flow::kSceneStatePresetEntrance, flow::kSceneStateModeEnd,
+        flow::kSceneState15,          flow::kSceneStateGameEnd};
+    plan.expect.bouts = kTeamCourseSteps;
+    plan.expect.resultScreens = 1;
+    return plan;
+}
+
 // The team battle lost: side 1's team of one (three presses left before the
 // size's confirm, the last held at one member) stands in every fight, and
 // the computer's first member wins on the clock; the lost team brings the
@@ -251,6 +288,7 @@ void AddRoads_team_and_time(RoadList& roads) {
     roads.Add(SurvivalRoad());
     roads.Add(TeamRoad());
     roads.Add(TeamLostRoad());
+    roads.Add(TeamCourseRoad());
     roads.Add(TeamVersusRoad());
 }
 

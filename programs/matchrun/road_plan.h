@@ -130,6 +130,10 @@ struct RoadPlan {
     // The plan's own watch of what its mode shows (the screens and records
     // the road does not follow itself), and its presses on them.
     std::function<void(RoadWatch&)> watch;
+    // The pads pulled out for the next frame, one bit a pad (bit 0 pad 0),
+    // called after the presses; an unplugged pad reads as no controller
+    // until a frame leaves its bit clear. None: both stay plugged in.
+    std::function<uint32_t(const RoadResult&, const RoadFrame&)> unplugged;
     // Where the road ends: called after each frame; true ends it there.
     // `stopLine` says where, in the road's line as it ends ("the second
     // bout's fight starts") and its failure when it does not get there ("its

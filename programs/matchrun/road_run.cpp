@@ -350,7 +350,11 @@ private:
             });
             plan_.watch(watch);
         }
-        for (int i = 0; i < 2; ++i) pads_->SetGamepad(i, pads[i]);
+        const uint32_t out = plan_.unplugged ? plan_.unplugged(result_, now) : 0u;
+        for (int i = 0; i < 2; ++i) {
+            if ((out & (1u << i)) != 0) pads_->Disconnect(i);
+            else pads_->SetGamepad(i, pads[i]);
+        }
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
             const flow::ModeControl& mode = *flow::GetModeControl();

@@ -1,7 +1,9 @@
 // The roads of the team modes, on the fixture game from the image's entry
 // point: the team battle (a player's team against the computer's teams, each
-// member walking in as the one before falls) and team versus (two players'
-// teams, the team result charts, the way back to the selection). Each road
+// member walking in as the one before falls), the team battle lost (the
+// continue refused, the team table's records roll over the pictures) and
+// team versus (two players' teams, the team result charts, the way back to
+// the selection). Each road
 // runs twice at once, one run per heap and stack fill, each in a process of
 // its own, shared by its suite's checks.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/records_tables.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "programs/matchrun/match_run.h"
@@ -79,6 +82,10 @@ struct RoadSeen {
     ChartsSeen charts;
     TeamSeen teams[2];
     int32_t gameMode = -1;
+    // The first pictures' range, when the road reached them.
+    bool pictures = false;
+    int32_t picturesFirst = -1, picturesLast = -1;
+    uint32_t picturesFrame = 0;
 };
 
 RoadSeen RunRoad(const char* name, int fill) {
@@ -140,6 +147,12 @@ RoadSeen RunRoad(const char* name, int fill) {
         for (int k = 0; k < game::fight::kTeamMembers; ++k) s.teams[side].characters[k] = f->teamMembers[k].character;
     }
     s.gameMode = road.gameMode;
+    if (!road.pictures.empty()) {
+        s.pictures = true;
+        s.picturesFirst = road.pictures[0].first;
+        s.picturesLast = road.pictures[0].last;
+        s.picturesFrame = road.pictures[0].frame;
+    }
     return s;
 }
 
@@ -274,6 +287,53 @@ TEST_F(TeamRoad, TheComputersMembersWalkInOneAfterAnotherUntilTheTeamIsBeaten) {
 }
 
 TEST_F(TeamRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree(A(), B()); }
+
+// ---- the team battle lost ----------------------------------------------------------------
+
+class TeamLostRefusedRoad : public RoadSuite {
+protected:
+    static void SetUpTestSuite() { Run("team-lost-refused"); }
+};
+
+// Side 1 takes a team of one (its presses left before the size's confirm
+// stop at one member) and stands; the computer's first member wins the
+// round on the clock, which loses the team and the bout (outcome 4).
+TEST_F(TeamLostRefusedRoad, ATeamOfOneThatStandsLosesItsOnlyRoundOnTheClock) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(a.gameMode, flow::kGameModeTeam);
+    EXPECT_EQ(Team(a, 0), (std::vector<int32_t>{fixture::kGridCharacters[0]}));
+    ASSERT_EQ(a.boutCount, 1u);
+    const BoutSeen& b = a.bouts[0];
+    EXPECT_FALSE(b.computer[0]);
+    EXPECT_TRUE(b.computer[1]);
+    EXPECT_FALSE(ComputerTeamLedBy(b.characters[1]).empty()) << "led by " << b.characters[1];
+    ASSERT_EQ(b.roundCount, 1u);
+    EXPECT_EQ(b.rounds[0], flow::kRoundResultTimeUp);
+    EXPECT_EQ(b.outcome, 4);
+}
+
+// The lost team brings the continue countdown; left to run out, it ends the
+// game (the load screen after it), and the front end hands over to the
+// pictures, whose range is the team table alone: the records roll shows
+// the team table's rows.
+TEST_F(TeamLostRefusedRoad, TheRefusedContinueEndsTheGameAndThePicturesShowTheTeamTable) {
+    const RoadSeen& a = A();
+    ASSERT_EQ(a.boutCount, 1u);
+    const uint32_t countdown = EnteredAfter(a, flow::kSceneStateCountdown, a.bouts[0].frame);
+    ASSERT_GT(countdown, 0u);
+    EXPECT_GT(EnteredAfter(a, flow::kSceneStateGameEnd, countdown), countdown);
+    std::vector<int32_t> modes = kModesIntoTheMatch;
+    modes.push_back(flow::kFlowModeFrontEnd);
+    modes.push_back(flow::kFlowModePictures);
+    EXPECT_EQ(Modes(a), modes);
+    ASSERT_TRUE(a.pictures);
+    EXPECT_EQ(a.picturesFirst, a.picturesLast);
+    EXPECT_TRUE(game::frontend::IsTeamRecordKind(a.picturesFirst)) << a.picturesFirst;
+}
+
+TEST_F(TeamLostRefusedRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree(A(), B()); }
 
 // ---- team versus --------------------------------------------------------------------------
 

@@ -97,6 +97,7 @@ void AddFighterCaptions(FixtureGame& game);  // caption_files.cpp
 void AddFightSounds(FixtureGame& game);      // fight_sounds.cpp
 void AddMusicFiles(FixtureGame& game);       // music_files.cpp
 void AddHudFiles(FixtureGame& game);         // hud_files.cpp
+void AddHudPopSprite(FixtureGame& game);     // hud_pop_sprite.cpp
 void AddOpponentData(FixtureGame& game);     // opponent_files.cpp
 void AddFightRules(FixtureGame& game);       // fight_rules.cpp
 void AddBootFiles(FixtureGame& game);        // boot_files.cpp

@@ -44,6 +44,7 @@ void AddEverything(FixtureGame& game) {
     AddFightSounds(game);
     AddMusicFiles(game);
     AddHudFiles(game);
+    AddHudPopSprite(game);
     AddOpponentData(game);
     AddBootFiles(game);
     AddGameModeMenus(game);

@@ -192,13 +192,15 @@ void AddOptionRecords(FixtureGame& game) {
     SetBe32(level, offsetof(ListRecord, index), 2);
     SetBe32(level, offsetof(ListRecord, defaultIndex), 2);
     game.PutBytes(OptionAt(kCalibrationRecord), level);
-    // The audio options: 18 the sound test's track, 19..21 the music's, the
-    // effects' and the voices' volumes (levels 0..4 starting at 2, each
-    // applied by its change routine), 22 the voice set (the game state's
-    // alternative voices word).
+    // The audio options: 18 the sound test's track (its change routine holds
+    // the record at the track that plays while the sound queue is busy), 19..21
+    // the music's, the effects' and the voices' volumes (levels 0..4 starting
+    // at 2, each applied by its change routine), 22 the voice set (the game
+    // state's alternative voices word).
     const uint32_t audioWords[4] = {0x82576058, kVolumeSettingsAddress, kVolumeSettingsAddress + 4,
                                     kVolumeSettingsAddress + 8};
-    const uint32_t apply[4] = {0, PlaceholderAddress("game::sound::ApplyMusicVolumeSetting"),
+    constexpr uint32_t kHoldTrackRecordWhileBusy = 0x82170788;
+    const uint32_t apply[4] = {kHoldTrackRecordWhileBusy, PlaceholderAddress("game::sound::ApplyMusicVolumeSetting"),
                                PlaceholderAddress("game::sound::ApplyChannel30VolumeSetting"),
                                PlaceholderAddress("game::sound::ApplyChannel29VolumeSetting")};
     const uint32_t voiceSet = ::game::flow::kGameStateAddress + offsetof(::game::flow::GameState, word15C);

@@ -163,6 +163,49 @@ RoadPlan TeamRoad() {
     return plan;
 }
 
+// The team battle lost: side 1's team of one (three presses left before the
+// size's confirm, the last held at one member) stands in every fight, and
+// the computer's first member wins on the clock; the lost team brings the
+// continue countdown, which side 1 lets run out. The game's end then shows
+// the pictures with the team table's rows on the records roll (the pictures'
+// range starts at the team table after a team course), and the road ends
+// once the roll has been up for a while.
+constexpr uint32_t kTeamLostAnnouncementPress = 240;
+constexpr uint32_t kTeamLostPictureFrames = 400;
+
+RoadPlan TeamLostRoad() {
+    RoadPlan plan = CourseRoad("team-lost-refused",
+                               "one player's team of one who stands in the team battle: the computer's member wins "
+                               "on the clock, the continue countdown runs out and the records roll shows the team "
+                               "table over the pictures",
+                               flow::kGameModeTeam);
+    plan.selection = {
+        {40, 3, 0, 0, kStickLeft}, {50, 3, 0, 0, kStickLeft}, {60, 3, 0, 0, kStickLeft},
+        {80, 1, 0, kButtonA, 0},   {100, 1, 0, kButtonA, 0},
+    };
+    plan.ownPresses = [](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
+        // The front end's hand-over may announce a slot the course made
+        // pending; a confirm passes it.
+        if (now.mode == flow::kFlowModeFrontEnd && now.inMode >= kTeamLostAnnouncementPress &&
+            now.inMode < kTeamLostAnnouncementPress + kSkipHeld)
+            pads[0].buttons = kStart;
+        if (now.mode == flow::kFlowModeMatch) pads[0] = Gamepad{};
+    };
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        return now.mode == flow::kFlowModePictures && TimesStarted(road, flow::kFlowModePictures) > 0 &&
+               now.inMode >= kTeamLostPictureFrames;
+    };
+    plan.stopLine = "the records roll shows the team table over the pictures";
+    plan.stopGoal = "the pictures after the lost team battle";
+    plan.frameBound = 10'000;
+    plan.expect.modes.push_back(flow::kFlowModeFrontEnd);
+    plan.expect.modes.push_back(flow::kFlowModePictures);
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision,
+                               flow::kSceneStateCountdown, flow::kSceneStateGameEnd};
+    plan.expect.bouts = 1;
+    return plan;
+}
+
 // Team versus (game mode 5): two players, teams of two each (side 2 joins
 // on pad 1 and chooses as side 1 does), the stage chosen on the list. In the
 // fights side 1 presses on and side 2 stands, so side 1's first member
@@ -207,6 +250,7 @@ void AddRoads_team_and_time(RoadList& roads) {
     roads.Add(TimeAttackRoad());
     roads.Add(SurvivalRoad());
     roads.Add(TeamRoad());
+    roads.Add(TeamLostRoad());
     roads.Add(TeamVersusRoad());
 }
 

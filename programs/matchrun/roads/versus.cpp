@@ -1,7 +1,11 @@
 // The versus road: two players from the title through the hub's versus entry
 // into two bouts the fight decides, the versus result screen between them.
+#include <fmt/format.h>
+
 #include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "programs/matchrun/road_plan.h"
+#include "programs/matchrun/road_run.h"
 
 namespace matchrun {
 
@@ -50,8 +54,71 @@ RoadPlan VersusRoad() {
     return plan;
 }
 
+// The versus road's first fight with side 2's controller pulled out a
+// while: from the fight's frame 120 pad 1 reads as no controller for 120
+// frames, in which the pause control holds the match and shows the notice
+// of the lost controller; plugged in again, the side's pause opens the pause
+// screen, which pad 1's start closes a while later. The road ends as the
+// first bout's round is decided.
+constexpr uint32_t kUnplugFrom = 120, kUnplugFrames = 120, kCloseAfter = 60, kCloseHeld = 2;
+
+// The frame the road's first fight started in, or 0.
+uint32_t FirstFightFrame(const RoadResult& road) {
+    for (const RoadStep& s : road.sceneStates)
+        if (s.value == flow::kSceneStateFight) return s.frame;
+    return 0;
+}
+
+RoadPlan VersusUnpluggedRoad() {
+    RoadPlan plan = VersusRoad();
+    plan.name = "versus-unplugged";
+    plan.about =
+        "versus as the versus road plays it, side 2's controller pulled out in the first fight: the lost "
+        "controller's notice while the match holds, the pause screen as it comes back and its close, up to the "
+        "first round's decision";
+    plan.unplugged = [](const RoadResult& road, const RoadFrame& now) {
+        const uint32_t fight = FirstFightFrame(road);
+        return fight != 0 && now.frame >= fight + kUnplugFrom && now.frame < fight + kUnplugFrom + kUnplugFrames ? 2u
+                                                                                                                 : 0u;
+    };
+    plan.ownPresses = [](const RoadResult& road, const RoadFrame& now, Gamepad pads[2]) {
+        const uint32_t fight = FirstFightFrame(road);
+        const uint32_t close = fight + kUnplugFrom + kUnplugFrames + kCloseAfter;
+        if (fight != 0 && now.frame >= close && now.frame < close + kCloseHeld) pads[1].buttons = kStart;
+    };
+    plan.watch = [](RoadWatch& w) {
+        if (w.now.mode != flow::kFlowModeMatch) return;
+        const int32_t state = flow::GetGameState()->sideStates[1];
+        int32_t& seen = w.memory[0];
+        if (seen == 0 && state < 0) {
+            seen = 1;
+            w.Note(fmt::format("pause: side 2's controller is out, its pause state {}", state));
+        } else if (seen == 1 && state == 1) {
+            seen = 2;
+            w.Note("pause: side 2's controller is back, its pause opens the pause screen");
+        } else if (seen == 2 && state == 0) {
+            seen = 3;
+            w.Note("pause: the pause screen closes, the fight goes on");
+        }
+    };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return TimesEntered(road, flow::kSceneStateRoundDecision) > 0;
+    };
+    plan.stopLine = "the first round is decided";
+    plan.stopGoal = "the first round's decision";
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 1;
+    plan.expect.resultScreens = 0;
+    plan.expect.notes = {"pause: side 2's controller is out", "pause: side 2's controller is back",
+                         "pause: the pause screen closes"};
+    return plan;
+}
+
 }  // namespace
 
-void AddRoads_versus(RoadList& roads) { roads.Add(VersusRoad()); }
+void AddRoads_versus(RoadList& roads) {
+    roads.Add(VersusRoad());
+    roads.Add(VersusUnpluggedRoad());
+}
 
 }  // namespace matchrun

@@ -54,12 +54,12 @@ struct RoadSeen {
     int32_t freeSlot = -1, dearSlot = -1;
 };
 
-RoadSeen RunShopRoad(int fill) {
+RoadSeen RunShopRoad(const char* name, int fill) {
     RoadSeen s;
     matchrun::RunOptions run;
     run.seed = 3;
     run.road = true;
-    run.roadName = "map-shop";
+    run.roadName = name;
     run.roadToEnd = true;
     run.frames = kMaxFrames;
     run.world.fillByte = fill;
@@ -86,12 +86,17 @@ RoadSeen RunShopRoad(int fill) {
     return s;
 }
 
+std::vector<RoadSeen> RunBothFills(const char* name) {
+    std::vector<std::function<RoadSeen()>> r;
+    for (int fill : kFills) r.push_back([name, fill] { return RunShopRoad(name, fill); });
+    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(r, 240);
+}
 const std::vector<RoadSeen>& BothFills() {
-    static const std::vector<RoadSeen> runs = [] {
-        std::vector<std::function<RoadSeen()>> r;
-        for (int fill : kFills) r.push_back([fill] { return RunShopRoad(fill); });
-        return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(r, 240);
-    }();
+    static const std::vector<RoadSeen> runs = RunBothFills("map-shop");
+    return runs;
+}
+const std::vector<RoadSeen>& BothDialogFills() {
+    static const std::vector<RoadSeen> runs = RunBothFills("map-dialog");
     return runs;
 }
 
@@ -180,6 +185,31 @@ TEST(MapShopRoad, ThePurchasePageBuysTheFreeItemAndRefusesTheDearOne) {
     EXPECT_EQ(a.funds, 0);
     EXPECT_NE(a.freeSlot, 0);
     EXPECT_EQ(a.dearSlot, 0);
+}
+
+// The dialog's last rows: each confirmed, the flow's choice word takes the
+// row's choice and the dialog stays open (sub-state 0x104 throughout); B
+// then returns to the running category menu. Both fills hash alike.
+TEST(MapDialogRoad, TheDialogsLastRowsSetTheirChoiceAndLeaveTheDialogOpen) {
+    const std::vector<RoadSeen>& runs = BothDialogFills();
+    ASSERT_EQ(runs.size(), 2u);
+    const RoadSeen& a = runs[0];
+    const RoadSeen& b = runs[1];
+    ASSERT_TRUE(a.ran && b.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_TRUE(b.reachedEnd) << b.failure;
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    EXPECT_EQ(Notes(a), Notes(b));
+    EXPECT_EQ(a.boutCount, 0u);
+    EXPECT_TRUE(NotedInOrder(
+        a, {"menu flow: category menu, sub-state 0x104", "dialog: choice 6 chosen, the dialog stays (choice word 6)",
+            "dialog: choice 7 chosen, the dialog stays (choice word 7)",
+            "dialog: choice 8 chosen, the dialog stays (choice word 8)", "menu flow: category menu, sub-state 0x105",
+            "dialog: back on the running category menu"}));
+    for (const std::string& line : Notes(a)) EXPECT_FALSE(StartsWith(line, "dialog: row ")) << line;
+    EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowCategoryMenu));
+    EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
 }
 
 }  // namespace map_shop_road_testing

@@ -120,11 +120,14 @@ void PutCategoryTable(FixtureGame& game) {
 // one that asks whether to leave the map (choice 5), then the option pages'
 // rows: the character's item page (1), the character grid (2), the purchase
 // page (3) and the name block (4); each row a call of the flow's choice
-// setter; the page takes the controlling pad's input and opens and closes at
-// once.
+// setter, and last the rows of the choices the map's flow leaves alone (6, 7
+// and 8: the dialog stays); the page takes the controlling pad's input and
+// opens and closes at once.
 constexpr uint32_t kSetChoice0 = 0x82149238, kSetChoice1 = 0x82149250, kSetChoice2 = 0x82149268,
-                   kSetChoice3 = 0x82149280, kSetChoice4 = 0x82149298, kSetChoice5 = 0x821492B0;
-constexpr uint32_t kDialogRows[] = {kSetChoice0, kSetChoice5, kSetChoice1, kSetChoice2, kSetChoice3, kSetChoice4};
+                   kSetChoice3 = 0x82149280, kSetChoice4 = 0x82149298, kSetChoice5 = 0x821492B0,
+                   kSetChoice6 = 0x821492C8, kSetChoice7 = 0x821492E0, kSetChoice8 = 0x821492F8;
+constexpr uint32_t kDialogRows[] = {kSetChoice0, kSetChoice5, kSetChoice1, kSetChoice2, kSetChoice3,
+                                    kSetChoice4, kSetChoice6, kSetChoice7, kSetChoice8};
 constexpr uint32_t kRowAvailable = 1;
 
 uint32_t DialogRows(FixtureGame& game) {
@@ -162,9 +165,10 @@ void PutDialogPages(FixtureGame& game) {
         game.PutBytes(page, d);
     }
     game.Note(
-        "image: the map's menu dialogs (pages 22 and 23, the category and the entry menu's): six rows, each a call "
+        "image: the map's menu dialogs (pages 22 and 23, the category and the entry menu's): nine rows, each a call "
         "of the flow's choice setter: back to the running menu (choice 0), leave the map (choice 5, its yes/no box), "
-        "the item page (1), the character grid (2), the purchase page (3), the name block (4)");
+        "the item page (1), the character grid (2), the purchase page (3), the name block (4), then choices 6, 7 "
+        "and 8, which leave the dialog as it is");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -52,6 +53,10 @@ struct RoadSeen {
     int32_t category = -1;
     int32_t funds = -1;
     int32_t freeSlot = -1, dearSlot = -1;
+    // The purchase list as last built: its entries' items and prices.
+    uint32_t listCount = 0;
+    int32_t listItems[4] = {-1, -1, -1, -1};
+    int32_t listPrices[4] = {-1, -1, -1, -1};
 };
 
 RoadSeen RunShopRoad(const char* name, int fill) {
@@ -83,6 +88,12 @@ RoadSeen RunShopRoad(const char* name, int fill) {
     if (profile) s.funds = profile->funds;
     s.freeSlot = game::progress::GetSlotStatus(fixture::kShopFreeSlot, 0);
     s.dearSlot = game::progress::GetSlotStatus(fixture::kShopDearSlot, 0);
+    const fe::UnlockItemList& list = *guest::GuestPtr<fe::UnlockItemList>(fe::kUnlockItemListAddress);
+    while (s.listCount < 4 && static_cast<int16_t>(list.entries[s.listCount].word0.get() >> 16) != -1) {
+        s.listItems[s.listCount] = static_cast<int16_t>(list.entries[s.listCount].word0.get() >> 16);
+        s.listPrices[s.listCount] = list.entries[s.listCount].price;
+        ++s.listCount;
+    }
     return s;
 }
 
@@ -185,6 +196,21 @@ TEST(MapShopRoad, ThePurchasePageBuysTheFreeItemAndRefusesTheDearOne) {
     EXPECT_EQ(a.funds, 0);
     EXPECT_NE(a.freeSlot, 0);
     EXPECT_EQ(a.dearSlot, 0);
+}
+
+// The price list holds the three items in their order; the character's own
+// item is priced by its owner's standing (a band's factor on its base price,
+// rounded up to a hundred), the others at their base prices.
+TEST(MapShopRoad, ThePriceListPricesTheCharactersItemByItsStanding) {
+    const RoadSeen& a = BothFills()[0];
+    ASSERT_EQ(a.listCount, 3u);
+    EXPECT_EQ(a.listItems[0], fixture::kShopFreeSlot);
+    EXPECT_EQ(a.listItems[1], fixture::kShopDearSlot);
+    EXPECT_EQ(a.listItems[2], fixture::kShopCharacterSlot);
+    EXPECT_EQ(a.listPrices[0], 0);
+    EXPECT_EQ(a.listPrices[1], fixture::kShopDearPrice);
+    EXPECT_GT(a.listPrices[2], 0);
+    EXPECT_EQ(a.listPrices[2] % 100, 0);
 }
 
 // The dialog's last rows: each confirmed, the flow's choice word takes the

@@ -8,6 +8,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -177,6 +178,7 @@ const std::vector<NamedText>& MapShopTexts() {
     static const std::vector<NamedText> texts = {
         {kShopFreeNameText, "THE SPARE GLOVES"},
         {kShopDearNameText, "THE GOLDEN BELT"},
+        {kShopCharacterNameText, "THE CORNER STOOL"},
     };
     return texts;
 }
@@ -186,11 +188,14 @@ void PutUnlockItemGroups(FixtureGame& game, uint32_t at) {
     using ::game::frontend::kEntrySize;
     using ::game::progress::UnlockEntry;
     struct ShopItem {
-        int32_t slot, price;
+        int32_t slot, price, kind;
         uint32_t text;
     };
-    constexpr ShopItem kItems[] = {{kShopFreeSlot, 0, kShopFreeNameText},
-                                   {kShopDearSlot, kShopDearPrice, kShopDearNameText}};
+    constexpr ShopItem kItems[] = {
+        {kShopFreeSlot, 0, kShopItemKind, kShopFreeNameText},
+        {kShopDearSlot, kShopDearPrice, kShopItemKind, kShopDearNameText},
+        {kShopCharacterSlot, kShopCharacterPrice, kShopCharacterItemKind, kShopCharacterNameText},
+    };
     for (const ShopItem& item : kItems) {
         game.Put32(at, static_cast<uint32_t>(item.slot) << 16);
         game.Put32(at + 4, static_cast<uint32_t>(item.price));
@@ -198,14 +203,21 @@ void PutUnlockItemGroups(FixtureGame& game, uint32_t at) {
         at += kEntrySize;
         const uint32_t entry =
             ::game::progress::kUnlockEntryTableAddress + sizeof(UnlockEntry) * static_cast<uint32_t>(item.slot);
-        game.Put16(entry + offsetof(UnlockEntry, kind), static_cast<uint16_t>(kShopItemKind));
+        game.Put16(entry + offsetof(UnlockEntry, kind), static_cast<uint16_t>(item.kind));
         game.Put32(entry + offsetof(UnlockEntry, textId), item.text);
     }
+    // The owner of the character's item (the owner table's word by item).
+    game.Put32(::game::frontend::kItemOwnerTable + 4u * static_cast<uint32_t>(kShopCharacterSlot),
+               static_cast<uint32_t>(kMapFightCharacter));
     for (uint32_t g = 0; g < kEntryGroups; ++g, at += kEntrySize) game.Put16(at, 0xFFFF);
     game.Note("image: the unlock items' list: group 0 (category 0's price list) unlock slot " +
               std::to_string(kShopFreeSlot) + " for nothing and slot " + std::to_string(kShopDearSlot) + " for " +
               std::to_string(kShopDearPrice) + ", both entries of kind " + std::to_string(kShopItemKind) +
-              " named by texts of their own; the other fifteen groups no item");
+              ", and slot " + std::to_string(kShopCharacterSlot) + " for " + std::to_string(kShopCharacterPrice) +
+              ", character " + std::to_string(kMapFightCharacter) + "'s own item (kind " +
+              std::to_string(kShopCharacterItemKind) +
+              ", priced by the character's standing), each named by a text of its own; the other fifteen groups no "
+              "item");
 }
 
 uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names) {

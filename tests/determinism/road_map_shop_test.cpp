@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -52,14 +53,18 @@ struct RoadSeen {
     int32_t category = -1;
     int32_t funds = -1;
     int32_t freeSlot = -1, dearSlot = -1;
+    // The purchase list as last built: its entries' items and prices.
+    uint32_t listCount = 0;
+    int32_t listItems[4] = {-1, -1, -1, -1};
+    int32_t listPrices[4] = {-1, -1, -1, -1};
 };
 
-RoadSeen RunShopRoad(int fill) {
+RoadSeen RunShopRoad(const char* name, int fill) {
     RoadSeen s;
     matchrun::RunOptions run;
     run.seed = 3;
     run.road = true;
-    run.roadName = "map-shop";
+    run.roadName = name;
     run.roadToEnd = true;
     run.frames = kMaxFrames;
     run.world.fillByte = fill;
@@ -83,15 +88,26 @@ RoadSeen RunShopRoad(int fill) {
     if (profile) s.funds = profile->funds;
     s.freeSlot = game::progress::GetSlotStatus(fixture::kShopFreeSlot, 0);
     s.dearSlot = game::progress::GetSlotStatus(fixture::kShopDearSlot, 0);
+    const fe::UnlockItemList& list = *guest::GuestPtr<fe::UnlockItemList>(fe::kUnlockItemListAddress);
+    while (s.listCount < 4 && static_cast<int16_t>(list.entries[s.listCount].word0.get() >> 16) != -1) {
+        s.listItems[s.listCount] = static_cast<int16_t>(list.entries[s.listCount].word0.get() >> 16);
+        s.listPrices[s.listCount] = list.entries[s.listCount].price;
+        ++s.listCount;
+    }
     return s;
 }
 
+std::vector<RoadSeen> RunBothFills(const char* name) {
+    std::vector<std::function<RoadSeen()>> r;
+    for (int fill : kFills) r.push_back([name, fill] { return RunShopRoad(name, fill); });
+    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(r, 240);
+}
 const std::vector<RoadSeen>& BothFills() {
-    static const std::vector<RoadSeen> runs = [] {
-        std::vector<std::function<RoadSeen()>> r;
-        for (int fill : kFills) r.push_back([fill] { return RunShopRoad(fill); });
-        return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(r, 240);
-    }();
+    static const std::vector<RoadSeen> runs = RunBothFills("map-shop");
+    return runs;
+}
+const std::vector<RoadSeen>& BothDialogFills() {
+    static const std::vector<RoadSeen> runs = RunBothFills("map-dialog");
     return runs;
 }
 
@@ -180,6 +196,46 @@ TEST(MapShopRoad, ThePurchasePageBuysTheFreeItemAndRefusesTheDearOne) {
     EXPECT_EQ(a.funds, 0);
     EXPECT_NE(a.freeSlot, 0);
     EXPECT_EQ(a.dearSlot, 0);
+}
+
+// The price list holds the three items in their order; the character's own
+// item is priced by its owner's standing (a band's factor on its base price,
+// rounded up to a hundred), the others at their base prices.
+TEST(MapShopRoad, ThePriceListPricesTheCharactersItemByItsStanding) {
+    const RoadSeen& a = BothFills()[0];
+    ASSERT_EQ(a.listCount, 3u);
+    EXPECT_EQ(a.listItems[0], fixture::kShopFreeSlot);
+    EXPECT_EQ(a.listItems[1], fixture::kShopDearSlot);
+    EXPECT_EQ(a.listItems[2], fixture::kShopCharacterSlot);
+    EXPECT_EQ(a.listPrices[0], 0);
+    EXPECT_EQ(a.listPrices[1], fixture::kShopDearPrice);
+    EXPECT_GT(a.listPrices[2], 0);
+    EXPECT_EQ(a.listPrices[2] % 100, 0);
+}
+
+// The dialog's last rows: each confirmed, the flow's choice word takes the
+// row's choice and the dialog stays open (sub-state 0x104 throughout); B
+// then returns to the running category menu. Both fills hash alike.
+TEST(MapDialogRoad, TheDialogsLastRowsSetTheirChoiceAndLeaveTheDialogOpen) {
+    const std::vector<RoadSeen>& runs = BothDialogFills();
+    ASSERT_EQ(runs.size(), 2u);
+    const RoadSeen& a = runs[0];
+    const RoadSeen& b = runs[1];
+    ASSERT_TRUE(a.ran && b.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_TRUE(b.reachedEnd) << b.failure;
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    EXPECT_EQ(Notes(a), Notes(b));
+    EXPECT_EQ(a.boutCount, 0u);
+    EXPECT_TRUE(NotedInOrder(
+        a, {"menu flow: category menu, sub-state 0x104", "dialog: choice 6 chosen, the dialog stays (choice word 6)",
+            "dialog: choice 7 chosen, the dialog stays (choice word 7)",
+            "dialog: choice 8 chosen, the dialog stays (choice word 8)", "menu flow: category menu, sub-state 0x105",
+            "dialog: back on the running category menu"}));
+    for (const std::string& line : Notes(a)) EXPECT_FALSE(StartsWith(line, "dialog: row ")) << line;
+    EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowCategoryMenu));
+    EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
 }
 
 }  // namespace map_shop_road_testing

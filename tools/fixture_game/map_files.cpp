@@ -8,6 +8,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/progress/unlocks/unlock_table.h"
@@ -120,11 +121,14 @@ void PutCategoryTable(FixtureGame& game) {
 // one that asks whether to leave the map (choice 5), then the option pages'
 // rows: the character's item page (1), the character grid (2), the purchase
 // page (3) and the name block (4); each row a call of the flow's choice
-// setter; the page takes the controlling pad's input and opens and closes at
-// once.
+// setter, and last the rows of the choices the map's flow leaves alone (6, 7
+// and 8: the dialog stays); the page takes the controlling pad's input and
+// opens and closes at once.
 constexpr uint32_t kSetChoice0 = 0x82149238, kSetChoice1 = 0x82149250, kSetChoice2 = 0x82149268,
-                   kSetChoice3 = 0x82149280, kSetChoice4 = 0x82149298, kSetChoice5 = 0x821492B0;
-constexpr uint32_t kDialogRows[] = {kSetChoice0, kSetChoice5, kSetChoice1, kSetChoice2, kSetChoice3, kSetChoice4};
+                   kSetChoice3 = 0x82149280, kSetChoice4 = 0x82149298, kSetChoice5 = 0x821492B0,
+                   kSetChoice6 = 0x821492C8, kSetChoice7 = 0x821492E0, kSetChoice8 = 0x821492F8;
+constexpr uint32_t kDialogRows[] = {kSetChoice0, kSetChoice5, kSetChoice1, kSetChoice2, kSetChoice3,
+                                    kSetChoice4, kSetChoice6, kSetChoice7, kSetChoice8};
 constexpr uint32_t kRowAvailable = 1;
 
 uint32_t DialogRows(FixtureGame& game) {
@@ -162,9 +166,10 @@ void PutDialogPages(FixtureGame& game) {
         game.PutBytes(page, d);
     }
     game.Note(
-        "image: the map's menu dialogs (pages 22 and 23, the category and the entry menu's): six rows, each a call "
+        "image: the map's menu dialogs (pages 22 and 23, the category and the entry menu's): nine rows, each a call "
         "of the flow's choice setter: back to the running menu (choice 0), leave the map (choice 5, its yes/no box), "
-        "the item page (1), the character grid (2), the purchase page (3), the name block (4)");
+        "the item page (1), the character grid (2), the purchase page (3), the name block (4), then choices 6, 7 "
+        "and 8, which leave the dialog as it is");
 }
 
 }  // namespace
@@ -173,6 +178,7 @@ const std::vector<NamedText>& MapShopTexts() {
     static const std::vector<NamedText> texts = {
         {kShopFreeNameText, "THE SPARE GLOVES"},
         {kShopDearNameText, "THE GOLDEN BELT"},
+        {kShopCharacterNameText, "THE CORNER STOOL"},
     };
     return texts;
 }
@@ -182,11 +188,14 @@ void PutUnlockItemGroups(FixtureGame& game, uint32_t at) {
     using ::game::frontend::kEntrySize;
     using ::game::progress::UnlockEntry;
     struct ShopItem {
-        int32_t slot, price;
+        int32_t slot, price, kind;
         uint32_t text;
     };
-    constexpr ShopItem kItems[] = {{kShopFreeSlot, 0, kShopFreeNameText},
-                                   {kShopDearSlot, kShopDearPrice, kShopDearNameText}};
+    constexpr ShopItem kItems[] = {
+        {kShopFreeSlot, 0, kShopItemKind, kShopFreeNameText},
+        {kShopDearSlot, kShopDearPrice, kShopItemKind, kShopDearNameText},
+        {kShopCharacterSlot, kShopCharacterPrice, kShopCharacterItemKind, kShopCharacterNameText},
+    };
     for (const ShopItem& item : kItems) {
         game.Put32(at, static_cast<uint32_t>(item.slot) << 16);
         game.Put32(at + 4, static_cast<uint32_t>(item.price));
@@ -194,14 +203,21 @@ void PutUnlockItemGroups(FixtureGame& game, uint32_t at) {
         at += kEntrySize;
         const uint32_t entry =
             ::game::progress::kUnlockEntryTableAddress + sizeof(UnlockEntry) * static_cast<uint32_t>(item.slot);
-        game.Put16(entry + offsetof(UnlockEntry, kind), static_cast<uint16_t>(kShopItemKind));
+        game.Put16(entry + offsetof(UnlockEntry, kind), static_cast<uint16_t>(item.kind));
         game.Put32(entry + offsetof(UnlockEntry, textId), item.text);
     }
+    // The owner of the character's item (the owner table's word by item).
+    game.Put32(::game::frontend::kItemOwnerTable + 4u * static_cast<uint32_t>(kShopCharacterSlot),
+               static_cast<uint32_t>(kMapFightCharacter));
     for (uint32_t g = 0; g < kEntryGroups; ++g, at += kEntrySize) game.Put16(at, 0xFFFF);
     game.Note("image: the unlock items' list: group 0 (category 0's price list) unlock slot " +
               std::to_string(kShopFreeSlot) + " for nothing and slot " + std::to_string(kShopDearSlot) + " for " +
               std::to_string(kShopDearPrice) + ", both entries of kind " + std::to_string(kShopItemKind) +
-              " named by texts of their own; the other fifteen groups no item");
+              ", and slot " + std::to_string(kShopCharacterSlot) + " for " + std::to_string(kShopCharacterPrice) +
+              ", character " + std::to_string(kMapFightCharacter) + "'s own item (kind " +
+              std::to_string(kShopCharacterItemKind) +
+              ", priced by the character's standing), each named by a text of its own; the other fifteen groups no "
+              "item");
 }
 
 uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names) {

@@ -41,6 +41,12 @@ inline constexpr int32_t kShopFreeSlot = 84, kShopDearSlot = 85;
 inline constexpr int32_t kShopItemKind = 1;
 inline constexpr int32_t kShopDearPrice = 90000;
 inline constexpr uint32_t kShopFreeNameText = 0x050000F4, kShopDearNameText = 0x050000F5;
+// The price list's third item: a character's own item (kind 2), its owner the
+// map fight's character, so the list prices it by the character's standing.
+inline constexpr int32_t kShopCharacterSlot = 86;
+inline constexpr int32_t kShopCharacterItemKind = 2;
+inline constexpr int32_t kShopCharacterPrice = 500;
+inline constexpr uint32_t kShopCharacterNameText = 0x050000F6;
 const std::vector<NamedText>& MapShopTexts();
 // The unlock items' list from `at` (sixteen groups, each ended by the item
 // -1): group 0 the price list above, the others empty.

@@ -232,8 +232,108 @@ RoadPlan MapShopRoad() {
     return plan;
 }
 
+// ---- the dialog's rows that leave it as it is ----
+
+// The dialog's last rows (choices 6, 7 and 8), which the map's flow leaves
+// alone: each confirmed in turn, the dialog stays.
+constexpr int32_t kStayRows[] = {6, 7, 8};
+constexpr int32_t kStayRowCount = static_cast<int32_t>(std::size(kStayRows));
+// Frames the dialog is watched after a confirm before the next row.
+constexpr int32_t kStayFrames = 20;
+
+enum StayPhase : int32_t {
+    kStayToMenu = 0,  // until the category menu runs
+    kStayOpen,        // start on the running menu until the dialog runs
+    kStayToRow,       // down in the dialog to the next row, then A
+    kStayWatch,       // the confirm made: the dialog must stay
+    kStayBack,        // B: until the menu runs again
+    kStayDone,
+};
+
+void WatchTheStayRows(RoadWatch& w) {
+    if (w.now.mode != flow::kFlowModeSettings) return;
+    const fe::FrontEndState& s = *fe::FrontEndStateBlock();
+    NoteFlow(w, s);
+    const uint32_t state = s.menuState, sub = s.subState;
+    const bool menuRuns = state == fe::kFlowCategoryMenu && sub == fe::kSubRunning;
+    int32_t& phase = w.memory[kPhase];
+    int32_t& step = w.memory[kStep];
+    switch (phase) {
+        case kStayToMenu:
+            if (menuRuns) phase = kStayOpen;
+            break;
+        case kStayOpen:
+            if (state == fe::kFlowCategoryMenu && sub == fe::kSubDialog) phase = kStayToRow;
+            else if (menuRuns) Press(w, kStart);
+            break;
+        case kStayToRow: {
+            if (sub != fe::kSubDialog) break;
+            const int32_t row = kStayRows[step];
+            const int32_t cursor = TopCursor();
+            if (cursor < 0) break;
+            if (Press(w, cursor == row ? kButtonA : (cursor < row ? kDpadDown : kDpadUp)) && cursor == row) {
+                w.memory[kPageFrames] = 0;
+                phase = kStayWatch;
+            }
+            break;
+        }
+        case kStayWatch:
+            if (sub != fe::kSubDialog) {
+                w.Note(fmt::format("dialog: row {} left the dialog (sub-state {:#x})", kStayRows[step], sub));
+                phase = kStayDone;
+                break;
+            }
+            if (++w.memory[kPageFrames] < kStayFrames) break;
+            w.Note(fmt::format("dialog: choice {} chosen, the dialog stays (choice word {})", kStayRows[step],
+                               static_cast<int32_t>(s.choice)));
+            phase = ++step < kStayRowCount ? kStayToRow : kStayBack;
+            break;
+        case kStayBack:
+            if (menuRuns) {
+                w.Note("dialog: back on the running category menu");
+                phase = kStayDone;
+            } else if (sub == fe::kSubDialog) {
+                Press(w, kButtonB);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+RoadPlan MapDialogRoad() {
+    RoadPlan plan;
+    plan.name = "map-dialog";
+    plan.about =
+        "the map's menu dialog: the map's menu flow runs its category menu, whose dialog's last rows (choices 6, 7 "
+        "and 8) are each confirmed and leave the dialog as it is; B then returns to the running menu";
+    plan.gameMode = flow::kGameModeMap;
+    plan.gameModeArgument = 1;
+    plan.screens = {
+        {flow::kFlowModeTitle, {kBack}},
+        {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeMap)},
+    };
+    plan.match = MatchPads::kPeoplesSides;
+    plan.watch = WatchTheStayRows;
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "dialog: back on the running category menu") || Noted(road, "dialog: row ");
+    };
+    plan.stopLine = "the category menu runs again after the dialog's last rows";
+    plan.stopGoal = "the category menu after the dialog's last rows";
+    plan.frameBound = 2'000;
+    plan.expect.modes = {flow::kFlowModeFrontEndEntry, flow::kFlowModeSystemHub, flow::kFlowModeSettings};
+    plan.expect.notes = {"dialog: choice 6 chosen, the dialog stays (choice word 6)",
+                         "dialog: choice 7 chosen, the dialog stays (choice word 7)",
+                         "dialog: choice 8 chosen, the dialog stays (choice word 8)",
+                         "dialog: back on the running category menu"};
+    return plan;
+}
+
 }  // namespace
 
-void AddRoads_map_shop(RoadList& roads) { roads.Add(MapShopRoad()); }
+void AddRoads_map_shop(RoadList& roads) {
+    roads.Add(MapShopRoad());
+    roads.Add(MapDialogRoad());
+}
 
 }  // namespace matchrun

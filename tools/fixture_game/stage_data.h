@@ -60,6 +60,14 @@ inline constexpr int32_t kStageFileId = kStageFileBase + game::camera::kStageFil
 inline constexpr int32_t kCloseWallStage = 0;
 inline constexpr int32_t kCloseWallFileBase = kStageFileBase + game::camera::kStageFileStride;
 inline constexpr int32_t kCloseWallFileId = kCloseWallFileBase + game::camera::kStageFileStride * kStageVariant;
+// The lit stage is the fixture stage with its flickering and its wandering
+// light animated as well (light_files.h): their animations draw from the
+// game's shared random generators every frame, so no course fights there
+// (no character's home stage is it) and only the lit-stage road chooses it.
+// Its files start one stride after stage 0's.
+inline constexpr int32_t kLitStage = 10;
+inline constexpr int32_t kLitFileBase = kCloseWallFileBase + game::camera::kStageFileStride;
+inline constexpr int32_t kLitFileId = kLitFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -287,7 +295,8 @@ inline Bytes StageValuesBlock() {
     // stage's (a stage the fight asks for that is not ours gets our stage),
     // one variant each.
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
-        const int32_t base = stage == kCloseWallStage ? kCloseWallFileBase : kStageFileBase;
+        const int32_t base =
+            stage == kCloseWallStage ? kCloseWallFileBase : (stage == kLitStage ? kLitFileBase : kStageFileBase);
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(base >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(base);
         b[kVariantCountTableOffset + 2 * stage + 1] = 1;
@@ -398,7 +407,7 @@ inline Bytes GroundEntry(float wallAt = kWallAt) {
 // The environment record: a steady light at full level and a turned light,
 // then the further lights of light_files.h, a distance cue from 30 to 120
 // units in a grey-blue.
-inline Bytes EnvironmentEntry() {
+inline Bytes EnvironmentEntry(bool animateAll = false) {
     using game::render::EnvironmentItem;
     using game::render::EnvironmentRecord;
     Bytes b(game::render::kEnvironmentRecordSize, 0);
@@ -429,7 +438,8 @@ inline Bytes EnvironmentEntry() {
     const float above[3] = {0.0f, 20.0f, 0.0f}, side[3] = {-15.0f, 10.0f, 5.0f};
     item(0, "steady", 1, 0.0f, 0.0f, cool, above);  // a steady light at full level
     item(1, "key", 0, 0.125f, 0.375f, warm, side);  // a light turned by its two angles
-    b[offsetof(EnvironmentRecord, itemCount)] = static_cast<uint8_t>(2 + PutStageMovingLights(b, 2));  // light_files.h
+    b[offsetof(EnvironmentRecord, itemCount)] =
+        static_cast<uint8_t>(2 + PutStageMovingLights(b, 2, animateAll));  // light_files.h
     const float colourValues[3] = {1.0f, 1.0f, 1.0f};
     for (int k = 0; k < 3; ++k) PutBeFloat(b, offsetof(EnvironmentRecord, colourValues) + 4 * k, colourValues[k]);
     return b;
@@ -447,11 +457,12 @@ inline Bytes EnvironmentOverrideEntry() {
 
 // The stage file: the loader's eight entries behind their offset table, each
 // on 16 bytes; `model` is the model entry (the generator's holds the floor's
-// mesh, model_meshes.cpp) and `wallAt` how far from the centre its walls stand.
-inline Bytes StageFile(Bytes model = ModelEntry(), float wallAt = kWallAt) {
+// mesh, model_meshes.cpp), `wallAt` how far from the centre its walls stand
+// and `animateAll` whether all its moving lights are animated (the lit stage's).
+inline Bytes StageFile(Bytes model = ModelEntry(), float wallAt = kWallAt, bool animateAll = false) {
     const std::vector<Bytes> entries = {std::move(model),
                                         GroundEntry(wallAt),
-                                        EnvironmentEntry(),
+                                        EnvironmentEntry(animateAll),
                                         EnvironmentOverrideEntry(),
                                         Bytes{},
                                         Bytes{},

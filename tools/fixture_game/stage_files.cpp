@@ -35,6 +35,10 @@ void AddStage(FixtureGame& game) {
     game.PutMember(game::progress::kStageArchive, kCloseWallFileId, StageFile(StageModelEntry(), kCloseWallAt));
     game.Note("stage archive member " + std::to_string(kCloseWallFileId) +
               ": stage 0's file, the stage file above with its walls 2.5 units from the centre");
+    // The lit stage's file: the same stage with all its moving lights animated.
+    game.PutMember(game::progress::kStageArchive, kLitFileId, StageFile(StageModelEntry(), kWallAt, true));
+    game.Note("stage archive member " + std::to_string(kLitFileId) + ": stage " + std::to_string(kLitStage) +
+              "'s file, the stage file above with its flickering and its wandering light animated as well");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

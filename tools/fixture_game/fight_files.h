@@ -359,6 +359,27 @@ inline Bytes TextureImage(uint32_t width, uint32_t height, uint32_t argb) {
     return b;
 }
 
+// The same texture as an image block of the compressed form: the letters
+// MCT, the payload's size at +8, then from +16 the payload the platform's
+// compressed-texture routines read: its descriptor (the letters MCT1, the
+// width, height, level count and format) and the texels of its one level as
+// the header form holds them.
+inline Bytes MctTextureImage(uint32_t width, uint32_t height, uint32_t argb) {
+    const Bytes plain = TextureImage(width, height, argb);
+    const uint32_t texels = static_cast<uint32_t>(plain.size()) - d3d::kTextureHeaderSize;
+    constexpr uint32_t kPrefix = 16, kDescriptor = 20;
+    Bytes b(kPrefix + kDescriptor + texels, 0);
+    b[0] = 'M', b[1] = 'C', b[2] = 'T';
+    SetBe32(b, 8, kDescriptor + texels);
+    b[kPrefix] = 'M', b[kPrefix + 1] = 'C', b[kPrefix + 2] = 'T', b[kPrefix + 3] = '1';
+    SetBe32(b, kPrefix + 4, width);
+    SetBe32(b, kPrefix + 8, height);
+    SetBe32(b, kPrefix + 12, 1);
+    SetBe32(b, kPrefix + 16, kTextureFormatColour);
+    std::copy(plain.begin() + d3d::kTextureHeaderSize, plain.end(), b.begin() + kPrefix + kDescriptor);
+    return b;
+}
+
 // A texture of the HUD's set by its number: the pieces the HUD sizes from
 // their texture get a size of their own, every other number a small square.
 struct HudTexture {

@@ -7,7 +7,8 @@
 // waver every frame: an animation draws from the game's shared random
 // generators each frame, so every animated light changes the computer's play,
 // and with the flickering and the wandering light animated too the arcade
-// course's special bout goes to the computer.
+// course's special bout goes to the computer. One stage no course fights on,
+// the lit stage (stage_data.h), animates those two as well.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,10 @@
 namespace fixture {
 
 // Writes the moving lights into the record `b` from item `first` on and
-// answers how many it wrote.
-inline uint32_t PutStageMovingLights(Bytes& b, uint32_t first) {
+// answers how many it wrote. With `animateAll` the flickering and the
+// wandering light are animated too (the lit stage's record, which only the
+// lit-stage road fights on).
+inline uint32_t PutStageMovingLights(Bytes& b, uint32_t first, bool animateAll = false) {
     using game::render::EnvironmentItem;
     using game::render::EnvironmentRecord;
     struct Light {
@@ -61,7 +64,8 @@ inline uint32_t PutStageMovingLights(Bytes& b, uint32_t first) {
         putFloat(at + offsetof(EnvironmentItem, v) + 12, 1.0f);
         put32(at + offsetof(EnvironmentItem, layerMask), kFighterSets);
         b[at + offsetof(EnvironmentItem, kind)] = l.kind;
-        b[at + offsetof(EnvironmentItem, byteA)] = l.animation;
+        const bool alsoAnimated = animateAll && (l.kind == 2 || l.kind == 8);
+        b[at + offsetof(EnvironmentItem, byteA)] = alsoAnimated ? uint8_t{1} : l.animation;
         for (int k = 0; k < 3; ++k) putFloat(at + offsetof(EnvironmentItem, w) + 4 * k, l.position[k]);
         putFloat(at + offsetof(EnvironmentItem, valueF), l.valueF);
         put32(at + offsetof(EnvironmentItem, orderWord), l.orderWord);

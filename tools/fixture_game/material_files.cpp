@@ -104,8 +104,9 @@ void AddMaterialFiles(FixtureGame& game) {
     game.Note("the start-up resource file's shader sets (entries 2 and 3): vertex shaders " + vertex +
               "; pixel shaders " + pixel +
               "; the quad's vertex shader declares each semantic but the samplers' and the fixed parameters, its "
-              "pixel shader each semantic (the texture ones as samplers), both without the textures' byte (16) and "
-              "the shadow set-up's scaled vector (24); the batches' shaders a transform, a colour and the texture");
+              "pixel shader each semantic (the texture ones as samplers) and the fixed parameters, both without the "
+              "textures' byte (16) and the shadow set-up's scaled vector (24); the batches' shaders a transform, a "
+              "colour and the texture");
 }
 
 }  // namespace fixture

@@ -100,7 +100,9 @@ inline std::vector<Constant> VertexConstants() {
 }
 
 // A pixel shader's: every semantic but those left out, the samplers' in sampler slots 0..15 by
-// turn, the others as pixel constants.
+// turn, the others as pixel constants, then the fixed parameters' names as
+// pixel constants too (a name no semantic matches keeps its default handler,
+// which uploads the parameter's own values).
 inline std::vector<Constant> PixelConstants() {
     std::vector<Constant> out;
     uint32_t reg = 0, sampler = 0;
@@ -113,6 +115,10 @@ inline std::vector<Constant> PixelConstants() {
             out.push_back({"$" + FixtureSemanticName(s), 1, reg, 3});
             reg += 3;
         }
+    }
+    for (uint32_t f = 0; f < kFixedParamCount; ++f) {
+        out.push_back({"$" + FixtureFixedParamName(f), 1, reg, 1});
+        reg += 1;
     }
     return out;
 }

@@ -35,6 +35,7 @@ struct MeshBox {
     bool castsShadow = true;  // drawn into the shadow map too (the stage's floor only receives)
     bool strip = false;       // one draw group, a triangle strip over the corners (kBoxStrip)
     uint32_t blend = 0;       // the blend kind: 0 opaque, 1 alpha blended, 2 added
+    bool packed = false;      // stored packed: three floats a position, expanded to four as the model builds
 };
 
 // Big-endian words and floats for a mesh's data area.
@@ -60,6 +61,8 @@ constexpr uint32_t kMeshDataOffset = 320;
 constexpr uint32_t kMeshKind = 1, kListMode = 0, kStripMode = 1, kPositionsOnly = 0x1, kGroupStride = 24;
 // The vertex format's blend weights and blend indices.
 constexpr uint32_t kBlendWeights = 0x80, kBlendIndices = 0x100;
+// The vertex format's packed bit: the record's vertices are stored packed.
+constexpr uint32_t kPackedVertices = 0x400;
 // The vertex component type codes the record names (positions and the
 // rest as the storage's defaults hold them).
 constexpr uint32_t kTypeCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
@@ -116,9 +119,13 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     // second.
     const bool skinned = form == MeshForm::kPlain && box.bones.size() == 2;
     if (skinned) r.Word(64, kPositionsOnly | kBlendWeights | kBlendIndices);
+    // A packed plain box (this layout's packed positions are three floats)
+    // is expanded into the storage's four as the model builds.
+    const bool packed = form == MeshForm::kPlain && box.packed;
+    if (packed) r.Word(64, kPositionsOnly | kPackedVertices);
     DataBytes vertices;
     for (uint32_t k = 0; k < 8; ++k) {
-        for (uint32_t axis = 0; axis < 4; ++axis) {
+        for (uint32_t axis = 0; axis < (packed ? 3u : 4u); ++axis) {
             const float v = axis == 3 ? 1.0f : box.centre[axis] + ((k >> axis) & 1 ? box.half[axis] : -box.half[axis]);
             if (half) vertices.U16(HalfBits(v));
             else vertices.F32(v);
@@ -289,7 +296,7 @@ const std::vector<MeshBox>& BodyMeshBoxes() {
         {"hands", 8, {0.05f, 0.04f, 0.04f}, {0.04f, 0.0f, 0.0f}, 12},
         {"arm_l", 6, {0.2f, 0.05f, 0.05f}, {0.2f, 0.0f, 0.0f}, -1, {6, 7}},
         {"foot_l", 15, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
-        {"foot_r", 19, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}},
+        {"foot_r", 19, {0.08f, 0.04f, 0.05f}, {0.05f, 0.0f, 0.0f}, -1, {}, true, false, 0, true},
     };
     return boxes;
 }
@@ -437,7 +444,7 @@ void AddModelMeshes(PmdFile& file, MeshedModel model) {
 Bytes ModelTexturePackage(MeshedModel model) {
     namespace par = ::game::render::device_testing;
     if (model != MeshedModel::kBody) return par::BuildParFile({});
-    return par::BuildParFile({{"skin.tex", 0, TextureImage(4, 4, 0xFFC08060)}});
+    return par::BuildParFile({{"skin.tex", 0, MctTextureImage(4, 4, 0xFFC08060)}});
 }
 
 void AddInstanceParts(Bytes& description) {

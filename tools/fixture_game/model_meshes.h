@@ -29,8 +29,9 @@ enum class MeshedModel {
 // its eight corners (positions only), twelve triangles of 16-bit indices in
 // two draw groups of material 0 as triangle lists (or one triangle strip),
 // its bounds and a binding to its node (a body's hands share one box bound
-// to both hands, and its left arm's box is skinned by the upper arm and the
-// forearm; a prop's two small tags hang on two nodes added under the prop's
+// to both hands, its left arm's box is skinned by the upper arm and the
+// forearm, and its right foot's box is stored packed, three floats a
+// corner; a prop's two small tags hang on two nodes added under the prop's
 // own, one facing the view, one turning about the vertical axis, the second
 // drawn as a strip, each with a blended glow); the material section with the
 // one material every group names (the body's textured: its texture and a
@@ -42,7 +43,7 @@ enum class MeshedModel {
 void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model);
 
 // A model's texture package: the body's holds its texture's image (4 x 4,
-// one colour), the others none.
+// one colour, in the compressed-texture form), the others none.
 Bytes ModelTexturePackage(MeshedModel model);
 
 // Adds to a body's instance description (version 6, its sections up to the

@@ -73,6 +73,14 @@ inline constexpr int32_t kCompanionFileId = kCompanionFileBase + game::camera::k
 inline constexpr int32_t kSparkFloorStage = 9;
 inline constexpr int32_t kSparkFloorFileBase = kCompanionFileBase + game::camera::kStageFileStride;
 inline constexpr int32_t kSparkFloorFileId = kSparkFloorFileBase + game::camera::kStageFileStride * kStageVariant;
+// The lit stage is the fixture stage with its flickering and its wandering
+// light animated as well (light_files.h): their animations draw from the
+// game's shared random generators every frame, so no course fights there
+// (no character's home stage is it) and only the lit-stage road chooses it.
+// Its files start one stride after stage 9's.
+inline constexpr int32_t kLitStage = 10;
+inline constexpr int32_t kLitFileBase = kSparkFloorFileBase + game::camera::kStageFileStride;
+inline constexpr int32_t kLitFileId = kLitFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -309,11 +317,12 @@ inline Bytes StageValuesBlock() {
     PutBe32(b, 4, static_cast<uint32_t>((at - 8) / 4));
     // The stage file tables: every stage's files start at the fixture
     // stage's (a stage the fight asks for that is not ours gets our stage),
-    // but stage 0's, stage 9's and stage 11's, one variant each.
+    // but stage 0's, stage 9's, stage 10's and stage 11's, one variant each.
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         const int32_t base = stage == kCloseWallStage    ? kCloseWallFileBase
                              : stage == kCompanionStage  ? kCompanionFileBase
                              : stage == kSparkFloorStage ? kSparkFloorFileBase
+                             : stage == kLitStage        ? kLitFileBase
                                                          : kStageFileBase;
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(base >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(base);
@@ -426,7 +435,7 @@ inline Bytes GroundEntry(float wallAt = kWallAt, bool sparkFloor = false) {
 // The environment record: a steady light at full level and a turned light,
 // then the further lights of light_files.h, a distance cue from 30 to 120
 // units in a grey-blue.
-inline Bytes EnvironmentEntry() {
+inline Bytes EnvironmentEntry(bool animateAll = false) {
     using game::render::EnvironmentItem;
     using game::render::EnvironmentRecord;
     Bytes b(game::render::kEnvironmentRecordSize, 0);
@@ -457,7 +466,8 @@ inline Bytes EnvironmentEntry() {
     const float above[3] = {0.0f, 20.0f, 0.0f}, side[3] = {-15.0f, 10.0f, 5.0f};
     item(0, "steady", 1, 0.0f, 0.0f, cool, above);  // a steady light at full level
     item(1, "key", 0, 0.125f, 0.375f, warm, side);  // a light turned by its two angles
-    b[offsetof(EnvironmentRecord, itemCount)] = static_cast<uint8_t>(2 + PutStageMovingLights(b, 2));  // light_files.h
+    b[offsetof(EnvironmentRecord, itemCount)] =
+        static_cast<uint8_t>(2 + PutStageMovingLights(b, 2, animateAll));  // light_files.h
     const float colourValues[3] = {1.0f, 1.0f, 1.0f};
     for (int k = 0; k < 3; ++k) PutBeFloat(b, offsetof(EnvironmentRecord, colourValues) + 4 * k, colourValues[k]);
     return b;
@@ -476,11 +486,13 @@ inline Bytes EnvironmentOverrideEntry() {
 // The stage file: the loader's eight entries behind their offset table, each
 // on 16 bytes; `model` is the model entry (the generator's holds the floor's
 // mesh, model_meshes.cpp), `wallAt` how far from the centre its walls stand
-// and `sparkFloor` whether its floor is the spark floor of stage 9.
-inline Bytes StageFile(Bytes model = ModelEntry(), float wallAt = kWallAt, bool sparkFloor = false) {
+// and `sparkFloor` whether its floor is the spark floor of stage 9, and
+// `animateAll` whether all its moving lights are animated (the lit stage's).
+inline Bytes StageFile(Bytes model = ModelEntry(), float wallAt = kWallAt, bool sparkFloor = false,
+                       bool animateAll = false) {
     const std::vector<Bytes> entries = {std::move(model),
                                         GroundEntry(wallAt, sparkFloor),
-                                        EnvironmentEntry(),
+                                        EnvironmentEntry(animateAll),
                                         EnvironmentOverrideEntry(),
                                         Bytes{},
                                         Bytes{},

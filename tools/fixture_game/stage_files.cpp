@@ -49,6 +49,10 @@ void AddStage(FixtureGame& game) {
               ": stage 9's file, the stage file above on a floor whose cells are of surface kinds " +
               std::to_string(kSparkFloorKindA) + " and " + std::to_string(kSparkFloorKindB) +
               " in turn, as on a chessboard (the kinds that throw sparks)");
+    // The lit stage's file: the same stage with all its moving lights animated.
+    game.PutMember(game::progress::kStageArchive, kLitFileId, StageFile(StageModelEntry(), kWallAt, false, true));
+    game.Note("stage archive member " + std::to_string(kLitFileId) + ": stage " + std::to_string(kLitStage) +
+              "'s file, the stage file above with its flickering and its wandering light animated as well");
 
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through

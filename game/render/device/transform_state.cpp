@@ -56,7 +56,7 @@ Mat44 Identity() {
 // view is stale.
 void RebuildView(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
-    Store(t.slots[1], native::LookAt(Vec3Of(t.eye), Vec3Of(t.target), Vec3Of(t.up), true));
+    BuildLookAtRH(GuestPtr<Matrix44>(At(&t.slots[1])), Vec3Ptr(At(t.eye)), Vec3Ptr(At(t.target)), Vec3Ptr(At(t.up)));
     MarkView();
     t.identity[1] = 0;
     t.changeWord = t.changeWord & ~kViewStale;
@@ -64,7 +64,7 @@ void RebuildView(GuestPtr<RenderDeviceWrapper> wrapper) {
 
 void RebuildProjection(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
-    Store(t.slots[2], native::PerspectiveFovRH(t.fov, t.aspect, t.nearZ, t.farZ));
+    BuildPerspectiveFovRH(GuestPtr<Matrix44>(At(&t.slots[2])), t.fov, t.aspect, t.nearZ, t.farZ);
     MarkProjection();
     t.identity[2] = 0;
     t.changeWord = t.changeWord & ~kProjectionStale;
@@ -78,15 +78,16 @@ void ClearTranslationRow(Mat44& m) {
     m.m[3][3] = LoadFloat(kOneAddress);
 }
 
-// Rotation about y by the yaw of the horizontal direction (x, z); the
-// identity when x is 0 or not a number.
-Mat44 YawMatrix(float x, float z) {
+// Writes the rotation about y by the yaw of the horizontal direction (x, z)
+// into `out`; the identity when x is 0 or not a number.
+void StoreYawMatrix(Matrix44& out, float x, float z) {
     float cy = LoadFloat(kFacingYawOffsetAddress);
     float q = z / x;
     float a = static_cast<float>(std::atan(static_cast<double>(q)));
-    if (x > 0.0f) return native::RotationY(-a - cy);
-    if (x < 0.0f) return native::RotationY(cy - a);
-    return Identity();
+    GuestPtr<Matrix44> m(At(&out));
+    if (x > 0.0f) Mat44SetRotationY(m, -a - cy);
+    else if (x < 0.0f) Mat44SetRotationY(m, cy - a);
+    else Store(out, Identity());
 }
 
 // The light record of the shadow light, or null for an index outside the
@@ -237,8 +238,9 @@ void BuildCameraFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
         z = t.target[2] - t.eye[2];
     }
     ClearTranslationRow(facing);
-    Store(t.cameraFacing, native::Transpose(facing));
-    Store(t.cameraYaw, YawMatrix(x, z));
+    Store(t.cameraFacing, facing);
+    Mat44Transpose(GuestPtr<Matrix44>(At(&t.cameraFacing)), GuestPtr<Matrix44>(At(&t.cameraFacing)));
+    StoreYawMatrix(t.cameraYaw, x, z);
 }
 GUEST_ROUTINE(BuildCameraFacingMatrices);
 
@@ -258,15 +260,17 @@ void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     Vec4 up{LoadFloat(kZeroAddress), LoadFloat(kOneAddress), LoadFloat(kZeroAddress), 0.0f};
     Mat44 facing = native::LookAt(p, target, up, true);
     ClearTranslationRow(facing);
-    facing = native::Transpose(facing);
+    Store(t.lightFacing, facing);
+    const GuestPtr<Matrix44> out(At(&t.lightFacing));
+    Mat44Transpose(out, out);
     float o = t.lightFacingOffset;
     if (!(o == 0.0f)) {
-        float v[3] = {o * d.x, o * d.y, o * d.z};
-        for (auto& row : facing.m)
-            for (int k = 0; k < 3; ++k) row[k] = Fmadd(v[k], row[3], row[k]);
+        GuestStackFrame frame(16);
+        const Vec3Ptr v(frame.Take(16, 16));
+        native::Store3(v.Address(), {o * d.x, o * d.y, o * d.z, 0.0f});
+        Mat44PostTranslate(out, out, v);
     }
-    Store(t.lightFacing, facing);
-    Store(t.lightYaw, YawMatrix(d.x, d.z));
+    StoreYawMatrix(t.lightYaw, d.x, d.z);
 }
 GUEST_ROUTINE(BuildLightFacingMatrices);
 
@@ -366,9 +370,10 @@ GUEST_ROUTINE(BuildFrustumPlanes);
 
 void RebuildCameraTransforms(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
-    Store(t.slots[1], native::LookAt(Vec3Of(t.eye), Vec3Of(t.target), Vec3Of(t.up), true));
+    BuildLookAtRH(GuestPtr<Matrix44>(At(&t.slots[1])), Vec3Ptr(At(t.eye)), Vec3Ptr(At(t.target)), Vec3Ptr(At(t.up)));
     t.identity[1] = 0;
-    if (t.identity[2] == 0) Store(t.slots[2], native::PerspectiveFovRH(t.fov, t.aspect, t.nearZ, t.farZ));
+    if (t.identity[2] == 0)
+        BuildPerspectiveFovRH(GuestPtr<Matrix44>(At(&t.slots[2])), t.fov, t.aspect, t.nearZ, t.farZ);
     BuildFrustumPlanes(wrapper);
     BuildCameraFacingMatrices(wrapper);
     GuestPtr<ShaderParamState> sp = ShaderParams();

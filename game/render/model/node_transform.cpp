@@ -125,7 +125,8 @@ void UpdateNodeLocalMatrix(GuestPtr<SceneNode> node, uint32_t changed) {
     }
     if (flags & kNodeRotationDirty) {
         flags &= ~kNodeRotationDirty;
-        Store(n.rotationMatrix, QuatMatrix(Load(n.quaternion)));
+        NodeMat44FromQuat(GuestPtr<Matrix44>(guest::GuestAddressOf(&n.rotationMatrix)),
+                          GuestPtr<Float4>(guest::GuestAddressOf(&n.quaternion)));
         recompose = true;
     }
     if (flags & kNodeScaleDirty) {

@@ -4,8 +4,10 @@
 
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "game/render/lights/light_records.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "tools/fixture_game/stage_data.h"
 
 namespace matchrun {
 
@@ -114,11 +116,66 @@ RoadPlan VersusUnpluggedRoad() {
     return plan;
 }
 
+// The lit stage: a versus bout on the stage whose flickering and wandering
+// lights are animated as well as the one that follows the camera (their
+// animations draw from the shared random generators every frame, which is
+// why no other road fights there). Side 2 pages the stage list on to it.
+RoadPlan LitStageRoad() {
+    RoadPlan plan = VersusRoad();
+    plan.name = "lit-stage";
+    plan.about =
+        "a versus bout on the lit stage, all of whose moving lights are animated: up to 300 frames into its second "
+        "round";
+    plan.selection.resize(4);
+    uint32_t frame = 190;
+    for (int32_t page = 0; page < fixture::stage::kLitStage; ++page, frame += 12)
+        plan.selection.push_back({frame, 1, 1, kDpadDown, 0});
+    plan.selection.push_back({frame + 60, 1, 1, kButtonA, 0});
+    plan.watch = [](RoadWatch& w) {
+        if (w.road.bouts.empty()) return;
+        if (w.memory[0] == 0) {
+            w.memory[0] = 1;
+            w.Note(fmt::format("lit stage: the bout is fought on stage {}", w.road.bouts.front().stage));
+        }
+        if (w.memory[1] != 0 || w.now.sceneState != flow::kSceneStateFight) return;
+        // The stage's lights with an animation task, by kind: the flickering
+        // light is kind 2, the wandering one kind 8.
+        bool flickers = false, wanders = false;
+        using game::GuestPtr;
+        const GuestPtr<game::render::LightEnvironment> lights = game::render::LightEnvironmentPointer();
+        for (GuestPtr<game::render::LightRecord> light = lights ? lights->firstLight : nullptr; light;
+             light = light->next) {
+            if (!light->animationTask) continue;
+            flickers = flickers || light->type == 2;
+            wanders = wanders || light->type == 8;
+        }
+        if (!flickers || !wanders) return;
+        w.memory[1] = 1;
+        w.Note("lit stage: the flickering and the wandering light animate");
+    };
+    // The lights' animation tasks start under the scene once its first round
+    // is decided; the road ends 300 frames into the second round's fight.
+    plan.stop = [](const RoadResult&, const RoadFrame& now) {
+        return now.mode == flow::kFlowModeMatch && now.rounds >= 1 && now.sceneState == flow::kSceneStateFight &&
+               now.stateFrames >= 300;
+    };
+    plan.stopLine = "the second round has fought 300 frames";
+    plan.stopGoal = "300 frames of the second round's fight";
+    plan.frameBound = 5'000;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 1;
+    plan.expect.resultScreens = 0;
+    plan.expect.notes = {fmt::format("lit stage: the bout is fought on stage {}", fixture::stage::kLitStage),
+                         "lit stage: the flickering and the wandering light animate"};
+    return plan;
+}
+
 }  // namespace
 
 void AddRoads_versus(RoadList& roads) {
     roads.Add(VersusRoad());
     roads.Add(VersusUnpluggedRoad());
+    roads.Add(LitStageRoad());
 }
 
 }  // namespace matchrun

@@ -10,6 +10,7 @@
 #include "standins/graphics/xmem_alloc.h"
 #include "../device/texture_fixture.h"
 #include "game/records/image_constants.h"
+#include "tools/fixture_game/fight_files.h"
 
 namespace game::render {
 namespace {
@@ -156,6 +157,29 @@ TEST_F(TextureLoadTest, XtxAndMctBlocks) {
     EXPECT_EQ(r->height, 4);
     EXPECT_EQ(r->levelField, 2u);
     EXPECT_EQ(Load8(r->memory + 5), 5);
+}
+
+// The fixture game's image blocks of one texture, in the header form and in
+// the compressed form its body texture uses, load to the same texture.
+TEST_F(TextureLoadTest, TheFixturesTwoImageFormsLoadTheSameTexture) {
+    const fixture::Bytes forms[2] = {fixture::TextureImage(4, 4, 0xFFC08060),
+                                     fixture::MctTextureImage(4, 4, 0xFFC08060)};
+    GuestPtr<TextureResource> loaded[2];
+    for (uint32_t i = 0; i < 2; ++i) {
+        const GuestAddress block = PlaceBytes(forms[i].data(), static_cast<uint32_t>(forms[i].size()));
+        GuestAddress object = NewObject();
+        ASSERT_EQ(Load(object, {block, static_cast<uint32_t>(forms[i].size())}, i == 0 ? "plain" : "packed"), 1u) << i;
+        loaded[i] = ResourceOf(object);
+    }
+    EXPECT_EQ(ImageBlockFormOf(PlaceBytes(forms[1].data(), 4)), ImageBlockForm::Mct);
+    EXPECT_EQ(loaded[1]->width, 4);
+    EXPECT_EQ(loaded[1]->height, 4);
+    EXPECT_EQ(loaded[1]->kind, loaded[0]->kind);
+    EXPECT_EQ(loaded[1]->formatCode, loaded[0]->formatCode);
+    EXPECT_EQ(loaded[1]->rowPitch, loaded[0]->rowPitch);
+    const uint32_t size = static_cast<uint32_t>(forms[0].size()) - d3d::kTextureHeaderSize;
+    EXPECT_EQ(std::memcmp(HostPtr(loaded[1]->memory), HostPtr(loaded[0]->memory), size), 0);
+    EXPECT_EQ(Load32(loaded[1]->memory), 0xFFC08060u);
 }
 
 TEST_F(TextureLoadTest, SharingByNameAndItsExceptions) {

@@ -100,10 +100,10 @@ TEST_F(RandomSurvivalRoad, TheHubsEntryStartsTheCourseOfRandomOpponents) {
 // side 1's.
 TEST_F(RandomSurvivalRoad, TheFirstStepsOpponentIsDrawnAmongTheOthers) {
     const std::vector<std::string> notes = Notes(A());
-    const std::string head = "random survival: course " + std::to_string(fixture::kRandomSurvivalCourse) +
-                             " step 1: side 1 character ";
-    const auto it = std::find_if(notes.begin(), notes.end(),
-                                 [&head](const std::string& n) { return n.rfind(head, 0) == 0; });
+    const std::string head =
+        "random survival: course " + std::to_string(fixture::kRandomSurvivalCourse) + " step 1: side 1 character ";
+    const auto it =
+        std::find_if(notes.begin(), notes.end(), [&head](const std::string& n) { return n.rfind(head, 0) == 0; });
     ASSERT_NE(it, notes.end());
     const int32_t mine = std::stoi(it->substr(head.size()));
     const int32_t drawn = std::stoi(it->substr(it->rfind(' ') + 1));

@@ -26,6 +26,7 @@
 #include "tools/fixture_game/option_page_files.h"
 #include "tools/fixture_game/item_course_files.h"
 #include "tools/fixture_game/picture_group_files.h"
+#include "tools/fixture_game/random_survival_files.h"
 #include "tools/fixture_game/pause_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -145,6 +146,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), OptionPagesTexts().begin(), OptionPagesTexts().end());
     named.insert(named.end(), PictureGroupTexts().begin(), PictureGroupTexts().end());
     named.insert(named.end(), ItemCourseTexts().begin(), ItemCourseTexts().end());
+    named.insert(named.end(), RandomSurvivalTexts().begin(), RandomSurvivalTexts().end());
     named.insert(named.end(), MapShopTexts().begin(), MapShopTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");

@@ -15,6 +15,7 @@
 #include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/gallery_screen_files.h"
 #include "tools/fixture_game/item_course_files.h"
+#include "tools/fixture_game/random_survival_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
@@ -72,6 +73,7 @@ Bytes ActionTable() {
     PutOptionPagesAction(table);
     PutPictureGroupActions(table);
     PutItemCourseActions(table);
+    PutRandomSurvivalAction(table);
     return table;
 }
 

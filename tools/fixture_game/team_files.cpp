@@ -16,6 +16,7 @@
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/menu_files.h"
+#include "tools/fixture_game/random_survival_files.h"
 #include "tools/fixture_game/team_files.h"
 
 namespace fixture {
@@ -126,6 +127,7 @@ void AddWinPose(FixtureGame& game) {
 void AddTeamAndTimeFiles(FixtureGame& game) {
     AddTimeAttackCourse(game);
     AddSurvivalSteps(game);
+    AddRandomSurvivalSteps(game);
     AddComputerTeams(game);
     AddWinPose(game);
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -342,9 +343,9 @@ TEST_F(FixtureCloseWallStageTest, AFighterSteppingPastTheCloseWallsIsPutBackInsi
     }
 }
 
-// The stage file tables name stage 0's, stage 9's and stage 11's own files
-// and the fixture stage's for every other stage.
-TEST(FixtureStageValues, StagesZeroNineAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
+// The stage file tables name stage 0's, 9's, 10's and 11's own files and the
+// fixture stage's for every other stage, each file apart from the others.
+TEST(FixtureStageValues, StagesZeroNineTenAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
     const fixture_stage::Bytes block = fixture_stage::StageValuesBlock();
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         const size_t at = fixture_stage::kFileBaseTableOffset + 2 * static_cast<size_t>(stage);
@@ -352,15 +353,15 @@ TEST(FixtureStageValues, StagesZeroNineAndElevenHaveTheirOwnFilesAndEveryOtherSt
         const int32_t expected = stage == fixture_stage::kCloseWallStage    ? fixture_stage::kCloseWallFileBase
                                  : stage == fixture_stage::kCompanionStage  ? fixture_stage::kCompanionFileBase
                                  : stage == fixture_stage::kSparkFloorStage ? fixture_stage::kSparkFloorFileBase
+                                 : stage == fixture_stage::kLitStage        ? fixture_stage::kLitFileBase
                                                                             : fixture_stage::kStageFileBase;
         EXPECT_EQ(base, expected) << "stage " << stage;
     }
-    EXPECT_NE(fixture_stage::kCloseWallFileId, fixture_stage::kStageFileId);
-    EXPECT_NE(fixture_stage::kCompanionFileId, fixture_stage::kStageFileId);
-    EXPECT_NE(fixture_stage::kCompanionFileId, fixture_stage::kCloseWallFileId);
-    EXPECT_NE(fixture_stage::kSparkFloorFileId, fixture_stage::kStageFileId);
-    EXPECT_NE(fixture_stage::kSparkFloorFileId, fixture_stage::kCloseWallFileId);
-    EXPECT_NE(fixture_stage::kSparkFloorFileId, fixture_stage::kCompanionFileId);
+    const int32_t ids[] = {fixture_stage::kStageFileId, fixture_stage::kCloseWallFileId,
+                           fixture_stage::kCompanionFileId, fixture_stage::kSparkFloorFileId,
+                           fixture_stage::kLitFileId};
+    for (size_t i = 0; i < std::size(ids); ++i)
+        for (size_t j = i + 1; j < std::size(ids); ++j) EXPECT_NE(ids[i], ids[j]) << i << " and " << j;
 }
 
 // Stage 9's floor: the fixture stage's ground with its cells of the two spark

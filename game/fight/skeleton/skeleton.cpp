@@ -5,6 +5,7 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/fight/skeleton/pose_native.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_quat.h"
 #include "game/framework/math/math_routines.h"
@@ -327,8 +328,16 @@ Ground QueryGround(float x, float z) {
     return g;
 }
 
+// The angles Mat44ToEulerZYX reads from m, through guest temporaries.
 void ZyxAngles(const Mat44& m, float& ax, float& ay, float& az) {
-    framework::native::ToEulerZYX(m, framework::MathEpsilon(), framework::RadiansToAngle(), ax, ay, az);
+    GuestStackFrame frame(sizeof(Matrix44) + 16);
+    GuestPtr<Matrix44> matrix = frame.Alloc<Matrix44>();
+    GuestPtr<be<float>> angles = frame.Alloc<be<float>>(4);
+    framework::native::Store(*matrix, m);
+    framework::Mat44ToEulerZYX(matrix, angles, angles + 1, angles + 2);
+    ax = angles[0];
+    ay = angles[1];
+    az = angles[2];
 }
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -132,7 +132,7 @@ GuestAddress PoolAlloc(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint
         *handle = block;
         r.ownerHandles[s] = handle.Address();
         r.usedMask = used;
-        StoreFreeRun(r, used);
+        UpdateGroupFreeRun(GuestPtr<PoolGroup>(groups + g * kGroupBytes));
         return block;
     }
     return fail();
@@ -157,13 +157,14 @@ int32_t PoolFree(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint32_t>>
         return -1;
     }
     const bool compact = (header.flags & kPoolCompactAfterFree) != 0;
-    PoolGroup& r = *GuestPtr<PoolGroup>(header.groups.Address() + g * kGroupBytes);
+    const GuestPtr<PoolGroup> group(header.groups.Address() + g * kGroupBytes);
+    PoolGroup& r = *group;
     const uint32_t used = static_cast<uint32_t>(r.usedMask) & ~RunMask(s, n);
     r.ownerHandles[s] = 0;
     r.usedMask = used;
     handleWord = 0;
     if (compact) CompactPoolGroup(pool, g);
-    else StoreFreeRun(r, used);
+    else UpdateGroupFreeRun(group);
     return 0;
 }
 GUEST_ROUTINE_AT(0x82190670, PoolFree);
@@ -208,7 +209,7 @@ GUEST_ROUTINE_AT(0x82190670, PoolFree);
     // The used units now form one run from unit 0.
     const uint32_t used = to >= kPoolGroupUnits ? 0xFFFFFFFFu : (1u << to) - 1u;
     group->usedMask = used;
-    StoreFreeRun(*group, used);
+    UpdateGroupFreeRun(group);
 }
 GUEST_ROUTINE(CompactPoolGroup);
 

@@ -84,6 +84,16 @@ float RelativeAngleXOf(const Mat44& a, const Mat44& b) {
     return Atan2(r.m[1][2], r.m[2][2]);
 }
 
+// RelativeAngleX of two matrices the caller holds, through guest temporaries.
+float RelativeAngleXThrough(const Mat44& a, const Mat44& b) {
+    GuestStackFrame frame(2 * sizeof(Matrix44));
+    GuestPtr<Matrix44> ga = frame.Alloc<Matrix44>();
+    GuestPtr<Matrix44> gb = frame.Alloc<Matrix44>();
+    native::Store(*ga, a);
+    native::Store(*gb, b);
+    return RelativeAngleX(ga, gb);
+}
+
 // The tail of the following types: the new rotation first, then the rest
 // rotation, at the translation, then the parent.
 void FollowTail(GuestPtr<Matrix44> bones, const NodeController& h, const Float4& rest, Mat44 m) {
@@ -208,7 +218,7 @@ void EvaluateSwingTwistFollow(GuestAddress record, GuestPtr<Matrix44> bones) {
     float ax, ay, az;
     ToEuler(native::QuatToRotation(s), ax, ay, az);
     const Mat44 frameB = Then(QuatMat(r.restB), Rot(Bone(bones, static_cast<int16_t>(r.referenceB.get()))));
-    const float twist = RelativeAngleXOf(Bone(bones, static_cast<int16_t>(r.targetB.get())), frameB);
+    const float twist = RelativeAngleXThrough(Bone(bones, static_cast<int16_t>(r.targetB.get())), frameB);
     FollowTail(bones, r.header, r.rest, Euler(-(r.weightB * twist), ay, az));
 }
 GUEST_ROUTINE(EvaluateSwingTwistFollow);
@@ -305,7 +315,7 @@ void EvaluateAimWithTwist(GuestAddress record, GuestPtr<Matrix44> bones) {
         std::fabs(e.x) >= std::fabs(e.y) ? e.x / native::AngleCos(heading) : e.y / native::AngleSin(heading);
     const float elevation = Atan2(-e.z, len);
     const Mat44 frame = Then(QuatMat(r.sourceRest), Rot(Bone(bones, static_cast<int32_t>(r.sourceReference.get()))));
-    const float twist = RelativeAngleXOf(Bone(bones, static_cast<int32_t>(r.source.get())), frame);
+    const float twist = RelativeAngleXThrough(Bone(bones, static_cast<int32_t>(r.source.get())), frame);
     Mat44 m = Euler(twist * r.twistWeight, elevation, heading);
     m = Rot(Then(m, QuatMat(r.rest)));
     m = Rot(Then(m, Rot(parent)));

@@ -729,7 +729,13 @@ void Load(WorkParticle& r, GuestAddress address, int loadedSoFar, GuestPtr<Matri
         const int index = P(e.parentParticle).index & 0xFF;
         if (index < loadedSoFar) r.parent = index;  // within the chain's count
     }
-    r.fixedAnchor = bones.Address() != 0 ? AnchorOf(e, bones) : Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    r.fixedAnchor = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (bones.Address() != 0) {
+        GuestStackFrame frame(sizeof(Float4));
+        GuestPtr<Float4> anchor = frame.Alloc<Float4>();
+        GetParticleAnchor(GuestPtr<ChainParticle>(address), bones, anchor);
+        r.fixedAnchor = native::Load(*anchor);
+    }
     r.colliders = r.loaded = static_cast<uint8_t>(e.colliderCount & 0xFF) > 4 ? 4 : e.colliderCount & 0xFF;
     r.links = (e.linkCount & 0xFF) > 4 ? 4 : e.linkCount & 0xFF;
     for (int k = 0; k < r.colliders; ++k) {
@@ -858,13 +864,14 @@ void SetRootRotation(GuestPtr<Float4> pivot, GuestPtr<Float4> axis, float angle)
 GUEST_ROUTINE(SetRootRotation);
 
 namespace {
+// Hands the rotation to SetRootRotation through guest temporaries.
 void PublishRootRotation(const Vec4& pivot, const Vec4& axis, float angle) {
-    PendingRootRotation& r = Globals().rootRotation;
-    native::Store(r.pivot, pivot);
-    native::Store(r.axis, axis);
-    r.angle = angle;
-    const float eps = Eps();
-    r.active = std::fabs(angle) >= eps && native::LengthSq3(axis) >= eps ? 1 : 0;
+    GuestStackFrame frame(32);
+    GuestPtr<Float4> p = frame.Alloc<Float4>();
+    GuestPtr<Float4> a = frame.Alloc<Float4>();
+    native::Store(*p, pivot);
+    native::Store(*a, axis);
+    SetRootRotation(p, a, angle);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_native.h"
+#include "game/fight/skeleton/skeleton.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_quat.h"
@@ -478,7 +479,7 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
     }
 }
 
-void Build(GuestPtr<FighterPoseState> state, BuildWork& w, int32_t rootLock) {
+void Build(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bones, BuildWork& w, int32_t rootLock) {
     const PoseImageData& c = g_poseImageData;
     FighterPoseState& s = *state;
     const float eps = PoseWeightEpsilon();
@@ -541,7 +542,12 @@ void Build(GuestPtr<FighterPoseState> state, BuildWork& w, int32_t rootLock) {
 
     framework::native::Store(g.armTargetA, armA);
     framework::native::Store(g.armTargetB, armB);
-    if (Aim(state, w.bones) != 0) {
+    // The fix-ups, the concatenation and the limb solver work on the bone set in
+    // guest memory; the build keeps its own copy in between.
+    pose::StoreBones(bones.Address(), w.bones, kSkeletonBoneCount);
+    const int32_t aimed = AimHeadAndRecordFeet(state, bones);
+    if (aimed != 0) pose::LoadBones(bones.Address(), w.bones, kSkeletonBoneCount);
+    if (aimed != 0) {
         s.ik[2].target = g.footPositionA;
         s.ik[3].target = g.footPositionB;
         s.ik[2].weight = 1.0f;
@@ -566,8 +572,17 @@ void Build(GuestPtr<FighterPoseState> state, BuildWork& w, int32_t rootLock) {
 
     static const int32_t kFlatParents[kSkeletonBoneCount] = {-1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                                              1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    Mat44 scratch;
-    pose::Concatenate(w.bones, flat ? kFlatParents : w.parents, 2, 23, kSkeletonBoneCount, scratch);
+    {
+        GuestStackFrame frame(sizeof(be<int32_t>) * kSkeletonBoneCount);
+        GuestPtr<be<int32_t>> parents(state.Address() + offsetof(FighterPoseState, parents));
+        if (flat) {
+            parents = frame.Alloc<be<int32_t>>(kSkeletonBoneCount);
+            for (int i = 0; i < kSkeletonBoneCount; ++i) parents[i] = kFlatParents[i];
+        }
+        pose::StoreBones(bones.Address(), w.bones, kSkeletonBoneCount);
+        ConcatenateBoneHierarchy(bones, parents, 2, 23);
+        pose::LoadBones(bones.Address(), w.bones, kSkeletonBoneCount);
+    }
 
     if (static_cast<int32_t>(s.armMode) == 1) {
         armA = TransformPoint(w.bones[6], armA);
@@ -588,7 +603,8 @@ void Build(GuestPtr<FighterPoseState> state, BuildWork& w, int32_t rootLock) {
         kept[k] = s.ik[4 + k].weight;
         s.ik[4 + k].weight = 0.0f;
     }
-    pose::SolveIk(state, w.bones);
+    SolveTwoBoneIK(state, bones);
+    pose::LoadBones(bones.Address(), w.bones, kSkeletonBoneCount);
     for (int k = 0; k < 4; ++k) s.ik[4 + k].weight = kept[k];
 
     if (s.ik[2].weight > eps) {
@@ -620,7 +636,7 @@ void Build(GuestPtr<FighterPoseState> state, BuildWork& w, int32_t rootLock) {
 
 void BuildFighterPose(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bones, int32_t rootLock) {
     BuildWork work;
-    Build(state, work, rootLock);
+    Build(state, bones, work, rootLock);
     pose::StoreBones(bones.Address(), work.bones, kSkeletonBoneCount);
 }
 GUEST_ROUTINE_AT(0x82166240, BuildFighterPose);

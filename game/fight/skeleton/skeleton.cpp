@@ -5,6 +5,7 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/fight/skeleton/pose_native.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_quat.h"
 #include "game/framework/math/math_routines.h"
@@ -327,8 +328,16 @@ Ground QueryGround(float x, float z) {
     return g;
 }
 
+// The angles Mat44ToEulerZYX reads from m, through guest temporaries.
 void ZyxAngles(const Mat44& m, float& ax, float& ay, float& az) {
-    framework::native::ToEulerZYX(m, framework::MathEpsilon(), framework::RadiansToAngle(), ax, ay, az);
+    GuestStackFrame frame(sizeof(Matrix44) + 16);
+    GuestPtr<Matrix44> matrix = frame.Alloc<Matrix44>();
+    GuestPtr<be<float>> angles = frame.Alloc<be<float>>(4);
+    framework::native::Store(*matrix, m);
+    framework::Mat44ToEulerZYX(matrix, angles, angles + 1, angles + 2);
+    ax = angles[0];
+    ay = angles[1];
+    az = angles[2];
 }
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -416,7 +425,7 @@ void LiftAndTilt(GuestPtr<FighterPoseState> state, Mat44* bones) {
     }
 }
 
-void SolveAroundSlots(GuestPtr<FighterPoseState> state, Mat44* bones) {
+void SolveAroundSlots(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> guestBones, Mat44* bones) {
     const float eps = PoseWeightEpsilon();
     for (int k = kFirstSlotBone; k < kSkeletonBoneCount; ++k) {
         const float l2 = LengthSq3(framework::native::MatRow(bones[k], 0));
@@ -439,12 +448,25 @@ void SolveAroundSlots(GuestPtr<FighterPoseState> state, Mat44* bones) {
     const Mat44 rootInverse = framework::native::InverseRigid(bones[0]);
     for (int b = 1; b <= 23; ++b) bones[b] = Multiply(rootInverse, bones[b]);
     for (int k = 0; k < 4; ++k) state->ik[k].weight = 0.0f;
-    pose::SolveIk(state, bones);
+    // The limb solver works on the bone set in guest memory.
+    pose::StoreBones(guestBones.Address(), bones, kSkeletonBoneCount);
+    SolveTwoBoneIK(state, guestBones);
+    pose::LoadBones(guestBones.Address(), bones, kSkeletonBoneCount);
     const Mat44 root = bones[0];
     for (int b = 1; b <= 23; ++b) bones[b] = Multiply(root, bones[b]);
     framework::native::Store(Pose()->boneScratch, root);
     for (int j = 0; j < kAttachmentSlotCount; ++j)
         if (holders[j] >= 0) bones[kFirstSlotBone + j] = Multiply(bones[holders[j]], bones[kFirstSlotBone + j]);
+}
+
+// The rotation Mat44FromEulerZYX writes, built in a guest temporary whose
+// translation row is zero.
+Mat44 EulerZYX(float ax, float ay, float az) {
+    GuestStackFrame frame(sizeof(Matrix44));
+    GuestPtr<Matrix44> m = frame.Alloc<Matrix44>();
+    framework::native::Store(*m, Mat44{});
+    Mat44FromEulerZYX(m, ax, ay, az);
+    return framework::native::Load(*m);
 }
 
 void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
@@ -481,7 +503,7 @@ void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
         }
         const float memory = Smooth(r.angleMemories[leg.footMemory], a);
         r.angleMemories[leg.footMemory] = memory;
-        const Mat44 rel = pose::FromEulerZYX(ax, ay, memory + c.footRestAngle);
+        const Mat44 rel = EulerZYX(ax, ay, memory + c.footRestAngle);
         const Vec4 t = pose::Translation(foot);
         foot = Multiply(knee, rel);
         pose::SetTranslation(foot, t);
@@ -520,7 +542,7 @@ void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
         }
         const float memory = Smooth(r.angleMemories[leg.toeMemory], a);
         r.angleMemories[leg.toeMemory] = memory;
-        const Mat44 rel = pose::FromEulerZYX(ax, ay, memory);
+        const Mat44 rel = EulerZYX(ax, ay, memory);
         const Vec4 t = pose::Translation(tip);
         tip = MultiplyRotation(foot, rel);
         pose::SetTranslation(tip, t);
@@ -534,11 +556,11 @@ void UpdateFighterSkeleton(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> 
     Mat44 m[kSkeletonBoneCount];
     pose::LoadBones(bones.Address(), m, kSkeletonBoneCount);
     if (state->support.updated != 0) LiftAndTilt(state, m);
-    SolveAroundSlots(state, m);
+    SolveAroundSlots(state, bones, m);
     PlantFeet(state, m);
-    pose::BlendPose(state, m, state->blendSource.Address(),
-                    GuestPtr<be<float>>(state.Address() + offsetof(FighterPoseState, blendWeights)), 0);
     pose::StoreBones(bones.Address(), m, kSkeletonBoneCount);
+    BlendSkeletonPose(state, bones, state->blendSource.Address(),
+                      GuestPtr<be<float>>(state.Address() + offsetof(FighterPoseState, blendWeights)), 0);
 }
 GUEST_ROUTINE_AT(0x82163ec0, UpdateFighterSkeleton);
 

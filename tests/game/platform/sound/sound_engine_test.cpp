@@ -499,6 +499,105 @@ TEST_F(SoundEngineTest, PauseAndResumeContinueFromTheSameSample) {
     EXPECT_EQ(played(), before + 500);
 }
 
+// A music stream as the play-stream call prepares it (start not allowed) waits
+// with its first chunk queued; the resume request starts it, and from then on
+// the stream reads and queues its next chunks in file order to its end. Each
+// chunk of the file holds its own level, so a chunk skipped, repeated or not
+// read shows in what is heard.
+TEST_F(SoundEngineTest, AResumedStreamReadsItsNextChunksToTheEnd) {
+    Init(true);
+    constexpr uint32_t kChunkSamples = kStreamChunkSize / 2;  // mono 16-bit
+    constexpr uint32_t kChunks = 5;
+    Bytes data(static_cast<size_t>(kChunks) * kStreamChunkSize);
+    for (uint32_t i = 0; i < kChunks * kChunkSamples; ++i)
+        sound_files::Put16(data, 2 * i, static_cast<uint16_t>(4096 * (i / kChunkSamples + 1)));
+    GuestAddress name = WriteGameFile(
+        "levels.bin", sound_files::Stream({WaveFormat(0x0001, 1, 48000, 16, 16), sound_files::PcmLoop(0, 0, 0), data}));
+    GuestPtr<SoundHandle> handle = PlayStream(name, false);
+    Drain();
+    GuestPtr<SourceVoiceRecord> record = RecordOf(handle);
+    ASSERT_TRUE(record);
+    GuestPtr<StreamSlot> stream = record->stream;
+    for (int i = 0; i < 20 && PlayState(handle) != 2; ++i) Step(0.005f);
+    ASSERT_EQ(PlayState(handle), 2u) << "first chunk queued, waiting to start";
+    // Waiting: nothing more is read, nothing is heard.
+    for (int i = 0; i < 20; ++i) Step(0.005f);
+    EXPECT_EQ(GetStreamState(stream), kStreamWaitingToStart);
+    EXPECT_EQ(GetQueuedBufferCount(record), 1);
+    EXPECT_EQ(RenderPeak(4096), 0.0f);
+
+    ASSERT_EQ(ResumeSound(engine_, handle), 1u);
+    Drain();
+    EXPECT_EQ(PlayState(handle), 1u);
+    EXPECT_EQ(GetVoiceState(record), 1u);
+    EXPECT_EQ(GetStreamState(stream), kStreamPlaying) << "the resume moves the stream on";
+
+    // Blocks of 4096 frames, one engine step after each: every block holds
+    // its chunk's level, chunk after chunk, and the voice ends after the last.
+    constexpr uint32_t kBlock = 4096;
+    int maxQueued = 0;
+    for (uint32_t block = 0; block < kChunks * kChunkSamples / kBlock; ++block) {
+        ASSERT_NEAR(RenderPeak(kBlock), 0.125f * static_cast<float>(block * kBlock / kChunkSamples + 1), 1e-4f)
+            << "block " << block;
+        Step(0.005f);
+        if (record->sourceVoice != 0) maxQueued = std::max(maxQueued, GetQueuedBufferCount(record));
+    }
+    EXPECT_EQ(maxQueued, static_cast<int>(kStreamChunkCount)) << "the ring was kept full";
+    for (int i = 0; i < 10 && SlotWord(handle) != kVoiceSlotFree; ++i) Step(0.005f);
+    EXPECT_EQ(PlayState(handle), 0u);
+    EXPECT_EQ(SlotWord(handle), kVoiceSlotFree);
+    EXPECT_EQ(GetStreamState(stream), kStreamClosed);
+    EXPECT_EQ(RenderPeak(kBlock), 0.0f);
+}
+
+// Paused and resumed while it plays, with a chunk read still in flight at
+// the resume: the stream goes on where it was, no chunk lost or doubled.
+TEST_F(SoundEngineTest, AStreamPausedAndResumedMidReadLosesNoChunk) {
+    Init(true);
+    constexpr uint32_t kChunkSamples = kStreamChunkSize / 2;
+    constexpr uint32_t kChunks = 5;
+    Bytes data(static_cast<size_t>(kChunks) * kStreamChunkSize);
+    for (uint32_t i = 0; i < kChunks * kChunkSamples; ++i)
+        sound_files::Put16(data, 2 * i, static_cast<uint16_t>(4096 * (i / kChunkSamples + 1)));
+    GuestAddress name = WriteGameFile(
+        "levels.bin", sound_files::Stream({WaveFormat(0x0001, 1, 48000, 16, 16), sound_files::PcmLoop(0, 0, 0), data}));
+    GuestPtr<SoundHandle> handle = PlayStream(name, false);
+    Drain();
+    GuestPtr<SourceVoiceRecord> record = RecordOf(handle);
+    ASSERT_TRUE(record);
+    GuestPtr<StreamSlot> stream = record->stream;
+    for (int i = 0; i < 20 && PlayState(handle) != 2; ++i) Step(0.005f);
+    ResumeSound(engine_, handle);
+    Drain();
+    ASSERT_EQ(PlayState(handle), 1u);
+    // The ring fills (three chunks queued), then the first chunk is played
+    // through, so one more is wanted.
+    for (int i = 0; i < 20 && GetQueuedBufferCount(record) < 3; ++i) Step(0.005f);
+    ASSERT_EQ(GetQueuedBufferCount(record), 3);
+    constexpr uint32_t kBlock = 4096;
+    uint32_t block = 0;
+    for (; block < kChunkSamples / kBlock; ++block) ASSERT_NEAR(RenderPeak(kBlock), 0.125f, 1e-4f) << "block " << block;
+    // The next read goes out and stays in flight over the pause and the resume.
+    xapi::SetOverlappedReadPolls(4);
+    for (int i = 0; i < 5 && stream->readPhase != 2; ++i) Step(0.005f);
+    ASSERT_EQ(stream->readPhase, 2u);
+    PauseSound(engine_, handle);
+    Drain();
+    EXPECT_EQ(PlayState(handle), 2u);
+    EXPECT_EQ(RenderPeak(kBlock), 0.0f) << "paused";
+    ResumeSound(engine_, handle);
+    Drain();
+    EXPECT_EQ(PlayState(handle), 1u);
+    xapi::SetOverlappedReadPolls(1);
+    for (; block < kChunks * kChunkSamples / kBlock; ++block) {
+        ASSERT_NEAR(RenderPeak(kBlock), 0.125f * static_cast<float>(block * kBlock / kChunkSamples + 1), 1e-4f)
+            << "block " << block;
+        Step(0.005f);
+    }
+    for (int i = 0; i < 10 && SlotWord(handle) != kVoiceSlotFree; ++i) Step(0.005f);
+    EXPECT_EQ(SlotWord(handle), kVoiceSlotFree);
+}
+
 TEST_F(SoundEngineTest, VolumesScaleTheirVoicesOnly) {
     Init(true);
     LoadBank(0, ConstantBank({16384}, 48000));

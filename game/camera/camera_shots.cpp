@@ -7,6 +7,7 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_tracks.h"
+#include "game/camera/camera_work.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
 #include "game/records/game_state.h"
@@ -371,14 +372,10 @@ void StepShotYaw(ShotYaw& y, YawStep step, bool linked) {
 }
 
 // KeepFightSidesAs after TestCameraSideOfFighters(subject, its opponent,
-// child), through the same inline parts.
+// child).
 [[gnu::always_inline]] inline void KeepFightSides(FightCameraPtr fight, GuestPtr<FighterRecord> subject,
                                                   int32_t child) {
-    const FighterRecord& a = *subject;
-    const FighterRecord& b = *a.opponent;
-    const GuestAddress node = CameraSideTestNode(MainCameraController(), child);
-    KeepFightSidesAs(fight, subject,
-                     SideOfFightersFrom(node, a.position[0], a.position[2], b.position[0], b.position[2]) == 0);
+    KeepFightSidesAs(fight, subject, TestCameraSideOfFighters(subject, subject->opponent, child) == 0);
 }
 
 // The host view of a record the frame reads and writes many times; its

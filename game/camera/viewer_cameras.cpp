@@ -490,8 +490,8 @@ GUEST_ROUTINE_AT(0x820EF228, StartViewerCameraTask);
 void UpdateViewerCameraTask() {
     const ViewerCameraImageData& k = g_viewerCameraImageData;
     // The work record through its host view (task nodes lie below the top range).
-    ViewerCameraWork& w = *reinterpret_cast<ViewerCameraWork*>(
-        HostPtrLikelyLow(ViewerCameraWorkOf(framework::Scheduler()->current).Address()));
+    const GuestPtr<ViewerCameraWork> work = ViewerCameraWorkOf(framework::Scheduler()->current);
+    ViewerCameraWork& w = *reinterpret_cast<ViewerCameraWork*>(HostPtrLikelyLow(work.Address()));
     const TaskNodes nodes = FindTaskNodes();
     const NodePtr child0 = nodes.fight, node5 = nodes.five, node7 = nodes.seven;
     if (*CameraCommandId() != kViewerCameraCommand) return;
@@ -504,7 +504,7 @@ void UpdateViewerCameraTask() {
             case 1:
                 Select(5);
                 BindNone(node5);
-                ViewerShot(w, child0, node5);
+                UpdateViewerCameraShot(work);
                 break;
             case 2:
                 v.rates = 1.0f;
@@ -529,14 +529,13 @@ void UpdateViewerCameraTask() {
             if (node7) CameraSetAngleSpeeds(node7, 0.0f, 0.0f, 0.0f);
         }
     } else {
-        ViewerShot(w, child0, node5);
+        UpdateViewerCameraShot(work);
         if (phase == 2 && node7) {
             CameraNode& n = NodeView(node7);
             v.rates = Min(v.rates + k.rateStep, 1.0f);
             Rates(n, v.rates);
             if (w.age <= kFullRatesFrames - 1) Rates(n, 1.0f);
-            const GuestAddress bits = PadBits(w.pad);
-            NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
+            ApplyCameraNudgeInput(node7, PadBits(w.pad));
             BindBlendSetNone();
             n.targetLookAt.y = Max(n.targetLookAt.y, 1.0f);
             if (child0) {
@@ -650,8 +649,7 @@ void UpdateTrackingCameraTask() {
             BindNone(node5);
         } else if (phase == 2 && node7) {
             CameraNode& n = NodeView(node7);
-            const GuestAddress bits = PadBits(w.pad);
-            NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
+            ApplyCameraNudgeInput(node7, PadBits(w.pad));
             BindBlendSetNone();
             t.rates = Min(t.rates + k.rateStep, 1.0f);
             Rates(n, t.rates);

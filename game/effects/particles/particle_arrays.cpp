@@ -401,9 +401,6 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
     const float ageingSpeed = FrameStep() * LoadFloat(kRampEndAddress);
     const bool banded = flow::CurrentStage()->stageKind == 1;
     const GuestPtr<TaskNode> master = node->parent;
-    const Mat44 zone = master ? native::Load(As<ParticleMasterNode>(master)->zone) : Mat44{};
-    const float zoneLow = LoadFloat(image::kMinusOne);
-    const SurfaceZone surface = SurfaceZone::Load();
     const float zBound = LoadFloat(image::kAt8200E82C), xBound = LoadFloat(image::kParticleArrayXBound),
                 damping = LoadFloat(image::kParticleArrayDamping),
                 poolRadius = LoadFloat(image::kParticleArrayPoolRadius);
@@ -437,11 +434,10 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
         Vec4 p = native::FromLanes(pl);
         const float baseY = baseLanes[1];
         Lanes drift = LoadLanes(m->drift);
-        // (A particle array outside a master lies outside every zone.)
-        if (!master || !InZone(zone, zoneLow, Vec4{p.x, p.y, p.z, 1.0f})) {
+        Put(*gp, p);
+        if (IsInAttractorZone(master, gp) == 0) {
             drift = drift * keep;
         } else {
-            Put(*gp, p);
             SumFilteredForceFields(manager, gp, gv);
             drift = Lerp3Lanes(drift, LoadLanes(*gv) * forceScale, blend);
             if (Length3(native::FromLanes(drift)) > ageingSpeed) m->ageing = 1;
@@ -479,10 +475,13 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
                     m->motionState = 0;
                 } else {
                     if (p.x > bandX) {
-                        const Vec4 row = Get(*BandRow(kBandJointsAddress, static_cast<uint32_t>(band)));
-                        const Vec4 origin = PathPoint(static_cast<uint32_t>(band) + 1);
-                        const uint32_t band2 = static_cast<uint32_t>(band) + (SideOf(p, origin, row) > 0.0f ? 0 : 1);
                         Put(*gp, p);
+                        const uint32_t band2 =
+                            static_cast<uint32_t>(band) +
+                            (TestBandRow(node, BandRow(kBandJointsAddress, static_cast<uint32_t>(band)),
+                                         BandRow(kBandPathAddress, static_cast<uint32_t>(band) + 1), gp) != 0
+                                 ? 0
+                                 : 1);
                         const float f = PlaneDistanceOverSpeed(node.Address(), BandRow(kBandPlanesAddress, band2), 0,
                                                                gp, LoadFloat(kBandLengthsAddress + 4 * band2));
                         if (f <= 0.0f) dies = true;
@@ -490,8 +489,9 @@ void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
                     }
                     if (!dies) {
                         const float s = m->surfaceBlend;
-                        m->surfaceBlend = surface.Contains(p) ? native::Fmadd(s - 0.5f, blendRate, 0.5f)
-                                                              : native::Fmadd(s - 1.0f, blendRate, 1.0f);
+                        Put(*gp, p);
+                        m->surfaceBlend = IsOverSurfaceZone(node, gp) != 0 ? native::Fmadd(s - 0.5f, blendRate, 0.5f)
+                                                                           : native::Fmadd(s - 1.0f, blendRate, 1.0f);
                     }
                 }
             }

@@ -388,8 +388,13 @@ uint32_t TestSphereVisible(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress s
     RenderDeviceWrapper& w = *wrapper;
     TransformState& t = w.transform;
     if (w.byteStates[kStateVisibilityTest] == 0) {
-        Vec4 centre = native::Load3(sphere);
-        if (depthOut != 0) StoreFloat(depthOut, native::TransformPoint3(centre, Load(t.frustumDepth)).z);
+        if (depthOut != 0) {
+            // The centre is moved on a copy: the sphere stays as it was.
+            GuestStackFrame frame(sizeof(Float4));
+            const GuestAddress centre = frame.TakeCopy(HostPtr(sphere), 12, 16);
+            TransformPointInPlace(Vec3Ptr(centre), GuestPtr<framework::Matrix44>(At(&t.frustumDepth)));
+            StoreFloat(depthOut, LoadFloat(centre + 8));
+        }
         return 1;
     }
     if (w.renderMode == 1) return SphereTouchesBox(w.shadowSetup.Address(), sphere);
@@ -556,10 +561,10 @@ GUEST_ROUTINE_AT(0x822A9EE0, GetLocalLightAttenuation);
 
 void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&directions)[4], const Vec4 (&positions)[2],
                        float range, GuestAddress colours) {
-    // The four normalisations do not depend on each other: taken together
+    // The two normalisations do not depend on each other: taken together
     // they overlap, where the setters' order would wait for each in turn.
-    Vec4 unit[4];
-    for (uint32_t k = 0; k < 4; ++k) unit[k] = native::NormalizeGuarded(directions[k]);
+    Vec4 unit[kDirLightCount];
+    for (uint32_t k = 0; k < kDirLightCount; ++k) unit[k] = native::NormalizeGuarded(directions[k]);
     TransformState& t = TS(wrapper);
     const int32_t shadowLight = wrapper->shadowSetup->lightIndex;
     GuestPtr<ShaderParamState> sp = ShaderParams();
@@ -571,18 +576,19 @@ void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const Vec4 (&direc
         sp->dirLightsChanged = 1;
         if (static_cast<int32_t>(i) == shadowLight) t.changeWord = t.changeWord | kLightFacingStale;
     }
+    // The local lights through their own setters, their direction and
+    // position handed over in the guest stack.
+    GuestStackFrame frame(2 * sizeof(Float4));
+    const GuestAddress direction = frame.Take(sizeof(Float4), 16), position = frame.Take(sizeof(Float4), 16);
     for (uint32_t k = 0; k < 2; ++k) {
-        DeviceLight& r = t.lights[2 + k];
-        r.enabled = 1;
-        for (uint32_t c = 0; c < 3; ++c) {
-            r.direction[c] = unit[2 + k][c];
-            r.position[c] = positions[k][c];
-        }
-        r.range = range;
-        StoreAttenuation(r);
-        Copy3(r.colour, colours + sizeof(Float4) * (2 + k));
+        native::Store3(direction, directions[2 + k]);
+        native::Store3(position, positions[k]);
+        SetLocalLightEnabled(wrapper, k, 1);
+        SetLocalLightDirection(wrapper, k, direction);
+        SetLocalLightPosition(wrapper, k, position);
+        SetLocalLightRange(wrapper, k, range);
+        SetLocalLightColour(wrapper, k, colours + sizeof(Float4) * (2 + k));
     }
-    t.changeWord = t.changeWord | kLocalLightChanged;
 }
 
 void SetFogColour(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress colour) {

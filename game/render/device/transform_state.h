@@ -160,11 +160,11 @@ GuestAddress GetLocalLightAttenuation(GuestPtr<RenderDeviceWrapper> wrapper, uin
 // The two directional lights and the first two local ones of a light set in
 // one pass, each left as its run of setters leaves it: SetDirLightEnabled (1),
 // SetDirLightDirection and SetDirLightColour for directional light i from
-// directions[i] and the colour at colours + 16 i; SetLocalLightEnabled (1),
-// SetLocalLightDirection, SetLocalLightPosition, SetLocalLightRange and
-// SetLocalLightColour for local light k from directions[2 + k], positions[k],
-// range and the colour at colours + 16 (2 + k). The per-frame light set's
-// path, with no guest temporaries between the steps.
+// directions[i] and the colour at colours + 16 i, written directly; then
+// calls SetLocalLightEnabled (1), SetLocalLightDirection,
+// SetLocalLightPosition, SetLocalLightRange and SetLocalLightColour for local
+// light k from directions[2 + k], positions[k], range and the colour at
+// colours + 16 (2 + k). The per-frame light set's path.
 void SetLightSetLights(GuestPtr<RenderDeviceWrapper> wrapper, const framework::native::Vec4 (&directions)[4],
                        const framework::native::Vec4 (&positions)[2], float range, GuestAddress colours);
 void SetFogColour(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress colour);

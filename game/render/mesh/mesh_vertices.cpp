@@ -383,6 +383,13 @@ void WriteMeshVerticesPacked(GuestPtr<ModelMesh> mesh, GuestPtr<PmeRecord> recor
     const float quant = LoadFloat(image::kPositionQuantScale);
     const float coordScale = LoadFloat(kCoordByteScaleAddress);
     const float lower = LoadFloat(image::kPackedLowerClamp), upper = LoadFloat(image::kScale16);
+    // The clamp's operands in the guest stack: the bounds once, the point per vertex.
+    GuestStackFrame clampFrame(3 * sizeof(framework::Float4));
+    const GuestPtr<framework::Float4> point = clampFrame.Alloc<framework::Float4>(),
+                                      lo = clampFrame.Alloc<framework::Float4>(),
+                                      hi = clampFrame.Alloc<framework::Float4>();
+    lo->x = lower, lo->y = lower, lo->z = lower;
+    hi->x = upper, hi->y = upper, hi->z = upper;
     GuestAddress p = source;
     const uint32_t limit = VerticesThatFit(*storage, r.vertexCount, PackedVertexBytes(r.vertexFormat));
     for (uint32_t v = 0; v < limit; ++v) {
@@ -410,12 +417,13 @@ void WriteMeshVerticesPacked(GuestPtr<ModelMesh> mesh, GuestPtr<PmeRecord> recor
         }
         const float pos[3] = {LoadFloat(p), LoadFloat(p + 4), LoadFloat(p + 8)};
         const float origin[3] = {tx, ty, tz};
-        for (uint32_t k = 0; k < 3; ++k) {
-            float c = (pos[k] - origin[k]) * g * quant;
-            // The clamp of Vec3Clamp, axis by axis: NaN passes.
-            c = c < lower ? lower : (upper < c ? upper : c);
-            Store16(q + 2 * k, FloatTo16(c, 1.0f));
-        }
+        point->x = (pos[0] - origin[0]) * g * quant;
+        point->y = (pos[1] - origin[1]) * g * quant;
+        point->z = (pos[2] - origin[2]) * g * quant;
+        Vec3Clamp(point, point, lo, hi);
+        Store16(q, FloatTo16(point->x, 1.0f));
+        Store16(q + 2, FloatTo16(point->y, 1.0f));
+        Store16(q + 4, FloatTo16(point->z, 1.0f));
         q += 6;
         p += 12;
     }

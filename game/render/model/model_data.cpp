@@ -449,11 +449,22 @@ void PmeData(A& a, GuestAddress section, GuestAddress record) {
     if (a.Limit(bindings)) Words(a, base + a.Word(record + 180), bindings);
 }
 
+// The preparation converts the game's records through the converters'
+// own routines; the rehearsal of a file's check runs the same conversions on
+// its bounded copy.
+template <class A>
+void PtrEntry(A& a, GuestAddress section, GuestAddress record) {
+    if constexpr (A::kRehearsal) Ptr(a, section, record);
+    else ConvertPtrRecord(section, record);
+}
+
 template <class A>
 void Pme(A& a, GuestAddress section, GuestAddress record) {
-    PmeHead(a, section, record);
+    if constexpr (A::kRehearsal) PmeHead(a, section, record);
+    else ConvertPmeRecordHead(section, record);
     if (Gate(a, section, 3, 1, 9)) Words(a, record + 272, 10);
-    PmeData(a, section, record);
+    if constexpr (A::kRehearsal) PmeData(a, section, record);
+    else ConvertPmeRecordData(section, record);
 }
 
 // The bytes one vertex of a PME record occupies in the file as the mesh
@@ -901,7 +912,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
     }
     GuestAddress position = block + a.Word(block + 8);
     [[maybe_unused]] int32_t nodeRecords = 0, meshRecords = 0;
-    if (!CheckAndConvert(a, position, "PTR", 2, &Ptr<A>, &CheckPtrRecord<A>, &nodeRecords)) return 0;
+    if (!CheckAndConvert(a, position, "PTR", 2, &PtrEntry<A>, &CheckPtrRecord<A>, &nodeRecords)) return 0;
     if (!CheckAndConvert(a, position, "PME", 3, &Pme<A>, &CheckPmeRecord<A>, &meshRecords)) return 0;
     if constexpr (A::kRehearsal) {
         a.nodeRecords = nodeRecords;

@@ -107,6 +107,20 @@ Mat44 PivotPrefix(const SceneNode& node, const Mat44& scale) {
 void NodeMat44FromEuler(GuestPtr<Matrix44> out, GuestPtr<Float4> angles) { Store(*out, EulerMatrix(Load(*angles))); }
 GUEST_ROUTINE_AT(0x822B0B50, NodeMat44FromEuler);
 
+namespace {
+
+// NodeMat44FromEuler of a node's angle vector, copied to a local vector first.
+Mat44 NodeEulerMatrix(const Float4& angles) {
+    GuestStackFrame frame(sizeof(Matrix44) + sizeof(Float4));
+    const GuestPtr<Float4> a = frame.Alloc<Float4>();
+    const GuestPtr<Matrix44> m = frame.Alloc<Matrix44>();
+    *a = angles;
+    NodeMat44FromEuler(m, a);
+    return Load(*m);
+}
+
+}  // namespace
+
 void NodeQuatFromEuler(GuestPtr<Float4> out, GuestPtr<Float4> angles) { Store(*out, QuatFromEuler(Load(*angles))); }
 GUEST_ROUTINE_AT(0x822B0C78, NodeQuatFromEuler);
 
@@ -150,16 +164,16 @@ void UpdateNodeLocalMatrix(GuestPtr<SceneNode> node, uint32_t changed) {
         const int32_t mode = n.transformMode;
         if (mode == 2) {
             local = scale;
-            if (flags & kNodeHasPreRotation) local = native::MultiplyFused(local, EulerMatrix(Load(n.preRotation)));
+            if (flags & kNodeHasPreRotation) local = native::MultiplyFused(local, NodeEulerMatrix(n.preRotation));
             local = native::MultiplyFused(local, rotation);
-            if (flags & kNodeHasPostRotation) local = native::MultiplyFused(local, EulerMatrix(Load(n.postRotation)));
+            if (flags & kNodeHasPostRotation) local = native::MultiplyFused(local, NodeEulerMatrix(n.postRotation));
             if (n.scaleSource) local = native::MultiplyFused(local, Load(n.inverseSourceScale));
         } else if (mode == 10) {
             local = native::MultiplyFused(scale, rotation);
             if (n.scaleSource) local = native::MultiplyFused(local, Load(n.inverseSourceScale));
         } else {
             local = PivotPrefix(n, scale);
-            if (flags & kNodeHasPreRotation) local = native::MultiplyFused(local, EulerMatrix(Load(n.preRotation)));
+            if (flags & kNodeHasPreRotation) local = native::MultiplyFused(local, NodeEulerMatrix(n.preRotation));
             local = native::MultiplyFused(local, rotation);
             PostTranslate(local, Load(n.rotatePivot));
             PostTranslate(local, Load(n.rotatePivotTranslation));

@@ -102,7 +102,10 @@ void SetHitSpinAxis(GuestPtr<FighterRecord> fighter, GuestAddress hitData) {
     const float speed =
         f.reactionVector != 0 ? static_cast<float>(GuestPtr<ReactionVector>(f.reactionVector)->speed.get()) : 0.0f;
     float rate = LoadFloat(kSpinRateUnit) * speed;
-    if (std::sqrt(native::LengthSq3(axis)) < LoadFloat(image::kShortestSpinAxis)) {
+    // A degenerate axis (none at all, or one not a number) spins at rate 0 about the up axis whatever the
+    // shortest axis value says: turned into a rotation, it would make the fighter's bones not a number.
+    const float length = std::sqrt(native::LengthSq3(axis));
+    if (!(length > 0.0f) || length < LoadFloat(image::kShortestSpinAxis)) {
         axis = {LoadFloat(kZeroAddress), LoadFloat(kOneAddress), LoadFloat(kZeroAddress), LoadFloat(kOneAddress)};
         rate = LoadFloat(kZeroAddress);
     }

@@ -180,6 +180,23 @@ TEST_F(SpinAxisTest, AShortAxisFallsBackToTheVerticalWithoutSpin) {
     EXPECT_EQ(f0->spinSpeed, 0.0f);
 }
 
+// With no shortest length to compare with (an image that leaves it 0), a
+// strike with no direction still gives the vertical without spin, not an axis
+// of no length that would turn the fighter's bones into not-a-number.
+TEST_F(SpinAxisTest, AnAxisOfNoLengthFallsBackEvenWithoutAShortestLength) {
+    StoreFloat(kShortestSpinAxis, 0.0f);
+    hit->flags = 5;  // a row of (0, 0)
+    SetHitSpinAxis(f0, hit.Address());
+    EXPECT_EQ(f0->spinAxis[0], 0.0f);
+    EXPECT_EQ(f0->spinAxis[1], 1.0f);
+    EXPECT_EQ(f0->spinAxis[2], 0.0f);
+    EXPECT_EQ(f0->spinSpeed, 0.0f);
+    hit->flags = 3;  // a real direction still spins
+    SetHitSpinAxis(f0, hit.Address());
+    EXPECT_FLOAT_EQ(f0->spinAxis[1], -1.0f);
+    EXPECT_FLOAT_EQ(f0->spinSpeed, 3.0f);
+}
+
 TEST_F(SpinAxisTest, NoChosenReactionSpinsAtRateZero) {
     hit->flags = 3;
     f0->reactionVector = 0;

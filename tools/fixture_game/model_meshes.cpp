@@ -38,11 +38,19 @@ struct MeshBox {
     bool packed = false;      // stored packed: three floats a position, expanded to four as the model builds
 };
 
-// Big-endian words and floats for a mesh's data area.
+// Words and floats for a mesh's data area: big-endian, or in a little-endian
+// file's order (`little`).
 struct DataBytes {
     std::vector<uint8_t> b;
-    void U16(uint16_t v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); }
-    void U32(uint32_t v) { U16(uint16_t(v >> 16)), U16(uint16_t(v)); }
+    bool little = false;
+    void U16(uint16_t v) {
+        if (little) b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8));
+        else b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v));
+    }
+    void U32(uint32_t v) {
+        if (little) U16(uint16_t(v)), U16(uint16_t(v >> 16));
+        else U16(uint16_t(v >> 16)), U16(uint16_t(v));
+    }
     void F32(float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
@@ -97,7 +105,9 @@ constexpr uint16_t kBoxStrip[14] = {3, 7, 1, 5, 4, 7, 6, 3, 2, 1, 0, 4, 2, 6};
 // groups and 16-bit indices named (3.1.9).
 enum class MeshForm { kPlain, kLegacy, kHalfFloats };
 
-PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
+// `little`: the data area in a little-endian file's order (the record's
+// fields follow the file's order as it is built).
+PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain, bool little = false) {
     const bool half = form == MeshForm::kHalfFloats;
     PmdRecord r(kMeshDataOffset);
     r.Head(kMeshDataOffset, kMeshKind, box.name);
@@ -123,7 +133,7 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     // is expanded into the storage's four as the model builds.
     const bool packed = form == MeshForm::kPlain && box.packed;
     if (packed) r.Word(64, kPositionsOnly | kPackedVertices);
-    DataBytes vertices;
+    DataBytes vertices{{}, little};
     for (uint32_t k = 0; k < 8; ++k) {
         for (uint32_t axis = 0; axis < (packed ? 3u : 4u); ++axis) {
             const float v = axis == 3 ? 1.0f : box.centre[axis] + ((k >> axis) & 1 ? box.half[axis] : -box.half[axis]);
@@ -137,7 +147,7 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     }
     const uint32_t vertexAt = put(vertices.b);
     r.Word(72, vertexAt).Word(76, static_cast<uint32_t>(vertices.b.size()));
-    DataBytes indices;
+    DataBytes indices{{}, little};
     if (box.strip)
         for (uint16_t i : kBoxStrip) indices.U16(i);
     else
@@ -148,7 +158,7 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     // Draw groups of material 0 over corners 0..7: a strip box's one strip,
     // else two triangle lists, the first three faces' indices, then the
     // other three's.
-    DataBytes groups;
+    DataBytes groups{{}, little};
     if (box.strip)
         for (uint32_t w : {0u, 0u, indexCount, kStripMode, 0u, 7u}) groups.U32(w);
     else
@@ -156,7 +166,7 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
     const uint32_t groupAt = put(groups.b);
     const uint32_t groupCount = box.strip ? 1 : 2;
     r.Word(92, groupCount).Word(96, groupAt).Word(100, groupCount * kGroupStride);
-    DataBytes bones;
+    DataBytes bones{{}, little};
     for (uint32_t b : box.bones) bones.U32(b);
     r.Word(104, static_cast<uint32_t>(box.bones.size())).Word(108, put(bones.b));
     for (uint32_t axis = 0; axis < 3; ++axis) {
@@ -164,7 +174,7 @@ PmdRecord BoxMesh(const MeshBox& box, MeshForm form = MeshForm::kPlain) {
         r.Float(160 + 4 * axis, box.centre[axis] + box.half[axis]);
     }
     r.Float(156, 1.0f).Float(172, 1.0f);
-    DataBytes binding;
+    DataBytes binding{{}, little};
     binding.U32(static_cast<uint32_t>(box.node));
     if (box.alsoOn >= 0) binding.U32(static_cast<uint32_t>(box.alsoOn));
     r.Word(176, box.alsoOn >= 0 ? 2 : 1).Word(180, put(binding.b));
@@ -350,13 +360,24 @@ const std::vector<MeshBox>& StageMeshBoxes() {
     return boxes;
 }
 
+// The turned stage's floor, and a box standing on it on the turned node
+// (node 1), clear of the fighters' start places.
+const std::vector<MeshBox>& TurnedStageMeshBoxes() {
+    static const std::vector<MeshBox> boxes = {
+        {"floor", 0, {12.0f, 0.05f, 12.0f}, {0.0f, -0.05f, 0.0f}, -1, {}, false},
+        {"plinth", 1, {0.4f, 0.3f, 0.4f}, {0.0f, 0.0f, 0.0f}},
+    };
+    return boxes;
+}
+
 // The stage's node, the root the floor hangs on (a transform record of
-// section version 2.0.3, at the origin, unscaled); with `companion` its
-// child (node 1) is the node the following companion set's point names.
-PmdRecord StageNode(bool companion) {
+// section version 2.0.3, at the origin, unscaled); with `child` its child
+// is node 1 (the node the following companion set's point names, or the
+// turned stage's turned node).
+PmdRecord StageNode(bool child) {
     PmdRecord r(284);
     r.Head(284, 0, "stage");
-    r.Word(44, 0xFFFFFFFF).Word(48, companion ? 1 : 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Word(44, 0xFFFFFFFF).Word(48, child ? 1 : 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
     r.Float(72, 1.0f);
     for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
     for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
@@ -372,6 +393,22 @@ PmdRecord CompanionNode() {
     r.Word(44, 0).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
     r.Float(60, particles::kCompanionNodeX).Float(72, 1.0f);
     for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
+    for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
+    r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+    return r;
+}
+
+// The turned node: a child of the stage's node at the floor's corner side,
+// composed from its scale and rotation (transform mode 2) with a turn about
+// its vertical axis before its rotation and a tilt about x after it.
+PmdRecord TurnedNode() {
+    PmdRecord r(284);
+    r.Head(284, 2, "turned");
+    r.Word(44, 0).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Float(60, 7.0f).Float(64, 0.3f).Float(68, 7.0f).Float(72, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
+    r.Float(112, 0.6f);                                       // pre-rotation: about y
+    r.Float(188, 0.2f);                                       // post-rotation: about x
     for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
     r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
     return r;
@@ -408,7 +445,7 @@ void AddBodyElements(PmdFile& file) {
 
 }  // namespace
 
-void AddModelMeshes(PmdFile& file, MeshedModel model) {
+void AddModelMeshes(PmdFile& file, MeshedModel model, bool littleEndian) {
     auto& meshes = file.Section("PME");
     const std::vector<MeshBox>* boxes = &BodyMeshBoxes();
     MeshForm form = MeshForm::kPlain;
@@ -419,15 +456,18 @@ void AddModelMeshes(PmdFile& file, MeshedModel model) {
         auto& nodes = file.Section("PTR");
         nodes.records[0].Word(48, 1);  // the prop's node: its first child, the facing tag
         for (const PmdRecord& r : PropFacingNodes()) nodes.records.push_back(r);
-    } else if (model == MeshedModel::kStage || model == MeshedModel::kCompanionStage) {
-        boxes = &StageMeshBoxes(), form = MeshForm::kLegacy;
+    } else if (model == MeshedModel::kStage || model == MeshedModel::kCompanionStage ||
+               model == MeshedModel::kTurnedStage) {
+        boxes = model == MeshedModel::kTurnedStage ? &TurnedStageMeshBoxes() : &StageMeshBoxes();
+        form = MeshForm::kLegacy;
         meshes.version[2] = 2;
         auto& nodes = file.Section("PTR");
         nodes.version[0] = 2, nodes.version[1] = 0, nodes.version[2] = 3;
-        nodes.records.push_back(StageNode(model == MeshedModel::kCompanionStage));
+        nodes.records.push_back(StageNode(model != MeshedModel::kStage));
         if (model == MeshedModel::kCompanionStage) nodes.records.push_back(CompanionNode());
+        if (model == MeshedModel::kTurnedStage) nodes.records.push_back(TurnedNode());
     }
-    for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form));
+    for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form, littleEndian));
     auto& materials = file.Section("PMA");
     materials.version[0] = 2, materials.version[1] = 0, materials.version[2] = 8;
     materials.records.push_back(Material(model == MeshedModel::kBody));
@@ -532,6 +572,21 @@ Bytes StageModelEntry(bool followingCompanion) {
     return par::BuildParFile({{"stage", 0, model.Build(false)},
                               {"package", 0, par::BuildParFile({})},
                               {"effects", 0, particles::StageEffectDescription(followingCompanion)}});
+}
+
+Bytes TurnedStageModelFile(bool littleEndian) {
+    PmdFile model(3, 0, 0);
+    model.AddRequired();
+    AddModelMeshes(model, MeshedModel::kTurnedStage, littleEndian);
+    return model.Build(littleEndian);
+}
+
+Bytes TurnedStageModelEntry() {
+    namespace par = ::game::render::device_testing;
+    // The model file in the file's byte order: every section still unmarked.
+    return par::BuildParFile({{"stage", 0, TurnedStageModelFile(true)},
+                              {"package", 0, par::BuildParFile({})},
+                              {"effects", 0, particles::StageEffectDescription(false)}});
 }
 
 namespace {

@@ -18,6 +18,7 @@ enum class MeshedModel {
     kProp,            // a fighter's part: the prop on its only node
     kStage,           // the stage: its floor on a node of its own
     kCompanionStage,  // the same with the companion node, a child off the centre
+    kTurnedStage,     // the same with a turned node and a box on it, stored in the file's byte order
 };
 
 // Fills the sections of `file` (built with its required sections and its
@@ -40,7 +41,9 @@ enum class MeshedModel {
 // collision shapes (a sphere, a box, a capsule and a mesh shape of a floor
 // plate, the collision mesh), a pose blend of the jaw and the left arm's
 // direction chain.
-void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model);
+// With `littleEndian` the meshes' data areas are written in a little-endian
+// file's byte order (the file is then built little-endian too).
+void AddModelMeshes(guest::testing::PmdFile& file, MeshedModel model, bool littleEndian = false);
 
 // A model's texture package: the body's holds its texture's image (4 x 4,
 // one colour, in the compressed-texture form), the others none.
@@ -60,6 +63,15 @@ void AddInstanceParts(Bytes& description);
 // the model also has the companion node and the description the following
 // companion set.
 Bytes StageModelEntry(bool followingCompanion = false);
+
+// The turned stage's model entry: the stage's model with a second node (a
+// child of the stage's, composed in transform mode 2 with a turn before and
+// a tilt after its rotation) carrying a box, its model file written in the
+// little-endian byte order, so that the preparer converts its node, mesh and
+// material records as the stage loads.
+Bytes TurnedStageModelEntry();
+// The turned stage's model file alone, in either byte order.
+Bytes TurnedStageModelFile(bool littleEndian);
 
 // The image's values the model draw reads: the view records' render object
 // class and the records' class words, the draw table's entry of the

@@ -17,6 +17,7 @@
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/option_page_files.h"
 #include "tools/fixture_game/screen_files.h"
+#include "tools/fixture_game/stage_data.h"
 
 namespace fixture {
 
@@ -98,8 +99,15 @@ Bytes StageList() {
     for (int i = 0; i < kStageListEntries; ++i) {
         const size_t at = sizeof(StageEntryRow) * static_cast<size_t>(i);
         SetBe16(b, at + offsetof(StageEntryRow, stageId), static_cast<uint16_t>(i == kStageListEntries - 1 ? -1 : i));
-        SetBe16(b, at + offsetof(StageEntryRow, variantCount), 1);
+        // The lit stage's entry steps between its two variants (the second
+        // the turned stage); every other entry has one.
+        const bool turned = i == fixture::stage::kTurnedStage;
+        SetBe16(b, at + offsetof(StageEntryRow, variantCount), turned ? fixture::stage::kTurnedVariant + 1 : 1);
         b[at + offsetof(StageEntryRow, sprite)] = static_cast<uint8_t>(16 + i % 8);
+        if (turned) {
+            b[at + offsetof(StageEntryRow, sprite) + 1] = static_cast<uint8_t>(16 + (i + 1) % 8);
+            b[at + offsetof(StageEntryRow, stageVariant) + 1] = static_cast<uint8_t>(fixture::stage::kTurnedVariant);
+        }
     }
     return b;
 }

@@ -81,6 +81,16 @@ inline constexpr int32_t kSparkFloorFileId = kSparkFloorFileBase + game::camera:
 inline constexpr int32_t kLitStage = 10;
 inline constexpr int32_t kLitFileBase = kSparkFloorFileBase + game::camera::kStageFileStride;
 inline constexpr int32_t kLitFileId = kLitFileBase + game::camera::kStageFileStride * kStageVariant;
+// The turned stage is the lit stage's second variant (the stage list's
+// variant step chooses it; the stages past 11 stay locked in a fresh
+// progress): the fixture stage whose model file keeps its sections in the
+// file's byte order (the preparer converts them as the stage loads) and
+// holds a node turned before and after its own rotation, with a box on it
+// (model_meshes.h). Its lights are the fixture stage's; its files are the
+// lit stage's variant 1, one stride after the lit stage's.
+inline constexpr int32_t kTurnedStage = kLitStage;
+inline constexpr int32_t kTurnedVariant = 1;
+inline constexpr int32_t kTurnedFileId = kLitFileBase + game::camera::kStageFileStride * kTurnedVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -317,7 +327,8 @@ inline Bytes StageValuesBlock() {
     PutBe32(b, 4, static_cast<uint32_t>((at - 8) / 4));
     // The stage file tables: every stage's files start at the fixture
     // stage's (a stage the fight asks for that is not ours gets our stage),
-    // but stage 0's, stage 9's, stage 10's and stage 11's, one variant each.
+    // but stage 0's, stage 9's, stage 10's and stage 11's, one variant each
+    // but stage 10, whose second is the turned stage.
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         const int32_t base = stage == kCloseWallStage    ? kCloseWallFileBase
                              : stage == kCompanionStage  ? kCompanionFileBase
@@ -326,7 +337,7 @@ inline Bytes StageValuesBlock() {
                                                          : kStageFileBase;
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(base >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(base);
-        b[kVariantCountTableOffset + 2 * stage + 1] = 1;
+        b[kVariantCountTableOffset + 2 * stage + 1] = stage == kTurnedStage ? kTurnedVariant + 1 : 1;
     }
     std::memcpy(&b[kNameFormatOffset], kStageArenaNameFormat, std::strlen(kStageArenaNameFormat) + 1);
     // Stage rows: the stage's own number, then no unlockable entries; each

@@ -54,6 +54,14 @@ void AddStage(FixtureGame& game) {
     game.Note("stage archive member " + std::to_string(kLitFileId) + ": stage " + std::to_string(kLitStage) +
               "'s file, the stage file above with its flickering and its wandering light animated as well");
 
+    // The lit stage's second variant: the stage file above with the turned
+    // stage's model.
+    game.PutMember(game::progress::kStageArchive, kTurnedFileId, StageFile(TurnedStageModelEntry()));
+    game.Note("stage archive member " + std::to_string(kTurnedFileId) + ": stage " + std::to_string(kTurnedStage) +
+              "'s second variant, the turned stage: the stage file above whose model file is in the little-endian "
+              "byte order (its sections unconverted) and holds a second node, turned before and after its rotation, "
+              "with a box on it");
+
     // The start entries of stages 0..11 (the course modes fight on many
     // stages; every stage's files are the one stage file): the line through
     // both fighters runs along x through the centre; the fighters stand the
@@ -106,8 +114,8 @@ void AddStage(FixtureGame& game) {
     game.PutBytes(kStageValuesAddress, StageValuesBlock());
     game.Note(
         "image: the stage's host-side values at the top of the fixture's stretch (the ground's probe, contact "
-        "and wall constants, the stage file tables: every stage's files at number 8 but stage 0's and stage 11's, one "
-        "variant; the stage "
+        "and wall constants, the stage file tables: every stage's files at number 8 but stage 0's, 9's, 10's and 11's, "
+        "one variant but stage 10's two; the stage "
         "arena's name format 'stage%02d')");
 }
 

@@ -170,12 +170,52 @@ RoadPlan LitStageRoad() {
     return plan;
 }
 
+// The turned stage: a versus bout on the stage whose model file is stored in
+// the file's byte order and holds a node turned before and after its own
+// rotation. Its file is read between the rounds, so the road plays into the
+// second round, fought on that model.
+RoadPlan TurnedStageRoad() {
+    RoadPlan plan = VersusRoad();
+    plan.name = "turned-stage";
+    plan.about =
+        "a versus bout on the turned stage, whose model file the stage's load converts from the file's byte order "
+        "and whose second node turns before and after its rotation: up to 300 frames into its second round";
+    plan.selection.resize(4);
+    uint32_t frame = 190;
+    for (int32_t page = 0; page < fixture::stage::kTurnedStage; ++page, frame += 12)
+        plan.selection.push_back({frame, 1, 1, kDpadDown, 0});
+    // The lit stage's entry, stepped on to its second variant.
+    plan.selection.push_back({frame + 60, 1, 1, kDpadRight, 0});
+    plan.selection.push_back({frame + 120, 1, 1, kButtonA, 0});
+    plan.watch = [](RoadWatch& w) {
+        if (w.road.bouts.empty() || w.memory[0] != 0) return;
+        w.memory[0] = 1;
+        const game::GuestPtr<game::flow::StageSelection> stage = game::flow::CurrentStage();
+        w.Note(fmt::format("turned stage: the bout is fought on stage {}, variant {}", w.road.bouts.front().stage,
+                           int32_t(stage->stageVariant)));
+    };
+    plan.stop = [](const RoadResult&, const RoadFrame& now) {
+        return now.mode == flow::kFlowModeMatch && now.rounds >= 1 && now.sceneState == flow::kSceneStateFight &&
+               now.stateFrames >= 300;
+    };
+    plan.stopLine = "the second round has fought 300 frames";
+    plan.stopGoal = "300 frames of the second round's fight";
+    plan.frameBound = 5'000;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 1;
+    plan.expect.resultScreens = 0;
+    plan.expect.notes = {fmt::format("turned stage: the bout is fought on stage {}, variant {}",
+                                     fixture::stage::kTurnedStage, fixture::stage::kTurnedVariant)};
+    return plan;
+}
+
 }  // namespace
 
 void AddRoads_versus(RoadList& roads) {
     roads.Add(VersusRoad());
     roads.Add(VersusUnpluggedRoad());
     roads.Add(LitStageRoad());
+    roads.Add(TurnedStageRoad());
 }
 
 }  // namespace matchrun

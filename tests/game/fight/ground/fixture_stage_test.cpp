@@ -357,9 +357,9 @@ TEST(FixtureStageValues, StagesZeroNineTenAndElevenHaveTheirOwnFilesAndEveryOthe
                                                                             : fixture_stage::kStageFileBase;
         EXPECT_EQ(base, expected) << "stage " << stage;
     }
-    const int32_t ids[] = {fixture_stage::kStageFileId, fixture_stage::kCloseWallFileId,
+    const int32_t ids[] = {fixture_stage::kStageFileId,     fixture_stage::kCloseWallFileId,
                            fixture_stage::kCompanionFileId, fixture_stage::kSparkFloorFileId,
-                           fixture_stage::kLitFileId};
+                           fixture_stage::kLitFileId,       fixture_stage::kTurnedFileId};
     for (size_t i = 0; i < std::size(ids); ++i)
         for (size_t j = i + 1; j < std::size(ids); ++j) EXPECT_NE(ids[i], ids[j]) << i << " and " << j;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "game/render/device/transform_state.h"
@@ -181,6 +182,65 @@ TEST_F(FixtureStageModelTest, TheFollowingCompanionSetsPointNamesTheNodeOffTheCe
     const uint32_t names = fixture::GetBe32(following, last + offsetof(VmpBindingRecord, nodeNames));
     ASSERT_LT(names, following.size());
     EXPECT_STREQ(reinterpret_cast<const char*>(following.data() + names), fixture::particles::kCompanionNodeName);
+}
+
+// The turned stage's model, stored in the little-endian byte order, loads as
+// the same model written big-endian does: the preparer converts its node,
+// mesh and material records, so both loads hold the same nodes (the turned
+// one composed with its turns before and after its rotation), the same
+// vertices and the same draw groups.
+TEST_F(FixtureStageModelTest, TheTurnedStageStoredLittleEndianLoadsAsItsBigEndianForm) {
+    struct Loaded {
+        std::vector<uint8_t> bytes;
+        GuestPtr<ModelResource> model;
+    };
+    auto load = [&](bool little) {
+        Loaded l{fixture::TurnedStageModelFile(little), {}};
+        bytes_ = l.bytes;
+        file_ = PlaceBytes(bytes_.data(), Size());
+        l.model = NewResource();
+        EXPECT_EQ(Load(l.model), 1u) << little;
+        return l;
+    };
+    const Loaded big = load(false), little = load(true);
+    ASSERT_TRUE(big.model && little.model);
+    EXPECT_NE(big.bytes, little.bytes);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const GuestPtr<SceneNode> a = Node(big.model, i), b = Node(little.model, i);
+        ASSERT_TRUE(a && b) << i;
+        EXPECT_STREQ(a->name, b->name) << i;
+        EXPECT_EQ(a->transformMode, b->transformMode) << i;
+        EXPECT_EQ(uint32_t(a->flags) & (kNodeHasPreRotation | kNodeHasPostRotation),
+                  uint32_t(b->flags) & (kNodeHasPreRotation | kNodeHasPostRotation))
+            << i;
+        UpdateNodeLocalMatrix(a, 1);
+        UpdateNodeLocalMatrix(b, 1);
+        EXPECT_EQ(std::memcmp(&a->localMatrix, &b->localMatrix, sizeof(Matrix44)), 0) << i;
+    }
+    const GuestPtr<SceneNode> turned = Node(little.model, 1);
+    EXPECT_EQ(turned->transformMode, 2);
+    EXPECT_EQ(uint32_t(turned->flags) & (kNodeHasPreRotation | kNodeHasPostRotation),
+              kNodeHasPreRotation | kNodeHasPostRotation);
+    // Its rotations turn the box: the local matrix is no plain translation.
+    EXPECT_NE(float(turned->localMatrix.m[0][0]), 1.0f);
+
+    ASSERT_EQ(Count(big.model, kMeshList), 2u);
+    ASSERT_EQ(Count(little.model, kMeshList), 2u);
+    for (int32_t i = 0; i < 2; ++i) {
+        const GuestPtr<ModelMesh> a(Entry(big.model, kMeshList, i)), b(Entry(little.model, kMeshList, i));
+        EXPECT_STREQ(a->name, b->name) << i;
+        const GeometryStorage &sa = *a->storage, &sb = *b->storage;
+        ASSERT_EQ(uint32_t(sa.vertexDataSize), uint32_t(sb.vertexDataSize)) << i;
+        ASSERT_GT(uint32_t(sa.vertexDataSize), 0u) << i;
+        EXPECT_EQ(std::memcmp(HostPtr(sa.vertexData), HostPtr(sb.vertexData), sa.vertexDataSize), 0) << i;
+        const platform::WordVector &ga = a->drawGroups.items, &gb = b->drawGroups.items;
+        ASSERT_EQ(platform::VectorWordCount(ga), platform::VectorWordCount(gb)) << i;
+        for (uint32_t g = 0; g < platform::VectorWordCount(ga); ++g) {
+            const GuestPtr<MeshDrawGroup> x(Load32(ga.begin + 4 * g)), y(Load32(gb.begin + 4 * g));
+            EXPECT_EQ(uint32_t(x->firstIndex), uint32_t(y->firstIndex)) << i << " " << g;
+            EXPECT_EQ(uint32_t(x->indexCount), uint32_t(y->indexCount)) << i << " " << g;
+        }
+    }
 }
 
 }  // namespace

@@ -343,8 +343,9 @@ TEST_F(FixtureCloseWallStageTest, AFighterSteppingPastTheCloseWallsIsPutBackInsi
     }
 }
 
-// The stage file tables name stage 0's, 9's, 10's and 11's own files and the
-// fixture stage's for every other stage, each file apart from the others.
+// The stage file tables name stage 0's, 9's, 10's and 11's own files (and
+// stage 10's second variant's, the turned stage's) and the fixture stage's
+// for every other stage, each file apart from the others.
 TEST(FixtureStageValues, StagesZeroNineTenAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
     const fixture_stage::Bytes block = fixture_stage::StageValuesBlock();
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
@@ -356,7 +357,12 @@ TEST(FixtureStageValues, StagesZeroNineTenAndElevenHaveTheirOwnFilesAndEveryOthe
                                  : stage == fixture_stage::kLitStage        ? fixture_stage::kLitFileBase
                                                                             : fixture_stage::kStageFileBase;
         EXPECT_EQ(base, expected) << "stage " << stage;
+        // One variant each, but the lit stage's two: its second the turned stage's file.
+        const size_t variantsAt = fixture_stage::kVariantCountTableOffset + 2 * static_cast<size_t>(stage);
+        EXPECT_EQ(block[variantsAt] << 8 | block[variantsAt + 1], stage == fixture_stage::kTurnedStage ? 2 : 1)
+            << "stage " << stage;
     }
+    EXPECT_EQ(fixture_stage::kTurnedFileId, fixture_stage::kLitFileBase + game::camera::kStageFileStride);
     const int32_t ids[] = {fixture_stage::kStageFileId,     fixture_stage::kCloseWallFileId,
                            fixture_stage::kCompanionFileId, fixture_stage::kSparkFloorFileId,
                            fixture_stage::kLitFileId,       fixture_stage::kTurnedFileId};

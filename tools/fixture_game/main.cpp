@@ -30,6 +30,7 @@
 #include "tools/fixture_game/wind_fields.h"
 #include "tools/fixture_game/save_files.h"
 #include "tools/fixture_game/selection_overlay_files.h"
+#include "tools/fixture_game/code_mode_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
@@ -89,6 +90,7 @@ void AddEverything(FixtureGame& game) {
     AddSaveFiles(game);
     AddGridFiles(game);
     AddSelectionOverlayFiles(game);
+    NoteCodeModeEntry(game);
     game.LayOutArchives();
 }
 

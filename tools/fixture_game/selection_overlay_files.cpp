@@ -1,8 +1,9 @@
 // The selection's overlay page (screen set 35): the page a
 // side's back at its first step opens over the selection, for that side's
-// pad. It holds one back row labelled with the pause menu's CONTINUE text, so
-// a confirm or a back closes it and the selection goes on. Only that back
-// reads the page.
+// pad. Its rows take the pause menu's labels: CONTINUE, a back row (a
+// confirm or a back closes the page and the selection goes on), and EXIT, the
+// front end's exit request (the selection ends, mode 16, then the title).
+// Only that back reads the page.
 #include "tools/fixture_game/selection_overlay_files.h"
 
 #include <cstddef>
@@ -18,8 +19,11 @@ namespace {
 
 namespace fe = ::game::frontend;
 
-// The pause menu's CONTINUE label (pause_files.cpp's second label).
+// The pause menu's CONTINUE and EXIT labels (pause_files.cpp's second and
+// third labels) and the front end's exit request, by its console address.
 constexpr uint32_t kContinueText = kPauseLabelBase + 1;
+constexpr uint32_t kExitText = kPauseLabelBase + 2;
+constexpr uint32_t kRequestFrontEndExit = 0x821D4968;
 
 }  // namespace
 
@@ -27,12 +31,23 @@ void AddSelectionOverlayFiles(FixtureGame& game) {
     Bytes back(sizeof(fe::MenuBackItem), 0);
     SetBe32(back, offsetof(fe::MenuBackItem, labelText), kContinueText);
     const uint32_t backItem = game.Place(back, 4);
+    Bytes call(sizeof(fe::MenuCallItem), 0);
+    SetBe32(call, offsetof(fe::MenuCallItem, routine), kRequestFrontEndExit);
+    const uint32_t exitItem = game.Place(call, 4);
+    struct Row {
+        uint32_t kind, item, text;
+    };
+    const Row list[kSelectionOverlayRows] = {{fe::kRowBack, backItem, kContinueText},
+                                             {fe::kRowCall, exitItem, kExitText}};
     Bytes rows((kSelectionOverlayRows + 1) * sizeof(fe::MenuEntry), 0);
-    SetBe32(rows, offsetof(fe::MenuEntry, kind), fe::kRowBack);
-    SetBe32(rows, offsetof(fe::MenuEntry, item), backItem);
-    SetBe32(rows, offsetof(fe::MenuEntry, text), kContinueText);
-    SetBe32(rows, offsetof(fe::MenuEntry, availability), 1);
-    SetBe32(rows, sizeof(fe::MenuEntry) + offsetof(fe::MenuEntry, kind), fe::kRowEnd);
+    for (int32_t i = 0; i < kSelectionOverlayRows; ++i) {
+        const size_t at = sizeof(fe::MenuEntry) * static_cast<size_t>(i);
+        SetBe32(rows, at + offsetof(fe::MenuEntry, kind), list[i].kind);
+        SetBe32(rows, at + offsetof(fe::MenuEntry, item), list[i].item);
+        SetBe32(rows, at + offsetof(fe::MenuEntry, text), list[i].text);
+        SetBe32(rows, at + offsetof(fe::MenuEntry, availability), 1);
+    }
+    SetBe32(rows, sizeof(fe::MenuEntry) * kSelectionOverlayRows + offsetof(fe::MenuEntry, kind), fe::kRowEnd);
     const uint32_t entries = game.Place(rows, 4);
     // A panel a little left of the middle, opening and closing at once, on
     // the controlling pad's input.
@@ -51,7 +66,8 @@ void AddSelectionOverlayFiles(FixtureGame& game) {
     game.PutBytes(fe::kPage35Screen, d);
     game.Note(
         "image: the selection's overlay page (screen set 35, which a side's back at its first step opens over the "
-        "selection): one back row, CONTINUE, which closes it");
+        "selection): CONTINUE (a back row: it closes) and EXIT (the front end's exit request: mode 16, then the "
+        "title)");
 }
 
 }  // namespace fixture

@@ -6,9 +6,12 @@
 
 namespace fixture {
 
-// The overlay page's one row: a back row (the page closes and the selection
-// takes its input again).
-inline constexpr int32_t kSelectionOverlayRows = 1;
+// The overlay page's rows: a back row (the page closes and the selection
+// takes its input again), then the front end's exit request (the selection
+// ends and the title comes back).
+inline constexpr int32_t kSelectionOverlayContinueRow = 0;
+inline constexpr int32_t kSelectionOverlayExitRow = 1;
+inline constexpr int32_t kSelectionOverlayRows = 2;
 
 void AddSelectionOverlayFiles(FixtureGame& game);
 

@@ -7,7 +7,8 @@
 // the records browser over the hub on the records road (its frames while its
 // task lives: the table panels sliding in, one after the other), the
 // hub's two galleries (the picture grid, the item list) as their roads
-// browse them, and the map's menu flow (mode 28) on the map road. Each
+// browse them, the map's menu flow (mode 28) on the map road, and the
+// selection's overlay page on the selection-overlay road. Each
 // frame's step (the main loop from one swap to the next and the frame's
 // sound service, what the road's step callback brackets) is timed on its
 // own, past the screen's first frames (its set-up: the character display it
@@ -29,10 +30,12 @@
 #include "game/frontend/galleries/picture_gallery.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/selection/selection_records.h"
 #include "game/platform/files/file_read.h"
 #include "game/main/game_main.h"
 #include "game/records/game_state.h"
 #include "game/records/image_constants.h"
+#include "host/game_steps.h"
 #include "programs/matchrun/mode_screens.h"
 #include "programs/matchrun/road_run.h"
 
@@ -121,6 +124,13 @@ GuestAddress MapFlow() {
     const uint32_t state = s.menuState, sub = s.subState;
     if (sub != frontend::kSubRunning && sub != frontend::kSubDialog && sub != frontend::kSubRun) return 0;
     return 0x10000000u | (state & 0xFFFu) << 12 | (sub & 0xFFFu);
+}
+
+// The selection's overlay page, while it shows over the selection (the
+// selection task, while its overlay screen is open); else 0.
+GuestAddress SelectionOverlay() {
+    const GuestAddress t = zuk::FindSelectionScreen();
+    return t != 0 && GuestPtr<frontend::SelectionScreenTask>(t)->overlayScreenId >= 0 ? t : 0;
 }
 
 void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
@@ -213,6 +223,12 @@ void BM_RoadMapMenusFrame(benchmark::State& state) {
     ScreenFrames(state, {"map", matchrun::ModeScreenKind::kTimeResult, &MapFlow});
 }
 BENCHMARK(BM_RoadMapMenusFrame)->Iterations(1)->UseManualTime();
+// The selection's overlay page over the selection, from side 1's back at its
+// first step until its second back closes it.
+void BM_RoadSelectionOverlayFrame(benchmark::State& state) {
+    ScreenFrames(state, {"selection-overlay", matchrun::ModeScreenKind::kTimeResult, &SelectionOverlay});
+}
+BENCHMARK(BM_RoadSelectionOverlayFrame)->Iterations(1)->UseManualTime();
 
 // The frame lines of the summary (in the namespace: the unity batches of
 // the sanitizer build put other files' registrars beside these).
@@ -230,5 +246,7 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadItemListFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadItemListFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionOverlayFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadSelectionOverlayFrame / iterations : 1 / manual_time);
 
 }  // namespace road_course_screens_bench

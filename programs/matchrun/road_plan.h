@@ -134,6 +134,9 @@ struct RoadPlan {
     // called after the presses; an unplugged pad reads as no controller
     // until a frame leaves its bit clear. None: both stay plugged in.
     std::function<uint32_t(const RoadResult&, const RoadFrame&)> unplugged;
+    // Pads 3 and 4 plugged in from the start and never pressed (a person at
+    // each, idle), when set; else only pads 1 and 2 are there.
+    bool fourPads = false;
     // Where the road ends: called after each frame; true ends it there.
     // `stopLine` says where, in the road's line as it ends ("the second
     // bout's fight starts") and its failure when it does not get there ("its

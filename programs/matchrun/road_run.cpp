@@ -312,6 +312,10 @@ private:
         pads_ = std::make_shared<zuk::input::ScriptedSource>();
         pads_->Connect(0);
         pads_->Connect(1);
+        if (plan_.fourPads) {
+            pads_->Connect(2);
+            pads_->Connect(3);
+        }
         zuk::input::AddSource(pads_);
         d3d::SetFramePacer([this] { EndFrame(); });
         main_ = runtime_->PrepareModuleLaunch(crt::ConsoleStartupRoutine());

@@ -41,14 +41,17 @@ struct RoadSeen {
     StepSeen steps[kMaxSteps];
     uint32_t stepCount = 0;
     int32_t gameMode = -1;
+    // The frames the selection's overlay opened and closed on (0: not seen).
+    uint32_t overlayOpened = 0, overlayClosed = 0;
+    uint32_t matches = 0;
 };
 
-RoadSeen RunRoad(int fill) {
+RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
     matchrun::RunOptions run;
     run.seed = 3;
     run.road = true;
-    run.roadName = "practice-back";
+    run.roadName = name;
     run.roadToEnd = true;
     run.frames = kMaxFrames;
     run.world.fillByte = fill;
@@ -66,6 +69,12 @@ RoadSeen RunRoad(int fill) {
             s.steps[s.stepCount++] = step;
     }
     s.gameMode = road.gameMode;
+    for (const auto& note : road.notes) {
+        if (note.second.rfind("selection: the overlay opens for side 1's pad", 0) == 0) s.overlayOpened = note.first;
+        if (note.second == "selection: the overlay has closed") s.overlayClosed = note.first;
+    }
+    s.matches = static_cast<uint32_t>(std::count_if(road.modes.begin(), road.modes.end(),
+                                                    [](const auto& m) { return m.value == flow::kFlowModeMatch; }));
     return s;
 }
 
@@ -73,7 +82,8 @@ class SelectionBackRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunRoad(fill); });
+        for (const char* name : {"practice-back", "selection-overlay"})
+            for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
         runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
     }
     static void TearDownTestSuite() {
@@ -81,6 +91,7 @@ protected:
         runs_ = nullptr;
     }
     static const RoadSeen& A() { return (*runs_)[0]; }
+    static const RoadSeen& Overlay(int fill = 0) { return (*runs_)[2 + static_cast<size_t>(fill)]; }
     static std::vector<RoadSeen>* runs_;
 };
 std::vector<RoadSeen>* SelectionBackRoad::runs_ = nullptr;
@@ -107,6 +118,24 @@ TEST_F(SelectionBackRoad, TwoFillsHashAlikeEveryFrame) {
     for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
     EXPECT_EQ(std::vector<StepSeen>(a.steps, a.steps + a.stepCount),
               std::vector<StepSeen>(b.steps, b.steps + b.stepCount));
+}
+
+// Versus: side 1's back at its first step opens the selection's overlay for
+// side 1's pad; its back row closes it, the selection takes its input again
+// and both sides choose up to the match's start. Both fills agree every frame.
+TEST_F(SelectionBackRoad, ABackAtTheFirstStepOpensTheOverlayWhichClosesAndTheChoiceGoesOn) {
+    const RoadSeen& a = Overlay(0);
+    const RoadSeen& b = Overlay(1);
+    ASSERT_TRUE(a.ran && b.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(a.gameMode, flow::kGameModeVersus);
+    EXPECT_GT(a.overlayOpened, 0u);
+    EXPECT_GT(a.overlayClosed, a.overlayOpened);
+    EXPECT_EQ(a.matches, 1u);
+    ASSERT_GE(a.stepCount, 2u);
+    EXPECT_EQ(a.steps[0], (StepSeen{1, 1})) << "side 1 at its first step when the back comes";
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
 }
 
 }  // namespace selection_back_road_testing

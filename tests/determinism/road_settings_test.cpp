@@ -144,7 +144,7 @@ class SettingsRoads : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::vector<std::function<RoadSeen()>> runs;
-        for (const char* name : {"settings", "controller"})
+        for (const char* name : {"settings", "controller", "controller-back"})
             for (int fill : kFills) runs.push_back([name, fill] { return RunSettingsRoad(name, fill); });
         runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
     }
@@ -154,6 +154,7 @@ protected:
     }
     static const RoadSeen& Settings(int fill = 0) { return (*runs_)[static_cast<size_t>(fill)]; }
     static const RoadSeen& Controller(int fill = 0) { return (*runs_)[2 + static_cast<size_t>(fill)]; }
+    static const RoadSeen& ControllerBack(int fill = 0) { return (*runs_)[4 + static_cast<size_t>(fill)]; }
     static std::vector<RoadSeen>* runs_;
 };
 std::vector<RoadSeen>* SettingsRoads::runs_ = nullptr;
@@ -245,6 +246,32 @@ TEST_F(SettingsRoads, TheChosenPresetIsPadOnesInTheNextBoutAndItsXKicks) {
         EXPECT_GE(NoteAt(*s, "settings: side 1's X gives the kick"), 0);
         EXPECT_EQ(NoteAt(*s, "settings: side 1's X gives the jab"), -1);
     }
+}
+
+// A back while the pad page still opens (the menu takes no input yet) is
+// answered by the page's own task: with every function bound the page closes
+// at once, before any row changed, and the road ends in the hub, where the
+// two fills agree every frame.
+TEST_F(SettingsRoads, ABackWhileThePadPageOpensClosesItAtOnce) {
+    const RoadSeen& a = ControllerBack(0);
+    const RoadSeen& b = ControllerBack(1);
+    ASSERT_TRUE(a.ran);
+    ASSERT_TRUE(b.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    using namespace flow;
+    EXPECT_EQ(std::vector<int32_t>(a.modes, a.modes + a.modeCount),
+              (std::vector<int32_t>{kFlowModeBootLoad, kFlowModeStartupScreen, kFlowModeAfterStartup, kFlowModeDefaultA,
+                                    kFlowModeTitle, kFlowModeFrontEndEntry}));
+    const int opens = NoteAt(a, "settings: the pad configuration opens over the hub");
+    const int left = NoteAt(a, "settings: the pad configuration is left as it opens");
+    const int closes = NoteAt(a, "settings: the pad configuration has closed");
+    EXPECT_GE(opens, 0);
+    EXPECT_GT(left, opens);
+    EXPECT_GT(closes, left);
+    EXPECT_EQ(NoteAt(a, "settings: the pad configuration changes"), -1);
+    EXPECT_EQ(a.bouts, 0u);
+    ASSERT_EQ(a.frames, b.frames);
+    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
 }
 
 }  // namespace settings_road_testing

@@ -32,6 +32,7 @@
 #include "tools/fixture_game/item_course_files.h"
 #include "tools/fixture_game/picture_group_files.h"
 #include "tools/fixture_game/random_survival_files.h"
+#include "tools/fixture_game/code_mode_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
@@ -158,6 +159,7 @@ void AddExtrasFiles(FixtureGame& game) {
     AppendPictureGroupExtrasEntries(list);
     AppendItemCourseExtrasEntries(list);
     AppendRandomSurvivalExtrasEntry(list);
+    AppendCodeModeExtrasEntry(list);
     game.Put32(::game::frontend::kMenuHubSubTablesAddress + 4 * static_cast<uint32_t>(kExtrasList), game.Place(list));
     game.Note("image: the menu hub's list 0's second entry (" + std::string(kExtrasLabel) +
               ", always open) opens the extras' sub-list " + std::to_string(kExtrasList) + ", " +

@@ -29,6 +29,8 @@
 #include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/wind_fields.h"
 #include "tools/fixture_game/save_files.h"
+#include "tools/fixture_game/selection_overlay_files.h"
+#include "tools/fixture_game/code_mode_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
 namespace fixture {
@@ -87,6 +89,8 @@ void AddEverything(FixtureGame& game) {
     AddMapFiles(game);
     AddSaveFiles(game);
     AddGridFiles(game);
+    AddSelectionOverlayFiles(game);
+    NoteCodeModeEntry(game);
     game.LayOutArchives();
 }
 

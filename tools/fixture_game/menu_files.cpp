@@ -16,6 +16,7 @@
 #include "tools/fixture_game/gallery_screen_files.h"
 #include "tools/fixture_game/item_course_files.h"
 #include "tools/fixture_game/random_survival_files.h"
+#include "tools/fixture_game/code_mode_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
 #include "tools/fixture_game/menu_files.h"
@@ -74,6 +75,7 @@ Bytes ActionTable() {
     PutPictureGroupActions(table);
     PutItemCourseActions(table);
     PutRandomSurvivalAction(table);
+    PutCodeModeAction(table);
     return table;
 }
 

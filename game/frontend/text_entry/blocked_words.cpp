@@ -88,6 +88,13 @@ void LettersOnly(char* text, uint32_t length) {
         if (!IsUpper(text[i])) text[i] = ' ';
 }
 
+// Copies a host text with its terminator into a guest buffer of at least
+// length + 1 bytes; answers the buffer.
+GuestAddress ToGuest(GuestAddress buffer, const char* text, uint32_t length) {
+    std::memcpy(HostPtr(buffer), text, length + 1);
+    return buffer;
+}
+
 }  // namespace
 
 uint32_t IsListedWord(GuestAddress text, GuestAddress list) {
@@ -135,17 +142,22 @@ uint32_t IsTextBlocked(GuestAddress text) {
     while (run < length && a[run] == a[0]) ++run;
     if (run == length && run >= 4) return 1;
 
+    // The word tests go through the word routines, on guest copies of the
+    // buffers (buffer B's 64 bytes after buffer A's 32).
+    GuestStackFrame frame(32 + 64);
+    const GuestAddress guestA = frame.Take(32);
+    const GuestAddress guestB = frame.Take(64);
     char b[kBlockedTextMaxLength + 1];
     std::memcpy(b, a, length + 1);
-    if (HostHasListedWord(b, length, kBlockedWordList2Address)) return 1;
+    if (CallRegistered<&HasListedWord>(ToGuest(guestB, b, length), kBlockedWordList2Address) != 0) return 1;
     LettersOnly(b, length);
-    if (HostHasListedWord(b, length, kBlockedWordList4Address)) return 1;
+    if (CallRegistered<&HasListedWord>(ToGuest(guestB, b, length), kBlockedWordList4Address) != 0) return 1;
 
     length = RemoveSpaces(a, length);
     if (ListFoundIn(a, length, kBlockedWordList1Address)) return 1;
     LettersOnly(a, length);
     length = RemoveSpaces(a, length);
-    if (ListHasWord(a, length, kBlockedWordList4Address)) return 1;
+    if (CallRegistered<&IsListedWord>(ToGuest(guestA, a, length), kBlockedWordList4Address) != 0) return 1;
     if (ListFoundIn(a, length, kBlockedWordList3Address)) return 1;
     return 0;
 }

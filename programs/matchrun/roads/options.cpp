@@ -7,7 +7,9 @@
 //     the option list is the time the versus bout's rounds start from;
 //   - `controller` visits the pad configuration alone, picks the preset
 //     that gives X the kick and turns vibration on: in the bout, side 1's X
-//     kicks and pad 1's vibration is on.
+//     kicks and pad 1's vibration is on;
+//   - `controller-back` opens the pad configuration and backs out while its
+//     page still opens, which the page's own task answers; it ends there.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -194,7 +196,7 @@ void WatchTheBout(RoadWatch& w) {
     }
 }
 
-void WalkTheSettings(RoadWatch& w, const std::vector<int16_t>& visits) {
+void WalkTheSettings(RoadWatch& w, const std::vector<int16_t>& visits, bool leaveAtOnce) {
     const RoadFrame& now = w.now;
     const size_t visit = static_cast<size_t>(w.memory[kVisit]);
     switch (w.memory[kStep]) {
@@ -240,7 +242,8 @@ void WalkTheSettings(RoadWatch& w, const std::vector<int16_t>& visits) {
             }
             w.Note(fmt::format("settings: {} opens over the hub", s.name));
             w.memory[kTries] = 0;
-            w.memory[kStep] = kDefaults;
+            w.memory[kStep] = leaveAtOnce ? kLeave : kDefaults;
+            if (leaveAtOnce && Press(w, kButtonB)) w.Note(fmt::format("settings: {} is left as it opens", s.name));
             return;
         }
         case kDefaults: {
@@ -341,7 +344,7 @@ void WalkTheSettings(RoadWatch& w, const std::vector<int16_t>& visits) {
     }
 }
 
-RoadPlan SettingsRoad(std::string name, std::string about, std::vector<int16_t> visits) {
+RoadPlan SettingsRoad(std::string name, std::string about, std::vector<int16_t> visits, bool leaveAtOnce = false) {
     RoadPlan plan;
     plan.name = std::move(name);
     plan.about = std::move(about);
@@ -352,7 +355,7 @@ RoadPlan SettingsRoad(std::string name, std::string about, std::vector<int16_t> 
         {140, 1, 1, kButtonA, 0}, {190, 1, 1, kDpadDown, 0}, {260, 1, 1, kButtonA, 0},
     };
     plan.match = MatchPads::kBothPads;
-    plan.watch = [visits](RoadWatch& w) { WalkTheSettings(w, visits); };
+    plan.watch = [visits, leaveAtOnce](RoadWatch& w) { WalkTheSettings(w, visits, leaveAtOnce); };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
         return now.mode == flow::kFlowModeMatch && now.sceneState == flow::kSceneStateFight && now.stateFrames >= 240 &&
                Noted(road, "settings: versus is started");
@@ -393,6 +396,27 @@ void AddRoads_options(RoadList& roads) {
         fmt::format("settings: pad 1's preset {}, its X bound to button 1", fixture::kSwappedPreset));
     controller.expect.notes.push_back("settings: side 1's X gives the kick");
     roads.Add(std::move(controller));
+    // The pad configuration left with a back while its page still opens:
+    // the menu does not take input yet, the page's own task does, and with
+    // every function bound it closes the page at once. The road ends as the
+    // page has closed.
+    RoadPlan quick = SettingsRoad("controller-back",
+                                  "from the title into the hub's pad configuration, left with a back while its page "
+                                  "still opens, which the page's own task answers by closing it at once",
+                                  {-6}, true);
+    quick.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "settings: the pad configuration has closed");
+    };
+    quick.stopLine = "the pad configuration has closed";
+    quick.stopGoal = "the pad configuration's close";
+    quick.frameBound = 2'000;
+    quick.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry};
+    quick.expect.sceneStates = {};
+    quick.expect.bouts = 0;
+    quick.expect.notes = {"settings: the pad configuration opens over the hub",
+                          "settings: the pad configuration is left as it opens",
+                          "settings: the pad configuration has closed"};
+    roads.Add(std::move(quick));
 }
 
 }  // namespace matchrun

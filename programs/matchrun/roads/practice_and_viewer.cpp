@@ -743,6 +743,114 @@ RoadPlan PracticeRoad() {
     return plan;
 }
 
+// ---- practice with four pads ---------------------------------------------------------------
+
+// Practice with pads 3 and 4 plugged in too (idle): the pause menu's dummy's
+// pad page enables their rows, and side 1 hands the dummy to pad 3, then to
+// pad 4, a pause each.
+enum PracticePadsPhase : int32_t {
+    kPadsFighting = 0,  // the fight a while, then the pause
+    kPadsMenu,          // the menu: the dummy's pad page
+    kPadsPage,          // that page: the next pad's row
+    kPadsHanded,        // the dummy handed over, the fight a while
+    kPadsDone,
+};
+constexpr int32_t kFirstIdlePadRow = 2;
+
+void WatchPracticePads(RoadWatch& w) {
+    const RoadFrame& now = w.now;
+    if (now.mode != flow::kFlowModeMatch) return;
+    const int32_t open = fe::Screens()->openCount;
+    const GuestAddress page = TopPage();
+    const bool menuUp = page == fe::kPage6Screen && GuestPtr<fe::ScreenDescriptor>(page)->state == fe::kScreenActive;
+    const int32_t row = kFirstIdlePadRow + w.memory[kSeen1];
+    switch (w.memory[kPhase]) {
+        case kPadsFighting:
+            if (now.sceneState == flow::kSceneStateFight && now.stateFrames >= 60 && Press(w, kStart))
+                Enter(w, kPadsMenu);
+            else Still(w);
+            break;
+        case kPadsMenu:
+            if (!menuUp) {
+                Still(w);
+                break;
+            }
+            if (ChooseRow(w, fixture::kPracticeDummyPadRow)) Enter(w, kPadsPage);
+            break;
+        case kPadsPage: {
+            if (!PageUp(PracticeSubPage(fixture::kPracticeDummyPadRow))) {
+                Still(w);
+                break;
+            }
+            if (w.memory[kSeen2] != w.memory[kSeen1] + 1) {
+                w.memory[kSeen2] = w.memory[kSeen1] + 1;
+                std::string enabled;
+                for (int32_t k = 0; k < fixture::kDummyPadRows; ++k)
+                    enabled += fmt::format("{}{}", k == 0 ? "" : " ",
+                                           uint32_t{GuestPtr<fe::MenuEntry>(fixture::kDummyPadRowsAddress +
+                                                                            sizeof(fe::MenuEntry) * uint32_t(k))
+                                                        ->availability});
+                w.Note("practice pads: the dummy's pad page opens: its pads' rows enabled " + enabled);
+            }
+            if (ChooseRow(w, row)) Enter(w, kPadsHanded);
+            break;
+        }
+        case kPadsHanded: {
+            if (open != 0 || InPhase(w) < 30) {
+                Still(w);
+                break;
+            }
+            GuestPtr<FighterRecord> dummy = Dummy();
+            if (w.memory[kSeen3] != row + 1) {
+                w.memory[kSeen3] = row + 1;
+                w.Note(fmt::format("practice pads: row {} hands the dummy to pad {} (its own {}, control mode {})", row,
+                                   dummy ? int32_t{dummy->padNumber} + 1 : -1,
+                                   dummy ? int32_t{dummy->humanControlled} : -1,
+                                   dummy ? int32_t{dummy->controlMode} : -1));
+            }
+            if (row + 1 >= fixture::kDummyPadRows) {
+                Enter(w, kPadsDone);
+                break;
+            }
+            if (now.sceneState == flow::kSceneStateFight && Press(w, kStart)) {
+                w.memory[kSeen1] += 1;
+                Enter(w, kPadsMenu);
+            }
+            break;
+        }
+        default:
+            Still(w);
+            break;
+    }
+}
+
+RoadPlan PracticePadsRoad() {
+    RoadPlan plan = FamilyRoad("practice-pads",
+                               "practice with four pads plugged in: the dummy's pad page hands the dummy to pad 3, "
+                               "then to pad 4, each from the pause menu",
+                               flow::kGameModePractice);
+    plan.fourPads = true;
+    // The practice road's selection.
+    plan.selection = {
+        {60, 1, 0, kButtonX, 0},  {80, 1, 0, kButtonA, 0},   {90, 3, 0, 0, 32767},     {100, 1, 0, kButtonA, 0},
+        {120, 1, 0, kButtonA, 0}, {140, 1, 0, kButtonA, 0},  {200, 1, 0, kButtonB, 0}, {240, 1, 0, kButtonA, 0},
+        {260, 1, 0, kButtonA, 0}, {330, 1, 0, kDpadDown, 0}, {400, 1, 0, kButtonA, 0},
+    };
+    plan.watch = WatchPracticePads;
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "practice pads: row 3 hands the dummy to pad 4");
+    };
+    plan.stopLine = "the dummy is pad 4's";
+    plan.stopGoal = "the dummy handed to pad 4";
+    plan.frameBound = 4'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    plan.expect.notes = {"practice pads: the dummy's pad page opens: its pads' rows enabled 0 1 1 1",
+                         "practice pads: row 2 hands the dummy to pad 3",
+                         "practice pads: row 3 hands the dummy to pad 4"};
+    return plan;
+}
+
 // ---- the character viewer ------------------------------------------------------------------
 
 // The viewer's work record of the player's fighter (at the base of arena 2
@@ -1173,6 +1281,7 @@ RoadPlan ShowcaseRoad() {
 
 void AddRoads_practice_and_viewer(RoadList& roads) {
     roads.Add(PracticeRoad());
+    roads.Add(PracticePadsRoad());
     roads.Add(ViewerRoad());
     roads.Add(WatchRoad());
     roads.Add(SparringRoad());

@@ -4,12 +4,34 @@
 #include <vector>
 
 #include "game/frontend/text_entry/blocked_words.h"
+#include "runtime/function_table.h"
 #include "support/guest_fixture.h"
 
 using namespace guest;
 using namespace game::frontend;
 
 namespace {
+
+// The word routines' calls as the check makes them: the text and the list.
+struct WordCall {
+    std::string routine, text;
+    GuestAddress list;
+    friend bool operator==(const WordCall&, const WordCall&) = default;
+};
+std::vector<WordCall> g_wordCalls;
+std::string GuestText(GuestAddress at) {
+    std::string s;
+    for (char c; (c = char(Load8(at + uint32_t(s.size())))) != 0;) s.push_back(c);
+    return s;
+}
+void RecordHasListedWord(GuestContext& c, uint8_t*) {
+    g_wordCalls.push_back({"has", GuestText(uint32_t(c.r3)), uint32_t(c.r(4))});
+    c.r3 = 0;
+}
+void RecordIsListedWord(GuestContext& c, uint8_t*) {
+    g_wordCalls.push_back({"is", GuestText(uint32_t(c.r3)), uint32_t(c.r(4))});
+    c.r3 = 0;
+}
 
 class BlockedWordsTest : public guest::testing::GuestTest {
 protected:
@@ -146,6 +168,25 @@ TEST_F(BlockedWordsTest, UnterminatedEntryNeverMatchesAndListWalkIsBounded) {
     for (uint32_t i = 0; i < kBlockedListMaxEntries + 16; ++i) Store32(endless + 4 * i, dog);
     EXPECT_EQ(IsListedWord(PlaceString("CAT"), endless), 0u);
     EXPECT_EQ(HasListedWord(PlaceString("A DOG"), endless), 1u);
+}
+
+// The whole-word tests and the letters-only exact test go through the word
+// routines (their registered forms), on the texts each step builds: the
+// trimmed text against list 2, its letters-only form against list 4, then
+// the letters-only text without spaces against list 4.
+TEST_F(BlockedWordsTest, TheWordTestsCallTheWordRoutinesOnEachStepsText) {
+    g_wordCalls.clear();
+    const GuestRoutine has = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(HasListedWord), &RecordHasListedWord);
+    const GuestRoutine is = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(IsListedWord), &RecordIsListedWord);
+    EXPECT_EQ(Check("  NO 1 way  "), 0u);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(HasListedWord), has);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(IsListedWord), is);
+    const std::vector<WordCall> expected = {
+        {"has", "NO 1 way", kBlockedWordList2Address},
+        {"has", "NO      ", kBlockedWordList4Address},
+        {"is", "NO", kBlockedWordList4Address},
+    };
+    EXPECT_EQ(g_wordCalls, expected);
 }
 
 }  // namespace

@@ -352,7 +352,8 @@ const std::vector<MeshBox>& StageMeshBoxes() {
 
 // The stage's node, the root the floor hangs on (a transform record of
 // section version 2.0.3, at the origin, unscaled); with `companion` its
-// child (node 1) is the node the following companion set's point names.
+// child (node 1) is the node the following companion set's point names
+// (or, on the banded stage, the raised node).
 PmdRecord StageNode(bool companion) {
     PmdRecord r(284);
     r.Head(284, 0, "stage");
@@ -371,6 +372,19 @@ PmdRecord CompanionNode() {
     r.Head(284, 0, particles::kCompanionNodeName);
     r.Word(44, 0).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
     r.Float(60, particles::kCompanionNodeX).Float(72, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
+    for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
+    r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+    return r;
+}
+
+// The raised node: a child of the stage's node above the centre, with
+// nothing on it.
+PmdRecord RaisedNode() {
+    PmdRecord r(284);
+    r.Head(284, 0, particles::kRaisedNodeName);
+    r.Word(44, 0).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Float(64, particles::kRaisedNodeY).Float(72, 1.0f);
     for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
     for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
     r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
@@ -419,13 +433,15 @@ void AddModelMeshes(PmdFile& file, MeshedModel model) {
         auto& nodes = file.Section("PTR");
         nodes.records[0].Word(48, 1);  // the prop's node: its first child, the facing tag
         for (const PmdRecord& r : PropFacingNodes()) nodes.records.push_back(r);
-    } else if (model == MeshedModel::kStage || model == MeshedModel::kCompanionStage) {
+    } else if (model == MeshedModel::kStage || model == MeshedModel::kCompanionStage ||
+               model == MeshedModel::kRaisedStage) {
         boxes = &StageMeshBoxes(), form = MeshForm::kLegacy;
         meshes.version[2] = 2;
         auto& nodes = file.Section("PTR");
         nodes.version[0] = 2, nodes.version[1] = 0, nodes.version[2] = 3;
-        nodes.records.push_back(StageNode(model == MeshedModel::kCompanionStage));
+        nodes.records.push_back(StageNode(model != MeshedModel::kStage));
         if (model == MeshedModel::kCompanionStage) nodes.records.push_back(CompanionNode());
+        if (model == MeshedModel::kRaisedStage) nodes.records.push_back(RaisedNode());
     }
     for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form));
     auto& materials = file.Section("PMA");
@@ -523,15 +539,17 @@ void AddInstanceParts(Bytes& description) {
     SetBe16(description, 62, 1), SetBe32(description, 64, window);
 }
 
-Bytes StageModelEntry(bool followingCompanion) {
+Bytes StageModelEntry(bool followingCompanion, bool raisedPoints) {
     PmdFile model(3, 0, 0);
     model.AddRequired();
-    AddModelMeshes(model, followingCompanion ? MeshedModel::kCompanionStage : MeshedModel::kStage);
+    AddModelMeshes(model, followingCompanion ? MeshedModel::kCompanionStage
+                          : raisedPoints     ? MeshedModel::kRaisedStage
+                                             : MeshedModel::kStage);
     namespace par = ::game::render::device_testing;
     // The instance description holds the stage's effect sets (particle_data.h).
     return par::BuildParFile({{"stage", 0, model.Build(false)},
                               {"package", 0, par::BuildParFile({})},
-                              {"effects", 0, particles::StageEffectDescription(followingCompanion)}});
+                              {"effects", 0, particles::StageEffectDescription(followingCompanion, raisedPoints)}});
 }
 
 namespace {

@@ -18,6 +18,7 @@ enum class MeshedModel {
     kProp,            // a fighter's part: the prop on its only node
     kStage,           // the stage: its floor on a node of its own
     kCompanionStage,  // the same with the companion node, a child off the centre
+    kRaisedStage,     // the same with the raised node, a child above the centre
 };
 
 // Fills the sections of `file` (built with its required sections and its
@@ -59,7 +60,10 @@ void AddInstanceParts(Bytes& description);
 // instance description of the stage's effect sets; with `followingCompanion`
 // the model also has the companion node and the description the following
 // companion set.
-Bytes StageModelEntry(bool followingCompanion = false);
+// With `raisedPoints` the model has the raised node instead and the first
+// points of the particle arrays and the point pairs name it (the banded
+// stage's).
+Bytes StageModelEntry(bool followingCompanion = false, bool raisedPoints = false);
 
 // The image's values the model draw reads: the view records' render object
 // class and the records' class words, the draw table's entry of the

@@ -372,8 +372,8 @@ const std::vector<MeshBox>& TurnedStageMeshBoxes() {
 
 // The stage's node, the root the floor hangs on (a transform record of
 // section version 2.0.3, at the origin, unscaled); with `child` its child
-// is node 1 (the node the following companion set's point names, or the
-// turned stage's turned node).
+// is node 1 (the node the following companion set's point names, the
+// turned stage's turned node or the banded stage's raised node).
 PmdRecord StageNode(bool child) {
     PmdRecord r(284);
     r.Head(284, 0, "stage");
@@ -409,6 +409,19 @@ PmdRecord TurnedNode() {
     for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
     r.Float(112, 0.6f);                                       // pre-rotation: about y
     r.Float(188, 0.2f);                                       // post-rotation: about x
+    for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
+    r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
+    return r;
+}
+
+// The raised node: a child of the stage's node above the centre, with
+// nothing on it.
+PmdRecord RaisedNode() {
+    PmdRecord r(284);
+    r.Head(284, 0, particles::kRaisedNodeName);
+    r.Word(44, 0).Word(48, 0xFFFFFFFF).Word(52, 0xFFFFFFFF).Word(56, 0);
+    r.Float(64, particles::kRaisedNodeY).Float(72, 1.0f);
+    for (int k = 0; k < 4; ++k) r.Float(92 + 4 * k, 1.0f);    // scale
     for (int k = 0; k < 4; ++k) r.Float(204 + 20 * k, 1.0f);  // offset matrix: identity
     r.Word(268, 1).Word(272, 0).Float(276, 0.0f).Word(280, 0xFFFFFFFF);
     return r;
@@ -457,7 +470,7 @@ void AddModelMeshes(PmdFile& file, MeshedModel model, bool littleEndian) {
         nodes.records[0].Word(48, 1);  // the prop's node: its first child, the facing tag
         for (const PmdRecord& r : PropFacingNodes()) nodes.records.push_back(r);
     } else if (model == MeshedModel::kStage || model == MeshedModel::kCompanionStage ||
-               model == MeshedModel::kTurnedStage) {
+               model == MeshedModel::kTurnedStage || model == MeshedModel::kRaisedStage) {
         boxes = model == MeshedModel::kTurnedStage ? &TurnedStageMeshBoxes() : &StageMeshBoxes();
         form = MeshForm::kLegacy;
         meshes.version[2] = 2;
@@ -466,6 +479,7 @@ void AddModelMeshes(PmdFile& file, MeshedModel model, bool littleEndian) {
         nodes.records.push_back(StageNode(model != MeshedModel::kStage));
         if (model == MeshedModel::kCompanionStage) nodes.records.push_back(CompanionNode());
         if (model == MeshedModel::kTurnedStage) nodes.records.push_back(TurnedNode());
+        if (model == MeshedModel::kRaisedStage) nodes.records.push_back(RaisedNode());
     }
     for (const MeshBox& box : *boxes) meshes.records.push_back(BoxMesh(box, form, littleEndian));
     auto& materials = file.Section("PMA");
@@ -563,15 +577,17 @@ void AddInstanceParts(Bytes& description) {
     SetBe16(description, 62, 1), SetBe32(description, 64, window);
 }
 
-Bytes StageModelEntry(bool followingCompanion) {
+Bytes StageModelEntry(bool followingCompanion, bool raisedPoints) {
     PmdFile model(3, 0, 0);
     model.AddRequired();
-    AddModelMeshes(model, followingCompanion ? MeshedModel::kCompanionStage : MeshedModel::kStage);
+    AddModelMeshes(model, followingCompanion ? MeshedModel::kCompanionStage
+                          : raisedPoints     ? MeshedModel::kRaisedStage
+                                             : MeshedModel::kStage);
     namespace par = ::game::render::device_testing;
     // The instance description holds the stage's effect sets (particle_data.h).
     return par::BuildParFile({{"stage", 0, model.Build(false)},
                               {"package", 0, par::BuildParFile({})},
-                              {"effects", 0, particles::StageEffectDescription(followingCompanion)}});
+                              {"effects", 0, particles::StageEffectDescription(followingCompanion, raisedPoints)}});
 }
 
 Bytes TurnedStageModelFile(bool littleEndian) {

@@ -19,6 +19,7 @@ enum class MeshedModel {
     kStage,           // the stage: its floor on a node of its own
     kCompanionStage,  // the same with the companion node, a child off the centre
     kTurnedStage,     // the same with a turned node and a box on it, stored in the file's byte order
+    kRaisedStage,     // the same with the raised node, a child above the centre
 };
 
 // Fills the sections of `file` (built with its required sections and its
@@ -62,7 +63,10 @@ void AddInstanceParts(Bytes& description);
 // instance description of the stage's effect sets; with `followingCompanion`
 // the model also has the companion node and the description the following
 // companion set.
-Bytes StageModelEntry(bool followingCompanion = false);
+// With `raisedPoints` the model has the raised node instead and the first
+// points of the particle arrays and the point pairs name it (the banded
+// stage's).
+Bytes StageModelEntry(bool followingCompanion = false, bool raisedPoints = false);
 
 // The turned stage's model entry: the stage's model with a second node (a
 // child of the stage's, composed in transform mode 2 with a turn before and

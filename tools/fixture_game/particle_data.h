@@ -112,15 +112,27 @@ inline const StageEffectSet& FollowingCompanionSet() {
     return set;
 }
 
+// The node above the floor's centre (model_meshes.cpp) that the first points
+// of the particle arrays and of the point pairs name on the banded stage
+// (stage_data.h), and its height: the arrays' particles start above their
+// surface height there, and the drips form there and fall to the floor.
+inline constexpr const char* kRaisedNodeName = "raised";
+inline constexpr float kRaisedNodeY = 3.0f;
+
 // The stage model's instance description: version 3, no nodes, materials or
 // meshes, one binding record per effect set (no material names: the sets'
 // texture words stay empty), its point names after the records, an empty
 // item stream at the end.
-// With `followingCompanion` the following companion set comes last.
-inline Bytes StageEffectDescription(bool followingCompanion = false) {
+// With `followingCompanion` the following companion set comes last; with
+// `raisedPoints` the first points of the particle arrays and of the point
+// pairs name the raised node.
+inline Bytes StageEffectDescription(bool followingCompanion = false, bool raisedPoints = false) {
     namespace render = ::game::render;
     std::vector<StageEffectSet> sets = StageEffectSets();
     if (followingCompanion) sets.push_back(FollowingCompanionSet());
+    if (raisedPoints)
+        for (StageEffectSet& s : sets)
+            if (s.kind == kArraysKind || s.kind == kPointPairKind) s.firstPointNode = kRaisedNodeName;
     constexpr uint32_t kHeader = sizeof(render::VmpBlock);
     const uint32_t records = kHeader;
     uint32_t names = records + render::kVmpBindingRecordSize * static_cast<uint32_t>(sets.size());

@@ -48,8 +48,10 @@ namespace fixture::stage {
 
 using Bytes = std::vector<uint8_t>;
 
-// The stage: stage number 1, its only variant; its files start at number 8
-// of the stage archive (seven numbers a variant), the stage file the first.
+// The stage: the headless fight's stage number 1, its only variant; the
+// fixture stage's files start at number 8 of the stage archive (seven numbers
+// a variant), the stage file the first, and every stage without a file of its
+// own reads them (stage 1 itself has one, below: the banded stage).
 inline constexpr int32_t kStageNumber = 1;
 inline constexpr int32_t kStageVariant = 0;
 inline constexpr int32_t kStageFileBase = 8;
@@ -91,6 +93,17 @@ inline constexpr int32_t kLitFileId = kLitFileBase + game::camera::kStageFileStr
 inline constexpr int32_t kTurnedStage = kLitStage;
 inline constexpr int32_t kTurnedVariant = 1;
 inline constexpr int32_t kTurnedFileId = kLitFileBase + game::camera::kStageFileStride * kTurnedVariant;
+// Stage 1, whose kind puts the particle arrays in their banded mode, is the
+// fixture stage with the arrays' emission point raised above the floor
+// (particle_data.h), so that their particles rise into the bands, and the
+// drips' forming point with it. The versus road fights there (the stage list's
+// second entry), and so does the headless fight (kStageNumber); the courses'
+// bouts on stage 1 end with their first round, before the stage's file is
+// read. Its files start after the lit stage's two variants' (the turned
+// stage's is the second).
+inline constexpr int32_t kBandedStage = 1;
+inline constexpr int32_t kBandedFileBase = kLitFileBase + 2 * game::camera::kStageFileStride;
+inline constexpr int32_t kBandedFileId = kBandedFileBase + game::camera::kStageFileStride * kStageVariant;
 
 // The ground: a floor at height 0 over [-kFloorHalf, kFloorHalf] in x and z,
 // walls in the planes x = +-kWallAt and z = +-kWallAt from below the floor
@@ -334,6 +347,7 @@ inline Bytes StageValuesBlock() {
                              : stage == kCompanionStage  ? kCompanionFileBase
                              : stage == kSparkFloorStage ? kSparkFloorFileBase
                              : stage == kLitStage        ? kLitFileBase
+                             : stage == kBandedStage     ? kBandedFileBase
                                                          : kStageFileBase;
         b[kFileBaseTableOffset + 2 * stage] = static_cast<uint8_t>(base >> 8);
         b[kFileBaseTableOffset + 2 * stage + 1] = static_cast<uint8_t>(base);

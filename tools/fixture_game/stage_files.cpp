@@ -53,6 +53,13 @@ void AddStage(FixtureGame& game) {
     game.PutMember(game::progress::kStageArchive, kLitFileId, StageFile(StageModelEntry(), kWallAt, false, true));
     game.Note("stage archive member " + std::to_string(kLitFileId) + ": stage " + std::to_string(kLitStage) +
               "'s file, the stage file above with its flickering and its wandering light animated as well");
+    // Stage 1's file: the same stage with the particle arrays' emission point
+    // and the drips' forming point on a node above the floor's centre (the
+    // arrays' banded mode, the drops' fall).
+    game.PutMember(game::progress::kStageArchive, kBandedFileId, StageFile(StageModelEntry(false, true)));
+    game.Note("stage archive member " + std::to_string(kBandedFileId) + ": stage " + std::to_string(kBandedStage) +
+              "'s file, the stage file above with a node 3 units above the centre on which the particle arrays' "
+              "emission point and the drips' forming point stand");
 
     // The lit stage's second variant: the stage file above with the turned
     // stage's model.

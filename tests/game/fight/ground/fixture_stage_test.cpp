@@ -101,11 +101,14 @@ protected:
     }
 
     // The main archive with the stage archive (the fourth) holding the
-    // fixture's stage file at its member; the other archives are filler.
+    // fixture's stage file at the member the file tables give the fixture's
+    // stage (stage 1, the banded stage, has a file of its own); the other
+    // archives are filler.
+    static_assert(fixture_stage::kStageNumber == fixture_stage::kBandedStage);
     void MountFixtureStage() {
         using namespace game::platform;
-        std::vector<std::vector<uint8_t>> stages(fixture_stage::kStageFileId + 7, std::vector<uint8_t>(16, 0));
-        stages[fixture_stage::kStageFileId] = fixture_stage::StageFile();
+        std::vector<std::vector<uint8_t>> stages(fixture_stage::kBandedFileId + 7, std::vector<uint8_t>(16, 0));
+        stages[fixture_stage::kBandedFileId] = fixture_stage::StageFile();
         std::vector<std::vector<uint8_t>> inner(5, files_test::BuildArchive({std::vector<uint8_t>(100, 0)}).bytes);
         inner[game::progress::kStageArchive - 1] = files_test::BuildArchive(stages).bytes;
         files_test::WriteMainArchive(top_, inner);
@@ -141,7 +144,7 @@ TEST_F(FixtureStageTest, TheStageFileLoadsThroughTheStageTaskAndItsGroundIsSetUp
     LoadFixtureStage();
     ASSERT_EQ(reads_.size(), 1u);
     EXPECT_EQ(reads_[0].archive, game::progress::kStageArchive);
-    EXPECT_EQ(reads_[0].file, fixture_stage::kStageFileId);
+    EXPECT_EQ(reads_[0].file, fixture_stage::kBandedFileId);
     ASSERT_EQ(ground_.callCount(), 1u);
     EXPECT_EQ(game::fight::IsGroundDataActive(), 1);
     // The arena carries the stage's name from the fixture's format.
@@ -343,10 +346,10 @@ TEST_F(FixtureCloseWallStageTest, AFighterSteppingPastTheCloseWallsIsPutBackInsi
     }
 }
 
-// The stage file tables name stage 0's, 9's, 10's and 11's own files (and
-// stage 10's second variant's, the turned stage's) and the fixture stage's
-// for every other stage, each file apart from the others.
-TEST(FixtureStageValues, StagesZeroNineTenAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
+// The stage file tables name stage 0's, 1's, 9's, 10's and 11's own files
+// (and stage 10's second variant's, the turned stage's) and the fixture
+// stage's for every other stage, each file apart from the others.
+TEST(FixtureStageValues, StagesZeroOneNineTenAndElevenHaveTheirOwnFilesAndEveryOtherStageTheFixtureStages) {
     const fixture_stage::Bytes block = fixture_stage::StageValuesBlock();
     for (int32_t stage = 0; stage < game::camera::kStageCount; ++stage) {
         const size_t at = fixture_stage::kFileBaseTableOffset + 2 * static_cast<size_t>(stage);
@@ -355,6 +358,7 @@ TEST(FixtureStageValues, StagesZeroNineTenAndElevenHaveTheirOwnFilesAndEveryOthe
                                  : stage == fixture_stage::kCompanionStage  ? fixture_stage::kCompanionFileBase
                                  : stage == fixture_stage::kSparkFloorStage ? fixture_stage::kSparkFloorFileBase
                                  : stage == fixture_stage::kLitStage        ? fixture_stage::kLitFileBase
+                                 : stage == fixture_stage::kBandedStage     ? fixture_stage::kBandedFileBase
                                                                             : fixture_stage::kStageFileBase;
         EXPECT_EQ(base, expected) << "stage " << stage;
         // One variant each, but the lit stage's two: its second the turned stage's file.
@@ -365,7 +369,8 @@ TEST(FixtureStageValues, StagesZeroNineTenAndElevenHaveTheirOwnFilesAndEveryOthe
     EXPECT_EQ(fixture_stage::kTurnedFileId, fixture_stage::kLitFileBase + game::camera::kStageFileStride);
     const int32_t ids[] = {fixture_stage::kStageFileId,     fixture_stage::kCloseWallFileId,
                            fixture_stage::kCompanionFileId, fixture_stage::kSparkFloorFileId,
-                           fixture_stage::kLitFileId,       fixture_stage::kTurnedFileId};
+                           fixture_stage::kLitFileId,       fixture_stage::kTurnedFileId,
+                           fixture_stage::kBandedFileId};
     for (size_t i = 0; i < std::size(ids); ++i)
         for (size_t j = i + 1; j < std::size(ids); ++j) EXPECT_NE(ids[i], ids[j]) << i << " and " << j;
 }

@@ -3,6 +3,7 @@
 // draw group of its meshes is drawn in a mode the geometry draw knows (a
 // triangle list or strip), so each draw counts its triangles; the body's
 // instance description names its depth-sorted parts.
+#include <string_view>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -241,6 +242,48 @@ TEST_F(FixtureStageModelTest, TheTurnedStageStoredLittleEndianLoadsAsItsBigEndia
             EXPECT_EQ(uint32_t(x->indexCount), uint32_t(y->indexCount)) << i << " " << g;
         }
     }
+}
+
+// The banded stage: its model's second node, a child of the stage's node
+// above the centre, is the node its description's particle arrays and point
+// pairs (and no other set) name as their first point; the description holds
+// the plain one's sets, no more.
+TEST_F(FixtureStageModelTest, TheRaisedNodeStandsAboveTheCentreAndTheArraysAndPointPairsStartThere) {
+    PmdFile file(3, 0, 0);
+    file.AddRequired();
+    fixture::AddModelMeshes(file, fixture::MeshedModel::kRaisedStage);
+    bytes_ = file.Build(false);
+    file_ = PlaceBytes(bytes_.data(), Size());
+    GuestPtr<ModelResource> stage = NewResource();
+    ASSERT_EQ(Load(stage), 1u);
+    const GuestPtr<SceneNode> root = Node(stage, 0), raised = Node(stage, 1);
+    ASSERT_TRUE(root && raised);
+    EXPECT_STREQ(raised->name, fixture::particles::kRaisedNodeName);
+    EXPECT_EQ(raised->parent, root);
+    EXPECT_EQ(root->firstChild, raised);
+    EXPECT_FLOAT_EQ(raised->translation.x, 0.0f);
+    EXPECT_FLOAT_EQ(raised->translation.y, fixture::particles::kRaisedNodeY);
+    EXPECT_FLOAT_EQ(raised->translation.z, 0.0f);
+
+    const fixture::Bytes plain = fixture::particles::StageEffectDescription();
+    const fixture::Bytes raisedSets = fixture::particles::StageEffectDescription(false, true);
+    const uint32_t count = fixture::GetBe32(raisedSets, offsetof(VmpBlock, bindingCount));
+    ASSERT_EQ(count, fixture::GetBe32(plain, offsetof(VmpBlock, bindingCount)));
+    const uint32_t records = fixture::GetBe32(raisedSets, offsetof(VmpBlock, bindingRecords));
+    uint32_t named = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = records + kVmpBindingRecordSize * i;
+        const uint8_t kind = raisedSets[at + 3];
+        if (raisedSets[at + 2] == 0) continue;  // a set without points
+        const uint32_t names = fixture::GetBe32(raisedSets, at + offsetof(VmpBindingRecord, nodeNames));
+        ASSERT_LT(names, raisedSets.size());
+        const bool raisedFirst = std::string_view(reinterpret_cast<const char*>(raisedSets.data() + names)) ==
+                                 fixture::particles::kRaisedNodeName;
+        const bool expected = kind == fixture::particles::kArraysKind || kind == fixture::particles::kPointPairKind;
+        EXPECT_EQ(raisedFirst, expected) << "set " << i << " of kind " << int{kind};
+        named += raisedFirst ? 1 : 0;
+    }
+    EXPECT_EQ(named, 2u);
 }
 
 }  // namespace

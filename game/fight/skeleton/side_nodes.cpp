@@ -66,8 +66,7 @@ void BuildSideNodeMatrices(GuestPtr<SideNodeRecord> record, GuestPtr<Matrix44> b
             for (int k = 0; k < kSideNodeCount; ++k) {
                 const int32_t p = static_cast<int32_t>(Load32(parents + 4 * k));
                 framework::Mat44TransposeRotation(relative, bones + p);
-                framework::Mat44MultiplyRotation(relative, relative,
-                                                 GuestPtr<Matrix44>(reference + 64 * (first + k)));
+                framework::Mat44MultiplyRotation(relative, relative, GuestPtr<Matrix44>(reference + 64 * (first + k)));
                 framework::Mat44ToQuat(q, relative);
                 acc[k].q = Slerp(acc[k].q, framework::native::Load(*q), hold[k]);
             }

@@ -292,7 +292,8 @@ void BlendSkeletonPose(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bone
             const float w0 = weights[0];
             const Mat44 a = framework::native::Load(bones[0]);
             const Mat44 b = framework::native::Load(other[0]);
-            const Vec4 r0 = framework::native::Lerp4(framework::native::MatRow(a, 0), framework::native::MatRow(b, 0), w0);
+            const Vec4 r0 =
+                framework::native::Lerp4(framework::native::MatRow(a, 0), framework::native::MatRow(b, 0), w0);
             bool rows = LengthSq3(r0) >= c.blendRowEpsilon;
             if (rows) {
                 const Vec4 r1 =

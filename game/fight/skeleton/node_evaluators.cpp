@@ -65,6 +65,14 @@ Mat44 Euler(float ax, float ay, float az) {
 }
 
 float Atan2(float y, float x) { return native::AngleAtan2(y, x, framework::RadiansToAngle()); }
+
+// The squared length of v's x, y and z by Vec3LengthSq, on a guest temporary.
+float LengthSqThrough(const Vec4& v) {
+    GuestStackFrame frame(sizeof(Float4));
+    GuestPtr<Float4> at = frame.Alloc<Float4>();
+    native::Store(*at, v);
+    return framework::Vec3LengthSq(at);
+}
 float Eps() { return PoseWeightEpsilon(); }
 
 void ToEuler(const Mat44& m, float& ax, float& ay, float& az) {
@@ -306,7 +314,7 @@ void EvaluateAimWithTwist(GuestAddress record, GuestPtr<Matrix44> bones) {
     const Vec4 pA = native::TransformPoint(parent, native::Load(r.header.translation));
     const Vec4 pB = native::Transform4(Bone(bones, static_cast<int32_t>(r.boneB.get())), native::Load(r.pointB));
     Vec4 d = pose::Sub4(pB, pA);
-    if (native::LengthSq3(d) < g_poseImageData.minAimLengthSq) d = {1.0f, 0.0f, 0.0f, 0.0f};
+    if (LengthSqThrough(d) < g_poseImageData.minAimLengthSq) d = {1.0f, 0.0f, 0.0f, 0.0f};
     else d = native::Normalize3(d);
     const Mat44 f = native::TransposeRotation(Rot(Then(QuatMat(r.rest), Rot(parent))));
     const Vec4 e = native::TransformNormal(f, d);
@@ -334,7 +342,7 @@ void EvaluateLookAtTarget(GuestAddress record, GuestPtr<Matrix44> bones) {
         m = Then(m, p);
         const Vec4 pos{m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
         const Vec4 d = pose::Sub4(native::Load(r.target), pos);
-        if (native::LengthSq3(d) > c.minAimLengthSq) {
+        if (LengthSqThrough(d) > c.minAimLengthSq) {
             float heading = WrapToHalfUnit(Atan2(d.z, d.x) - Atan2(p.m[0][2], p.m[0][0]));
             if (heading < c.lookHeadingMin) heading = c.lookHeadingMin;
             else if (heading > c.lookHeadingMax) heading = c.lookHeadingMax;
@@ -395,11 +403,25 @@ void EvaluateConeLookAt(GuestAddress record, GuestPtr<Matrix44> bones) {
     if (k < limit) k = limit;
     const Vec4 axis = native::Cross3(x, d);
     Vec4 q = kIdentityQuat;
-    if (!(native::LengthSq3(axis) < minSq)) {
+    if (!(LengthSqThrough(axis) < minSq)) {
         const float angle = Atan2(std::sqrt(std::fabs(k * k - 1.0f)), k);
         q = pose::AxisAngle(native::Normalize3(axis), angle);
     }
-    const Vec4 turned = native::QuatMultiply(q, native::QuatFromRotation(m));
+    // q (x) the bone's own rotation, by Mat44ToQuat and QuatMultiply on guest
+    // temporaries.
+    Vec4 turned;
+    {
+        GuestStackFrame frame(sizeof(Matrix44) + 3 * sizeof(framework::Quaternion));
+        GuestPtr<Matrix44> own = frame.Alloc<Matrix44>();
+        GuestPtr<framework::Quaternion> ownQ = frame.Alloc<framework::Quaternion>();
+        GuestPtr<framework::Quaternion> turn = frame.Alloc<framework::Quaternion>();
+        GuestPtr<framework::Quaternion> product = frame.Alloc<framework::Quaternion>();
+        native::Store(*own, m);
+        framework::Mat44ToQuat(ownQ, own);
+        native::Store(*turn, q);
+        framework::QuatMultiply(product, turn, ownQ);
+        turned = native::Load(*product);
+    }
     const Mat44 rot = native::QuatToRotation(turned);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) m.m[i][j] = rot.m[i][j];

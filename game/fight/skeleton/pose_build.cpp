@@ -25,7 +25,6 @@ using framework::native::QuatMultiply;
 using framework::native::TransformPoint;
 using framework::native::TransposeRotation;
 using pose::Add4;
-using pose::AxisAngle;
 using pose::Mat44;
 using pose::Rotate;
 using pose::Scale4;
@@ -38,8 +37,24 @@ constexpr Vec4 kIdentityQuat{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Vec4 kPoint{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Vec4 kOnes{1.0f, 1.0f, 1.0f, 1.0f};
 
-Vec4 Mul4(const Vec4& a, const Vec4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+// The build's work records: the blend accumulator, then the sample area.
+constexpr int kAccumulatorRecords = 62;
+constexpr int kWorkRecords = 169;
+static_assert(kAccumulatorRecords + kSampleNodeCount <= kWorkRecords);
+
 Vec4 Vec(const float* f) { return {f[0], f[1], f[2], f[3]}; }
+
+// a (x) b by QuatMultiply, on guest temporaries.
+Vec4 QuatProduct(const Vec4& a, const Vec4& b) {
+    GuestStackFrame frame(3 * sizeof(framework::Quaternion));
+    GuestPtr<framework::Quaternion> qa = frame.Alloc<framework::Quaternion>();
+    GuestPtr<framework::Quaternion> qb = frame.Alloc<framework::Quaternion>();
+    GuestPtr<framework::Quaternion> out = frame.Alloc<framework::Quaternion>();
+    framework::native::Store(*qa, a);
+    framework::native::Store(*qb, b);
+    framework::QuatMultiply(out, qa, qb);
+    return framework::native::Load(*out);
+}
 
 Xform Compose(const Xform& outer, const Xform& inner) {
     return {QuatMultiply(outer.q, inner.q), Add4(outer.t, Rotate(outer.q, inner.t)), kOnes};
@@ -396,17 +411,24 @@ void ProcessLayer(GuestPtr<FighterPoseState> state, BuildWork& w, int index, boo
     m >>= 1;
     Xform* sample = w.sample;
     const Vec4 rootQ = sample[1].q;
-    sample[2].q = QuatMultiply(rootQ, sample[2].q);
-    sample[14].q = QuatMultiply(rootQ, sample[14].q);
+    sample[2].q = QuatProduct(rootQ, sample[2].q);
+    sample[14].q = QuatProduct(rootQ, sample[14].q);
     for (int k = 0; k < kAttachmentSlotCount; ++k) {
         if (SlotParentByte(motion, k) != 1) continue;
         Xform& slot = sample[kFirstSlotBone + k];
-        slot.q = QuatMultiply(rootQ, slot.q);
+        slot.q = QuatProduct(rootQ, slot.q);
         slot.t = Rotate(rootQ, slot.t);
     }
     sample[1].q = kIdentityQuat;
     layer.phaseA = static_cast<float>(g.motionPhaseA);
-    sample[1].t = Mul4(sample[1].t, framework::native::Load(layer.rootTranslationScale));
+    {
+        // Bone 1's translation times the layer's multiplier, lane by lane (Vec4Mul).
+        GuestStackFrame frame(sizeof(Float4));
+        GuestPtr<Float4> t = frame.Alloc<Float4>();
+        framework::native::Store(*t, sample[1].t);
+        framework::Vec4Mul(t, t, GuestPtr<Float4>(layerAddress + offsetof(MotionLayer, rootTranslationScale)));
+        sample[1].t = framework::native::Load(*t);
+    }
     sample[1].t = {sample[1].t.x * lower, sample[1].t.y * lower, sample[1].t.z * lower, sample[1].t.w};
 
     for (int k = 0; k < kAttachmentSlotCount; ++k) {
@@ -486,10 +508,23 @@ void Build(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bones, BuildWork
     const float upper = s.upperBodyScale;
     const float lower = s.lowerBodyScale;
 
-    // Every build starts from identity samples and attached slots, so that
-    // no entry is read before something wrote it.
-    for (int i = 0; i < kSkeletonBoneCount; ++i) w.acc[i] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-    for (int i = 0; i < kSampleNodeCount; ++i) w.sample[i] = IdentityXform();
+    // The work records in the build's frame: their scales set by
+    // ResetTransformScales, the accumulator then cleared whole, and the
+    // sample area started as identity transforms, so that no entry is read
+    // before something wrote it. The blend works on host copies of them.
+    {
+        GuestStackFrame frame(sizeof(BoneTransform) * kWorkRecords);
+        GuestPtr<BoneTransform> records = frame.Alloc<BoneTransform>(kWorkRecords);
+        ResetTransformScales(records);
+        const Xform zero{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+        for (int i = 0; i < kAccumulatorRecords; ++i) StoreXform(records[i], zero);
+        for (int i = 0; i < kSampleNodeCount; ++i) {
+            framework::native::Store(records[kAccumulatorRecords + i].q, kIdentityQuat);
+            framework::native::Store(records[kAccumulatorRecords + i].t, kPoint);
+        }
+        for (int i = 0; i < kSkeletonBoneCount; ++i) w.acc[i] = LoadXform(records[i]);
+        for (int i = 0; i < kSampleNodeCount; ++i) w.sample[i] = LoadXform(records[kAccumulatorRecords + i]);
+    }
     for (int i = 0; i < kSkeletonBoneCount; ++i) w.detach[i] = 0;
     Mat44 identity{};
     for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
@@ -561,7 +596,16 @@ void Build(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bones, BuildWork
     if (std::fabs(leanAngle) > eps) {
         float sn, cs;
         framework::native::AngleSinCos(s.leanHeading, sn, cs);
-        const Mat44 r = framework::native::QuatToRotation(AxisAngle({sn, 0.0f, cs, 0.0f}, leanAngle));
+        Vec4 turn;
+        {
+            GuestStackFrame frame(sizeof(Float4) + sizeof(framework::Quaternion));
+            GuestPtr<Float4> axis = frame.Alloc<Float4>();
+            GuestPtr<framework::Quaternion> q = frame.Alloc<framework::Quaternion>();
+            framework::native::Store(*axis, {sn, 0.0f, cs, 0.0f});
+            framework::QuatFromUnitAxisAngle(q, leanAngle, axis);
+            turn = framework::native::Load(*q);
+        }
+        const Mat44 r = framework::native::QuatToRotation(turn);
         const Mat44 wr = MultiplyRotation(w.bones[0], w.bones[1]);
         Mat44 turned = MultiplyRotation(wr, w.bones[2]);
         turned = MultiplyRotation(r, turned);

@@ -71,7 +71,9 @@ void Concatenate(Mat44* m, const int32_t* parents, int start, int end, int count
 void Decompose(Mat44* m, const int32_t* parents, int lo, int hi, int count);
 // The two-bone limbs of the pose state on 32 host bones.
 void SolveIk(GuestPtr<FighterPoseState> state, Mat44* bones);
-// The fade toward a second pose and the slot scale on 32 host bones.
+// The fade toward a second pose and the slot scale on 32 host bones: the
+// same arithmetic as BlendSkeletonPose, which works on the guest set through
+// the matrix routines; the benchmark's plain reference.
 void BlendPose(GuestPtr<FighterPoseState> state, Mat44* bones, GuestAddress second, GuestPtr<be<float>> weights,
                int32_t keepScale);
 // Rows 0..2 from Rz(az) x Ry(ay) x Rx(ax); translation zero.

@@ -3,7 +3,9 @@
 
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_native.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/math/math_native.h"
+#include "game/framework/math/math_quat.h"
 #include "game/framework/math/math_routines.h"
 #include "game/framework/math/math_vector.h"
 
@@ -11,8 +13,6 @@ namespace game::fight {
 
 using framework::native::Lerp4;
 using framework::native::Multiply;
-using framework::native::MultiplyRotation;
-using framework::native::TransposeRotation;
 using pose::Mat44;
 using pose::Slerp;
 using pose::Vec4;
@@ -57,13 +57,18 @@ void BuildSideNodeMatrices(GuestPtr<SideNodeRecord> record, GuestPtr<Matrix44> b
         const GuestAddress parents = parentTable + (side == 0 ? 128 : 188);
         const int first = side == 0 ? 32 : 47;
         if (reference != 0) {
+            // The reference rotation relative to the parent, measured on a
+            // guest temporary by the matrix routines.
             const be<float>* hold = side == 0 ? r.holdWeightsA : r.holdWeightsB;
+            GuestStackFrame frame(sizeof(Matrix44) + sizeof(framework::Quaternion));
+            GuestPtr<Matrix44> relative = frame.Alloc<Matrix44>();
+            GuestPtr<framework::Quaternion> q = frame.Alloc<framework::Quaternion>();
             for (int k = 0; k < kSideNodeCount; ++k) {
                 const int32_t p = static_cast<int32_t>(Load32(parents + 4 * k));
-                const Mat44 parent = framework::native::Load(bones[p]);
-                const Mat44 held = pose::LoadMatrix(reference + 64 * (first + k));
-                const Mat44 m = MultiplyRotation(TransposeRotation(parent), held);
-                acc[k].q = Slerp(acc[k].q, framework::native::QuatFromRotation(m), hold[k]);
+                framework::Mat44TransposeRotation(relative, bones + p);
+                framework::Mat44MultiplyRotation(relative, relative, GuestPtr<Matrix44>(reference + 64 * (first + k)));
+                framework::Mat44ToQuat(q, relative);
+                acc[k].q = Slerp(acc[k].q, framework::native::Load(*q), hold[k]);
             }
         }
         for (int k = 0; k < kSideNodeCount; ++k) {

@@ -257,9 +257,86 @@ GUEST_ROUTINE(SolveTwoBoneIK);
 
 void BlendSkeletonPose(GuestPtr<FighterPoseState> state, GuestPtr<Matrix44> bones, GuestAddress second,
                        GuestPtr<be<float>> weights, int32_t keepScale) {
+    const PoseImageData& c = g_poseImageData;
+    uint64_t mask = state->blendMask;
     Mat44 m[kSkeletonBoneCount];
-    pose::LoadBones(bones.Address(), m, kSkeletonBoneCount);
-    pose::BlendPose(state, m, second, weights, keepScale);
+    if (second != 0 && mask != 0) {
+        GuestPtr<be<int32_t>> parents(state.Address() + offsetof(FighterPoseState, parents));
+        const float keepX = bones[1].m[3][0];
+        const float keepZ = bones[1].m[3][2];
+        // The second pose is copied into the frame (T), the current set (M) is
+        // worked on in place: the slot bones stripped of their scale, then
+        // both sets made local below bone 1.
+        GuestStackFrame frame(sizeof(Matrix44) * kSkeletonBoneCount + 2 * sizeof(Quaternion));
+        GuestPtr<Matrix44> other(frame.TakeCopy(HostPtr(second), sizeof(Matrix44) * kSkeletonBoneCount, 16));
+        for (int k = kFirstSlotBone; k < kSkeletonBoneCount; ++k) {
+            framework::Mat44NormalizeAxes(bones + k, bones + k);
+            framework::Mat44NormalizeAxes(other + k, other + k);
+        }
+        DecomposeBoneHierarchy(bones, parents, 2, 31);
+        DecomposeBoneHierarchy(other, parents, 2, 31);
+        // Bone 1's rotation handed to its children 2 and 14.
+        for (GuestPtr<Matrix44> set : {bones, other}) {
+            const Mat44 root = framework::native::Load(set[1]);
+            for (int child : {2, 14}) {
+                Mat44 x = framework::native::Load(set[child]);
+                const Vec4 t = pose::Translation(x);
+                x = MultiplyRotation(root, x);
+                pose::SetTranslation(x, t);
+                x.m[3][3] = 1.0f;
+                framework::native::Store(set[child], x);
+            }
+            framework::Mat44ResetRotation(set + 1);
+        }
+        if ((mask & 1) != 0) {
+            const float w0 = weights[0];
+            const Mat44 a = framework::native::Load(bones[0]);
+            const Mat44 b = framework::native::Load(other[0]);
+            const Vec4 r0 =
+                framework::native::Lerp4(framework::native::MatRow(a, 0), framework::native::MatRow(b, 0), w0);
+            bool rows = LengthSq3(r0) >= c.blendRowEpsilon;
+            if (rows) {
+                const Vec4 r1 =
+                    framework::native::Lerp4(framework::native::MatRow(a, 1), framework::native::MatRow(b, 1), w0);
+                rows = LengthSq3(r1) >= c.blendRowEpsilon;
+            }
+            if (rows) {
+                framework::Mat44Blend(bones, bones, other, w0);
+            } else {
+                // Nearly opposite rotations: blend through quaternions.
+                GuestPtr<Quaternion> qa = frame.Alloc<Quaternion>();
+                GuestPtr<Quaternion> qb = frame.Alloc<Quaternion>();
+                framework::Mat44ToQuat(qa, bones);
+                framework::Mat44ToQuat(qb, other);
+                const Vec4 q = pose::Slerp(framework::native::Load(*qa), framework::native::Load(*qb), w0);
+                const Vec4 t = framework::native::Lerp4(pose::Translation(a), pose::Translation(b), w0);
+                Mat44 r = framework::native::QuatToRotation(q);
+                pose::SetTranslation(r, t);
+                r.m[3][3] = 1.0f;
+                framework::native::Store(bones[0], r);
+            }
+        }
+        for (int k = 1; k < kSkeletonBoneCount; ++k) {
+            mask >>= 1;
+            if (mask == 0) break;
+            if ((mask & 1) != 0) framework::Mat44Blend(bones + k, bones + k, other + k, weights[k]);
+        }
+        pose::LoadBones(bones.Address(), m, kSkeletonBoneCount);
+        m[1].m[3][0] = keepX;
+        m[1].m[3][2] = keepZ;
+        int32_t table[kSkeletonBoneCount];
+        pose::LoadParents(state, table);
+        Mat44 scratch;
+        pose::Concatenate(m, table, 2, 32, kSkeletonBoneCount, scratch);
+    } else if (keepScale != 0) {
+        return;
+    } else {
+        pose::LoadBones(bones.Address(), m, kSkeletonBoneCount);
+    }
+    const float s = state->lowerBodyScale;
+    for (int k = kFirstSlotBone; k < kSkeletonBoneCount; ++k)
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j) m[k].m[r][j] *= s;
     pose::StoreBones(bones.Address(), m, kSkeletonBoneCount);
 }
 GUEST_ROUTINE(BlendSkeletonPose);
@@ -328,12 +405,16 @@ Ground QueryGround(float x, float z) {
     return g;
 }
 
-// The angles Mat44ToEulerZYX reads from m, through guest temporaries.
-void ZyxAngles(const Mat44& m, float& ax, float& ay, float& az) {
+// The angles Mat44ToEulerZYX reads from rot(child) x transpose(rot(parent)),
+// the child's rotation relative to its parent, through guest temporaries:
+// the transpose is Mat44TransposeRotation's.
+void ZyxAngles(const Mat44& parent, const Mat44& child, float& ax, float& ay, float& az) {
     GuestStackFrame frame(sizeof(Matrix44) + 16);
     GuestPtr<Matrix44> matrix = frame.Alloc<Matrix44>();
     GuestPtr<be<float>> angles = frame.Alloc<be<float>>(4);
-    framework::native::Store(*matrix, m);
+    framework::native::Store(*matrix, parent);
+    framework::Mat44TransposeRotation(matrix, matrix);
+    framework::native::Store(*matrix, MultiplyRotation(framework::native::Load(*matrix), child));
     framework::Mat44ToEulerZYX(matrix, angles, angles + 1, angles + 2);
     ax = angles[0];
     ay = angles[1];
@@ -481,7 +562,7 @@ void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
         const float gy = ground.height + r.groundOffset;
         float ax, ay, az, a;
         if (gy <= e.y || std::fabs(e.y - gy) <= c.footContactTolerance) {
-            ZyxAngles(MultiplyRotation(TransposeRotation(knee), foot), ax, ay, az);
+            ZyxAngles(knee, foot, ax, ay, az);
             a = az - c.footRestAngle;
         } else {
             e.y = gy;
@@ -498,7 +579,7 @@ void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
             const Vec4 v = Normalize3(pose::Sub4(e, o));
             Mat44 planted = foot;
             pose::SetAxisRows(planted, v, Cross3(zAxis, v), zAxis);
-            ZyxAngles(MultiplyRotation(TransposeRotation(knee), planted), ax, ay, az);
+            ZyxAngles(knee, planted, ax, ay, az);
             a = ok ? Clamp(az, c.footAngleMin, c.footAngleMax) : c.footAngleMax;
         }
         const float memory = Smooth(r.angleMemories[leg.footMemory], a);
@@ -537,7 +618,7 @@ void PlantFeet(GuestPtr<FighterPoseState> state, Mat44* bones) {
             const Vec4 v = Normalize3(pose::Sub4(e, o));
             Mat44 planted = tip;
             pose::SetAxisRows(planted, v, Cross3(zAxis, v), zAxis);
-            ZyxAngles(MultiplyRotation(TransposeRotation(foot), planted), ax, ay, az);
+            ZyxAngles(foot, planted, ax, ay, az);
             a = Clamp(az, c.toeAngleMin, framework::kNegQuarterTurn);
         }
         const float memory = Smooth(r.angleMemories[leg.toeMemory], a);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "game/fight/skeleton/pose_native.h"
 #include "game/fight/skeleton/pose_setup.h"
@@ -238,6 +239,43 @@ TEST_F(BlendTest, OppositeRootRotationsBlendThroughQuaternions) {
     }
     EXPECT_NEAR(std::fabs(r.m[1][1]), 1.0f, 1e-4f);  // a quarter turn about Y
     for (int i = 2; i < 23; ++i) ExpectMatNear(Load(bones[i]), before[i], 2e-5f, "recomposed");
+}
+
+// The blend on the guest set, through the matrix routines, gives the host
+// form's bits: full and partial weights, a mask with gaps, and roots half a
+// turn apart (the quaternion path).
+TEST_F(BlendTest, TheGuestSetBlendsBitForBitAsTheHostForm) {
+    struct Case {
+        const char* name;
+        uint64_t mask;
+        float weight;
+        float secondRootTurn;
+    };
+    const Case cases[] = {
+        {"full weights", 0xFFFFFFFFull, 1.0f, 0.05f},
+        {"partial weights, a mask with gaps", 0xF0F0F0F3ull, 0.3f, 0.05f},
+        {"opposite roots", 0xFFFFFFFFull, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        auto s = State();
+        auto bones = Bones();
+        auto second = Bones();
+        Skeleton(s, bones, 0.0f);
+        Skeleton(s, second, 0.05f, 3.0f, 1.5f);
+        Store(second[0], RotY(c.secondRootTurn, 0.5f, 0, 0));
+        s->blendMask = c.mask;
+        for (int k = 0; k < 32; ++k) s->blendWeights[k] = c.weight * (1.0f - 0.01f * k);
+        s->lowerBodyScale = 1.25f;
+        Mat44 host[32];
+        pose::LoadBones(bones.Address(), host, 32);
+        const GuestPtr<be<float>> weights(s.Address() + offsetof(FighterPoseState, blendWeights));
+        pose::BlendPose(s, host, second.Address(), weights, 0);
+        BlendSkeletonPose(s, bones, second.Address(), weights, 0);
+        for (int i = 0; i < 32; ++i) {
+            const Mat44 guest = Load(bones[i]);
+            EXPECT_EQ(std::memcmp(&guest, &host[i], sizeof guest), 0) << c.name << ", bone " << i;
+        }
+    }
 }
 
 // ---- the skeleton update on a height field --------------------------------------------

@@ -73,6 +73,12 @@ int32_t ClassifyCharacterId(int32_t unused, int32_t id);  // guest 0x821D7AB0
 // 1 when the game mode is 1 and the sub-mode 7, else 0.
 int32_t IsModeOneSubSeven();  // guest 0x821D8198
 
+// ---- game/fight/tasks/character_setup.h ---------------------------------------------------------
+
+// The character's byte of the sound byte table (ids 0..32, else 0): not 0 for
+// a character with alternate voices.
+int32_t GetCharacterSoundByte(int32_t character);  // guest 0x821C9150
+
 // ---- game/fight/records/character_info.h --------------------------------------------------------
 
 int32_t GetCharacterSoundBase(int32_t id, int32_t offset);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/doors/fight.h"
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -49,9 +50,7 @@ bool CharacterCueFile(GuestPtr<fight::FighterRecord> f, framework::OffsetTableEn
 
 }  // namespace
 
-bool HasAlternateVoices(int32_t character) {
-    return character >= 0 && character <= 32 && Load8(fight::kCharacterAltVoiceTableAddress + character) != 0;
-}
+bool HasAlternateVoices(int32_t character) { return fight::GetCharacterSoundByte(character) != 0; }
 
 uint32_t IsSoundPackHeader(GuestAddress pack) {
     if (pack == 0) return 0;

@@ -270,20 +270,32 @@ Bytes FileOrderGroupTable(Bytes table) {
 
 // The input patterns as a range table of the file (little-endian): the
 // header (the patterns' count, the offsets of the patterns and of their
-// steps, two words nobody reads), the patterns, then the steps; every
-// pattern has no steps of its own, and one empty step follows, the one a
-// pattern of no steps still reads.
+// steps, two words nobody reads), the patterns, then the steps. Pattern 0 (the
+// stand's strict test) has one step, which any entry of the input history
+// passes (any direction code, any buttons), so the match steps through it and
+// still answers 1; the other patterns have no steps of their own and read
+// the empty step after it, which the last pattern's range takes into the
+// load's conversion.
 constexpr uint32_t kInputPatternCount = 7;
 Bytes InputPatternTable() {
     constexpr uint32_t kHeader = 20, kRecord = 8;
     const uint32_t steps = kHeader + kRecord * kInputPatternCount;
-    Bytes b(steps + kRecord, 0);
+    Bytes b(steps + 2 * kRecord, 0);
+    auto le16 = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 2; ++k) b[at + k] = uint8_t(v >> (8 * k));
+    };
     auto le32 = [&](size_t at, uint32_t v) {
         for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (8 * k));
     };
     le32(0, kInputPatternCount);
     le32(4, kHeader);
     le32(8, steps);
+    le16(kHeader + 2, 1);                                                              // pattern 0: step 0, one step
+    for (uint32_t p = 1; p < kInputPatternCount; ++p) le16(kHeader + kRecord * p, 1);  // step 1, none
+    le16(steps + 0, 1);                                                                // search one entry, the newest
+    le16(steps + 2, 0);                                                                // held for no more
+    le16(steps + 4, 0x1005);                                                           // direction code A: any
+    le16(steps + 6, 0x8002);                                                           // buttons: any
     return b;
 }
 

@@ -93,13 +93,14 @@ struct Code {
 // Departure: the canonical code, longest codes first. Lengths beyond 15 cannot be left
 // aligned in sixteen bits and are taken as absent; symbols beyond the
 // table's eighteen entries are read and dropped, so the table is never
-// overrun.
-void BuildCode(Code& code, Bits& bits, int lengthBits, int symbolCount) {
+// overrun. `nextLength` reads the next symbol's code length.
+template <class NextLength>
+[[gnu::always_inline]] inline void BuildCodeFrom(Code& code, NextLength nextLength, int symbolCount) {
     uint8_t lists[16][kMaxPrefixSymbols];
     uint8_t listSize[16] = {};
     uint8_t maxLength = 0;
     for (int s = 0; s < symbolCount; ++s) {
-        uint32_t length = bits.Take(lengthBits);
+        uint32_t length = nextLength();
         if (length == 0 || length > 15 || s >= kMaxPrefixSymbols) continue;
         lists[length][listSize[length]++] = static_cast<uint8_t>(s);
         if (length > maxLength) maxLength = static_cast<uint8_t>(length);
@@ -118,6 +119,11 @@ void BuildCode(Code& code, Bits& bits, int lengthBits, int symbolCount) {
         }
         step *= 2;
     }
+}
+
+void BuildCode(Code& code, Bits& bits, int lengthBits, int symbolCount) {
+    BuildCodeFrom(
+        code, [&] { return bits.Take(lengthBits); }, symbolCount);
 }
 
 // Answers false when the code has no entry to decode with.
@@ -237,17 +243,67 @@ bool LocateMotion(GuestAddress reference, MotionView& view, GuestAddress& header
     return view.values <= kMaxMotionValues;
 }
 
+// The second difference that follows symbol s, read through the guest reader.
+int32_t ReadGuestDifference(GuestPtr<BitReader> reader, bool coding18, uint32_t s) {
+    if (!coding18) return ReadSignedBits(reader, 2 * static_cast<int32_t>(s) + 2);
+    if (s <= 3) return static_cast<int32_t>(s) - 2;
+    const int32_t n = static_cast<int32_t>(s) - 2;
+    const uint32_t u = ReadBits(reader, n);
+    return u >= (1u << (n - 1)) ? static_cast<int32_t>(u) : static_cast<int32_t>(u) - (1 << n);
+}
+
+// The decoders: the key row of the frame's block, then its steps through the
+// bit reader and the code table in the decoder's stack frame. The rows are
+// rebuilt on the host and written out only once the whole decode succeeded.
 bool DecodeFrameRoutine(GuestPtr<MotionReference> reference, int32_t frame, GuestPtr<be<int16_t>> rowA,
                         GuestAddress rowB, bool coding18) {
     MotionView view;
     GuestAddress header;
     if (!LocateMotion(reference.Address(), view, header)) return false;
     view.coding18 = coding18;
+    const int32_t k = frame / 8;
+    const int32_t j = frame - 8 * k;
+    const int unit = coding18 ? 1 : 2;
+    const uint8_t* table = view.header + 28;
+    int64_t sum = 0;
+    for (int32_t i = 0; i <= k; ++i) sum += LoadS16(table + 2 * i);
+    // Departure: a block before the table would be read from outside the motion.
+    if (sum < 0) return false;
+    const uint8_t* block = table + unit * sum;
     int16_t a[kMaxMotionValues];
     int16_t b[kMaxMotionValues];
-    if (!DecodeRows(view, frame, a, rowB != 0 ? b : nullptr)) return false;
+    uint16_t velocity[kMaxMotionValues];
+    for (int i = 0; i < view.values; ++i) {
+        a[i] = LoadS16(block + 2 * i);
+        velocity[i] = 0;
+    }
+    if (j != 0 || rowB != 0) {
+        GuestStackFrame stack(sizeof(BitReader) + sizeof(PrefixCodeTable));
+        const GuestPtr<BitReader> reader(stack.Take(sizeof(BitReader), 8));
+        const GuestPtr<PrefixCodeTable> code(stack.Take(sizeof(PrefixCodeTable), 8));
+        reader->address = GuestAddressOf(block + 2 * view.values);
+        reader->bitOffset = 0;
+        // A code without entries decodes no symbol: a decode that needs one fails.
+        const bool readsSymbols = view.values > 0 && (j > 0 || (rowB != 0 && j != 7));
+        if (BuildPrefixCodeTable(code, reader, coding18 ? 4 : 3, coding18 ? 18 : 8) == 0 && readsSymbols) return false;
+        for (int32_t f = 0; f < j; ++f) {
+            for (int i = 0; i < view.values; ++i) {
+                const int32_t d = ReadGuestDifference(reader, coding18, DecodePrefixSymbol(code, reader));
+                velocity[i] = static_cast<uint16_t>(velocity[i] + d);
+                a[i] = static_cast<int16_t>(static_cast<uint16_t>(a[i]) + velocity[i]);
+            }
+        }
+        if (rowB != 0 && j != 7) {
+            for (int i = 0; i < view.values; ++i) {
+                const int32_t d = ReadGuestDifference(reader, coding18, DecodePrefixSymbol(code, reader));
+                b[i] = static_cast<int16_t>(static_cast<uint16_t>(a[i]) + velocity[i] + d);
+            }
+        }
+    }
+    // The next frame starts the next block: its key row, by the same decoder.
+    if (rowB != 0 && j == 7 && !DecodeFrameRoutine(reference, frame + 1, rowB, 0, coding18)) return false;
     for (int i = 0; i < view.values; ++i) rowA[i] = a[i];
-    if (rowB != 0) {
+    if (rowB != 0 && j != 7) {
         GuestPtr<be<int16_t>> out(rowB);
         for (int i = 0; i < view.values; ++i) out[i] = b[i];
     }
@@ -293,10 +349,10 @@ GUEST_ROUTINE(ReadSignedBits);
 
 uint8_t BuildPrefixCodeTable(GuestPtr<PrefixCodeTable> table, GuestPtr<BitReader> reader, int32_t lengthBits,
                              int32_t symbolCount) {
-    Bits bits = LoadReader(reader);
+    const int32_t bits = lengthBits > 32 ? 32 : lengthBits;
     Code code;
-    BuildCode(code, bits, lengthBits > 32 ? 32 : lengthBits, symbolCount);
-    StoreReader(reader, bits);
+    BuildCodeFrom(
+        code, [&] { return ReadBits(reader, bits); }, symbolCount);
     table->maxLength = code.maxLength;
     table->count = code.count;
     for (int e = 0; e < code.count; ++e) {
@@ -309,24 +365,31 @@ uint8_t BuildPrefixCodeTable(GuestPtr<PrefixCodeTable> table, GuestPtr<BitReader
 GUEST_ROUTINE(BuildPrefixCodeTable);
 
 uint8_t DecodePrefixSymbol(GuestPtr<PrefixCodeTable> table, GuestPtr<BitReader> reader) {
-    Code code;
-    code.maxLength = table->maxLength;
-    code.count = table->count > kMaxPrefixSymbols ? kMaxPrefixSymbols : table->count;
+    const PrefixCodeTable& t = *table;
+    const uint32_t maxLength = t.maxLength;
+    const int count = t.count > kMaxPrefixSymbols ? kMaxPrefixSymbols : t.count;
     // Codes are at most 15 bits: a table that says otherwise was not built
     // by BuildPrefixCodeTable and decodes nothing.
-    if (code.maxLength > 15) return 0;
-    for (int e = 0; e < code.count; ++e) {
-        code.codes[e] = table->entries[e].code;
-        code.lengths[e] = table->entries[e].length;
-        code.symbols[e] = table->entries[e].symbol;
-        if (code.lengths[e] > code.maxLength) return 0;
-    }
-    Bits bits = LoadReader(reader);
-    uint32_t symbol = 0;
+    if (maxLength > 15) return 0;
+    for (int e = 0; e < count; ++e)
+        if (t.entries[e].length > maxLength) return 0;
     // A table without entries decodes nothing: the reader stays where it was.
-    if (!DecodeSymbol(code, bits, symbol)) return 0;
-    StoreReader(reader, bits);
-    return static_cast<uint8_t>(symbol);
+    if (count == 0) return 0;
+    const uint32_t v = ReadBits(reader, static_cast<int32_t>(maxLength));
+    int e = count - 1;
+    while (e > 0 && t.entries[e].code > v) --e;
+    // Give back the bits read past the entry's own code.
+    const uint32_t g = maxLength - t.entries[e].length;
+    BitReader& r = *reader;
+    int32_t offset = static_cast<int32_t>(r.bitOffset & 7u) - static_cast<int32_t>(g % 8);
+    GuestAddress address = r.address - g / 8;
+    if (offset < 0) {
+        offset += 8;
+        --address;
+    }
+    r.address = address;
+    r.bitOffset = static_cast<uint32_t>(offset);
+    return t.entries[e].symbol;
 }
 GUEST_ROUTINE(DecodePrefixSymbol);
 

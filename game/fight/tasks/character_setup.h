@@ -2,6 +2,7 @@
 // use, and the routines that put a character, entry and item on a fighter.
 #pragma once
 
+#include "game/doors/fight.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -23,7 +24,7 @@ int32_t CountEntriesToLastUnlocked(int32_t character);  // guest 0x821C8D20
 // character, 2 a computer fighter drawn at random, 3 the next team member.
 // Also called GetFighterHoldCondition.
 int32_t ClassifyFighterForSelect(GuestAddress fighter);  // guest 0x821C8D68
-int32_t GetCharacterSoundByte(int32_t character);        // guest 0x821C9150
+// GetCharacterSoundByte: in the fight door (game/doors/fight.h), which the sound front end calls it through.
 // Settles the fighter's character (23 when the requested one is unavailable),
 // its info record and look defaults, entry number and item.
 void SetFighterCharacterEx(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821C9D30

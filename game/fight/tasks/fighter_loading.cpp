@@ -7,6 +7,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/motion/layer_motions.h"
+#include "game/fight/motion/motion.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
 #include "game/fight/records/character_info.h"
@@ -797,14 +798,17 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 const int32_t size = f->secondLoad.size;
                 framework::OffsetTableEntry e0, e1, e2;
                 // Departure: the entries must lie
-                // in the bytes read and the motion data must pass its
-                // conversion's checks; otherwise the load has failed and the
+                // in the bytes read, the motion data must pass its
+                // conversion's checks and every compressed motion of the clip
+                // bank must decode inside the bank (the sampler reads them
+                // unchecked); otherwise the load has failed and the
                 // data is never used. Resident data was converted when it was
                 // taken and is not turned back (the console converted it a
                 // second time, into the file's order).
                 if (!Entry(t, size, 0, e0) || !Entry(t, size, 1, e1) || !Entry(t, size, 2, e2) ||
                     (!(resident && IsConvertedMotionBankBlock(e0.address, e0.size)) &&
-                     ConvertMotionBankBlock(e0.address, static_cast<int32_t>(e0.size), 0) == 0)) {
+                     ConvertMotionBankBlock(e0.address, static_cast<int32_t>(e0.size), 0) == 0) ||
+                    ValidateMotionBank(e1.address, e1.size) == 0) {
                     ZUK_LOG_WARN("io", "fighter {} second data file ({} bytes at {:08X}) refused; the load has failed",
                                  i, size, t);
                     a->name[0] = 0;

@@ -3,6 +3,7 @@
 // (fighter data, sounds, camera work, the fighters' placement).
 #include "game/fight/tasks/scene_data.h"
 
+#include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/flow/match_rules/match_rules_internal.h"
@@ -153,7 +154,7 @@ int32_t LoadModeResources(int32_t kind) {
             int32_t cls = ClassifyCharacterId(opp ? static_cast<int32_t>(opp->characterId) : 0,
                                               player ? static_cast<int32_t>(player->characterId) : 0);
             if (game.word15C == 1) cls += 16;
-            file = cls + 7;
+            file = ToSoundBankNumber(cls);
             break;
         }
         case 2:

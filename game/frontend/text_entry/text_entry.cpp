@@ -5,6 +5,7 @@
 
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
+#include "game/fight/objects/object_math.h"
 #include "game/sound/sound_requests.h"
 #include "game/framework/task.h"
 #include "zuk/log.h"
@@ -96,7 +97,7 @@ void SetTextEntryText(GuestPtr<TextEntry> entry, GuestAddress text) {
         entry->length = 0;
         return;
     }
-    for (int32_t i = 0; i <= max; ++i) Store8(buffer + uint32_t(i), 0);
+    fight::FillBytes(buffer, max + 1, 0);
     int32_t length = 0;
     // At most maxLength characters: the buffer holds maxLength + 1 bytes.
     if (text != 0)

@@ -185,6 +185,34 @@ TEST_F(MotionTest, CanonicalCodeGivesTheLongestCodesTheSmallestValues) {
     }
 }
 
+// A decode reads the code's maximum length and gives back what lies past the
+// symbol's own code, also across bytes: with lengths 1..15 (symbol s is s
+// zeros and a one, symbol 14 fifteen zeros, symbol 15 fourteen zeros and a
+// one), every symbol leaves the reader just past its own bits.
+TEST_F(MotionTest, DecodingGivesBackTheBitsPastTheSymbolsCodeAcrossBytes) {
+    BitWriter w;
+    for (int s = 0; s < 18; ++s) w.Put(s <= 14 ? static_cast<uint32_t>(s + 1) : s == 15 ? 15u : 0u, 4);
+    const int sequence[] = {0, 13, 15, 14, 1, 7, 0, 14, 2, 15, 9, 0, 0, 12, 3};
+    auto bitsOf = [](int s) {
+        return s == 14 ? std::pair{0u, 15} : s == 15 ? std::pair{1u, 15} : std::pair{1u, s + 1};
+    };
+    for (int s : sequence) w.Put(bitsOf(s).first, bitsOf(s).second);
+    w.Put(0, 32);
+    GuestAddress data = PlaceBytes(w.bytes.data(), static_cast<uint32_t>(w.bytes.size()));
+    GuestPtr<BitReader> reader(Alloc(sizeof(BitReader)));
+    reader->address = data;
+    GuestPtr<PrefixCodeTable> table(Alloc(sizeof(PrefixCodeTable)));
+    ASSERT_EQ(BuildPrefixCodeTable(table, reader, 4, 18), 16);
+    EXPECT_EQ(table->maxLength, 15);
+    uint32_t at = 18 * 4;
+    for (int s : sequence) {
+        EXPECT_EQ(DecodePrefixSymbol(table, reader), s) << "at bit " << at;
+        at += static_cast<uint32_t>(bitsOf(s).second);
+        EXPECT_EQ(reader->address, data + at / 8) << "after symbol " << s;
+        EXPECT_EQ(reader->bitOffset, at % 8) << "after symbol " << s;
+    }
+}
+
 // A one-value motion of two frames whose bit stream is written by hand:
 // key 0, then one symbol and its extra bits.
 std::vector<uint8_t> HandMotion(bool coding18, const int* lengths, uint32_t code, int codeBits, uint32_t extra,

@@ -40,6 +40,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_packs.h"
 #include "support/fake_routine.h"
+#include "support/motion_encoder.h"
 #include "support/variant_table.h"
 
 namespace game::fight::testing {
@@ -106,10 +107,18 @@ inline std::vector<uint8_t> CharacterFile(const CharacterPlan& p) {
     return OffsetFile(e);
 }
 
+// A clip bank of one small compressed motion (ten frames of two values).
+inline std::vector<uint8_t> SmallClipBank() {
+    guest::testing::MotionPlan plan;
+    for (int16_t f = 0; f < 10; ++f) plan.rows.push_back({static_cast<int16_t>(3 * f), static_cast<int16_t>(-f * f)});
+    return guest::testing::BuildMotionBank({guest::testing::EncodeMotion(plan)});
+}
+
 // The second data file: an empty motion-bank block (little-endian zeros
-// convert), then two small entries.
-inline std::vector<uint8_t> SecondFile(uint32_t motionBytes = sizeof(MotionBankBlock)) {
-    return OffsetFile({std::vector<uint8_t>(motionBytes, 0), std::vector<uint8_t>(16, 1), std::vector<uint8_t>(16, 2)});
+// convert), the clip bank, then a small entry.
+inline std::vector<uint8_t> SecondFile(uint32_t motionBytes = sizeof(MotionBankBlock),
+                                       std::vector<uint8_t> clipBank = SmallClipBank()) {
+    return OffsetFile({std::vector<uint8_t>(motionBytes, 0), std::move(clipBank), std::vector<uint8_t>(16, 2)});
 }
 
 class FighterLoadTest : public files_test::FileReadTest {

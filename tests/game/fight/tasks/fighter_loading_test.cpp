@@ -555,6 +555,36 @@ TEST_F(FighterLoadTest, ARefusedConversionFailsTheSecondFile) {
     EXPECT_FALSE(log.CategoryLines().empty());
 }
 
+// The sampler reads a clip bank's motions unchecked: a bank whose motion runs
+// past its end, or whose offset table points outside it, fails the load.
+class ClipBankLoadTest : public FighterLoadTest {
+protected:
+    void ExpectRefused(const std::vector<uint8_t>& bank) {
+        MountStandard({}, SecondFile(sizeof(MotionBankBlock), bank));
+        f0->loadState1 = 1;
+        f0->loadState3 = 1;
+        guest::testing::LogCapture log("io");
+        ASSERT_GT(FramesUntil([&] { return f0->loadState3 == 6; }, 400, true), 0);
+        EXPECT_EQ(GuestPtr<NamedArena>(f0->characterData.Address())->name[0], 0);
+        EXPECT_EQ(f0->footPlanting, 0);
+        bool said = false;
+        for (const auto& line : log.CategoryLines()) said |= line.text.find("second data file") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+};
+
+TEST_F(ClipBankLoadTest, AMotionCutShortFailsTheSecondFile) {
+    std::vector<uint8_t> bank = SmallClipBank();
+    bank.resize(bank.size() - 8);
+    ExpectRefused(bank);
+}
+
+TEST_F(ClipBankLoadTest, AMotionOffsetPastTheBankFailsTheSecondFile) {
+    std::vector<uint8_t> bank = SmallClipBank();
+    bank[8] = 0x7F;  // the first motion's offset, far past the bank
+    ExpectRefused(bank);
+}
+
 // A game image whose second-data name format gives no name: the empty name
 // of an arena that holds no file is not taken for the fighter's data, and the
 // file read fails its load, said with the fighter and the file, for good (no

@@ -624,7 +624,18 @@ GuestAddress FindGroundRow(GuestPtr<GroundGrid> grid, int32_t cell, float z) {
 }
 
 float GroundFaceHeight(GuestAddress face) {
-    return SolidFaceHeight(FaceAt(face), Load(GroundProbePoints()[0]), Load(GroundProbePoints()[1]));
+    // The flat height, or where the probe crosses the face's plane, as the
+    // plane routine finds it.
+    float h = FaceAt(face).vertex1.w;
+    if (h < g_groundImageData.flatHeightThreshold) {
+        GuestStackFrame locals(sizeof(Float4));
+        const GuestPtr<Float4> hit = locals.Alloc<Float4>();
+        const GuestPtr<Float4> probe = GroundProbePoints();
+        if (IntersectSegmentFacePlane(GuestPtr<GroundFace>(face), probe + 0, probe + 1, hit,
+                                      GuestPtr<be<float>>(GuestAddress{0})) != 0)
+            h = hit->y;
+    }
+    return h;
 }
 
 int32_t CastAcrossGroundCells(const Vec4& a, const Vec4& b, int32_t bothSets, int32_t skipKind, float& best) {

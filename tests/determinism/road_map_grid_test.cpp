@@ -208,6 +208,7 @@ TEST(MapGridRoad, TheGridsEntryOpensItsPageWhoseFightStartsFromTheGrid) {
                          "grid: cursor at row 1, column 0 of group 1",
                          "grid: the cursor is on the first fight",
                          "grid: the fight starts from the grid (source 1, cell row 1, column 0)",
+                         "grid: the grid fight's countdown gives its cue",
                          "grid: the grid fight's result has counted out (result 2, grid source 1, cell mark 0x3)",
                          "menu flow: return, sub-state 0x100",
                          "menu flow: entry menu, sub-state 0x105, category 0, entry 1",

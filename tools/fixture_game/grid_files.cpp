@@ -30,8 +30,10 @@ void AddGridFiles(FixtureGame& game) {
         "second (kind 5), each fight character " +
         std::to_string(kGridOwnCharacter) + " against " + std::to_string(kGridOpponent) + " worth " +
         std::to_string(kGridFightPoints) + " points and " + std::to_string(kGridFightFunds) +
-        " in currency; list entry (" + std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) +
-        ") is kind 15, a grid of group " + std::to_string(kGridGroup));
+        " in currency, the first also giving side 1's player the countdown cue (match item 50) over a slower "
+        "drain; list entry (" +
+        std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) + ") is kind 15, a grid of group " +
+        std::to_string(kGridGroup));
     const Bytes picture =
         game::render::device_testing::BuildParFile({{"grid_page.tex", 0, TextureImage(32, 32, 0xFF305070)}});
     PutOwnMember(game, game::flow::kBootArchive, kGridFileA, picture, "the grid page's picture");

@@ -29,7 +29,26 @@ inline uint32_t FloatBits(float v) {
     return u;
 }
 
+// A fight cell's countdown cue (item 50 at position 0 for side 1's player,
+// strength 1.0): the option's six-second countdown runs through the fight and
+// at each cue the idle fighters take the cue's reaction, which costs no life.
+// The computer's life drains slower there, so the fight lasts past the cue.
+inline constexpr uint8_t kCountdownCueItem = 50;
+inline constexpr uint8_t kPlayerSide = 1;
+inline constexpr float kCueFightDrainPerFrame = 0.2f;
+
 }  // namespace grid_detail
+
+// Gives a map cell's fight the countdown cue (its item, sides and strength at
+// item position 0).
+inline void AddCountdownCue(layout_test::CellPlan& cell) {
+    using namespace grid_detail;
+    constexpr int kPosition = 0;
+    cell.words[kPosition] = kOne;
+    cell.bytes[4 + kPosition] = kCountdownCueItem;
+    cell.bytes[7 + kPosition] = kPlayerSide;
+    cell.words[kPosition + 1] = FloatBits(kCueFightDrainPerFrame);  // the drain's strength (position 1)
+}
 
 // Makes a fight's cell one side 1 wins by life: the computer's drain at
 // item position 1 (the item, its sides and its strength: a map cell's items
@@ -95,6 +114,7 @@ inline layout_test::LayoutPlan GridMapPage() {
     map.cells.push_back(layout_test::MakeCell(1));
     map.cells.push_back(GridCell(0, 1, 0, 0));
     map.cells.push_back(GridCell(kGridBookable | 3, 1, kGridFightPoints, kGridFightFunds));
+    AddCountdownCue(map.cells.back());  // the grid's first fight
     map.cells.push_back(GridCell(kGridBookable | 5, 0, kGridFightPoints, kGridFightFunds));
     for (int row = 0; row < kGridCells; ++row)
         map.cellGrid[map.MapIndex(kGridGroup, row, 0)] = static_cast<int16_t>(1 + row);

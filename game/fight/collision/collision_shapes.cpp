@@ -44,7 +44,6 @@ bool BoneMatrix(GuestPtr<Matrix44> bones, uint32_t bone, Mat44& out) {
 
 GuestPtr<SweptSegmentShape> AsSegment(GuestPtr<CollisionShape> s) { return GuestPtr<SweptSegmentShape>(s.Address()); }
 GuestPtr<SphereShape> AsSphere(GuestPtr<CollisionShape> s) { return GuestPtr<SphereShape>(s.Address()); }
-GuestPtr<TriangleShape> AsTriangle(GuestPtr<CollisionShape> s) { return GuestPtr<TriangleShape>(s.Address()); }
 
 void WriteHeader(CollisionShape& h, GuestAddress record, GuestAddress classTable) {
     const uint8_t id = static_cast<uint8_t>(Load16(record + 2));
@@ -191,16 +190,6 @@ void Prepare(PreparedTriangle& out, const Vec4& p0, const Vec4& p1, const Vec4& 
     g = Fmadd(b.y, a.x, g);
     out.hasArea = std::fabs(g) > LoadFloat(kAreaEpsilonAddress) ? 1 : 0;
     out.valid = 1;
-}
-
-// A swept segment's end points: current A and B, previous A and B.
-struct SegmentPoints {
-    Vec4 ac, bc, ap, bp;
-};
-
-SegmentPoints PointsOf(const SweptSegmentShape& s) {
-    const uint32_t c = CollisionFrameParity();
-    return {LoadV(s.sets[c][0]), LoadV(s.sets[c][1]), LoadV(s.sets[c ^ 1][0]), LoadV(s.sets[c ^ 1][1])};
 }
 
 }  // namespace
@@ -463,50 +452,74 @@ GuestAddress BuildCollisionShapes(GuestAddress partBlock, GuestAddress records, 
 }
 GUEST_ROUTINE_AT(0x8215CD78, BuildCollisionShapes);
 
+namespace {
+
+// The shapes' operations hand their points to the triangle routines in place:
+// a field of a shape or a triangle of the scratch, by guest address.
+GuestPtr<Float4> FieldAt(GuestAddress base, size_t offset) { return GuestPtr<Float4>(base + offset); }
+
+GuestPtr<PreparedTriangle> ScratchTriangle(GuestPtr<ShapeScratch> scratch, uint32_t i) {
+    return GuestPtr<PreparedTriangle>(scratch.Address() + i * sizeof(PreparedTriangle));
+}
+
+// A swept segment's end points in place: current A and B, previous A and B.
+struct SegmentPointers {
+    GuestPtr<Float4> ac, bc, ap, bp;
+};
+
+SegmentPointers PointersOf(GuestPtr<SweptSegmentShape> s) {
+    const uint32_t c = CollisionFrameParity();
+    const GuestAddress sets = s.Address() + offsetof(SweptSegmentShape, sets);
+    const GuestAddress current = sets + c * 2 * sizeof(Float4);
+    const GuestAddress previous = sets + (c ^ 1u) * 2 * sizeof(Float4);
+    return {GuestPtr<Float4>(current), GuestPtr<Float4>(current + sizeof(Float4)), GuestPtr<Float4>(previous),
+            GuestPtr<Float4>(previous + sizeof(Float4))};
+}
+
+bool SphereTouches(GuestPtr<PreparedTriangle> t, GuestPtr<CollisionShape> sphere) {
+    return TestSphereAgainstTriangle(t, FieldAt(sphere.Address(), offsetof(SphereShape, world)),
+                                     AsSphere(sphere)->radius) != 0;
+}
+
+// The two triangles of another swept segment's quad against a prepared triangle.
+bool QuadThrough(GuestPtr<PreparedTriangle> t, const SegmentPointers& p) {
+    return TestEdgesThroughTriangle(t, p.ac, p.bc, p.ap) != 0 || TestEdgesThroughTriangle(t, p.bc, p.ap, p.bp) != 0;
+}
+
+}  // namespace
+
 uint8_t SweptSegmentShapeTestContact(GuestPtr<SweptSegmentShape>, GuestPtr<CollisionShape> other,
                                      GuestPtr<ShapeScratch> scratch) {
-    const PreparedTriangle& t0 = scratch->triangles[0];
-    const PreparedTriangle& t1 = scratch->triangles[1];
+    const GuestPtr<PreparedTriangle> t0 = ScratchTriangle(scratch, 0), t1 = ScratchTriangle(scratch, 1);
     const uint8_t kind = other->kind;
-    if (kind == kSphereShapeKind) {
-        const SphereShape& s = *AsSphere(other);
-        const Vec4 c = LoadV(s.world);
-        const float r = s.radius;
-        return (SphereAgainst(t0, c, r) || SphereAgainst(t1, c, r)) ? 1 : 0;
-    }
+    if (kind == kSphereShapeKind) return (SphereTouches(t0, other) || SphereTouches(t1, other)) ? 1 : 0;
     if (kind == kSweptSegmentShapeKind) {
-        const SegmentPoints p = PointsOf(*AsSegment(other));
-        return (EdgesThrough(t0, p.ac, p.bc, p.ap) || EdgesThrough(t0, p.bc, p.ap, p.bp) ||
-                EdgesThrough(t1, p.ac, p.bc, p.ap) || EdgesThrough(t1, p.bc, p.ap, p.bp))
-                   ? 1
-                   : 0;
+        const SegmentPointers p = PointersOf(AsSegment(other));
+        return (QuadThrough(t0, p) || QuadThrough(t1, p)) ? 1 : 0;
     }
     return 0;
 }
 GUEST_ROUTINE_AT(0x8215CE90, SweptSegmentShapeTestContact);
 
 void SweptSegmentShapePrepare(GuestPtr<SweptSegmentShape> shape, GuestPtr<ShapeScratch> scratch) {
-    const SegmentPoints p = PointsOf(*shape);
-    Prepare(scratch->triangles[0], p.ac, p.bc, p.bp);
-    Prepare(scratch->triangles[1], p.ap, p.bp, p.ac);
+    const SegmentPointers p = PointersOf(shape);
+    PrepareTriangle(ScratchTriangle(scratch, 0), p.ac, p.bc, p.bp);
+    PrepareTriangle(ScratchTriangle(scratch, 1), p.ap, p.bp, p.ac);
 }
 GUEST_ROUTINE_AT(0x8215D000, SweptSegmentShapePrepare);
 
 uint8_t TriangleShapeTestContact(GuestPtr<TriangleShape>, GuestPtr<CollisionShape> other,
                                  GuestPtr<ShapeScratch> scratch) {
-    const PreparedTriangle& t = scratch->triangles[0];
+    const GuestPtr<PreparedTriangle> t = ScratchTriangle(scratch, 0);
     switch (other->kind) {
-        case kSphereShapeKind: {
-            const SphereShape& s = *AsSphere(other);
-            return SphereAgainst(t, LoadV(s.world), s.radius) ? 1 : 0;
-        }
-        case kSweptSegmentShapeKind: {
-            const SegmentPoints p = PointsOf(*AsSegment(other));
-            return (EdgesThrough(t, p.ac, p.bc, p.ap) || EdgesThrough(t, p.bc, p.ap, p.bp)) ? 1 : 0;
-        }
+        case kSphereShapeKind:
+            return SphereTouches(t, other) ? 1 : 0;
+        case kSweptSegmentShapeKind:
+            return QuadThrough(t, PointersOf(AsSegment(other))) ? 1 : 0;
         case kTriangleShapeKind: {
-            const TriangleShape& o = *AsTriangle(other);
-            return EdgesThrough(t, LoadV(o.world[0]), LoadV(o.world[1]), LoadV(o.world[2])) ? 1 : 0;
+            const GuestAddress o = other.Address() + offsetof(TriangleShape, world);
+            return TestEdgesThroughTriangle(t, FieldAt(o, 0), FieldAt(o, sizeof(Float4)),
+                                            FieldAt(o, 2 * sizeof(Float4)));
         }
         default:
             return 0;
@@ -515,8 +528,9 @@ uint8_t TriangleShapeTestContact(GuestPtr<TriangleShape>, GuestPtr<CollisionShap
 GUEST_ROUTINE_AT(0x8215D088, TriangleShapeTestContact);
 
 void TriangleShapePrepare(GuestPtr<TriangleShape> shape, GuestPtr<ShapeScratch> scratch) {
-    const TriangleShape& s = *shape;
-    Prepare(scratch->triangles[0], LoadV(s.world[0]), LoadV(s.world[1]), LoadV(s.world[2]));
+    const GuestAddress w = shape.Address() + offsetof(TriangleShape, world);
+    PrepareTriangle(ScratchTriangle(scratch, 0), FieldAt(w, 0), FieldAt(w, sizeof(Float4)),
+                    FieldAt(w, 2 * sizeof(Float4)));
     scratch->triangles[1].valid = 0;
 }
 GUEST_ROUTINE_AT(0x8215D160, TriangleShapePrepare);

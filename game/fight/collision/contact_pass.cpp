@@ -166,9 +166,11 @@ int32_t TestFighterPartPair(GuestPtr<PartListOwner> blockA, GuestPtr<Matrix44> b
     const float dxx = dx * dx, dzz = dz * dz;
     const float d2 = dxx + dzz;
     if (rs * rs > d2) {
-        float topA, bottomA, topB, bottomB;
-        Range(blockA, bonesA, topA, bottomA);
-        Range(blockB, bonesB, topB, bottomB);
+        GuestStackFrame heights(4 * sizeof(float));
+        const GuestPtr<be<float>> h(heights.Take(4 * sizeof(float), 16));
+        ComputeBodyHeightRange(blockA, bonesA, h + 0, h + 1);
+        ComputeBodyHeightRange(blockB, bonesB, h + 2, h + 3);
+        const float topA = h[0], bottomA = h[1], topB = h[2], bottomB = h[3];
         const float sum = shareA + shareB;
         // Departure: shares that sum to 0.0 would
         // divide by zero and put NaN into both fighters' bones; the step then

@@ -169,10 +169,19 @@ uint32_t ClampRow(const GridView& g, uint32_t first, uint32_t count, float z) {
     }
 }
 
+// The segment and outputs of a cast made through the guest routines: each
+// face is tested by `IntersectSegmentFace` on these records.
+struct GuestFaceTest {
+    GuestPtr<Float4> p0, p1, hitOut;
+    GuestPtr<be<float>> t;
+};
+
 // One cell's cast: the face index hit, or -1. `best` carries the nearest t;
-// `crossing` holds the last plane crossing any face test found.
+// `crossing` holds the last plane crossing any face test found (with `guest`,
+// the face tests leave it in guest->hitOut instead).
 MATH_HOT_ROUTINE int32_t CastInCell(const GridView& g, int32_t cell, const Vec4& p0, const Vec4& p1, int32_t bothSets,
-                                    int32_t skipKind, float& best, Vec4& crossing, bool& crossed) {
+                                    int32_t skipKind, float& best, Vec4& crossing, bool& crossed,
+                                    const GuestFaceTest* guest = nullptr) {
     if (cell < 0 || cell >= g.cellCount) return -1;
     const float zmin = p0.z < p1.z ? p0.z : p1.z;
     const float zmax = p0.z < p1.z ? p1.z : p0.z;
@@ -203,7 +212,15 @@ MATH_HOT_ROUTINE int32_t CastInCell(const GridView& g, int32_t cell, const Vec4&
                 const GuestAddress fa = FaceAddress(g, index);
                 if (static_cast<int32_t>(GroundSurfaceKind(FaceWordAt(fa))) == skipKind) continue;
                 float t;
-                if (CrossFace(FaceAt(fa), p0, p1, crossing, crossed, t) && t < best) {
+                bool hit;
+                if (guest != nullptr) [[unlikely]] {
+                    hit = IntersectSegmentFace(GuestPtr<GroundFace>(fa), guest->p0, guest->p1, guest->hitOut,
+                                               guest->t) != 0;
+                    if (hit) t = *guest->t;
+                } else {
+                    hit = CrossFace(FaceAt(fa), p0, p1, crossing, crossed, t);
+                }
+                if (hit && t < best) {
                     best = t;
                     face = index;
                 }
@@ -291,22 +308,23 @@ MATH_HOT_ROUTINE float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32
     return k.noGroundHeight;
 }
 
+// The cell a cast's walk takes for an end at x whose grid cell index is i.
+// Departure: an end beyond the grid's maximum x takes the last cell, so the walk
+// runs toward the end (the console gave it -1 and walked away from it,
+// missing the cells in between). Indices are kept within [-1, cell
+// count] so that a NaN coordinate cannot make the walk endless.
+int32_t WalkCell(const GridView& g, int32_t i, float x) {
+    if (i < 0 && x > g.maximumX) i = g.cellCount - 1;
+    if (i < -1) i = -1;
+    if (i > g.cellCount) i = g.cellCount;
+    return i;
+}
+
 // The cast over the grid's cells from p0's cell toward p1's: the face hit
 // (and its t in `best`), or -1.
 MATH_HOT_ROUTINE int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best,
                                          int32_t bothSets = 1, int32_t skipKind = 15) {
-    // Departure: an end beyond the grid's maximum x takes the last cell, so the walk
-    // runs toward the end (the console gave it -1 and walked away from it,
-    // missing the cells in between). Indices are kept within [-1, cell
-    // count] so that a NaN coordinate cannot make the walk endless.
-    auto cellOf = [&](float x) {
-        int32_t i = CellIndex(g, x);
-        if (i < 0 && x > g.maximumX) i = g.cellCount - 1;
-        if (i < -1) i = -1;
-        if (i > g.cellCount) i = g.cellCount;
-        return i;
-    };
-    const int32_t from = cellOf(a.x), to = cellOf(b.x);
+    const int32_t from = WalkCell(g, CellIndex(g, a.x), a.x), to = WalkCell(g, CellIndex(g, b.x), b.x);
     const int32_t step = from <= to ? 1 : -1;
     Vec4 crossing{};
     bool crossed = false;
@@ -421,13 +439,13 @@ int32_t CastSegmentInCell(GuestPtr<GroundGrid> grid, int32_t cell, GuestPtr<Floa
     float best = 1.0f;
     Vec4 crossing{};
     bool crossed = false;
-    const int32_t face = CastInCell(g, cell, a, b, bothSets, skipKind, best, crossing, crossed);
+    // Each face test leaves its plane crossing in the output.
+    GuestStackFrame locals(16);
+    const GuestFaceTest test{p0, p1, hitOut, locals.Alloc<be<float>>()};
+    const int32_t face = CastInCell(g, cell, a, b, bothSets, skipKind, best, crossing, crossed, &test);
     if (face >= 0) {
         if (tOut) *tOut = best;
         Store(*hitOut, Lerp4(a, b, best));
-    } else if (crossed) {
-        // Each face test leaves its plane crossing in the output.
-        Store(*hitOut, crossing);
     }
     return face;
 }
@@ -606,14 +624,43 @@ GuestAddress FindGroundRow(GuestPtr<GroundGrid> grid, int32_t cell, float z) {
 }
 
 float GroundFaceHeight(GuestAddress face) {
-    return SolidFaceHeight(FaceAt(face), Load(GroundProbePoints()[0]), Load(GroundProbePoints()[1]));
+    // The flat height, or where the probe crosses the face's plane, as the
+    // plane routine finds it.
+    float h = FaceAt(face).vertex1.w;
+    if (h < g_groundImageData.flatHeightThreshold) {
+        GuestStackFrame locals(sizeof(Float4));
+        const GuestPtr<Float4> hit = locals.Alloc<Float4>();
+        const GuestPtr<Float4> probe = GroundProbePoints();
+        if (IntersectSegmentFacePlane(GuestPtr<GroundFace>(face), probe + 0, probe + 1, hit,
+                                      GuestPtr<be<float>>(GuestAddress{0})) != 0)
+            h = hit->y;
+    }
+    return h;
 }
 
 int32_t CastAcrossGroundCells(const Vec4& a, const Vec4& b, int32_t bothSets, int32_t skipKind, float& best) {
     const GuestPtr<GroundGrid> grid = StageGroundGrid();
     best = 1.0f;
     if (!grid->header) return -1;
-    return CastAcrossCells(View(grid), a, b, best, bothSets, skipKind);
+    // The walk asks the grid routines themselves: the cell of each end, then
+    // one cell's cast after the other from the start's cell toward the end's.
+    const GridView g = View(grid);
+    const int32_t from = WalkCell(g, GetGroundCellIndex(grid, a.x), a.x);
+    const int32_t to = WalkCell(g, GetGroundCellIndex(grid, b.x), b.x);
+    const int32_t step = from <= to ? 1 : -1;
+    GuestStackFrame locals(4 * sizeof(Float4));
+    const GuestPtr<Float4> p = locals.Alloc<Float4>(3);
+    const GuestPtr<be<float>> t = locals.Alloc<be<float>>();
+    Store(p[0], a);
+    Store(p[1], b);
+    for (int32_t cell = from;; cell += step) {
+        const int32_t face = CastSegmentInCell(grid, cell, p + 0, p + 1, p + 2, t, bothSets, skipKind);
+        if (face >= 0) {
+            best = *t;
+            return face;
+        }
+        if (cell == to) return -1;
+    }
 }
 
 // ---- set-up ----------------------------------------------------------------------------

@@ -457,16 +457,27 @@ uint32_t IntersectSegmentEllipsoidNative(const Vec4& a, const Vec4& b, const Vec
 
 namespace {
 
-// The test on host values: the collider's type and shape and its two matrices.
-uint32_t SegmentTest(uint16_t type, const Vec4& shape, const Mat44& toWorld, const Mat44& toCollider, const Vec4& a,
-                     const Vec4& b, float& t1, float& t2, Vec4* push) {
+// The test on host values: the collider (an ellipsoid's scale is read in
+// place at `shapeAt`), its type and shape and its two matrices.
+uint32_t SegmentTest(GuestAddress shapeAt, uint16_t type, const Vec4& shape, const Mat44& toWorld,
+                     const Mat44& toCollider, const Vec4& a, const Vec4& b, float& t1, float& t2, Vec4* push) {
     if (type == 12) {
-        const Vec4 ac = native::TransformPoint(toCollider, a);
-        const Vec4 bc = native::TransformPoint(toCollider, b);
-        Vec4 pc;
-        if (push != nullptr) pc = native::TransformPoint(toCollider, *push);
-        const uint32_t r = IntersectSegmentEllipsoidNative(ac, bc, shape, t1, t2, push != nullptr ? &pc : nullptr);
-        if (r != 0 && push != nullptr) *push = native::TransformNormal(toWorld, pc);
+        // The ellipsoid test itself runs on the segment and the reference point
+        // carried into the collider's space, in guest temporaries.
+        GuestStackFrame frame(3 * sizeof(Float4) + 2 * sizeof(float));
+        const GuestPtr<Float4> v = frame.Alloc<Float4>(3);
+        const GuestPtr<be<float>> t = frame.Alloc<be<float>>(2);
+        native::Store(v[0], native::TransformPoint(toCollider, a));
+        native::Store(v[1], native::TransformPoint(toCollider, b));
+        if (push != nullptr) native::Store(v[2], native::TransformPoint(toCollider, *push));
+        t[0] = t1;
+        t[1] = t2;
+        const uint32_t r = IntersectSegmentEllipsoid(v + 0, v + 1, GuestPtr<Float4>(shapeAt), t + 0, t + 1,
+                                                     push != nullptr ? v + 2 : GuestPtr<Float4>(GuestAddress{0}));
+        if (r == 0) return 0;
+        t1 = t[0];
+        t2 = t[1];
+        if (push != nullptr) *push = native::TransformNormal(toWorld, native::Load(v[2]));
         return r;
     }
     const Vec4 bc = native::TransformPoint(toCollider, b);
@@ -523,8 +534,9 @@ uint32_t TestColliderSegment(GuestPtr<ChainCollider> collider, GuestPtr<Float4> 
     float s1 = 0.0f, s2 = 0.0f;
     Vec4 p;
     if (push.Address() != 0) p = native::Load(*push);
-    const uint32_t r = SegmentTest(c.type, native::Load(c.shape), w, m, native::Load(*a), native::Load(*b), s1, s2,
-                                   push.Address() != 0 ? &p : nullptr);
+    const uint32_t r =
+        SegmentTest(collider.Address() + offsetof(ChainCollider, shape), c.type, native::Load(c.shape), w, m,
+                    native::Load(*a), native::Load(*b), s1, s2, push.Address() != 0 ? &p : nullptr);
     if (r != 0) {
         *t1 = s1;
         *t2 = s2;
@@ -584,6 +596,28 @@ struct ChainStep {
             return;
         }
         r.position = AtLength(a, d, r.rest, Vec4{1, 0, 0, 0});
+    }
+
+    // One segment test through TestColliderSegment, with the cached matrices,
+    // on guest temporaries: t1 and push are written only on a contact.
+    uint32_t Test(GuestAddress collider, const ColliderCache& c, const Vec4& a, const Vec4& b, float& t1,
+                  Vec4& push) const {
+        GuestStackFrame frame(2 * sizeof(Matrix44) + 3 * sizeof(Float4) + 2 * sizeof(float));
+        const GuestPtr<Matrix44> m = frame.Alloc<Matrix44>(2);
+        const GuestPtr<Float4> v = frame.Alloc<Float4>(3);
+        const GuestPtr<be<float>> t = frame.Alloc<be<float>>(2);
+        native::Store(m[0], c.toWorld);
+        native::Store(m[1], c.toCollider);
+        native::Store(v[0], a);
+        native::Store(v[1], b);
+        native::Store(v[2], push);
+        const uint32_t r =
+            TestColliderSegment(GuestPtr<ChainCollider>(collider), v + 0, v + 1, t + 0, t + 1, v + 2, m + 0, m + 1);
+        if (r != 0) {
+            t1 = t[0];
+            push = native::Load(v[2]);
+        }
+        return r;
     }
 
     const ColliderCache& Cached(int s, GuestAddress collider) {
@@ -654,9 +688,9 @@ struct ChainStep {
                 const Vec4 t = native::LengthSq3(toward) < g_poseImageData.minAimLengthSq
                                    ? AtLength(a, Row(AnchorFrame(record, bones), 0), r.rest, Vec4{1, 0, 0, 0})
                                    : AtLength(a, toward, r.rest, Vec4{1, 0, 0, 0});
-                float t1 = 0.0f, t2 = 0.0f;
+                float t1 = 0.0f;
                 Vec4 push = point;
-                const uint32_t first = SegmentTest(c.type, c.shape, c.toWorld, c.toCollider, a, t, t1, t2, &push);
+                const uint32_t first = Test(r.collider[k], c, a, t, t1, push);
                 if ((first & 1) != 0 && r.parent >= 0) HandUp(i, k);
                 if (first != 0 && eps < t1 && t1 < upper) {
                     r.position = Add3(t, push);
@@ -664,8 +698,7 @@ struct ChainStep {
                     continue;
                 }
                 push = point;
-                const uint32_t second =
-                    SegmentTest(c.type, c.shape, c.toWorld, c.toCollider, a, r.position, t1, t2, &push);
+                const uint32_t second = Test(r.collider[k], c, a, r.position, t1, push);
                 if (second != 0 && eps < t1 && t1 < upper) {
                     r.position = Add3(r.position, push);
                     Constrain(i);
@@ -690,18 +723,17 @@ struct ChainStep {
                     const Vec4 point =
                         native::TransformPoint(c.toWorld, native::Load(record.colliders[k].midpoints[m]));
                     const Vec4 t = Mid(point, mid);
-                    float t1 = 0.0f, t2 = 0.0f;
+                    float t1 = 0.0f;
                     Vec4 push = point;
                     Vec4 d;
                     bool applied = false;
-                    if (SegmentTest(c.type, c.shape, c.toWorld, c.toCollider, a, t, t1, t2, &push) != 0 && eps < t1 &&
-                        t1 < 1.0f) {
+                    const GuestAddress collider = w[i].collider[k];
+                    if (Test(collider, c, a, t, t1, push) != 0 && eps < t1 && t1 < 1.0f) {
                         d = Sub3(Add3(t, push), mid);
                         applied = true;
                     } else {
                         push = point;
-                        if (SegmentTest(c.type, c.shape, c.toWorld, c.toCollider, a, mid, t1, t2, &push) != 0 &&
-                            eps < t1 && t1 < 1.0f) {
+                        if (Test(collider, c, a, mid, t1, push) != 0 && eps < t1 && t1 < 1.0f) {
                             d = push;
                             applied = true;
                         }

@@ -5,7 +5,8 @@
 // grid's entry the current one and A chooses it: its grid page opens on the
 // start cell, whose B asks whether to leave the grid (A on the box's "no"
 // keeps it); a step right puts the cursor on the first fight's cell and A
-// starts it from the grid. Side 1 wins it too, the grid's result books the
+// starts it from the grid; its countdown cue (a match item of the cell)
+// gives its cue on the way. Side 1 wins it too, the grid's result books the
 // cell (the visit, the category's marks, the points and the currency; the
 // category complete, every category is, and the unlock scene announces the
 // slot that unlocks, closed by start), and the flow returns through its
@@ -18,6 +19,7 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/layout_records.h"
 #include "programs/matchrun/road_plan.h"
@@ -40,6 +42,7 @@ enum Slot : size_t {
     kPressFrame,     // the frame of side 1's last press
     kLastCursor,     // the grid's cursor at the last look (row * 16 + column + 1), 0 before the page
     kResultSeen,     // the bouts whose result has counted out
+    kCueSeen,        // 1 once the grid fight's countdown has given its cue
 };
 enum Phase : int32_t {
     kPhaseToEntryMenu = 0,  // A on each running menu and guide page until the entry menu runs
@@ -108,6 +111,12 @@ void WatchTheGrid(RoadWatch& w) {
         // result to count out (the front end's panel mode 4), then side 1's
         // start goes on.
         PressOnInTheFight(w.now, w.pads);
+        // The grid fight's cell gives the countdown cue: its phase 2 is the cue
+        // the idle fighters react to.
+        if (phase == kPhaseFight && w.memory[kCueSeen] == 0 && game::fight::FighterShared()->cameraHoldShort == 2) {
+            w.memory[kCueSeen] = 1;
+            w.Note("grid: the grid fight's countdown gives its cue");
+        }
         const bool counted = fe::FrontEndStateBlock()->panelMode == 4u;
         if (w.now.sceneState == flow::kSceneStateRoundDecision && w.now.stateFrames > 0 && counted) {
             const int32_t bouts = static_cast<int32_t>(w.road.bouts.size());

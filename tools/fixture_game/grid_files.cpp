@@ -30,8 +30,14 @@ void AddGridFiles(FixtureGame& game) {
         "second (kind 5), each fight character " +
         std::to_string(kGridOwnCharacter) + " against " + std::to_string(kGridOpponent) + " worth " +
         std::to_string(kGridFightPoints) + " points and " + std::to_string(kGridFightFunds) +
-        " in currency; list entry (" + std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) +
-        ") is kind 15, a grid of group " + std::to_string(kGridGroup));
+        " in currency; row 0's next columns, linked from the start cell: column " +
+        std::to_string(kGridPriceFightColumn) + " a fight (not bookable) against characters " +
+        std::to_string(kGridOpponent) + " and " + std::to_string(kGridSecondOpponent) +
+        " in turn, side 1 holding the price choice's item 11, linked to column " +
+        std::to_string(kGridLostFightColumn) +
+        ", a bookable fight side 1 loses by life (its own life drains) with the lessons' item 35; list entry (" +
+        std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) + ") is kind 15, a grid of group " +
+        std::to_string(kGridGroup));
     const Bytes picture =
         game::render::device_testing::BuildParFile({{"grid_page.tex", 0, TextureImage(32, 32, 0xFF305070)}});
     PutOwnMember(game, game::flow::kBootArchive, kGridFileA, picture, "the grid page's picture");

@@ -10,6 +10,8 @@
 // category complete, every category is, and the unlock scene announces the
 // slot that unlocks, closed by start), and the flow returns through its
 // return state to the entry menu, where the road ends.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +42,7 @@ enum Slot : size_t {
     kPressFrame,     // the frame of side 1's last press
     kLastCursor,     // the grid's cursor at the last look (row * 16 + column + 1), 0 before the page
     kResultSeen,     // the bouts whose result has counted out
+    kFightIndex,     // which of the road's grid fights is next
 };
 enum Phase : int32_t {
     kPhaseToEntryMenu = 0,  // A on each running menu and guide page until the entry menu runs
@@ -90,7 +93,26 @@ void NoteFlow(RoadWatch& w, const fe::FrontEndState& s) {
     }
 }
 
-void WatchTheGrid(RoadWatch& w) {
+// The grid cell a road fights, the name its notes give it and the press that
+// steps the grid page's cursor towards it from the start cell.
+struct GridFight {
+    int32_t row, column;
+    const char* name;
+    uint16_t step;
+};
+// Row 1 (a step right, the next row): the first fight, which side 1 wins.
+constexpr GridFight kFirstFight = {1, 0, "the first fight", kDpadRight};
+// Row 0's next columns (each a step up): the fight of two opponents with the
+// price choice, won, then the fight side 1 loses.
+constexpr GridFight kPriceFight = {fixture::kGridPriceFightRow, fixture::kGridPriceFightColumn,
+                                   "the price choice's fight", kDpadUp};
+constexpr GridFight kLostFight = {fixture::kGridLostFightRow, fixture::kGridLostFightColumn, "the lost fight", kDpadUp};
+constexpr GridFight kMapGridFights[] = {kFirstFight};
+constexpr GridFight kMapGridLostFights[] = {kPriceFight, kLostFight};
+
+template <size_t N>
+void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N]) {
+    const GridFight& fight = fights[std::min<size_t>(static_cast<size_t>(w.memory[kFightIndex]), N - 1)];
     int32_t& phase = w.memory[kPhase];
     if (phase == kPhaseFirstFight && w.now.mode == flow::kFlowModeMatch) {
         w.Note("grid: the first entry's fight starts");
@@ -188,24 +210,26 @@ void WatchTheGrid(RoadWatch& w) {
             break;
         case kPhaseToFightCell:
             if (state != fe::kFlowGridPage || !running) break;
-            if (s.gridRow == 1 && s.gridColumn == 0) {
-                w.Note("grid: the cursor is on the first fight");
+            if (s.gridRow == fight.row && s.gridColumn == fight.column) {
+                w.Note(fmt::format("grid: the cursor is on {}", fight.name));
                 phase = kPhaseStartFight;
             } else {
-                Press(w, kDpadRight);
+                Press(w, fight.step);
             }
             break;
         case kPhaseStartFight:
             if (state == fe::kFlowGridPage && running) Press(w, kButtonA);
             break;
         case kPhaseFight:
-            if (state == fe::kFlowEntryMenu && running) {
+            if ((state == fe::kFlowEntryMenu || state == fe::kFlowGridPage) && running) {
                 const guest::GuestPtr<fe::FrontEndSettingsBlock> profile(s.settings);
-                w.Note(fmt::format("grid: back on the entry menu after the fight (result {}, points {}, funds {})",
-                                   static_cast<uint32_t>(s.result),
+                w.Note(fmt::format("grid: back on the {} after {} (result {}, points {}, funds {})",
+                                   state == fe::kFlowEntryMenu ? "entry menu" : "grid page",
+                                   N == 1 ? "the fight" : fight.name, static_cast<uint32_t>(s.result),
                                    profile ? static_cast<uint32_t>(profile->settingsWord) : 0u,
                                    profile ? static_cast<int32_t>(profile->funds) : 0));
-                phase = kPhaseDone;
+                ++w.memory[kFightIndex];
+                phase = static_cast<size_t>(w.memory[kFightIndex]) < N ? kPhaseToFightCell : kPhaseDone;
             }
             break;
         default:
@@ -227,7 +251,7 @@ RoadPlan MapGridRoad() {
         {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeMap)},
     };
     plan.match = MatchPads::kPeoplesSides;
-    plan.watch = WatchTheGrid;
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridFights); };
     plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "grid: back on the entry menu"); };
     plan.stopLine = "the entry menu runs again after the grid's fight";
     plan.stopGoal = "the entry menu after the grid's fight";
@@ -248,8 +272,41 @@ RoadPlan MapGridRoad() {
     return plan;
 }
 
+// As the map-grid road to the grid page, whose lost fight side 1 loses:
+// its own life drains, and the lessons run in the fight (their notice holds
+// both sides, then the first lesson runs until side 1 falls). The beaten
+// side's options of the round decision are the grid cell's; the grid's
+// result counts the loss, and the flow returns to the grid page.
+RoadPlan MapGridLostRoad() {
+    RoadPlan plan = MapGridRoad();
+    plan.name = "map-grid-lost";
+    plan.about =
+        "the map's grid lost: as the map-grid road to the grid page, whose lost fight side 1 loses with the "
+        "lessons running in it; the grid's result counts the loss and the flow returns to the grid page";
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridLostFights); };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "grid: back on the grid page after the lost fight");
+    };
+    plan.stopLine = "the grid page runs again after the lost fight";
+    plan.stopGoal = "the grid page after the lost fight";
+    plan.expect.notes = {"grid: the first entry's fight starts",
+                         "grid: the grid's entry",
+                         "grid: the grid page runs",
+                         "grid: the cursor is on the price choice's fight",
+                         "grid: the fight starts from the grid",
+                         "grid: back on the grid page after the price choice's fight",
+                         "grid: the cursor is on the lost fight",
+                         "grid: the fight starts from the grid",
+                         "grid: the grid fight's result has counted out",
+                         "grid: back on the grid page after the lost fight"};
+    return plan;
+}
+
 }  // namespace
 
-void AddRoads_map_grid(RoadList& roads) { roads.Add(MapGridRoad()); }
+void AddRoads_map_grid(RoadList& roads) {
+    roads.Add(MapGridRoad());
+    roads.Add(MapGridLostRoad());
+}
 
 }  // namespace matchrun

@@ -57,14 +57,24 @@ MapEntry EntryAt(int16_t x, int16_t y) {
 }
 // Category 0's entries: the fight, and the grid's entry (grid_files.h) to
 // its right, linked both ways (dpad right is the movement bit 0x400, links[3];
-// left 0x800, links[2]).
+// left 0x800, links[2]); the grid's entry's right link leads to the second
+// category.
 std::vector<MapEntry> MapGridEntries(MapEntry fight) {
     MapEntry grid = EntryAt(static_cast<int16_t>(fight.x + 80), fight.y);
     fight.links[3][0] = static_cast<int8_t>(kGridCategory);
     fight.links[3][1] = static_cast<int8_t>(kGridEntry);
     grid.links[2][0] = static_cast<int8_t>(kMapFightCategory);
     grid.links[2][1] = static_cast<int8_t>(kMapFightEntry);
+    grid.links[3][0] = static_cast<int8_t>(kSwitchCategory);
+    grid.links[3][1] = static_cast<int8_t>(kSwitchEntry);
     return {fight, grid};
+}
+// The second category's entry: its right link back to category 0's fight.
+std::vector<MapEntry> SwitchEntries() {
+    MapEntry e = EntryAt(240, 180);
+    e.links[3][0] = static_cast<int8_t>(kMapFightCategory);
+    e.links[3][1] = static_cast<int8_t>(kMapFightEntry);
+    return {e};
 }
 // The categories the map shows; the others have no entries and no
 // neighbours. Category 0 is where the flow starts (its boot leaves the
@@ -72,7 +82,10 @@ std::vector<MapEntry> MapGridEntries(MapEntry fight) {
 const std::vector<MapCategory>& MapCategories() {
     static const std::vector<MapCategory> categories = {
         {kMapFightCategory, 320, 240, 160, 120, MapGridEntries(EntryAt(200, 150)),
-         "the first category: one fight, and the grid's entry to its right"},
+         "the first category: one fight, and the grid's entry to its right (whose right link leads to category 1)"},
+        {kSwitchCategory, 400, 240, 200, 120, SwitchEntries(),
+         "the second category: one entry (sharing category 0's first entry word), whose right link leads back to "
+         "category 0's fight"},
     };
     return categories;
 }

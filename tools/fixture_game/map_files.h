@@ -33,6 +33,15 @@ inline constexpr int32_t kMapFightCharacter = 3;
 inline constexpr int32_t kMapFightOpponent = 4;
 inline constexpr int32_t kMapFightSeconds = 10;
 
+// The second category the map shows: one entry, reached from the grid's
+// entry by its right link (which the grid's booked fight opens). The fixture
+// leaves the categories' first entry words at 0 (the image's table of them
+// is all zero), so every category's entries share the entry words from the
+// first on: category 1's entry 0 is booked, and its links open, with
+// category 0's entry 0. Its right link leads back to category 0's entry 0.
+inline constexpr int32_t kSwitchCategory = 1;
+inline constexpr int32_t kSwitchEntry = 0;
+
 // The purchase page's price list (the unlock items' list 0, the list of
 // category 0, where the map's flow starts): two unlock slots of kind 1, each
 // named by a text of its own; the first costs nothing (the profile's funds

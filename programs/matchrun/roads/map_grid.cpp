@@ -26,6 +26,7 @@
 #include "programs/matchrun/road_run.h"
 #include "programs/matchrun/roads/flow_state_names.h"
 #include "tools/fixture_game/grid_files.h"
+#include "tools/fixture_game/map_files.h"
 
 namespace matchrun {
 
@@ -43,18 +44,21 @@ enum Slot : size_t {
     kLastCursor,     // the grid's cursor at the last look (row * 16 + column + 1), 0 before the page
     kResultSeen,     // the bouts whose result has counted out
     kFightIndex,     // which of the road's grid fights is next
+    kSwitchSeen,     // 1 once the switch between categories ran
 };
 enum Phase : int32_t {
-    kPhaseToEntryMenu = 0,  // A on each running menu and guide page until the entry menu runs
-    kPhaseFirstFight,       // A on the first entry and in its book until its fight starts
-    kPhaseAfterFirstFight,  // the first fight, then the way back to the entry menu
-    kPhaseToGridEntry,      // right on the entry menu until the grid's entry is the current one
-    kPhaseChooseEntry,      // A on the grid's entry (and in its book) until the grid page runs
-    kPhaseChoiceBox,        // B on the grid page until its choice box (whether to leave the grid) asks
-    kPhaseChoiceNo,         // A on the box's "no" until the grid page runs again
-    kPhaseToFightCell,      // right on the grid page until the cursor is on the first fight
-    kPhaseStartFight,       // A there until the match starts
-    kPhaseFight,            // the fight, then the way back to the entry menu
+    kPhaseToEntryMenu = 0,   // A on each running menu and guide page until the entry menu runs
+    kPhaseFirstFight,        // A on the first entry and in its book until its fight starts
+    kPhaseAfterFirstFight,   // the first fight, then the way back to the entry menu
+    kPhaseToGridEntry,       // right on the entry menu until the grid's entry is the current one
+    kPhaseChooseEntry,       // A on the grid's entry (and in its book) until the grid page runs
+    kPhaseChoiceBox,         // B on the grid page until its choice box (whether to leave the grid) asks
+    kPhaseChoiceNo,          // A on the box's "no" until the grid page runs again
+    kPhaseToFightCell,       // right on the grid page until the cursor is on the first fight
+    kPhaseStartFight,        // A there until the match starts
+    kPhaseFight,             // the fight, then the way back to the entry menu
+    kPhaseToSecondCategory,  // right on the grid's entry, then A on its intro's pages, until category 1's entry menu
+    kPhaseSwitchBack,        // right there until the switch back to category 0's entry menu has run
     kPhaseDone,
 };
 // Side 1 waits this long between its presses on the menus (their fades and
@@ -110,8 +114,12 @@ constexpr GridFight kLostFight = {fixture::kGridLostFightRow, fixture::kGridLost
 constexpr GridFight kMapGridFights[] = {kFirstFight};
 constexpr GridFight kMapGridLostFights[] = {kPriceFight, kLostFight};
 
+// After its fights a road may go on to the second category (the grid's
+// entry's right link) and switch back from there.
+enum class Then { kStop, kSwitchCategories };
+
 template <size_t N>
-void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N]) {
+void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::kStop) {
     const GridFight& fight = fights[std::min<size_t>(static_cast<size_t>(w.memory[kFightIndex]), N - 1)];
     int32_t& phase = w.memory[kPhase];
     if (phase == kPhaseFirstFight && w.now.mode == flow::kFlowModeMatch) {
@@ -229,7 +237,34 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N]) {
                                    profile ? static_cast<uint32_t>(profile->settingsWord) : 0u,
                                    profile ? static_cast<int32_t>(profile->funds) : 0));
                 ++w.memory[kFightIndex];
-                phase = static_cast<size_t>(w.memory[kFightIndex]) < N ? kPhaseToFightCell : kPhaseDone;
+                phase = static_cast<size_t>(w.memory[kFightIndex]) < N ? kPhaseToFightCell
+                        : then == Then::kSwitchCategories              ? kPhaseToSecondCategory
+                                                                       : kPhaseDone;
+            }
+            break;
+        case kPhaseToSecondCategory:
+            if (state == fe::kFlowEntryMenu && running && s.category == fixture::kSwitchCategory) {
+                w.Note(fmt::format("grid: category {}'s entry menu runs (entry {})", fixture::kSwitchCategory,
+                                   static_cast<int32_t>(s.entry)));
+                phase = kPhaseSwitchBack;
+            } else if (state == fe::kFlowEntryMenu && running) {
+                Press(w, kDpadRight);
+            } else if (state != fe::kFlowEntryMenu && (running || (state == fe::kFlowLoading && sub == fe::kSubRun))) {
+                Press(w, kButtonA);
+            }
+            break;
+        case kPhaseSwitchBack:
+            if (state == fe::kFlowCategorySwitch && w.memory[kSwitchSeen] == 0) {
+                w.memory[kSwitchSeen] = 1;
+                w.Note(fmt::format("grid: the switch to category {}'s entry {} runs", static_cast<int32_t>(s.category),
+                                   static_cast<int32_t>(s.entry)));
+            } else if (state == fe::kFlowEntryMenu && running && s.category == fixture::kMapFightCategory &&
+                       w.memory[kSwitchSeen] != 0) {
+                w.Note(fmt::format("grid: back on category {}'s entry menu after the switch (entry {})",
+                                   fixture::kMapFightCategory, static_cast<int32_t>(s.entry)));
+                phase = kPhaseDone;
+            } else if (state == fe::kFlowEntryMenu && running) {
+                Press(w, kDpadRight);
             }
             break;
         default:
@@ -302,11 +337,38 @@ RoadPlan MapGridLostRoad() {
     return plan;
 }
 
+// As the map-grid road to the entry menu after the grid's fight, whose booking
+// opened the grid's entry's right link: a step right leads to the second
+// category, new, so its intro and guide pages show first; its entry's right
+// link (open with category 0's first entry, whose entry word it shares) leads
+// back: the category switch scrolls the map's page over and the entry menu of
+// category 0 runs again.
+RoadPlan MapSwitchRoad() {
+    RoadPlan plan = MapGridRoad();
+    plan.name = "map-switch";
+    plan.about =
+        "the map's categories: as the map-grid road to the entry menu after the grid's fight; its new right link "
+        "leads to the second category (its intro first), whose entry's link switches back to the first category's "
+        "entry menu";
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridFights, Then::kSwitchCategories); };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "grid: back on category 0's entry menu after the switch");
+    };
+    plan.stopLine = "the first category's entry menu runs again after the switch";
+    plan.stopGoal = "the first category's entry menu after the switch";
+    plan.frameBound = 7'000;
+    plan.expect.notes.push_back("grid: category 1's entry menu runs");
+    plan.expect.notes.push_back("grid: the switch to category 0's entry 0 runs");
+    plan.expect.notes.push_back("grid: back on category 0's entry menu after the switch");
+    return plan;
+}
+
 }  // namespace
 
 void AddRoads_map_grid(RoadList& roads) {
     roads.Add(MapGridRoad());
     roads.Add(MapGridLostRoad());
+    roads.Add(MapSwitchRoad());
 }
 
 }  // namespace matchrun

@@ -19,6 +19,7 @@
 
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/records/game_modes.h"
 #include "game/records/layout_records.h"
@@ -45,6 +46,7 @@ enum Slot : size_t {
     kResultSeen,     // the bouts whose result has counted out
     kFightIndex,     // which of the road's grid fights is next
     kSwitchSeen,     // 1 once the switch between categories ran
+    kLessonNotice,   // the lessons' notice kind at the last look, plus 1 (0 before they run)
 };
 enum Phase : int32_t {
     kPhaseToEntryMenu = 0,   // A on each running menu and guide page until the entry menu runs
@@ -134,6 +136,15 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
         phase = kPhaseFight;
     }
     if (w.now.mode == flow::kFlowModeMatch) {
+        // The lessons (a fight whose cell holds their item) show their notice.
+        const flow::NoticeState& notice = *flow::GetNoticeState();
+        if (notice.frames > 0 && w.memory[kLessonNotice] != notice.kind + 1) {
+            w.memory[kLessonNotice] = notice.kind + 1;
+            w.Note(fmt::format("lessons: notice kind {} of lesson {}", static_cast<int32_t>(notice.kind),
+                               static_cast<int32_t>(notice.lesson)));
+        }
+        // Side 1's start takes the lesson's notice away (its prompt asks for it).
+        if (notice.kind == 0 && notice.frames > 60 && Press(w, kStart)) return;
         // The fight: side 1 presses on; the decision waits for the grid's
         // result to count out (the front end's panel mode 4), then side 1's
         // start goes on.
@@ -332,6 +343,7 @@ RoadPlan MapGridLostRoad() {
                          "grid: back on the grid page after the price choice's fight",
                          "grid: the cursor is on the lost fight",
                          "grid: the fight starts from the grid",
+                         "lessons: notice kind 0 of lesson 0",
                          "grid: the grid fight's result has counted out",
                          "grid: back on the grid page after the lost fight"};
     return plan;

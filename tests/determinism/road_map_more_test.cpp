@@ -32,7 +32,7 @@ namespace map_more_road_testing {
 namespace flow = game::flow;
 namespace fe = game::frontend;
 
-constexpr uint32_t kMaxFrames = 5'000;
+constexpr uint32_t kMaxFrames = 6'000;
 constexpr uint32_t kMaxBouts = 4;
 constexpr uint32_t kMaxNotes = 160;
 constexpr uint32_t kNoteChars = 160;
@@ -205,22 +205,30 @@ TEST(MapSwitchRoad, BothFillsReachTheFirstCategoryAfterTheSwitchWithOneHashStrea
 
 // The grid's booked fight opens the grid's entry's right link: the second
 // category is new, so the flow boots into its intro and loading screen
-// before its entry menu (the intro marks it opened, state 3); its entry's
+// before its entry menu (the intro marks it opened, state 3). Its entry's
+// fight drains side 1's own life: lost (outcome 13, result 1). Its entry's
 // right link is open (its entry word is category 0's first), and the first
 // category is opened, so the move runs the category switch (0x10B) and the
 // first category's entry menu runs again on its entry 0.
 TEST(MapSwitchRoad, TheSecondCategorysLinkSwitchesBackToTheFirst) {
     const RoadSeen& a = SwitchRuns()[0];
-    EXPECT_EQ(a.boutCount, 2u);
-    EXPECT_TRUE(NotedInOrder(
-        a,
-        {"grid: back on the entry menu after the fight (result 2",
-         "menu flow: boot, sub-state 0x105, category 1, entry 0", "menu flow: intro, sub-state 0x100, category 1",
-         "menu flow: loading, sub-state 0x100, category 1",
-         "menu flow: entry menu, sub-state 0x105, category 1, entry 0", "grid: category 1's entry menu runs (entry 0)",
-         "menu flow: category switch, sub-state 0x105, category 0, entry 0",
-         "grid: the switch to category 0's entry 0 runs", "menu flow: entry menu, sub-state 0x105, category 0, entry 0",
-         "grid: back on category 0's entry menu after the switch (entry 0)"}));
+    ASSERT_EQ(a.boutCount, 3u);
+    EXPECT_EQ(a.bouts[2].outcome, 13);
+    EXPECT_TRUE(NotedInOrder(a, {
+                                    "grid: back on the entry menu after the fight (result 2",
+                                    "menu flow: boot, sub-state 0x105, category 1, entry 0",
+                                    "menu flow: intro, sub-state 0x100, category 1",
+                                    "menu flow: loading, sub-state 0x100, category 1",
+                                    "menu flow: entry menu, sub-state 0x105, category 1, entry 0",
+                                    "grid: category 1's entry menu runs (entry 0)",
+                                    "grid: category 1's fight starts",
+                                    "grid: the second category's fight's result has counted out (result 1",
+                                    "grid: category 1's entry menu runs again after its fight (result 1)",
+                                    "menu flow: category switch, sub-state 0x105, category 0, entry 0",
+                                    "grid: the switch to category 0's entry 0 runs",
+                                    "menu flow: entry menu, sub-state 0x105, category 0, entry 0",
+                                    "grid: back on category 0's entry menu after the switch (entry 0)",
+                                }));
     EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowEntryMenu));
     EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
     EXPECT_EQ(a.category, fixture::kMapFightCategory);

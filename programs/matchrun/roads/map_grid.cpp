@@ -60,6 +60,8 @@ enum Phase : int32_t {
     kPhaseStartFight,        // A there until the match starts
     kPhaseFight,             // the fight, then the way back to the entry menu
     kPhaseToSecondCategory,  // right on the grid's entry, then A on its intro's pages, until category 1's entry menu
+    kPhaseSecondFight,       // A on category 1's entry and in its book until its fight starts
+    kPhaseAfterSecondFight,  // its fight, then the way back to category 1's entry menu
     kPhaseSwitchBack,        // right there until the switch back to category 0's entry menu has run
     kPhaseDone,
 };
@@ -128,6 +130,10 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
         w.Note("grid: the first entry's fight starts");
         phase = kPhaseAfterFirstFight;
     }
+    if (phase == kPhaseSecondFight && w.now.mode == flow::kFlowModeMatch) {
+        w.Note(fmt::format("grid: category {}'s fight starts", fixture::kSwitchCategory));
+        phase = kPhaseAfterSecondFight;
+    }
     if (phase == kPhaseStartFight && w.now.mode == flow::kFlowModeMatch) {
         const fe::FrontEndState& s = *fe::FrontEndStateBlock();
         w.Note(fmt::format("grid: the fight starts from the grid (source {}, cell row {}, column {})",
@@ -156,7 +162,9 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
                 w.memory[kResultSeen] = bouts;
                 const fe::FrontEndState& s = *fe::FrontEndStateBlock();
                 w.Note(fmt::format("grid: {} result has counted out (result {}, grid source {}, cell mark {:#x})",
-                                   phase == kPhaseFight ? "the grid fight's" : "the first fight's",
+                                   phase == kPhaseFight              ? "the grid fight's"
+                                   : phase == kPhaseAfterSecondFight ? "the second category's fight's"
+                                                                     : "the first fight's",
                                    static_cast<uint32_t>(s.result), static_cast<uint32_t>(s.gridSource),
                                    static_cast<uint32_t>(GridPage().movePermission[1][0])));
             }
@@ -257,11 +265,21 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
             if (state == fe::kFlowEntryMenu && running && s.category == fixture::kSwitchCategory) {
                 w.Note(fmt::format("grid: category {}'s entry menu runs (entry {})", fixture::kSwitchCategory,
                                    static_cast<int32_t>(s.entry)));
-                phase = kPhaseSwitchBack;
+                phase = kPhaseSecondFight;
             } else if (state == fe::kFlowEntryMenu && running) {
                 Press(w, kDpadRight);
             } else if (state != fe::kFlowEntryMenu && (running || (state == fe::kFlowLoading && sub == fe::kSubRun))) {
                 Press(w, kButtonA);
+            }
+            break;
+        case kPhaseSecondFight:
+            if (state == fe::kFlowEntryMenu && (running || sub == fe::kSubAfterChoice)) Press(w, kButtonA);
+            break;
+        case kPhaseAfterSecondFight:
+            if (state == fe::kFlowEntryMenu && running && s.category == fixture::kSwitchCategory) {
+                w.Note(fmt::format("grid: category {}'s entry menu runs again after its fight (result {})",
+                                   fixture::kSwitchCategory, static_cast<uint32_t>(s.result)));
+                phase = kPhaseSwitchBack;
             }
             break;
         case kPhaseSwitchBack:
@@ -369,7 +387,11 @@ RoadPlan MapSwitchRoad() {
     plan.stopLine = "the first category's entry menu runs again after the switch";
     plan.stopGoal = "the first category's entry menu after the switch";
     plan.frameBound = 7'000;
+    plan.expect.bouts = 3;
     plan.expect.notes.push_back("grid: category 1's entry menu runs");
+    plan.expect.notes.push_back("grid: category 1's fight starts");
+    plan.expect.notes.push_back("grid: the second category's fight's result has counted out");
+    plan.expect.notes.push_back("grid: category 1's entry menu runs again after its fight");
     plan.expect.notes.push_back("grid: the switch to category 0's entry 0 runs");
     plan.expect.notes.push_back("grid: back on category 0's entry menu after the switch");
     return plan;

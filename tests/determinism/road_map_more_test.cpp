@@ -206,7 +206,8 @@ TEST(MapSwitchRoad, BothFillsReachTheFirstCategoryAfterTheSwitchWithOneHashStrea
 // The grid's booked fight opens the grid's entry's right link: the second
 // category is new, so the flow boots into its intro and loading screen
 // before its entry menu (the intro marks it opened, state 3). Its entry's
-// fight drains side 1's own life: lost (outcome 13, result 1). Its entry's
+// fight drains side 1's own life: lost (outcome 13, result 1), the option
+// countdown counting its seconds down in it. Its entry's
 // right link is open (its entry word is category 0's first), and the first
 // category is opened, so the move runs the category switch (0x10B) and the
 // first category's entry menu runs again on its entry 0.
@@ -222,6 +223,8 @@ TEST(MapSwitchRoad, TheSecondCategorysLinkSwitchesBackToTheFirst) {
                                     "menu flow: entry menu, sub-state 0x105, category 1, entry 0",
                                     "grid: category 1's entry menu runs (entry 0)",
                                     "grid: category 1's fight starts",
+                                    "countdown: 3 seconds left",
+                                    "countdown: 2 seconds left",
                                     "grid: the second category's fight's result has counted out (result 1",
                                     "grid: category 1's entry menu runs again after its fight (result 1)",
                                     "menu flow: category switch, sub-state 0x105, category 0, entry 0",

@@ -41,10 +41,13 @@ inline constexpr int32_t kMapFightSeconds = 10;
 // category 0's entry 0. Its right link leads back to category 0's entry 0.
 inline constexpr int32_t kSwitchCategory = 1;
 inline constexpr int32_t kSwitchEntry = 0;
-// Its entry is a fight side 1 loses: its own life drains; its line-up sets
-// neither side's life for the round after (the health fields +14 and +16
-// flagged, adding 0).
+// Its entry is a fight side 1 loses: its own life drains, and side 1 holds
+// match item 50, the option countdown (its seconds counted down from 6 in the
+// fight, each of the last three marked by a cue); its line-up sets neither
+// side's life for the round after (the health fields +14 and +16 flagged,
+// adding 0).
 inline constexpr int32_t kSwitchFightSeconds = 10;
+inline constexpr uint8_t kOptionCountdownItem = 50;
 
 // The purchase page's price list (the unlock items' list 0, the list of
 // category 0, where the map's flow starts): two unlock slots of kind 1, each
@@ -92,13 +95,17 @@ inline Bytes MapListLayoutFile() {
     list.optionGrid[list.ListIndex(kMapFightCategory, kMapFightEntry)] = 0;
     AddGridListEntry(list);  // the grid's entry (grid_layouts.h)
     // The second category's fight: a cell whose drain is side 1's own (the
-    // drain item at position 1, side bit 1), without a status slot; the same
-    // characters, both life fields flagged.
+    // drain item at position 1, side bit 1, at the slow rate: the countdown
+    // needs a few seconds of fight), the countdown's item at position 2 on
+    // side 1, without a status slot; the same characters, both life fields
+    // flagged.
     layout_test::CellPlan lost;
     lost.bytes[0] = 1;
     MakeWinnableFight(lost, false);
     lost.bytes[3 + 1] = grid_detail::kPlayerSide;
-    lost.words[1] = grid_detail::FloatBits(grid_detail::kFastDrainPerFrame);
+    lost.words[2] = grid_detail::kOne;
+    lost.bytes[2] = kOptionCountdownItem;
+    lost.bytes[3 + 2] = grid_detail::kPlayerSide;
     list.cellGrid[list.ListIndex(kSwitchCategory, kSwitchEntry)] = static_cast<int16_t>(list.cells.size());
     list.cells.push_back(lost);
     layout_test::OptionPlan standing = fight;

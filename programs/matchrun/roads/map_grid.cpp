@@ -47,6 +47,7 @@ enum Slot : size_t {
     kFightIndex,     // which of the road's grid fights is next
     kSwitchSeen,     // 1 once the switch between categories ran
     kLessonNotice,   // the lessons' notice kind at the last look, plus 1 (0 before they run)
+    kCountdown,      // the option countdown's seconds at the last look
 };
 enum Phase : int32_t {
     kPhaseToEntryMenu = 0,   // A on each running menu and guide page until the entry menu runs
@@ -148,6 +149,13 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
             w.memory[kLessonNotice] = notice.kind + 1;
             w.Note(fmt::format("lessons: notice kind {} of lesson {}", static_cast<int32_t>(notice.kind),
                                static_cast<int32_t>(notice.lesson)));
+        }
+        // The option countdown (a fight whose cell holds its item) counts its
+        // seconds down from 6.
+        const int32_t seconds = game::fight::FighterShared()->secondsLeft;
+        if (seconds != w.memory[kCountdown]) {
+            w.memory[kCountdown] = seconds;
+            if (seconds > 0) w.Note(fmt::format("countdown: {} seconds left", seconds));
         }
         // Side 1's start takes the lesson's notice away (its prompt asks for it).
         if (notice.kind == 0 && notice.frames > 60 && Press(w, kStart)) return;
@@ -390,6 +398,7 @@ RoadPlan MapSwitchRoad() {
     plan.expect.bouts = 3;
     plan.expect.notes.push_back("grid: category 1's entry menu runs");
     plan.expect.notes.push_back("grid: category 1's fight starts");
+    plan.expect.notes.push_back("countdown: 3 seconds left");
     plan.expect.notes.push_back("grid: the second category's fight's result has counted out");
     plan.expect.notes.push_back("grid: category 1's entry menu runs again after its fight");
     plan.expect.notes.push_back("grid: the switch to category 0's entry 0 runs");

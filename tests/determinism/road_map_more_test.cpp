@@ -150,7 +150,9 @@ const std::vector<RoadSeen>& LostRuns() {
     return runs;
 }
 
-TEST(MapGridLostRoad, BothFillsReachTheGridPageAfterTheLostFightWithOneHashStream) { ExpectOneHashStream(LostRuns()); }
+TEST(MapGridLostRoad, BothFillsReachTheGridPageAfterTheLostFightAndItsDialogWithOneHashStream) {
+    ExpectOneHashStream(LostRuns());
+}
 
 // The entry's fight and the price choice's fight are won (outcome 11), the
 // fight whose cell drains side 1's own life is lost (13); all three are the
@@ -172,18 +174,22 @@ TEST(MapGridLostRoad, SideOneWinsTwoFightsAndLosesTheLessonsFight) {
 // 4, its mark 0x3), which opens the next column; the lost fight counts as a
 // failure (result 1) and leaves its cell open but not visited. The lessons'
 // notice shows, side 1's start takes it away, and the lesson runs until side
-// 1 falls (the round's end notice). The flow returns to the grid page.
+// 1 falls (the round's end notice). The flow returns to the grid page,
+// whose dialog's one row (action code 6) closes every open screen and goes
+// back to the running page.
 TEST(MapGridLostRoad, TheWonVisitOpensTheLostFightAndTheLessonsRunInIt) {
     const RoadSeen& a = LostRuns()[0];
-    EXPECT_TRUE(NotedInOrder(a, {"grid: the cursor is on the price choice's fight",
-                                 "grid: the fight starts from the grid (source 1, cell row 0, column 1)",
-                                 "grid: back on the grid page after the price choice's fight (result 4",
-                                 "grid: cursor at row 0, column 2 of group 1", "grid: the cursor is on the lost fight",
-                                 "grid: the fight starts from the grid (source 1, cell row 0, column 2)",
-                                 "lessons: notice kind 0 of lesson 0", "lessons: notice kind 1 of lesson 0",
-                                 "lessons: notice kind 4 of lesson 0",
-                                 "grid: the grid fight's result has counted out (result 1, grid source 1",
-                                 "grid: back on the grid page after the lost fight (result 1"}));
+    EXPECT_TRUE(NotedInOrder(
+        a,
+        {"grid: the cursor is on the price choice's fight",
+         "grid: the fight starts from the grid (source 1, cell row 0, column 1)",
+         "grid: back on the grid page after the price choice's fight (result 4",
+         "grid: cursor at row 0, column 2 of group 1", "grid: the cursor is on the lost fight",
+         "grid: the fight starts from the grid (source 1, cell row 0, column 2)", "lessons: notice kind 0 of lesson 0",
+         "lessons: notice kind 1 of lesson 0", "lessons: notice kind 4 of lesson 0",
+         "grid: the grid fight's result has counted out (result 1, grid source 1",
+         "grid: back on the grid page after the lost fight (result 1", "grid: the grid page's dialog opens",
+         "grid: the grid page runs again after its dialog"}));
     EXPECT_EQ(a.menuState, static_cast<uint32_t>(fe::kFlowGridPage));
     EXPECT_EQ(a.subState, static_cast<uint32_t>(fe::kSubRunning));
     EXPECT_EQ(a.result, 1u);

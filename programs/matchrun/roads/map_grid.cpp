@@ -48,6 +48,7 @@ enum Slot : size_t {
     kSwitchSeen,     // 1 once the switch between categories ran
     kLessonNotice,   // the lessons' notice kind at the last look, plus 1 (0 before they run)
     kCountdown,      // the option countdown's seconds at the last look
+    kDialogSeen,     // 1 once the grid page's dialog opened
 };
 enum Phase : int32_t {
     kPhaseToEntryMenu = 0,   // A on each running menu and guide page until the entry menu runs
@@ -64,6 +65,7 @@ enum Phase : int32_t {
     kPhaseSecondFight,       // A on category 1's entry and in its book until its fight starts
     kPhaseAfterSecondFight,  // its fight, then the way back to category 1's entry menu
     kPhaseSwitchBack,        // right there until the switch back to category 0's entry menu has run
+    kPhaseGridDialog,        // start on the grid page, then A on its dialog's row, until the page runs again
     kPhaseDone,
 };
 // Side 1 waits this long between its presses on the menus (their fades and
@@ -121,7 +123,7 @@ constexpr GridFight kMapGridLostFights[] = {kPriceFight, kLostFight};
 
 // After its fights a road may go on to the second category (the grid's
 // entry's right link) and switch back from there.
-enum class Then { kStop, kSwitchCategories };
+enum class Then { kStop, kSwitchCategories, kGridDialog };
 
 template <size_t N>
 void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::kStop) {
@@ -266,6 +268,7 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
                 ++w.memory[kFightIndex];
                 phase = static_cast<size_t>(w.memory[kFightIndex]) < N ? kPhaseToFightCell
                         : then == Then::kSwitchCategories              ? kPhaseToSecondCategory
+                        : then == Then::kGridDialog                    ? kPhaseGridDialog
                                                                        : kPhaseDone;
             }
             break;
@@ -278,6 +281,20 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
                 Press(w, kDpadRight);
             } else if (state != fe::kFlowEntryMenu && (running || (state == fe::kFlowLoading && sub == fe::kSubRun))) {
                 Press(w, kButtonA);
+            }
+            break;
+        case kPhaseGridDialog:
+            if (state != fe::kFlowGridPage) break;
+            if (sub == fe::kSubDialog && w.memory[kDialogSeen] == 0) {
+                w.memory[kDialogSeen] = 1;
+                w.Note("grid: the grid page's dialog opens");
+            } else if (sub == fe::kSubDialog) {
+                Press(w, kButtonA);
+            } else if (running && w.memory[kDialogSeen] != 0) {
+                w.Note("grid: the grid page runs again after its dialog");
+                phase = kPhaseDone;
+            } else if (running) {
+                Press(w, kStart);
             }
             break;
         case kPhaseSecondFight:
@@ -355,12 +372,12 @@ RoadPlan MapGridLostRoad() {
     plan.about =
         "the map's grid lost: as the map-grid road to the grid page, whose lost fight side 1 loses with the "
         "lessons running in it; the grid's result counts the loss and the flow returns to the grid page";
-    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridLostFights); };
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridLostFights, Then::kGridDialog); };
     plan.stop = [](const RoadResult& road, const RoadFrame&) {
-        return Noted(road, "grid: back on the grid page after the lost fight");
+        return Noted(road, "grid: the grid page runs again after its dialog");
     };
-    plan.stopLine = "the grid page runs again after the lost fight";
-    plan.stopGoal = "the grid page after the lost fight";
+    plan.stopLine = "the grid page runs again after the lost fight and its dialog";
+    plan.stopGoal = "the grid page after its dialog";
     plan.expect.notes = {"grid: the first entry's fight starts",
                          "grid: the grid's entry",
                          "grid: the grid page runs",
@@ -371,7 +388,9 @@ RoadPlan MapGridLostRoad() {
                          "grid: the fight starts from the grid",
                          "lessons: notice kind 0 of lesson 0",
                          "grid: the grid fight's result has counted out",
-                         "grid: back on the grid page after the lost fight"};
+                         "grid: back on the grid page after the lost fight",
+                         "grid: the grid page's dialog opens",
+                         "grid: the grid page runs again after its dialog"};
     return plan;
 }
 

@@ -133,6 +133,22 @@ GuestAddress SelectionOverlay() {
     return t != 0 && GuestPtr<frontend::SelectionScreenTask>(t)->overlayScreenId >= 0 ? t : 0;
 }
 
+// The map-switch road's category switch (the flow's state 0x10B: the map's
+// page scrolls over to the other category), else 0.
+GuestAddress MapSwitch() {
+    if (flow::GetModeControl()->currentMode != flow::kFlowModeSettings) return 0;
+    return frontend::FrontEndStateBlock()->menuState == frontend::kFlowCategorySwitch ? 0x10000000u : 0;
+}
+
+// The map-grid-lost road's lessons inside its lost fight, while their notice
+// or their running lesson is drawn, else 0 (a key by the notice's kind).
+GuestAddress MapLessons() {
+    if (flow::GetModeControl()->currentMode != flow::kFlowModeMatch) return 0;
+    const flow::NoticeState& notice = *flow::GetNoticeState();
+    if (notice.frames <= 0 || notice.kind > 1) return 0;
+    return 0x10000000u | static_cast<uint32_t>(notice.kind + 1);
+}
+
 void RunOneRoad(const ScreenRoad& which, ScreenSteps& out) {
     matchrun::RunOptions run;
     run.road = true;
@@ -229,6 +245,16 @@ void BM_RoadSelectionOverlayFrame(benchmark::State& state) {
     ScreenFrames(state, {"selection-overlay", matchrun::ModeScreenKind::kTimeResult, &SelectionOverlay});
 }
 BENCHMARK(BM_RoadSelectionOverlayFrame)->Iterations(1)->UseManualTime();
+// The category switch on the map-switch road, and the lessons' notice and
+// first lesson inside the map-grid-lost road's lost fight.
+void BM_RoadMapSwitchFrame(benchmark::State& state) {
+    ScreenFrames(state, {"map-switch", matchrun::ModeScreenKind::kTimeResult, &MapSwitch});
+}
+BENCHMARK(BM_RoadMapSwitchFrame)->Iterations(1)->UseManualTime();
+void BM_RoadMapLessonsFrame(benchmark::State& state) {
+    ScreenFrames(state, {"map-grid-lost", matchrun::ModeScreenKind::kTimeResult, &MapLessons});
+}
+BENCHMARK(BM_RoadMapLessonsFrame)->Iterations(1)->UseManualTime();
 
 // The frame lines of the summary (in the namespace: the unity batches of
 // the sanitizer build put other files' registrars beside these).
@@ -248,5 +274,9 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionOverlayFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadSelectionOverlayFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadMapSwitchFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadMapSwitchFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
 
 }  // namespace road_course_screens_bench

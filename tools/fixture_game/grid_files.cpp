@@ -31,7 +31,12 @@ void AddGridFiles(FixtureGame& game) {
         std::to_string(kGridOwnCharacter) + " against " + std::to_string(kGridOpponent) + " worth " +
         std::to_string(kGridFightPoints) + " points and " + std::to_string(kGridFightFunds) +
         " in currency, the first also giving side 1's player the countdown cue (match item 50) over a slower "
-        "drain; list entry (" +
+        "drain; row 0's next columns, linked from the start cell: column " +
+        std::to_string(kGridPriceFightColumn) + " a fight (not bookable) against characters " +
+        std::to_string(kGridOpponent) + " and " + std::to_string(kGridSecondOpponent) +
+        " in turn, side 1 holding the price choice's item 11, linked to column " +
+        std::to_string(kGridLostFightColumn) +
+        ", a bookable fight side 1 loses by life (its own life drains) with the lessons' item 35; list entry (" +
         std::to_string(kGridCategory) + ", " + std::to_string(kGridEntry) + ") is kind 15, a grid of group " +
         std::to_string(kGridGroup));
     const Bytes picture =

@@ -17,6 +17,15 @@ inline constexpr int kGridEntry = 1;
 // then two bookable fights (kinds 3 and 5), each linked to the next row.
 inline constexpr int kGridGroup = 1;
 inline constexpr int kGridCells = 3;
+// Row 0's next columns (a step up on the page), linked from the start cell:
+// column 1 a fight side 1 wins against two opponents in turn, the price
+// choice's item held (not bookable: a won visit opens the next column), and
+// column 2 the fight side 1 loses, the lessons running in it.
+inline constexpr int kGridPriceFightRow = 0;
+inline constexpr int kGridPriceFightColumn = 1;
+inline constexpr int kGridLostFightRow = 0;
+inline constexpr int kGridLostFightColumn = 2;
+inline constexpr uint8_t kGridSecondOpponent = 5;
 // A grid fight: the boxer against the kicker in rounds of 10 seconds, worth
 // 1,200 points and 500 in currency when won.
 inline constexpr uint8_t kGridOwnCharacter = 3;

@@ -21,7 +21,12 @@ inline constexpr uint32_t kOne = 0x3F800000u;  // 1.0f: a cell's strengths leave
 // life a frame), so a fight the pads cannot win by blows is won by life.
 inline constexpr uint8_t kDrainItem = 29;
 inline constexpr uint8_t kComputerSide = 2;
+inline constexpr uint8_t kPlayerSide = 1;
+// Match item 35 runs the lessons inside the fight for the side that holds it.
+inline constexpr uint8_t kLessonsItem = 35;
 inline constexpr float kDrainPerFrame = 0.5f;
+// Row 0's fights drain faster: their rounds are short.
+inline constexpr float kFastDrainPerFrame = 4.0f;
 
 inline uint32_t FloatBits(float v) {
     uint32_t u;
@@ -61,6 +66,32 @@ inline void MakeWinnableFight(layout_test::CellPlan& cell, bool mapCell) {
     cell.bytes[(mapCell ? 4 : 0) + kPosition] = kDrainItem;
     cell.bytes[(mapCell ? 7 : 3) + kPosition] = kComputerSide;
     cell.halves[2] = 0xFFFF;
+}
+
+// Match item 11 asks the side that holds it, after each round won with more
+// to come, whether to take the round's price or double it.
+inline constexpr uint8_t kPriceChoiceItem = 11;
+
+// Gives side 1 the price choice's item at position 2 (strength 1).
+inline void AddPriceChoice(layout_test::CellPlan& cell) {
+    using namespace grid_detail;
+    cell.words[2] = kOne;
+    cell.bytes[4 + 2] = kPriceChoiceItem;
+    cell.bytes[7 + 2] = kPlayerSide;
+}
+
+// Makes a fight's cell one side 1 loses by life, with the lessons on for it:
+// side 1's own life drains (the drain item at position 1 on its side bit 1)
+// and the lessons' item at position 0 is side 1's (strength 1).
+inline void MakeLostLessonFight(layout_test::CellPlan& cell) {
+    using namespace grid_detail;
+    MakeWinnableFight(cell, true);
+    cell.words[1] = FloatBits(kFastDrainPerFrame);
+    cell.bytes[4 + 1] = kDrainItem;
+    cell.bytes[7 + 1] = kPlayerSide;
+    cell.words[0] = kOne;
+    cell.bytes[4 + 0] = kLessonsItem;
+    cell.bytes[7 + 0] = kPlayerSide;
 }
 
 namespace grid_detail {
@@ -103,6 +134,17 @@ inline int16_t AddLineUp(layout_test::LayoutPlan& plan, uint8_t own, uint8_t opp
     return first;
 }
 
+// A line-up of side 0 `own` against `first`, then `second`: list B runs one
+// entry longer than list A.
+inline int16_t AddTwoOpponentLineUp(layout_test::LayoutPlan& plan, uint8_t own, uint8_t first, uint8_t second) {
+    const int16_t at = AddLineUp(plan, own, first);
+    layout_test::OptionPlan next = plan.options[static_cast<size_t>(at)];
+    next.itemA = 0xFF;
+    next.itemB = second;
+    plan.options.insert(plan.options.begin() + at + 1, next);
+    return at;
+}
+
 }  // namespace grid_detail
 
 // Map page 0: group 0 as every other road's fights read it (one cell at row
@@ -112,7 +154,10 @@ inline layout_test::LayoutPlan GridMapPage() {
     layout_test::LayoutPlan map = layout_test::LayoutPlan::Map();
     map.cellGrid[0] = 0;
     map.cells.push_back(layout_test::MakeCell(1));
-    map.cells.push_back(GridCell(0, 1, 0, 0));
+    // The start cell also links to the next column (row 0's fights).
+    layout_test::CellPlan start = GridCell(0, 1, 0, 0);
+    start.bytes[1] = 1;
+    map.cells.push_back(start);
     map.cells.push_back(GridCell(kGridBookable | 3, 1, kGridFightPoints, kGridFightFunds));
     AddCountdownCue(map.cells.back());  // the grid's first fight
     map.cells.push_back(GridCell(kGridBookable | 5, 0, kGridFightPoints, kGridFightFunds));
@@ -120,6 +165,25 @@ inline layout_test::LayoutPlan GridMapPage() {
         map.cellGrid[map.MapIndex(kGridGroup, row, 0)] = static_cast<int16_t>(1 + row);
     for (int row = 1; row < kGridCells; ++row)
         map.optionGrid[map.MapIndex(kGridGroup, row, 0)] = AddLineUp(map, kGridOwnCharacter, kGridOpponent);
+    // Column 1 of row 0: a fight of two opponents in turn, side 1 asked for
+    // the price choice after the first; not bookable, and linked to column 2.
+    layout_test::CellPlan price = GridCell(3, 0, kGridFightPoints, kGridFightFunds);
+    price.bytes[1] = 1;
+    price.words[1] = FloatBits(kFastDrainPerFrame);
+    AddPriceChoice(price);
+    map.cellGrid[map.MapIndex(kGridGroup, kGridPriceFightRow, kGridPriceFightColumn)] =
+        static_cast<int16_t>(map.cells.size());
+    map.cells.push_back(price);
+    map.optionGrid[map.MapIndex(kGridGroup, kGridPriceFightRow, kGridPriceFightColumn)] =
+        AddTwoOpponentLineUp(map, kGridOwnCharacter, kGridOpponent, kGridSecondOpponent);
+    // Column 2 of row 0: the fight side 1 loses, the lessons running in it.
+    layout_test::CellPlan lost = GridCell(kGridBookable | 3, 0, kGridFightPoints, kGridFightFunds);
+    MakeLostLessonFight(lost);
+    map.cellGrid[map.MapIndex(kGridGroup, kGridLostFightRow, kGridLostFightColumn)] =
+        static_cast<int16_t>(map.cells.size());
+    map.cells.push_back(lost);
+    map.optionGrid[map.MapIndex(kGridGroup, kGridLostFightRow, kGridLostFightColumn)] =
+        AddLineUp(map, kGridOwnCharacter, kGridOpponent);
     return map;
 }
 

@@ -57,14 +57,24 @@ MapEntry EntryAt(int16_t x, int16_t y) {
 }
 // Category 0's entries: the fight, and the grid's entry (grid_files.h) to
 // its right, linked both ways (dpad right is the movement bit 0x400, links[3];
-// left 0x800, links[2]).
+// left 0x800, links[2]); the grid's entry's right link leads to the second
+// category.
 std::vector<MapEntry> MapGridEntries(MapEntry fight) {
     MapEntry grid = EntryAt(static_cast<int16_t>(fight.x + 80), fight.y);
     fight.links[3][0] = static_cast<int8_t>(kGridCategory);
     fight.links[3][1] = static_cast<int8_t>(kGridEntry);
     grid.links[2][0] = static_cast<int8_t>(kMapFightCategory);
     grid.links[2][1] = static_cast<int8_t>(kMapFightEntry);
+    grid.links[3][0] = static_cast<int8_t>(kSwitchCategory);
+    grid.links[3][1] = static_cast<int8_t>(kSwitchEntry);
     return {fight, grid};
+}
+// The second category's entry: its right link back to category 0's fight.
+std::vector<MapEntry> SwitchEntries() {
+    MapEntry e = EntryAt(240, 180);
+    e.links[3][0] = static_cast<int8_t>(kMapFightCategory);
+    e.links[3][1] = static_cast<int8_t>(kMapFightEntry);
+    return {e};
 }
 // The categories the map shows; the others have no entries and no
 // neighbours. Category 0 is where the flow starts (its boot leaves the
@@ -72,7 +82,10 @@ std::vector<MapEntry> MapGridEntries(MapEntry fight) {
 const std::vector<MapCategory>& MapCategories() {
     static const std::vector<MapCategory> categories = {
         {kMapFightCategory, 320, 240, 160, 120, MapGridEntries(EntryAt(200, 150)),
-         "the first category: one fight, and the grid's entry to its right"},
+         "the first category: one fight, and the grid's entry to its right (whose right link leads to category 1)"},
+        {kSwitchCategory, 400, 240, 200, 120, SwitchEntries(),
+         "the second category: one entry (sharing category 0's first entry word), whose right link leads back to "
+         "category 0's fight"},
     };
     return categories;
 }
@@ -172,6 +185,40 @@ void PutDialogPages(FixtureGame& game) {
         "and 8, which leave the dialog as it is");
 }
 
+// The grid page's dialog (page 24): one row, a call of the flow's choice
+// setter for "back to the running page" whose action code 6 closes every
+// open screen as it goes.
+constexpr uint32_t kCloseEveryScreen = 6;
+
+void PutGridDialogPage(FixtureGame& game) {
+    namespace fe = ::game::frontend;
+    Bytes rows(2 * sizeof(fe::MenuEntry), 0);
+    Bytes item(sizeof(fe::MenuCallItem), 0);
+    SetBe32(item, offsetof(fe::MenuCallItem, routine), kSetChoice0);
+    SetBe32(item, offsetof(fe::MenuCallItem, action), kCloseEveryScreen);
+    SetBe32(rows, offsetof(fe::MenuEntry, kind), fe::kRowCall);
+    SetBe32(rows, offsetof(fe::MenuEntry, item), game.Place(item, 4));
+    SetBe32(rows, offsetof(fe::MenuEntry, availability), kRowAvailable);
+    SetBe32(rows, sizeof(fe::MenuEntry) + offsetof(fe::MenuEntry, kind), fe::kRowEnd);
+    const uint32_t placed = game.Place(rows, 4);
+    Bytes d(sizeof(fe::ScreenDescriptor), 0);
+    SetBeFloat(d, offsetof(fe::ScreenDescriptor, anchorX), 440.0f);
+    SetBeFloat(d, offsetof(fe::ScreenDescriptor, anchorY), 240.0f);
+    SetBeFloat(d, offsetof(fe::ScreenDescriptor, width), 400.0f);
+    SetBeFloat(d, offsetof(fe::ScreenDescriptor, height), 20.0f);
+    SetBe32(d, offsetof(fe::ScreenDescriptor, entries), placed);
+    SetBe32(d, offsetof(fe::ScreenDescriptor, rowCount), 1);
+    SetBe32(d, offsetof(fe::ScreenDescriptor, inputEnableValue), 1);
+    SetBe16(d, offsetof(fe::ScreenDescriptor, openKind), 2);
+    SetBe16(d, offsetof(fe::ScreenDescriptor, closeKind), 4);
+    SetBe16(d, offsetof(fe::ScreenDescriptor, openFrames), 8);
+    SetBe16(d, offsetof(fe::ScreenDescriptor, closeFrames), 8);
+    game.PutBytes(fe::kPage24Screen, d);
+    game.Note(
+        "image: the grid page's dialog (page 24): one row, a call of the flow's choice setter (choice 0, back to the "
+        "running page) whose action code 6 closes every open screen");
+}
+
 }  // namespace
 
 const std::vector<NamedText>& MapShopTexts() {
@@ -236,6 +283,7 @@ uint32_t AddMapModes(FixtureGame& game, uint32_t at, std::string& names) {
 void AddMapFiles(FixtureGame& game) {
     PutCategoryTable(game);
     PutDialogPages(game);
+    PutGridDialogPage(game);
     game.Note("resident data file, entries 4 and 8: the books' list layouts: category " +
               std::to_string(kMapFightCategory) + "'s entry " + std::to_string(kMapFightEntry) +
               " a fight (cell kind 1) of character " + std::to_string(kMapFightCharacter) + " against character " +

@@ -33,6 +33,22 @@ inline constexpr int32_t kMapFightCharacter = 3;
 inline constexpr int32_t kMapFightOpponent = 4;
 inline constexpr int32_t kMapFightSeconds = 10;
 
+// The second category the map shows: one entry, reached from the grid's
+// entry by its right link (which the grid's booked fight opens). The fixture
+// leaves the categories' first entry words at 0 (the image's table of them
+// is all zero), so every category's entries share the entry words from the
+// first on: category 1's entry 0 is booked, and its links open, with
+// category 0's entry 0. Its right link leads back to category 0's entry 0.
+inline constexpr int32_t kSwitchCategory = 1;
+inline constexpr int32_t kSwitchEntry = 0;
+// Its entry is a fight side 1 loses: its own life drains, and side 1 holds
+// match item 50, the option countdown (its seconds counted down from 6 in the
+// fight, each of the last three marked by a cue); its line-up sets neither
+// side's life for the round after (the health fields +14 and +16 flagged,
+// adding 0).
+inline constexpr int32_t kSwitchFightSeconds = 10;
+inline constexpr uint8_t kOptionCountdownItem = 50;
+
 // The purchase page's price list (the unlock items' list 0, the list of
 // category 0, where the map's flow starts): two unlock slots of kind 1, each
 // named by a text of its own; the first costs nothing (the profile's funds
@@ -78,6 +94,27 @@ inline Bytes MapListLayoutFile() {
     list.options = {fight, end};
     list.optionGrid[list.ListIndex(kMapFightCategory, kMapFightEntry)] = 0;
     AddGridListEntry(list);  // the grid's entry (grid_layouts.h)
+    // The second category's fight: a cell whose drain is side 1's own (the
+    // drain item at position 1, side bit 1, at the slow rate: the countdown
+    // needs a few seconds of fight), the countdown's item at position 2 on
+    // side 1, without a status slot; the same characters, both life fields
+    // flagged.
+    layout_test::CellPlan lost;
+    lost.bytes[0] = 1;
+    MakeWinnableFight(lost, false);
+    lost.bytes[3 + 1] = grid_detail::kPlayerSide;
+    lost.words[2] = grid_detail::kOne;
+    lost.bytes[2] = kOptionCountdownItem;
+    lost.bytes[3 + 2] = grid_detail::kPlayerSide;
+    list.cellGrid[list.ListIndex(kSwitchCategory, kSwitchEntry)] = static_cast<int16_t>(list.cells.size());
+    list.cells.push_back(lost);
+    layout_test::OptionPlan standing = fight;
+    standing.flaggedA = 0x4000;
+    standing.flaggedB = 0x4000;
+    standing.flaggedBoth = static_cast<uint16_t>(kSwitchFightSeconds);
+    list.optionGrid[list.ListIndex(kSwitchCategory, kSwitchEntry)] = static_cast<int16_t>(list.options.size());
+    list.options.push_back(standing);
+    list.options.push_back(end);
     return list.Build(false);
 }
 // The category table.

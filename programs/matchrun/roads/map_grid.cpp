@@ -11,6 +11,8 @@
 // category complete, every category is, and the unlock scene announces the
 // slot that unlocks, closed by start), and the flow returns through its
 // return state to the entry menu, where the road ends.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,7 @@
 
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -26,6 +29,7 @@
 #include "programs/matchrun/road_run.h"
 #include "programs/matchrun/roads/flow_state_names.h"
 #include "tools/fixture_game/grid_files.h"
+#include "tools/fixture_game/map_files.h"
 
 namespace matchrun {
 
@@ -43,18 +47,28 @@ enum Slot : size_t {
     kLastCursor,     // the grid's cursor at the last look (row * 16 + column + 1), 0 before the page
     kResultSeen,     // the bouts whose result has counted out
     kCueSeen,        // 1 once the grid fight's countdown has given its cue
+    kFightIndex,     // which of the road's grid fights is next
+    kSwitchSeen,     // 1 once the switch between categories ran
+    kLessonNotice,   // the lessons' notice kind at the last look, plus 1 (0 before they run)
+    kCountdown,      // the option countdown's seconds at the last look
+    kDialogSeen,     // 1 once the grid page's dialog opened
 };
 enum Phase : int32_t {
-    kPhaseToEntryMenu = 0,  // A on each running menu and guide page until the entry menu runs
-    kPhaseFirstFight,       // A on the first entry and in its book until its fight starts
-    kPhaseAfterFirstFight,  // the first fight, then the way back to the entry menu
-    kPhaseToGridEntry,      // right on the entry menu until the grid's entry is the current one
-    kPhaseChooseEntry,      // A on the grid's entry (and in its book) until the grid page runs
-    kPhaseChoiceBox,        // B on the grid page until its choice box (whether to leave the grid) asks
-    kPhaseChoiceNo,         // A on the box's "no" until the grid page runs again
-    kPhaseToFightCell,      // right on the grid page until the cursor is on the first fight
-    kPhaseStartFight,       // A there until the match starts
-    kPhaseFight,            // the fight, then the way back to the entry menu
+    kPhaseToEntryMenu = 0,   // A on each running menu and guide page until the entry menu runs
+    kPhaseFirstFight,        // A on the first entry and in its book until its fight starts
+    kPhaseAfterFirstFight,   // the first fight, then the way back to the entry menu
+    kPhaseToGridEntry,       // right on the entry menu until the grid's entry is the current one
+    kPhaseChooseEntry,       // A on the grid's entry (and in its book) until the grid page runs
+    kPhaseChoiceBox,         // B on the grid page until its choice box (whether to leave the grid) asks
+    kPhaseChoiceNo,          // A on the box's "no" until the grid page runs again
+    kPhaseToFightCell,       // right on the grid page until the cursor is on the first fight
+    kPhaseStartFight,        // A there until the match starts
+    kPhaseFight,             // the fight, then the way back to the entry menu
+    kPhaseToSecondCategory,  // right on the grid's entry, then A on its intro's pages, until category 1's entry menu
+    kPhaseSecondFight,       // A on category 1's entry and in its book until its fight starts
+    kPhaseAfterSecondFight,  // its fight, then the way back to category 1's entry menu
+    kPhaseSwitchBack,        // right there until the switch back to category 0's entry menu has run
+    kPhaseGridDialog,        // start on the grid page, then A on its dialog's row, until the page runs again
     kPhaseDone,
 };
 // Side 1 waits this long between its presses on the menus (their fades and
@@ -93,11 +107,38 @@ void NoteFlow(RoadWatch& w, const fe::FrontEndState& s) {
     }
 }
 
-void WatchTheGrid(RoadWatch& w) {
+// The grid cell a road fights, the name its notes give it and the press that
+// steps the grid page's cursor towards it from the start cell.
+struct GridFight {
+    int32_t row, column;
+    const char* name;
+    uint16_t step;
+};
+// Row 1 (a step right, the next row): the first fight, which side 1 wins.
+constexpr GridFight kFirstFight = {1, 0, "the first fight", kDpadRight};
+// Row 0's next columns (each a step up): the fight of two opponents with the
+// price choice, won, then the fight side 1 loses.
+constexpr GridFight kPriceFight = {fixture::kGridPriceFightRow, fixture::kGridPriceFightColumn,
+                                   "the price choice's fight", kDpadUp};
+constexpr GridFight kLostFight = {fixture::kGridLostFightRow, fixture::kGridLostFightColumn, "the lost fight", kDpadUp};
+constexpr GridFight kMapGridFights[] = {kFirstFight};
+constexpr GridFight kMapGridLostFights[] = {kPriceFight, kLostFight};
+
+// After its fights a road may go on to the second category (the grid's
+// entry's right link) and switch back from there.
+enum class Then { kStop, kSwitchCategories, kGridDialog };
+
+template <size_t N>
+void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::kStop) {
+    const GridFight& fight = fights[std::min<size_t>(static_cast<size_t>(w.memory[kFightIndex]), N - 1)];
     int32_t& phase = w.memory[kPhase];
     if (phase == kPhaseFirstFight && w.now.mode == flow::kFlowModeMatch) {
         w.Note("grid: the first entry's fight starts");
         phase = kPhaseAfterFirstFight;
+    }
+    if (phase == kPhaseSecondFight && w.now.mode == flow::kFlowModeMatch) {
+        w.Note(fmt::format("grid: category {}'s fight starts", fixture::kSwitchCategory));
+        phase = kPhaseAfterSecondFight;
     }
     if (phase == kPhaseStartFight && w.now.mode == flow::kFlowModeMatch) {
         const fe::FrontEndState& s = *fe::FrontEndStateBlock();
@@ -107,6 +148,22 @@ void WatchTheGrid(RoadWatch& w) {
         phase = kPhaseFight;
     }
     if (w.now.mode == flow::kFlowModeMatch) {
+        // The lessons (a fight whose cell holds their item) show their notice.
+        const flow::NoticeState& notice = *flow::GetNoticeState();
+        if (notice.frames > 0 && w.memory[kLessonNotice] != notice.kind + 1) {
+            w.memory[kLessonNotice] = notice.kind + 1;
+            w.Note(fmt::format("lessons: notice kind {} of lesson {}", static_cast<int32_t>(notice.kind),
+                               static_cast<int32_t>(notice.lesson)));
+        }
+        // The option countdown (a fight whose cell holds its item) counts its
+        // seconds down from 6.
+        const int32_t seconds = game::fight::FighterShared()->secondsLeft;
+        if (seconds != w.memory[kCountdown]) {
+            w.memory[kCountdown] = seconds;
+            if (seconds > 0) w.Note(fmt::format("countdown: {} seconds left", seconds));
+        }
+        // Side 1's start takes the lesson's notice away (its prompt asks for it).
+        if (notice.kind == 0 && notice.frames > 60 && Press(w, kStart)) return;
         // The fight: side 1 presses on; the decision waits for the grid's
         // result to count out (the front end's panel mode 4), then side 1's
         // start goes on.
@@ -124,7 +181,9 @@ void WatchTheGrid(RoadWatch& w) {
                 w.memory[kResultSeen] = bouts;
                 const fe::FrontEndState& s = *fe::FrontEndStateBlock();
                 w.Note(fmt::format("grid: {} result has counted out (result {}, grid source {}, cell mark {:#x})",
-                                   phase == kPhaseFight ? "the grid fight's" : "the first fight's",
+                                   phase == kPhaseFight              ? "the grid fight's"
+                                   : phase == kPhaseAfterSecondFight ? "the second category's fight's"
+                                                                     : "the first fight's",
                                    static_cast<uint32_t>(s.result), static_cast<uint32_t>(s.gridSource),
                                    static_cast<uint32_t>(GridPage().movePermission[1][0])));
             }
@@ -197,24 +256,78 @@ void WatchTheGrid(RoadWatch& w) {
             break;
         case kPhaseToFightCell:
             if (state != fe::kFlowGridPage || !running) break;
-            if (s.gridRow == 1 && s.gridColumn == 0) {
-                w.Note("grid: the cursor is on the first fight");
+            if (s.gridRow == fight.row && s.gridColumn == fight.column) {
+                w.Note(fmt::format("grid: the cursor is on {}", fight.name));
                 phase = kPhaseStartFight;
             } else {
-                Press(w, kDpadRight);
+                Press(w, fight.step);
             }
             break;
         case kPhaseStartFight:
             if (state == fe::kFlowGridPage && running) Press(w, kButtonA);
             break;
         case kPhaseFight:
-            if (state == fe::kFlowEntryMenu && running) {
+            if ((state == fe::kFlowEntryMenu || state == fe::kFlowGridPage) && running) {
                 const guest::GuestPtr<fe::FrontEndSettingsBlock> profile(s.settings);
-                w.Note(fmt::format("grid: back on the entry menu after the fight (result {}, points {}, funds {})",
-                                   static_cast<uint32_t>(s.result),
+                w.Note(fmt::format("grid: back on the {} after {} (result {}, points {}, funds {})",
+                                   state == fe::kFlowEntryMenu ? "entry menu" : "grid page",
+                                   N == 1 ? "the fight" : fight.name, static_cast<uint32_t>(s.result),
                                    profile ? static_cast<uint32_t>(profile->settingsWord) : 0u,
                                    profile ? static_cast<int32_t>(profile->funds) : 0));
+                ++w.memory[kFightIndex];
+                phase = static_cast<size_t>(w.memory[kFightIndex]) < N ? kPhaseToFightCell
+                        : then == Then::kSwitchCategories              ? kPhaseToSecondCategory
+                        : then == Then::kGridDialog                    ? kPhaseGridDialog
+                                                                       : kPhaseDone;
+            }
+            break;
+        case kPhaseToSecondCategory:
+            if (state == fe::kFlowEntryMenu && running && s.category == fixture::kSwitchCategory) {
+                w.Note(fmt::format("grid: category {}'s entry menu runs (entry {})", fixture::kSwitchCategory,
+                                   static_cast<int32_t>(s.entry)));
+                phase = kPhaseSecondFight;
+            } else if (state == fe::kFlowEntryMenu && running) {
+                Press(w, kDpadRight);
+            } else if (state != fe::kFlowEntryMenu && (running || (state == fe::kFlowLoading && sub == fe::kSubRun))) {
+                Press(w, kButtonA);
+            }
+            break;
+        case kPhaseGridDialog:
+            if (state != fe::kFlowGridPage) break;
+            if (sub == fe::kSubDialog && w.memory[kDialogSeen] == 0) {
+                w.memory[kDialogSeen] = 1;
+                w.Note("grid: the grid page's dialog opens");
+            } else if (sub == fe::kSubDialog) {
+                Press(w, kButtonA);
+            } else if (running && w.memory[kDialogSeen] != 0) {
+                w.Note("grid: the grid page runs again after its dialog");
                 phase = kPhaseDone;
+            } else if (running) {
+                Press(w, kStart);
+            }
+            break;
+        case kPhaseSecondFight:
+            if (state == fe::kFlowEntryMenu && (running || sub == fe::kSubAfterChoice)) Press(w, kButtonA);
+            break;
+        case kPhaseAfterSecondFight:
+            if (state == fe::kFlowEntryMenu && running && s.category == fixture::kSwitchCategory) {
+                w.Note(fmt::format("grid: category {}'s entry menu runs again after its fight (result {})",
+                                   fixture::kSwitchCategory, static_cast<uint32_t>(s.result)));
+                phase = kPhaseSwitchBack;
+            }
+            break;
+        case kPhaseSwitchBack:
+            if (state == fe::kFlowCategorySwitch && w.memory[kSwitchSeen] == 0) {
+                w.memory[kSwitchSeen] = 1;
+                w.Note(fmt::format("grid: the switch to category {}'s entry {} runs", static_cast<int32_t>(s.category),
+                                   static_cast<int32_t>(s.entry)));
+            } else if (state == fe::kFlowEntryMenu && running && s.category == fixture::kMapFightCategory &&
+                       w.memory[kSwitchSeen] != 0) {
+                w.Note(fmt::format("grid: back on category {}'s entry menu after the switch (entry {})",
+                                   fixture::kMapFightCategory, static_cast<int32_t>(s.entry)));
+                phase = kPhaseDone;
+            } else if (state == fe::kFlowEntryMenu && running) {
+                Press(w, kDpadRight);
             }
             break;
         default:
@@ -236,7 +349,7 @@ RoadPlan MapGridRoad() {
         {flow::kFlowModeFrontEndEntry, HubPressesTo(flow::kGameModeMap)},
     };
     plan.match = MatchPads::kPeoplesSides;
-    plan.watch = WatchTheGrid;
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridFights); };
     plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "grid: back on the entry menu"); };
     plan.stopLine = "the entry menu runs again after the grid's fight";
     plan.stopGoal = "the entry menu after the grid's fight";
@@ -257,8 +370,76 @@ RoadPlan MapGridRoad() {
     return plan;
 }
 
+// As the map-grid road to the grid page, whose lost fight side 1 loses:
+// its own life drains, and the lessons run in the fight (their notice holds
+// both sides, then the first lesson runs until side 1 falls). The beaten
+// side's options of the round decision are the grid cell's; the grid's
+// result counts the loss, and the flow returns to the grid page.
+RoadPlan MapGridLostRoad() {
+    RoadPlan plan = MapGridRoad();
+    plan.name = "map-grid-lost";
+    plan.about =
+        "the map's grid lost: as the map-grid road to the grid page, whose lost fight side 1 loses with the "
+        "lessons running in it; the grid's result counts the loss and the flow returns to the grid page";
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridLostFights, Then::kGridDialog); };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "grid: the grid page runs again after its dialog");
+    };
+    plan.stopLine = "the grid page runs again after the lost fight and its dialog";
+    plan.stopGoal = "the grid page after its dialog";
+    plan.expect.notes = {"grid: the first entry's fight starts",
+                         "grid: the grid's entry",
+                         "grid: the grid page runs",
+                         "grid: the cursor is on the price choice's fight",
+                         "grid: the fight starts from the grid",
+                         "grid: back on the grid page after the price choice's fight",
+                         "grid: the cursor is on the lost fight",
+                         "grid: the fight starts from the grid",
+                         "lessons: notice kind 0 of lesson 0",
+                         "grid: the grid fight's result has counted out",
+                         "grid: back on the grid page after the lost fight",
+                         "grid: the grid page's dialog opens",
+                         "grid: the grid page runs again after its dialog"};
+    return plan;
+}
+
+// As the map-grid road to the entry menu after the grid's fight, whose booking
+// opened the grid's entry's right link: a step right leads to the second
+// category, new, so its intro and guide pages show first; its entry's right
+// link (open with category 0's first entry, whose entry word it shares) leads
+// back: the category switch scrolls the map's page over and the entry menu of
+// category 0 runs again.
+RoadPlan MapSwitchRoad() {
+    RoadPlan plan = MapGridRoad();
+    plan.name = "map-switch";
+    plan.about =
+        "the map's categories: as the map-grid road to the entry menu after the grid's fight; its new right link "
+        "leads to the second category (its intro first), whose entry's link switches back to the first category's "
+        "entry menu";
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridFights, Then::kSwitchCategories); };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "grid: back on category 0's entry menu after the switch");
+    };
+    plan.stopLine = "the first category's entry menu runs again after the switch";
+    plan.stopGoal = "the first category's entry menu after the switch";
+    plan.frameBound = 7'000;
+    plan.expect.bouts = 3;
+    plan.expect.notes.push_back("grid: category 1's entry menu runs");
+    plan.expect.notes.push_back("grid: category 1's fight starts");
+    plan.expect.notes.push_back("countdown: 3 seconds left");
+    plan.expect.notes.push_back("grid: the second category's fight's result has counted out");
+    plan.expect.notes.push_back("grid: category 1's entry menu runs again after its fight");
+    plan.expect.notes.push_back("grid: the switch to category 0's entry 0 runs");
+    plan.expect.notes.push_back("grid: back on category 0's entry menu after the switch");
+    return plan;
+}
+
 }  // namespace
 
-void AddRoads_map_grid(RoadList& roads) { roads.Add(MapGridRoad()); }
+void AddRoads_map_grid(RoadList& roads) {
+    roads.Add(MapGridRoad());
+    roads.Add(MapGridLostRoad());
+    roads.Add(MapSwitchRoad());
+}
 
 }  // namespace matchrun

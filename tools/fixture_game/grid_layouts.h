@@ -39,7 +39,6 @@ inline uint32_t FloatBits(float v) {
 // at each cue the idle fighters take the cue's reaction, which costs no life.
 // The computer's life drains slower there, so the fight lasts past the cue.
 inline constexpr uint8_t kCountdownCueItem = 50;
-inline constexpr uint8_t kPlayerSide = 1;
 inline constexpr float kCueFightDrainPerFrame = 0.2f;
 
 }  // namespace grid_detail

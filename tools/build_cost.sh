@@ -25,6 +25,9 @@ while [[ ${1:-} == --* ]]; do
 done
 rev=${1:-HEAD}
 work=$(mktemp -d "${TMPDIR:-/tmp}/build_cost.XXXXXX")
+# The saves' tests lock a folder by taking the file system's other user for a
+# while, so the clone must be open to others, as a checkout normally is.
+chmod 755 "$work"
 git clone -q "$src" "$work/src"
 git -C "$work/src" checkout -q "$(git -C "$src" rev-parse "$rev")"
 if [[ $cache -eq 1 ]]; then what="warm (compiler cache on)"; else what=cold; fi

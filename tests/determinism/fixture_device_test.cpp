@@ -23,21 +23,14 @@
 #include "standins/graphics/d3d.h"
 #include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/device_files.h"
 
 namespace fixture_device_testing {
 
 namespace render = game::render;
 using guest::GuestAddress;
-
-const fixture_image::ImageFile& FixtureImage() {
-    static const fixture_image::ImageFile image = [] {
-        fixture_image::ImageFile i;
-        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-        return i;
-    }();
-    return image;
-}
+using road_kit::FixtureImage;
 
 // Each class table's slots name the routines registered for their roles:
 // the texture objects' and the render targets' (which share the sampler

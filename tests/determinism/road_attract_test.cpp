@@ -10,8 +10,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,94 +17,33 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/image_constants.h"
-#include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/attract_files.h"
 
 namespace attract_road_testing {
 
 namespace flow = game::flow;
 using guest::GuestAddress;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 6'000;
 constexpr uint32_t kMaxSteps = 32;
 constexpr uint32_t kMaxBouts = 4;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-struct BoutSeen {
-    uint32_t frame = 0;
-    int32_t characters[2] = {-1, -1};
-    int32_t stage = -1;
-    bool computer[2] = {false, false};
-    int32_t gameMode = 0, attract = 0;
-    uint32_t roundCount = 0;
-    int32_t outcome = 0;
-};
+using BoutSeen = road_kit::BoutSeen<>;
 
-// What a child hands back (each frame's hash cut to its low 32 bits: the
-// result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeFrames[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    int32_t sceneStates[kMaxSteps] = {};
-    uint32_t sceneStateFrames[kMaxSteps] = {};
-    uint32_t sceneStateCount = 0;
-    BoutSeen bouts[kMaxBouts];
-    uint32_t boutCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, SceneStatesSeen<kMaxSteps>, BoutsSeen<kMaxBouts> {
     matchrun::RoadPictures pictures[kMaxSteps];
     uint32_t pictureCount = 0;
     uint32_t resultScreens = 0, selectionStates = 0, joins = 0;
 };
 
-RoadSeen RunAttractRoad(int fill) {
+RoadSeen RunAttractRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = "attract";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) {
-        s.modes[i] = road.modes[i].value;
-        s.modeFrames[i] = road.modes[i].frame;
-    }
-    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
-        s.sceneStates[i] = road.sceneStates[i].value;
-        s.sceneStateFrames[i] = road.sceneStates[i].frame;
-    }
-    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
-    for (uint32_t i = 0; i < s.boutCount; ++i) {
-        const matchrun::RoadBout& b = road.bouts[i];
-        BoutSeen& seen = s.bouts[i];
-        seen.frame = b.frame;
-        seen.stage = b.stage;
-        seen.gameMode = b.gameMode;
-        seen.attract = b.attract;
-        for (int k = 0; k < 2; ++k) {
-            seen.characters[k] = b.characters[k];
-            seen.computer[k] = b.computer[k];
-        }
-        seen.roundCount = static_cast<uint32_t>(b.rounds.size());
-        seen.outcome = b.outcome;
-    }
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     s.pictureCount = static_cast<uint32_t>(std::min<size_t>(road.pictures.size(), kMaxSteps));
     std::copy(road.pictures.begin(), road.pictures.begin() + s.pictureCount, s.pictures);
     s.resultScreens = static_cast<uint32_t>(road.resultScreens.size());
@@ -114,9 +51,6 @@ RoadSeen RunAttractRoad(int fill) {
     s.joins = static_cast<uint32_t>(road.joins.size());
     return s;
 }
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
 
 // The frame mode `mode` started in for the `n`th time (1-based), or 0.
 uint32_t ModeStart(const RoadSeen& s, int32_t mode, int n) {
@@ -132,15 +66,6 @@ uint32_t FightStart(const RoadSeen& s, int n) {
 }
 
 // ---- what the fixture's data says ---------------------------------------------------------
-
-const fixture_image::ImageFile& FixtureImage() {
-    static const fixture_image::ImageFile image = [] {
-        fixture_image::ImageFile i;
-        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-        return i;
-    }();
-    return image;
-}
 
 // The roster the demo cursors walk (read from the image).
 std::vector<int16_t> Roster() {
@@ -195,21 +120,10 @@ TEST(AttractRoadData, TheRosterTheAvailabilityAndTheDemosTimesAreInTheImage) {
 
 // ---- the title left alone ----------------------------------------------------------------
 
-class AttractRoad : public ::testing::Test {
+class AttractRoad : public RoadSuite<RoadSeen, RunAttractRoad> {
 protected:
-    static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunAttractRoad(fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
-    }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("attract"); }
 };
-std::vector<RoadSeen>* AttractRoad::runs_ = nullptr;
 
 // Nobody presses at the title: it sets up a demo match (no hub, no
 // selection); the demo's time limit leads to the attract pictures, side 1's
@@ -288,13 +202,7 @@ TEST_F(AttractRoad, TheLimitEndsTheFirstDemoAndAPressEndsThePicturesAndTheSecond
 }
 
 TEST_F(AttractRoad, TwoFillsHashAlikeEveryFrame) {
-    const RoadSeen& a = (*runs_)[0];
-    const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    ExpectTheFillsAgree((*runs_)[0], (*runs_)[1], {.modes = true, .sceneStates = true});
 }
 
 }  // namespace attract_road_testing

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,9 @@
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
 #include "tests/determinism/image_file.h"
 #include "tests/determinism/mode_table.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/course_files.h"
 #include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/fight_files.h"
@@ -58,46 +57,25 @@ namespace course_road_testing {
 namespace flow = game::flow;
 using guest::GuestAddress;
 using guest::GuestPtr;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 20'000;
 constexpr uint32_t kMaxSteps = 64;
 constexpr uint32_t kMaxSceneStates = 160;
 constexpr uint32_t kMaxBouts = 10;
 constexpr uint32_t kMaxRounds = 4;
-constexpr int kFills[2] = {0xA5, 0x5A};
 // The stages the game fixes for the course's seventh step and for its
 // special bout.
 constexpr int32_t kStepSevenStage = 4;
 constexpr int32_t kSpecialBoutStage = 11;
 
-struct BoutSeen {
-    uint32_t frame = 0;
-    int32_t characters[2] = {-1, -1};
-    int32_t stage = -1;
-    bool computer[2] = {false, false};
-    int32_t gameMode = 0;
-    int32_t rounds[kMaxRounds] = {};
-    uint32_t roundCount = 0;
-    int32_t outcome = 0;
-};
+using BoutSeen = road_kit::BoutSeen<kMaxRounds>;
 
-// What a child hands back (each frame's hash cut to its low 32 bits: the
-// result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    int32_t sceneStates[kMaxSceneStates] = {};
-    uint32_t sceneStateFrames[kMaxSceneStates] = {};
-    uint32_t sceneStateCount = 0;
-    int32_t selectionStates[kMaxSteps] = {};
-    uint32_t selectionStateCount = 0;
-    BoutSeen bouts[kMaxBouts];
-    uint32_t boutCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>,
+                  ModesSeen<kMaxSteps>,
+                  SceneStatesSeen<kMaxSceneStates>,
+                  SelectionStatesSeen<kMaxSteps>,
+                  BoutsSeen<kMaxBouts, kMaxRounds> {
     int32_t gameMode = -1;
     uint32_t joinCount = 0, joinFrame = 0, restartCount = 0, restartFrame = 0;
     int32_t joinSide = -1;
@@ -113,7 +91,6 @@ struct RoadSeen {
     uint32_t unlockCount = 0;
     // The raw status of the course's unlock slot as the road ended.
     int32_t unlockStatusAtEnd = -1;
-    uint32_t modeFrames[kMaxSteps] = {};
     // The opponent's values as the image's block gave them, the directory the
     // boot load resolved, and the computer's level in each step's fight.
     bool valuesFromImage = false;
@@ -155,14 +132,7 @@ void CountPresentationTasks(RoadSeen& s) {
 
 RoadSeen RunCourseRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    matchrun::RunOptions run = RoadOptions(name, fill, kMaxFrames);
     bool sequenceRunning = false;
     run.afterFrame = [&s, &sequenceRunning](uint32_t) {
         constexpr int32_t kTowardOpponent = 4;
@@ -187,40 +157,11 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
         if (w.find("the computer opponent's values") != std::string::npos) s.computerValuesWritten = true;
     s.valuesFromImage = game::opponent::g_cpuImageData.bandLimitTable == fixture::kOpponentBandTableAddress;
     s.directoryResolved = guest::Load32(game::opponent::kCpuDataDirectoryAddress) != 0u;
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
-    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
-        s.sceneStates[i] = road.sceneStates[i].value;
-        s.sceneStateFrames[i] = road.sceneStates[i].frame;
-    }
-    s.selectionStateCount = static_cast<uint32_t>(std::min<size_t>(road.selectionStates.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.selectionStateCount; ++i) s.selectionStates[i] = road.selectionStates[i].value;
-    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
-    for (uint32_t i = 0; i < s.boutCount; ++i) {
-        const matchrun::RoadBout& b = road.bouts[i];
-        BoutSeen& seen = s.bouts[i];
-        seen.frame = b.frame;
-        seen.stage = b.stage;
-        seen.gameMode = b.gameMode;
-        for (int k = 0; k < 2; ++k) {
-            seen.characters[k] = b.characters[k];
-            seen.computer[k] = b.computer[k];
-        }
-        seen.roundCount = static_cast<uint32_t>(std::min<size_t>(b.rounds.size(), kMaxRounds));
-        std::copy(b.rounds.begin(), b.rounds.begin() + seen.roundCount, seen.rounds);
-        seen.outcome = b.outcome;
-    }
+    Keep(road, s);
     s.gameMode = road.gameMode;
     s.unlockCount = static_cast<uint32_t>(std::min<size_t>(road.unlocks.size(), 4));
     std::copy(road.unlocks.begin(), road.unlocks.begin() + s.unlockCount, s.unlocks);
     s.unlockStatusAtEnd = game::progress::GetSlotStatus(fixture::kCourseUnlockSlot, 1);
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modeFrames[i] = road.modes[i].frame;
     s.pictureCount = static_cast<uint32_t>(std::min<size_t>(road.pictures.size(), 4));
     std::copy(road.pictures.begin(), road.pictures.begin() + s.pictureCount, s.pictures);
     s.presentationCount = static_cast<uint32_t>(road.presentations.size());
@@ -244,41 +185,19 @@ RoadSeen RunCourseRoad(const char* name, int fill) {
     return s;
 }
 
-// The road `name` with both fills at once, in processes of their own.
-std::vector<RoadSeen> RunWithBothFills(const char* name) {
-    std::vector<std::function<RoadSeen()>> runs;
-    for (int fill : kFills) runs.push_back([name, fill] { return RunCourseRoad(name, fill); });
-    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
 bool Passed(const RoadSeen& s, int32_t state) {
     return std::find(s.sceneStates, s.sceneStates + s.sceneStateCount, state) != s.sceneStates + s.sceneStateCount;
 }
 
 // Both fills' roads: one hash stream all the way, the same steps.
 void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    road_kit::ExpectTheFillsAgree(a, b, {.modes = true, .sceneStates = true});
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(a.boutCount, b.boutCount);
     EXPECT_EQ(a.joinFrame, b.joinFrame);
 }
 
 // ---- what the fixture's data says ---------------------------------------------------------
-
-// The image, read once for the suite's checks.
-const fixture_image::ImageFile& FixtureImage() {
-    static const fixture_image::ImageFile image = [] {
-        fixture_image::ImageFile i;
-        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-        return i;
-    }();
-    return image;
-}
 
 // The hub's game modes' list holds an entry for every game mode a player
 // starts from the hub, each naming a record of the action table that begins
@@ -445,17 +364,10 @@ uint32_t ModeStarted(const RoadSeen& s, int32_t mode) {
 
 // ---- the arcade course -------------------------------------------------------------------
 
-class ArcadeRoad : public ::testing::Test {
+class ArcadeRoad : public RoadSuite<RoadSeen, RunCourseRoad> {
 protected:
-    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("arcade")); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("arcade"); }
 };
-std::vector<RoadSeen>* ArcadeRoad::runs_ = nullptr;
 
 // The hub's arcade entry begins game mode 1 and the course's selection; the
 // course's bouts run in the match mode, bout after bout without the
@@ -664,17 +576,10 @@ TEST_F(ArcadeRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0
 
 // ---- a second player joins the course --------------------------------------------------------
 
-class ChallengerRoad : public ::testing::Test {
+class ChallengerRoad : public RoadSuite<RoadSeen, RunCourseRoad> {
 protected:
-    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("arcade-challenger")); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("arcade-challenger"); }
 };
-std::vector<RoadSeen>* ChallengerRoad::runs_ = nullptr;
 
 // Pad 1's start during the course's first fight seats a second player on
 // side 2 (the computer's until then): the game becomes a challenger's match

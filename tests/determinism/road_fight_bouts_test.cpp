@@ -8,64 +8,36 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/records/game_modes.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/bout_move_rules.h"
 
 namespace fight_bouts_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 6'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 16;
 constexpr uint32_t kNoteLength = 160;
 constexpr uint32_t kMaxRounds = 8;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    char notes[kMaxNotes][kNoteLength] = {};
-    uint32_t noteCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, kNoteLength> {
     int32_t characters[2] = {-1, -1};
     int32_t rounds[kMaxRounds] = {};
     uint32_t roundCount = 0;
     int32_t outcome = 0;
 };
 
-RoadSeen RunRoad(int fill) {
+RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = "fight-bouts";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
-    for (uint32_t i = 0; i < s.noteCount; ++i) road.notes[i].second.copy(s.notes[i], kNoteLength - 1);
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     if (!road.bouts.empty()) {
         const auto& bout = road.bouts.front();
         s.characters[0] = bout.characters[0];
@@ -77,28 +49,10 @@ RoadSeen RunRoad(int fill) {
     return s;
 }
 
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<std::string> Notes(const RoadSeen& s) { return {s.notes, s.notes + s.noteCount}; }
-bool Noted(const RoadSeen& s, const std::string& text) {
-    const std::vector<std::string> notes = Notes(s);
-    return std::any_of(notes.begin(), notes.end(), [&text](const std::string& n) { return n.rfind(text, 0) == 0; });
-}
-
-class FightBoutsRoad : public ::testing::Test {
+class FightBoutsRoad : public RoadSuite<RoadSeen, RunRoad, 600> {
 protected:
-    static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunRoad(fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 600));
-    }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("fight-bouts"); }
 };
-std::vector<RoadSeen>* FightBoutsRoad::runs_ = nullptr;
 
 // Side 1 walks the grid to the fencer; side 2 stays on the first cell; the
 // bout is fought over three rounds (the second lost to the collapse) and
@@ -126,13 +80,7 @@ TEST_F(FightBoutsRoad, TheFencersVersusMovesShow) {
 }
 
 TEST_F(FightBoutsRoad, TwoFillsHashAlikeEveryFrame) {
-    const RoadSeen& a = (*runs_)[0];
-    const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(Notes(a), Notes(b));
+    ExpectTheFillsAgree((*runs_)[0], (*runs_)[1], {.modes = true, .notes = true});
 }
 
 }  // namespace fight_bouts_road_testing

@@ -9,75 +9,30 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/records/game_modes.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/team_files.h"
 
 namespace item_courses_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 8'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxSceneStates = 48;
 constexpr uint32_t kMaxNotes = 16;
 constexpr uint32_t kNoteLength = 200;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    int32_t sceneStates[kMaxSceneStates] = {};
-    uint32_t sceneStateCount = 0;
-    char notes[kMaxNotes][kNoteLength] = {};
-    uint32_t noteCount = 0;
-};
-
-RoadSeen RunRoad(const char* name, int fill) {
-    RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
-    for (uint32_t i = 0; i < s.sceneStateCount; ++i) s.sceneStates[i] = road.sceneStates[i].value;
-    s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
-    for (uint32_t i = 0; i < s.noteCount; ++i) road.notes[i].second.copy(s.notes[i], kNoteLength - 1);
-    return s;
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
-std::vector<std::string> Notes(const RoadSeen& s) { return {s.notes, s.notes + s.noteCount}; }
-bool Noted(const RoadSeen& s, const std::string& text) {
-    const std::vector<std::string> notes = Notes(s);
-    return std::any_of(notes.begin(), notes.end(), [&text](const std::string& n) { return n.rfind(text, 0) == 0; });
-}
+struct RoadSeen : RunSeen<kMaxFrames>,
+                  ModesSeen<kMaxSteps>,
+                  SceneStatesSeen<kMaxSceneStates>,
+                  NotesSeen<kMaxNotes, kNoteLength> {};
 
 // The computer's item the watch noted at bout `bout`'s fight, or -1.
 int32_t ComputerItem(const RoadSeen& s, const std::string& label, int32_t bout) {
@@ -94,10 +49,8 @@ int32_t ComputerItem(const RoadSeen& s, const std::string& label, int32_t bout) 
 class ItemCourseRoads : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (const char* name : {"time-attack-items", "arcade-items"})
-            for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
-        const std::vector<RoadSeen> all = guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 300);
+        const std::vector<RoadSeen> all =
+            RunWithBothFills<RoadSeen>(RunRoadKept<RoadSeen>, {"time-attack-items", "arcade-items"}, 300);
         runs_ = new std::map<std::string, std::vector<RoadSeen>>{{"time-attack-items", {all[0], all[1]}},
                                                                  {"arcade-items", {all[2], all[3]}}};
     }
@@ -149,14 +102,9 @@ TEST_F(ItemCourseRoads, ArcadesOpponentsDrawTheirItems) {
 
 TEST_F(ItemCourseRoads, TwoFillsHashAlikeEveryFrame) {
     for (const char* name : {"time-attack-items", "arcade-items"}) {
-        const RoadSeen& a = (*runs_)[name][0];
-        const RoadSeen& b = (*runs_)[name][1];
-        ASSERT_TRUE(a.ran && b.ran) << name;
-        ASSERT_EQ(a.frames, b.frames) << name;
-        for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << name << " frame " << f + 1;
-        EXPECT_EQ(Modes(a), Modes(b)) << name;
-        EXPECT_EQ(SceneStates(a), SceneStates(b)) << name;
-        EXPECT_EQ(Notes(a), Notes(b)) << name;
+        ExpectTheFillsAgree((*runs_)[name][0], (*runs_)[name][1], {.modes = true, .sceneStates = true, .notes = true},
+                            name);
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -7,90 +7,30 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "game/records/game_modes.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/course_files.h"
 
 namespace lost_course_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 10'000;
 constexpr uint32_t kMaxSteps = 32;
 constexpr uint32_t kMaxSceneStates = 64;
 constexpr uint32_t kMaxBouts = 4;
 constexpr uint32_t kMaxRounds = 4;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-struct BoutSeen {
-    uint32_t frame = 0;
-    int32_t characters[2] = {-1, -1};
-    bool computer[2] = {false, false};
-    int32_t rounds[kMaxRounds] = {};
-    uint32_t roundCount = 0;
-    int32_t outcome = 0;
-};
+struct RoadSeen : RunSeen<kMaxFrames>,
+                  ModesSeen<kMaxSteps>,
+                  SceneStatesSeen<kMaxSceneStates>,
+                  BoutsSeen<kMaxBouts, kMaxRounds>,
+                  GameModeSeen {};
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    int32_t sceneStates[kMaxSceneStates] = {};
-    uint32_t sceneStateCount = 0;
-    BoutSeen bouts[kMaxBouts];
-    uint32_t boutCount = 0;
-    int32_t gameMode = -1;
-};
-
-RoadSeen RunRoad(int fill) {
-    RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = "arcade-lost";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
-    for (uint32_t i = 0; i < s.sceneStateCount; ++i) s.sceneStates[i] = road.sceneStates[i].value;
-    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
-    for (uint32_t i = 0; i < s.boutCount; ++i) {
-        const matchrun::RoadBout& b = road.bouts[i];
-        BoutSeen& seen = s.bouts[i];
-        seen.frame = b.frame;
-        for (int k = 0; k < 2; ++k) {
-            seen.characters[k] = b.characters[k];
-            seen.computer[k] = b.computer[k];
-        }
-        seen.roundCount = static_cast<uint32_t>(std::min<size_t>(b.rounds.size(), kMaxRounds));
-        std::copy(b.rounds.begin(), b.rounds.begin() + seen.roundCount, seen.rounds);
-        seen.outcome = b.outcome;
-    }
-    s.gameMode = road.gameMode;
-    return s;
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
 // The states entered right after each entry into `state`, in order.
 std::vector<int32_t> StatesAfter(const RoadSeen& s, int32_t state) {
     std::vector<int32_t> after;
@@ -99,21 +39,10 @@ std::vector<int32_t> StatesAfter(const RoadSeen& s, int32_t state) {
     return after;
 }
 
-class LostCourseRoad : public ::testing::Test {
+class LostCourseRoad : public RoadSuite<RoadSeen, RunRoadKept<RoadSeen>> {
 protected:
-    static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunRoad(fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
-    }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("arcade-lost"); }
 };
-std::vector<RoadSeen>* LostCourseRoad::runs_ = nullptr;
 
 // The computer wins the first bout on the clock (it lands a hit, side 1
 // none): the course's first opponent, a time-up decided by life and the
@@ -162,13 +91,7 @@ TEST_F(LostCourseRoad, AContinueIsTakenOnceAndRefusedTheNextTime) {
 }
 
 TEST_F(LostCourseRoad, TwoFillsHashAlikeEveryFrame) {
-    const RoadSeen& a = (*runs_)[0];
-    const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    ExpectTheFillsAgree((*runs_)[0], (*runs_)[1], {.modes = true, .sceneStates = true});
 }
 
 }  // namespace lost_course_road_testing

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,43 +20,26 @@
 #include "game/records/layout_records.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/grid_files.h"
 
 namespace map_grid_road_testing {
 
 namespace flow = game::flow;
 namespace fe = game::frontend;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 5'000;
 constexpr uint32_t kMaxSteps = 32;
 constexpr uint32_t kMaxBouts = 4;
 constexpr uint32_t kMaxNotes = 128;
 constexpr uint32_t kNoteChars = 160;
-constexpr int kFills[2] = {0xA5, 0x5A};
 // The slot a win that clears every category unlocks.
 constexpr int32_t kAllCategoriesSlot = 5;
 
-struct BoutSeen {
-    int32_t characters[2] = {-1, -1};
-    bool computer[2] = {false, false};
-    int32_t gameMode = -1, outcome = -1;
-};
+using BoutSeen = road_kit::BoutSeen<>;
 
-// What a child hands back (each frame's hash cut to its low 32 bits: the
-// result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    BoutSeen bouts[kMaxBouts];
-    uint32_t boutCount = 0;
-    char notes[kMaxNotes][kNoteChars] = {};
-    uint32_t noteCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, BoutsSeen<kMaxBouts>, NotesSeen<kMaxNotes, kNoteChars> {
     // The flow's words, the grid's record and the progress as the road ends.
     uint32_t menuState = 0, subState = 0, result = 0, gridSource = 0;
     int32_t category = -1, entry = -1, gridRow = -1, gridColumn = -1, group = -1;
@@ -67,36 +49,10 @@ struct RoadSeen {
     int32_t allCategoriesSlot = -1;
 };
 
-RoadSeen RunGridRoad(int fill) {
+RoadSeen RunGridRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = "map-grid";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
-    for (uint32_t i = 0; i < s.boutCount; ++i) {
-        const matchrun::RoadBout& b = road.bouts[i];
-        for (int k = 0; k < 2; ++k) {
-            s.bouts[i].characters[k] = b.characters[k];
-            s.bouts[i].computer[k] = b.computer[k];
-        }
-        s.bouts[i].gameMode = b.gameMode;
-        s.bouts[i].outcome = b.outcome;
-    }
-    s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
-    for (uint32_t i = 0; i < s.noteCount; ++i) road.notes[i].second.copy(s.notes[i], kNoteChars - 1);
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     const fe::FrontEndState& state = *fe::FrontEndStateBlock();
     s.menuState = state.menuState;
     s.subState = state.subState;
@@ -119,31 +75,8 @@ RoadSeen RunGridRoad(int fill) {
 }
 
 const std::vector<RoadSeen>& BothFills() {
-    static const std::vector<RoadSeen> runs = [] {
-        std::vector<std::function<RoadSeen()>> r;
-        for (int fill : kFills) r.push_back([fill] { return RunGridRoad(fill); });
-        return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(r, 240);
-    }();
+    static const std::vector<RoadSeen> runs = RunWithBothFills<RoadSeen>(RunGridRoad, "map-grid");
     return runs;
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<std::string> Notes(const RoadSeen& s) {
-    std::vector<std::string> notes;
-    for (uint32_t i = 0; i < s.noteCount; ++i) notes.emplace_back(s.notes[i]);
-    return notes;
-}
-bool StartsWith(const std::string& line, const std::string& text) { return line.compare(0, text.size(), text) == 0; }
-// The notes beginning with each of `texts`, in that order (others between them).
-testing::AssertionResult NotedInOrder(const RoadSeen& s, const std::vector<std::string>& texts) {
-    const std::vector<std::string> notes = Notes(s);
-    size_t at = 0;
-    for (const std::string& t : texts) {
-        while (at < notes.size() && !StartsWith(notes[at], t)) ++at;
-        if (at == notes.size()) return testing::AssertionFailure() << "no note \"" << t << "\" in its place";
-        ++at;
-    }
-    return testing::AssertionSuccess();
 }
 
 TEST(MapGridRoad, BothFillsReachTheEntryMenuAfterTheGridsFightWithOneHashStream) {
@@ -151,13 +84,7 @@ TEST(MapGridRoad, BothFillsReachTheEntryMenuAfterTheGridsFightWithOneHashStream)
     ASSERT_EQ(runs.size(), 2u);
     const RoadSeen& a = runs[0];
     const RoadSeen& b = runs[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    EXPECT_TRUE(a.reachedEnd) << a.failure;
-    EXPECT_TRUE(b.reachedEnd) << b.failure;
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(Notes(a), Notes(b));
+    ExpectTheFillsAgree(a, b, {.reachedEnd = true, .modes = true, .notes = true});
 }
 
 // Both fights are the boxer against the computer's kicker in game mode 14,

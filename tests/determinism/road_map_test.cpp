@@ -14,63 +14,37 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/records/game_modes.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/map_files.h"
 
 namespace map_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxSteps = 32;
 constexpr uint32_t kMaxNotes = 96;
 constexpr uint32_t kNoteChars = 160;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-// What a child hands back (each frame's hash cut to its low 32 bits: the
-// result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, kNoteChars> {
     uint32_t boutCount = 0;
     int32_t characters[2] = {-1, -1};
     bool computer[2] = {false, false};
     int32_t boutGameMode = -1, outcome = -1;
-    char notes[kMaxNotes][kNoteChars] = {};
-    uint32_t noteCount = 0;
     int32_t gameMode = -1;
 };
 
-RoadSeen RunMapRoad(int fill) {
+RoadSeen RunMapRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = "map";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     s.boutCount = static_cast<uint32_t>(road.bouts.size());
     if (!road.bouts.empty()) {
         const matchrun::RoadBout& b = road.bouts.front();
@@ -81,38 +55,13 @@ RoadSeen RunMapRoad(int fill) {
         s.boutGameMode = b.gameMode;
         s.outcome = b.outcome;
     }
-    s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
-    for (uint32_t i = 0; i < s.noteCount; ++i) road.notes[i].second.copy(s.notes[i], kNoteChars - 1);
     s.gameMode = road.gameMode;
     return s;
 }
 
 const std::vector<RoadSeen>& BothFills() {
-    static const std::vector<RoadSeen> runs = [] {
-        std::vector<std::function<RoadSeen()>> r;
-        for (int fill : kFills) r.push_back([fill] { return RunMapRoad(fill); });
-        return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(r, 240);
-    }();
+    static const std::vector<RoadSeen> runs = RunWithBothFills<RoadSeen>(RunMapRoad, "map");
     return runs;
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<std::string> Notes(const RoadSeen& s) {
-    std::vector<std::string> notes;
-    for (uint32_t i = 0; i < s.noteCount; ++i) notes.emplace_back(s.notes[i]);
-    return notes;
-}
-bool StartsWith(const std::string& line, const std::string& text) { return line.compare(0, text.size(), text) == 0; }
-// The notes beginning with each of `texts`, in that order (others between them).
-testing::AssertionResult NotedInOrder(const RoadSeen& s, const std::vector<std::string>& texts) {
-    const std::vector<std::string> notes = Notes(s);
-    size_t at = 0;
-    for (const std::string& t : texts) {
-        while (at < notes.size() && !StartsWith(notes[at], t)) ++at;
-        if (at == notes.size()) return testing::AssertionFailure() << "no note \"" << t << "\" in its place";
-        ++at;
-    }
-    return testing::AssertionSuccess();
 }
 
 TEST(MapRoad, BothFillsFightFromTheFlowAndLeaveTheMapWithOneHashStream) {
@@ -120,13 +69,7 @@ TEST(MapRoad, BothFillsFightFromTheFlowAndLeaveTheMapWithOneHashStream) {
     ASSERT_EQ(runs.size(), 2u);
     const RoadSeen& a = runs[0];
     const RoadSeen& b = runs[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    EXPECT_TRUE(a.reachedEnd) << a.failure;
-    EXPECT_TRUE(b.reachedEnd) << b.failure;
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(Notes(a), Notes(b));
+    ExpectTheFillsAgree(a, b, {.reachedEnd = true, .modes = true, .notes = true});
 }
 
 // The hub's map entry asks for the map's set-up (mode 24) with game mode 14,

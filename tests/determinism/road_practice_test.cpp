@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +34,9 @@
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
 #include "tests/determinism/image_file.h"
 #include "tests/determinism/mode_table.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/menu_files.h"
@@ -50,6 +49,7 @@ namespace practice_road_testing {
 namespace flow = game::flow;
 namespace fe = game::frontend;
 using guest::GuestAddress;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 9'000;
 constexpr uint32_t kMaxSteps = 48;
@@ -58,132 +58,29 @@ constexpr uint32_t kMaxBouts = 4;
 constexpr uint32_t kMaxRounds = 4;
 constexpr uint32_t kMaxNotes = 128;
 constexpr uint32_t kNoteChars = 200;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-struct BoutSeen {
-    int32_t characters[2] = {-1, -1};
-    bool computer[2] = {false, false};
-    int32_t gameMode = 0;
-    int32_t rounds[kMaxRounds] = {};
-    uint32_t roundCount = 0;
-    int32_t outcome = 0;
-};
+using BoutSeen = road_kit::BoutSeen<kMaxRounds>;
 
-// What a child hands back (each frame's hash cut to its low 32 bits: the
-// result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    int32_t sceneStates[kMaxSceneStates] = {};
-    uint32_t sceneStateCount = 0;
-    int32_t selectionStates[kMaxSteps] = {};
-    uint32_t selectionStateCount = 0;
-    BoutSeen bouts[kMaxBouts];
-    uint32_t boutCount = 0;
-    char notes[kMaxNotes][kNoteChars] = {};
-    uint32_t noteFrames[kMaxNotes] = {};
-    uint32_t noteCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>,
+                  ModesSeen<kMaxSteps>,
+                  SceneStatesSeen<kMaxSceneStates>,
+                  SelectionStatesSeen<kMaxSteps>,
+                  BoutsSeen<kMaxBouts, kMaxRounds>,
+                  NotesSeen<kMaxNotes, kNoteChars> {
     int32_t gameMode = -1;
 };
 
 RoadSeen RunPracticeRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
-    for (uint32_t i = 0; i < s.sceneStateCount; ++i) s.sceneStates[i] = road.sceneStates[i].value;
-    s.selectionStateCount = static_cast<uint32_t>(std::min<size_t>(road.selectionStates.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.selectionStateCount; ++i) s.selectionStates[i] = road.selectionStates[i].value;
-    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
-    for (uint32_t i = 0; i < s.boutCount; ++i) {
-        const matchrun::RoadBout& b = road.bouts[i];
-        BoutSeen& seen = s.bouts[i];
-        seen.gameMode = b.gameMode;
-        for (int k = 0; k < 2; ++k) {
-            seen.characters[k] = b.characters[k];
-            seen.computer[k] = b.computer[k];
-        }
-        seen.roundCount = static_cast<uint32_t>(std::min<size_t>(b.rounds.size(), kMaxRounds));
-        std::copy(b.rounds.begin(), b.rounds.begin() + seen.roundCount, seen.rounds);
-        seen.outcome = b.outcome;
-    }
-    s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
-    for (uint32_t i = 0; i < s.noteCount; ++i) {
-        road.notes[i].second.copy(s.notes[i], kNoteChars - 1);
-        s.noteFrames[i] = road.notes[i].first;
-    }
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     s.gameMode = road.gameMode;
     return s;
 }
 
-// The road `name` with both fills at once, in processes of their own.
-std::vector<RoadSeen> RunWithBothFills(const char* name) {
-    std::vector<std::function<RoadSeen()>> runs;
-    for (int fill : kFills) runs.push_back([name, fill] { return RunPracticeRoad(name, fill); });
-    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
-std::vector<int32_t> SelectionStates(const RoadSeen& s) {
-    return {s.selectionStates, s.selectionStates + s.selectionStateCount};
-}
-std::vector<std::string> Notes(const RoadSeen& s) {
-    std::vector<std::string> notes;
-    for (uint32_t i = 0; i < s.noteCount; ++i) notes.emplace_back(s.notes[i]);
-    return notes;
-}
-bool StartsWith(const std::string& line, const std::string& text) { return line.compare(0, text.size(), text) == 0; }
-// The notes beginning with each of `texts`, in that order (others between them).
-testing::AssertionResult NotedInOrder(const RoadSeen& s, const std::vector<std::string>& texts) {
-    const std::vector<std::string> notes = Notes(s);
-    size_t at = 0;
-    for (const std::string& t : texts) {
-        while (at < notes.size() && !StartsWith(notes[at], t)) ++at;
-        if (at == notes.size()) return testing::AssertionFailure() << "no note \"" << t << "\" in its place";
-        ++at;
-    }
-    return testing::AssertionSuccess();
-}
-// The first note beginning with `text`, or empty.
-std::string NoteOf(const RoadSeen& s, const std::string& text) {
-    for (const std::string& n : Notes(s))
-        if (StartsWith(n, text)) return n;
-    return {};
-}
-// The number after `key` in `line` (e.g. "page " in "... page 2, ..."), or -1.
-double NumberAfter(const std::string& line, const std::string& key) {
-    const size_t at = line.find(key);
-    return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + key.size());
-}
-
 // Both fills' roads: one hash stream all the way, the same steps.
 void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(SceneStates(a), SceneStates(b));
-    EXPECT_EQ(Notes(a), Notes(b));
+    road_kit::ExpectTheFillsAgree(a, b, {.modes = true, .sceneStates = true, .notes = true});
 }
 
 const std::vector<int32_t> kToTheMatch = {
@@ -196,15 +93,6 @@ std::vector<int32_t> ToTheMatchThen(std::vector<int32_t> more) {
 }
 
 // ---- what the fixture's data says ---------------------------------------------------------
-
-const fixture_image::ImageFile& FixtureImage() {
-    static const fixture_image::ImageFile image = [] {
-        fixture_image::ImageFile i;
-        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-        return i;
-    }();
-    return image;
-}
 
 struct RowSeen {
     uint32_t kind, item, text;
@@ -469,17 +357,10 @@ TEST(PracticeRoadData, TheHubsExtrasAskForTheSystemJobModes) {
 
 // ---- practice ------------------------------------------------------------------------------
 
-class PracticeRoad : public ::testing::Test {
+class PracticeRoad : public RoadSuite<RoadSeen, RunPracticeRoad> {
 protected:
-    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("practice")); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("practice"); }
 };
-std::vector<RoadSeen>* PracticeRoad::runs_ = nullptr;
 
 // The hub's practice entry: the selection (side 1 chooses both sides and
 // the stage, once back from the stage list to the dummy's choice), the match from its round start (practice has no bout opening)
@@ -586,17 +467,10 @@ TEST_F(PracticeRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)
 
 // ---- the character viewer ------------------------------------------------------------------
 
-class ViewerRoad : public ::testing::Test {
+class ViewerRoad : public RoadSuite<RoadSeen, RunPracticeRoad> {
 protected:
-    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("viewer")); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("viewer"); }
 };
-std::vector<RoadSeen>* ViewerRoad::runs_ = nullptr;
 
 // The hub's viewer entry: side 1 alone on the selection (no stage list: the
 // stage is the character's home), the viewer's own scene state, and its last
@@ -642,8 +516,8 @@ TEST_F(ViewerRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs_)[0
 class WatchRoads : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        watch_ = new std::vector<RoadSeen>(RunWithBothFills("watch"));
-        sparring_ = new std::vector<RoadSeen>(RunWithBothFills("sparring"));
+        watch_ = new std::vector<RoadSeen>(RunWithBothFills<RoadSeen>(RunPracticeRoad, "watch"));
+        sparring_ = new std::vector<RoadSeen>(RunWithBothFills<RoadSeen>(RunPracticeRoad, "sparring"));
     }
     static void TearDownTestSuite() {
         delete watch_;
@@ -757,16 +631,10 @@ TEST_F(WatchRoads, TwoFillsHashAlikeEveryFrame) {
 
 // ---- the showcase ---------------------------------------------------------------------------
 
-class ShowcaseRoad : public ::testing::Test {
+class ShowcaseRoad : public RoadSuite<RoadSeen, RunPracticeRoad> {
 protected:
-    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("showcase")); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("showcase"); }
 };
-std::vector<RoadSeen>* ShowcaseRoad::runs_ = nullptr;
 
 // The hub's showcase entry: side 1 alone on the selection (the characters
 // the showcase offers are open to it; no stage list), and the match opening

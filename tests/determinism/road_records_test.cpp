@@ -9,104 +9,42 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/records/game_modes.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 
 namespace records_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 9'000;
 constexpr uint32_t kMaxSteps = 64;
 constexpr uint32_t kMaxNotes = 48;
 constexpr uint32_t kNoteChars = 240;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
+// The notes kept are the records' own (those that begin "records:").
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, kNoteChars> {
     uint32_t boutCount = 0;
-    char notes[kMaxNotes][kNoteChars] = {};
-    uint32_t noteCount = 0;
 };
 
 RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s, "records:");
     s.boutCount = static_cast<uint32_t>(road.bouts.size());
-    for (const auto& [frame, line] : road.notes) {
-        if (line.compare(0, 8, "records:") != 0 || s.noteCount == kMaxNotes) continue;
-        line.copy(s.notes[s.noteCount++], kNoteChars - 1);
-    }
     return s;
-}
-
-std::vector<RoadSeen> RunWithBothFills(const char* name) {
-    std::vector<std::function<RoadSeen()>> runs;
-    for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
-    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<std::string> Notes(const RoadSeen& s) { return {s.notes, s.notes + s.noteCount}; }
-bool StartsWith(const std::string& line, const std::string& text) { return line.compare(0, text.size(), text) == 0; }
-// The first note beginning with `text`, or empty.
-std::string NoteOf(const RoadSeen& s, const std::string& text) {
-    for (const std::string& n : Notes(s))
-        if (StartsWith(n, text)) return n;
-    return {};
 }
 
 // Both fills' roads: one hash stream all the way, the same notes.
 void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(Notes(a), Notes(b));
+    road_kit::ExpectTheFillsAgree(a, b, {.modes = true, .notes = true});
 }
 
-class RoadSuite : public ::testing::Test {
-protected:
-    static void RunOnce(const char* name) {
-        if (!runs_) runs_ = new std::vector<RoadSeen>(RunWithBothFills(name));
-    }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static const RoadSeen& B() { return (*runs_)[1]; }
-    static std::vector<RoadSeen>* runs_;
-};
-std::vector<RoadSeen>* RoadSuite::runs_ = nullptr;
+using RoadSuite = road_kit::RoadSuite<RoadSeen, RunRoad>;
 
 // ---- the browser from the hub ---------------------------------------------------------------
 

@@ -14,50 +14,27 @@
 #include <string>
 #include <vector>
 
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/save_files.h"
 #include "zuk/content_store.h"
 
 namespace save_box_road_testing {
 
 namespace fs = std::filesystem;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 1'000;
-constexpr int kFills[2] = {0xA5, 0x5A};
 constexpr unsigned kLimit = 240;         // seconds: a hang guard
 constexpr size_t kShortSaveBytes = 100;  // the damaged road's save (the plan's)
 
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[200] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    char notes[4096] = {};
-};
+struct RoadSeen : RunSeen<kMaxFrames, 200>, NoteTextSeen<4096> {};
 
 RoadSeen RunRoad(const std::string& name, int fill, const fs::path& folder) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
+    matchrun::RunOptions run = RoadOptions(name, fill, kMaxFrames);
     run.world.userData = folder.string();
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    std::string notes;
-    for (const auto& [frame, line] : road.notes) notes += line + "\n";
-    notes.copy(s.notes, sizeof s.notes - 1);
+    Keep(matchrun::RunRoad(run), s);
     return s;
 }
 

@@ -22,11 +22,10 @@
 #include <vector>
 
 #include "game/progress/unlocks/unlock_table.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
 #include "standins/xapi/content.h"
-#include "support/child_run.h"
 #include "support/file_faults.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/save_files.h"
 #include "tools/fixture_game/unlock_files.h"
 #include "zuk/content_store.h"
@@ -35,21 +34,14 @@ namespace save_road_testing {
 
 namespace fs = std::filesystem;
 using zuk::content::Step;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 16'000;
-constexpr int kFills[2] = {0xA5, 0x5A};
 constexpr unsigned kLongLimit = 600;  // seconds: a hang guard for a run through the course
 constexpr uint32_t kNoCut = static_cast<uint32_t>(Step::Count);
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[200] = {};
-    uint32_t frames = 0;
+struct RoadSeen : RunSeen<kMaxFrames, 200>, NoteTextSeen<8192> {
     uint32_t bouts = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    char notes[8192] = {};  // the watch's lines, one a line
 };
 
 // How a run's console is set up beyond the plan's settings.
@@ -61,15 +53,8 @@ struct Faults {
 
 RoadSeen RunSaveRoad(const std::string& name, int fill, const fs::path& folder, Faults faults = {}) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
+    matchrun::RunOptions run = RoadOptions(name, fill, kMaxFrames);
     run.world.userData = folder.string();
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
     // The store is made as the road starts: its cut is set on the first frame.
     run.aroundStep = [faults](uint32_t frame, bool) {
         if (frame == 1 && faults.cutAt != kNoCut)
@@ -85,15 +70,8 @@ RoadSeen RunSaveRoad(const std::string& name, int fill, const fs::path& folder, 
     if (faults.fileLimit != 0) limit.emplace(faults.fileLimit);
     const matchrun::RoadResult road = matchrun::RunRoad(run);
     limit.reset();
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
+    Keep(road, s);
     s.bouts = static_cast<uint32_t>(road.bouts.size());
-    std::string notes;
-    for (const auto& [frame, line] : road.notes) notes += line + "\n";
-    notes.copy(s.notes, sizeof s.notes - 1);
     return s;
 }
 

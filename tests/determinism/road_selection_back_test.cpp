@@ -9,21 +9,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "game/records/game_modes.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 
 namespace selection_back_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 3'000;
 constexpr uint32_t kMaxSteps = 16;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
 // A side's step as the road's watch noted it.
 struct StepSeen {
@@ -31,13 +29,7 @@ struct StepSeen {
     friend bool operator==(const StepSeen&, const StepSeen&) = default;
 };
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
+struct RoadSeen : RunSeen<kMaxFrames> {
     StepSeen steps[kMaxSteps];
     uint32_t stepCount = 0;
     int32_t gameMode = -1;
@@ -48,20 +40,8 @@ struct RoadSeen {
 
 RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     for (const auto& note : road.notes) {
         StepSeen step;
         if (s.stepCount < kMaxSteps &&
@@ -78,23 +58,13 @@ RoadSeen RunRoad(const char* name, int fill) {
     return s;
 }
 
-class SelectionBackRoad : public ::testing::Test {
+class SelectionBackRoad : public RoadSuite<RoadSeen, RunRoad> {
 protected:
     static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (const char* name : {"practice-back", "selection-overlay"})
-            for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
+        runs_ = new std::vector<RoadSeen>(RunWithBothFills<RoadSeen>(RunRoad, {"practice-back", "selection-overlay"}));
     }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
     static const RoadSeen& Overlay(int fill = 0) { return (*runs_)[2 + static_cast<size_t>(fill)]; }
-    static std::vector<RoadSeen>* runs_;
 };
-std::vector<RoadSeen>* SelectionBackRoad::runs_ = nullptr;
 
 // The sides' steps in order: side 1 choosing (step 1), the dummy's side
 // reset (6); side 1's confirm goes on to its own wait (7) and hands it the
@@ -113,9 +83,8 @@ TEST_F(SelectionBackRoad, TheBackFromTheDummysChoiceResetsItsSideAndTheChoiceSta
 TEST_F(SelectionBackRoad, TwoFillsHashAlikeEveryFrame) {
     const RoadSeen& a = (*runs_)[0];
     const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    ExpectTheFillsAgree(a, b);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(std::vector<StepSeen>(a.steps, a.steps + a.stepCount),
               std::vector<StepSeen>(b.steps, b.steps + b.stepCount));
 }

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,8 @@
 #include "game/records/game_modes.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/settings_files.h"
 
 namespace settings_road_testing {
@@ -30,49 +29,21 @@ namespace settings_road_testing {
 namespace flow = game::flow;
 namespace fe = game::frontend;
 using guest::GuestAddress;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 2'500;
 constexpr uint32_t kMaxModes = 16;
 constexpr uint32_t kNoteBytes = 4'096;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-// What a child hands back (each frame's hash cut to its low 32 bits: the
-// result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxModes] = {};
-    uint32_t modeCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxModes>, NoteTextSeen<kNoteBytes> {
     uint32_t bouts = 0;
-    // The watch's notes, each ended by a new line, without their frames.
-    char notes[kNoteBytes] = {};
 };
 
 RoadSeen RunSettingsRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxModes));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     s.bouts = static_cast<uint32_t>(road.bouts.size());
-    std::string notes;
-    for (const auto& [frame, line] : road.notes) notes += line + "\n";
-    notes.copy(s.notes, sizeof s.notes - 1);
     return s;
 }
 
@@ -95,15 +66,6 @@ int NoteAt(const RoadSeen& s, const std::string& text) {
 }
 
 // ---- what the fixture's data says ---------------------------------------------------------
-
-const fixture_image::ImageFile& FixtureImage() {
-    static const fixture_image::ImageFile image = [] {
-        fixture_image::ImageFile i;
-        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-        return i;
-    }();
-    return image;
-}
 
 // The settings' sub-list names an action record of each screen's kind, in
 // order; the option list's first record publishes the versus time setting,
@@ -143,10 +105,8 @@ TEST(SettingsRoadData, TheSubListTheRoundTimeAndThePresetsAreInTheImage) {
 class SettingsRoads : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (const char* name : {"settings", "controller", "controller-back"})
-            for (int fill : kFills) runs.push_back([name, fill] { return RunSettingsRoad(name, fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
+        runs_ = new std::vector<RoadSeen>(
+            RunWithBothFills<RoadSeen>(RunSettingsRoad, {"settings", "controller", "controller-back"}));
     }
     static void TearDownTestSuite() {
         delete runs_;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,79 +24,35 @@
 #include "game/records/game_modes.h"
 #include "game/records/image_constants.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
 #include "tests/determinism/mode_table.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/start_menu_files.h"
 
 namespace start_menu_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 1'200;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 32;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
 // What a child hands back (each frame's hash cut to its low 32 bits: the
 // result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeFrames[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    char notes[kMaxNotes][120] = {};
-    uint32_t noteFrames[kMaxNotes] = {};
-    uint32_t noteCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120> {
     uint32_t bouts = 0, selectionStates = 0;
 };
 
 RoadSeen RunStartMenuRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) {
-        s.modes[i] = road.modes[i].value;
-        s.modeFrames[i] = road.modes[i].frame;
-    }
-    s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
-    for (uint32_t i = 0; i < s.noteCount; ++i) {
-        s.noteFrames[i] = road.notes[i].first;
-        road.notes[i].second.copy(s.notes[i], sizeof s.notes[i] - 1);
-    }
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     s.bouts = static_cast<uint32_t>(road.bouts.size());
     s.selectionStates = static_cast<uint32_t>(road.selectionStates.size());
     return s;
 }
 
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-
 // ---- what the fixture's data says ---------------------------------------------------------
-
-const fixture_image::ImageFile& FixtureImage() {
-    static const fixture_image::ImageFile image = [] {
-        fixture_image::ImageFile i;
-        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-        return i;
-    }();
-    return image;
-}
 
 // The start menu's mode is system job mode C, whose own update ends the mode
 // without asking for another: its entry's end routine asks for mode 34, or
@@ -149,17 +104,7 @@ TEST(StartMenuRoadData, TheStartMenusModeEndsIntoTheLoadAndItsClassesNameTheirRo
         << "the table ends after its four entries";
 }
 
-// The frame of the note beginning with `text`, or 0.
-uint32_t NoteFrame(const RoadSeen& s, const std::string& text) {
-    for (uint32_t i = 0; i < s.noteCount; ++i)
-        if (std::strncmp(s.notes[i], text.c_str(), text.size()) == 0) return s.noteFrames[i];
-    return 0;
-}
-std::string Note(const RoadSeen& s, const std::string& text) {
-    for (uint32_t i = 0; i < s.noteCount; ++i)
-        if (std::strncmp(s.notes[i], text.c_str(), text.size()) == 0) return s.notes[i];
-    return {};
-}
+std::string Note(const RoadSeen& s, const std::string& text) { return NoteOf(s, text); }
 
 // The roads, each run with both fills.
 constexpr const char* kRoads[] = {"start-menu", "start-menu-leave", "start-menu-refused"};
@@ -168,10 +113,8 @@ enum Road : size_t { kMenu = 0, kLeave = 1, kRefused = 2 };
 class StartMenuRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (const char* road : kRoads)
-            for (int fill : kFills) runs.push_back([road, fill] { return RunStartMenuRoad(road, fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
+        runs_ = new std::vector<RoadSeen>(
+            RunWithBothFills<RoadSeen>(RunStartMenuRoad, {std::begin(kRoads), std::end(kRoads)}));
     }
     static void TearDownTestSuite() {
         delete runs_;

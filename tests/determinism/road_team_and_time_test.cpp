@@ -10,16 +10,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/frontend/results/mode_result_screens.h"
 #include "game/records/game_modes.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/mode_screens.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/course_files.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/team_files.h"
@@ -27,6 +25,7 @@
 namespace team_and_time_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 10'000;
 constexpr uint32_t kMaxSteps = 64;
@@ -34,17 +33,8 @@ constexpr uint32_t kMaxSceneStates = 96;
 constexpr uint32_t kMaxBouts = 6;
 constexpr uint32_t kMaxScreens = 4;
 constexpr uint32_t kMaxChanges = 8;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-struct BoutSeen {
-    uint32_t frame = 0;
-    int32_t characters[2] = {-1, -1};
-    int32_t stage = -1;
-    bool computer[2] = {false, false};
-    int32_t gameMode = 0;
-    int32_t firstRound = 0;
-    int32_t outcome = 0;
-};
+using BoutSeen = road_kit::BoutSeen<>;
 
 struct ScreenSeen {
     matchrun::ModeScreenKind kind = matchrun::ModeScreenKind::kTimeResult;
@@ -60,19 +50,7 @@ struct ScreenSeen {
 
 // What a child hands back (each frame's hash cut to its low 32 bits: the
 // result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    int32_t sceneStates[kMaxSceneStates] = {};
-    uint32_t sceneStateFrames[kMaxSceneStates] = {};
-    uint32_t sceneStateCount = 0;
-    BoutSeen bouts[kMaxBouts];
-    uint32_t boutCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, SceneStatesSeen<kMaxSceneStates>, BoutsSeen<kMaxBouts> {
     ScreenSeen screens[kMaxScreens];
     uint32_t screenCount = 0;
     matchrun::RoadResult::RoadChange changes[kMaxChanges];
@@ -95,41 +73,8 @@ uint32_t Count(const std::vector<T>& from, uint32_t most, U* to) {
 
 RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
-    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
-        s.sceneStates[i] = road.sceneStates[i].value;
-        s.sceneStateFrames[i] = road.sceneStates[i].frame;
-    }
-    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
-    for (uint32_t i = 0; i < s.boutCount; ++i) {
-        const matchrun::RoadBout& b = road.bouts[i];
-        BoutSeen& seen = s.bouts[i];
-        seen.frame = b.frame;
-        seen.stage = b.stage;
-        seen.gameMode = b.gameMode;
-        for (int k = 0; k < 2; ++k) {
-            seen.characters[k] = b.characters[k];
-            seen.computer[k] = b.computer[k];
-        }
-        seen.firstRound = b.rounds.empty() ? 0 : b.rounds[0];
-        seen.outcome = b.outcome;
-    }
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     s.screenCount = static_cast<uint32_t>(std::min<size_t>(road.modeScreens.size(), kMaxScreens));
     for (uint32_t i = 0; i < s.screenCount; ++i) {
         const matchrun::ModeScreenSeen& m = road.modeScreens[i];
@@ -157,14 +102,6 @@ RoadSeen RunRoad(const char* name, int fill) {
 }
 
 // The road `name` with both fills at once, in processes of their own.
-std::vector<RoadSeen> RunWithBothFills(const char* name) {
-    std::vector<std::function<RoadSeen()>> runs;
-    for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
-    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
 // The frame state `state` was first entered on at or after frame `from`, or 0.
 uint32_t EnteredAfter(const RoadSeen& s, int32_t state, uint32_t from) {
     for (uint32_t i = 0; i < s.sceneStateCount; ++i)
@@ -178,28 +115,18 @@ const std::vector<int32_t> kModesIntoTheCourse = {
 
 // Both fills' roads: one hash stream all the way, the same steps.
 void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    road_kit::ExpectTheFillsAgree(a, b, {.modes = true, .sceneStates = true});
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(a.boutCount, b.boutCount);
     EXPECT_EQ(a.beatenCount, b.beatenCount);
 }
 
 // ---- time attack --------------------------------------------------------------------------
 
-class TimeAttackRoad : public ::testing::Test {
+class TimeAttackRoad : public RoadSuite<RoadSeen, RunRoad> {
 protected:
-    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("time-attack")); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("time-attack"); }
 };
-std::vector<RoadSeen>* TimeAttackRoad::runs_ = nullptr;
 
 // The hub's time attack entry begins game mode 2 on the record's course; the
 // course's steps meet the course table's opponents on its stages, the
@@ -304,17 +231,10 @@ TEST_F(TimeAttackRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree((*runs
 
 // ---- survival -----------------------------------------------------------------------------
 
-class SurvivalRoad : public ::testing::Test {
+class SurvivalRoad : public RoadSuite<RoadSeen, RunRoad> {
 protected:
-    static void SetUpTestSuite() { runs_ = new std::vector<RoadSeen>(RunWithBothFills("survival")); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("survival"); }
 };
-std::vector<RoadSeen>* SurvivalRoad::runs_ = nullptr;
 
 // Survival's steps meet the step table's opponents in turn, and the game
 // counts each one beaten.

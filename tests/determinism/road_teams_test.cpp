@@ -11,23 +11,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/frontend/records_tables.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/mode_screens.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/select_files.h"
 #include "tools/fixture_game/team_files.h"
 
 namespace teams_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 5'000;
 constexpr uint32_t kMaxSteps = 16;
@@ -35,17 +34,8 @@ constexpr uint32_t kMaxSceneStates = 64;
 constexpr uint32_t kMaxBouts = 4;
 constexpr uint32_t kMaxChanges = 8;
 constexpr uint32_t kMaxRows = 8;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-struct BoutSeen {
-    uint32_t frame = 0;
-    int32_t characters[2] = {-1, -1};
-    bool computer[2] = {false, false};
-    int32_t gameMode = 0;
-    int32_t rounds[4] = {};
-    uint32_t roundCount = 0;
-    int32_t outcome = 0;
-};
+using BoutSeen = road_kit::BoutSeen<4>;
 
 // A side's team as its fighter record holds it at the road's end.
 struct TeamSeen {
@@ -61,21 +51,7 @@ struct ChartsSeen {
     int32_t tallies[3] = {0, 0, 0};
 };
 
-// What a child hands back (each frame's hash cut to its low 32 bits: the
-// result goes through a pipe in one piece).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    int32_t sceneStates[kMaxSceneStates] = {};
-    uint32_t sceneStateFrames[kMaxSceneStates] = {};
-    uint32_t sceneStateCount = 0;
-    BoutSeen bouts[kMaxBouts];
-    uint32_t boutCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, SceneStatesSeen<kMaxSceneStates>, BoutsSeen<kMaxBouts> {
     matchrun::RoadResult::RoadChange changes[kMaxChanges];
     uint32_t changeCount = 0;
     uint32_t resultScreens = 0;
@@ -90,41 +66,8 @@ struct RoadSeen {
 
 RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = name;
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.sceneStateCount = static_cast<uint32_t>(std::min<size_t>(road.sceneStates.size(), kMaxSceneStates));
-    for (uint32_t i = 0; i < s.sceneStateCount; ++i) {
-        s.sceneStates[i] = road.sceneStates[i].value;
-        s.sceneStateFrames[i] = road.sceneStates[i].frame;
-    }
-    s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
-    for (uint32_t i = 0; i < s.boutCount; ++i) {
-        const matchrun::RoadBout& b = road.bouts[i];
-        BoutSeen& seen = s.bouts[i];
-        seen.frame = b.frame;
-        seen.gameMode = b.gameMode;
-        for (int k = 0; k < 2; ++k) {
-            seen.characters[k] = b.characters[k];
-            seen.computer[k] = b.computer[k];
-        }
-        seen.roundCount = static_cast<uint32_t>(std::min<size_t>(b.rounds.size(), 4));
-        std::copy(b.rounds.begin(), b.rounds.begin() + seen.roundCount, seen.rounds);
-        seen.outcome = b.outcome;
-    }
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
     s.changeCount = static_cast<uint32_t>(std::min<size_t>(road.fighterChanges.size(), kMaxChanges));
     std::copy(road.fighterChanges.begin(), road.fighterChanges.begin() + s.changeCount, s.changes);
     s.resultScreens = static_cast<uint32_t>(road.resultScreens.size());
@@ -156,15 +99,6 @@ RoadSeen RunRoad(const char* name, int fill) {
     return s;
 }
 
-// The road `name` with both fills at once, in processes of their own.
-std::vector<RoadSeen> RunWithBothFills(const char* name) {
-    std::vector<std::function<RoadSeen()>> runs;
-    for (int fill : kFills) runs.push_back([name, fill] { return RunRoad(name, fill); });
-    return guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240);
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<int32_t> SceneStates(const RoadSeen& s) { return {s.sceneStates, s.sceneStates + s.sceneStateCount}; }
 std::vector<int32_t> Team(const RoadSeen& s, int side) {
     const TeamSeen& t = s.teams[side];
     return {t.characters, t.characters + std::clamp(t.count, 0, game::fight::kTeamMembers)};
@@ -208,27 +142,13 @@ const std::vector<int32_t> kModesIntoTheMatch = {
 
 // Both fills' roads: one hash stream all the way, the same steps.
 void ExpectTheFillsAgree(const RoadSeen& a, const RoadSeen& b) {
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
-    EXPECT_EQ(SceneStates(a), SceneStates(b));
+    road_kit::ExpectTheFillsAgree(a, b, {.modes = true, .sceneStates = true});
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(a.boutCount, b.boutCount);
     EXPECT_EQ(a.changeCount, b.changeCount);
 }
 
-class RoadSuite : public ::testing::Test {
-protected:
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static const RoadSeen& B() { return (*runs_)[1]; }
-    static void Run(const char* name) { runs_ = new std::vector<RoadSeen>(RunWithBothFills(name)); }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static std::vector<RoadSeen>* runs_;
-};
-std::vector<RoadSeen>* RoadSuite::runs_ = nullptr;
+using RoadSuite = road_kit::RoadSuite<RoadSeen, RunRoad>;
 
 // ---- the team battle ----------------------------------------------------------------------
 

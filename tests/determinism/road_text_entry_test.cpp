@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +18,9 @@
 #include "game/frontend/text_entry/blocked_words.h"
 #include "game/records/game_modes.h"
 #include "game/records/image_constants.h"
-#include "programs/matchrun/match_run.h"
-#include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/text_entry_files.h"
 
@@ -32,72 +29,25 @@ namespace text_entry_road_testing {
 namespace flow = game::flow;
 namespace fe = game::frontend;
 using guest::GuestAddress;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 3'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 16;
 constexpr uint32_t kNoteChars = 120;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxSteps] = {};
-    uint32_t modeCount = 0;
-    uint32_t noteFrames[kMaxNotes] = {};
-    char notes[kMaxNotes][kNoteChars] = {};
-    uint32_t noteCount = 0;
+struct RoadSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, kNoteChars> {
     uint32_t boutCount = 0;
     int32_t gameMode = -1;
 };
 
-RoadSeen RunRoad(int fill) {
+RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 1;
-    run.road = true;
-    run.roadName = "text-entry";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxSteps));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.noteCount = static_cast<uint32_t>(std::min<size_t>(road.notes.size(), kMaxNotes));
-    for (uint32_t i = 0; i < s.noteCount; ++i) {
-        s.noteFrames[i] = road.notes[i].first;
-        road.notes[i].second.copy(s.notes[i], kNoteChars - 1);
-    }
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames, 1));
+    Keep(road, s);
     s.boutCount = static_cast<uint32_t>(road.bouts.size());
     s.gameMode = road.gameMode;
     return s;
-}
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-// The frame of the first note that begins with `text`, 0 when none does.
-uint32_t NoteFrame(const RoadSeen& s, std::string_view text) {
-    for (uint32_t i = 0; i < s.noteCount; ++i)
-        if (std::string_view(s.notes[i]).substr(0, text.size()) == text) return s.noteFrames[i];
-    return 0;
-}
-
-const fixture_image::ImageFile& FixtureImage() {
-    static const fixture_image::ImageFile image = [] {
-        fixture_image::ImageFile i;
-        EXPECT_TRUE(i.Load(std::filesystem::path(matchrun::DefaultDataFolder()) / "default.xex"));
-        return i;
-    }();
-    return image;
 }
 
 // The name entry's data as the image holds it: an entry of the extras' list,
@@ -143,21 +93,10 @@ TEST(TextEntryRoadData, TheExtrasHoldTheNameEntryAndTheKeyboardsValues) {
     EXPECT_EQ(image.Word(fe::kBlockedWordList2Address + 4), 0u) << "the list's end";
 }
 
-class TextEntryRoad : public ::testing::Test {
+class TextEntryRoad : public RoadSuite<RoadSeen, RunRoad> {
 protected:
-    static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunRoad(fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
-    }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("text-entry"); }
 };
-std::vector<RoadSeen>* TextEntryRoad::runs_ = nullptr;
 
 // The keyboard opens only once its textures are in (the screen's resource
 // has loaded archive 3's entry), takes a text, refuses the fixture's blocked
@@ -201,10 +140,8 @@ TEST_F(TextEntryRoad, TheKeptNameBeginsTheMapModeOnTheProfile) {
 TEST_F(TextEntryRoad, TwoFillsHashAlikeEveryFrame) {
     const RoadSeen& a = (*runs_)[0];
     const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Modes(a), Modes(b));
+    ExpectTheFillsAgree(a, b, {.modes = true});
+    if (HasFatalFailure()) return;
     ASSERT_EQ(a.noteCount, b.noteCount);
     for (uint32_t i = 0; i < a.noteCount; ++i) EXPECT_STREQ(a.notes[i], b.notes[i]);
 }

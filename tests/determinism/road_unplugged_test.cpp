@@ -9,30 +9,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
-#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
+#include "tests/determinism/road_kit.h"
 
 namespace unplugged_road_testing {
 
 namespace flow = game::flow;
+using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxNotes = 4;
-constexpr int kFills[2] = {0xA5, 0x5A};
 
-// What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
+struct RoadSeen : RunSeen<kMaxFrames> {
     // Side 2's pause state and the scene's hold after each frame.
     int32_t sideState[kMaxFrames] = {};
     int16_t hold[kMaxFrames] = {};
@@ -42,16 +34,9 @@ struct RoadSeen {
     int32_t firstRound = 0;
 };
 
-RoadSeen RunRoad(int fill) {
+RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = "versus-unplugged";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
+    matchrun::RunOptions run = RoadOptions(name, fill, kMaxFrames);
     run.afterFrame = [&s](uint32_t frame) {
         if (frame == 0 || frame > kMaxFrames) return;
         const flow::GameState& game = *flow::GetGameState();
@@ -59,11 +44,7 @@ RoadSeen RunRoad(int fill) {
         s.hold[frame - 1] = game.sceneHold;
     };
     const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
+    Keep(road, s);
     for (const auto& [frame, line] : road.notes)
         if (line.rfind("pause: ", 0) == 0 && s.noteCount < kMaxNotes) s.noteFrames[s.noteCount++] = frame;
     s.boutCount = static_cast<uint32_t>(road.bouts.size());
@@ -71,21 +52,10 @@ RoadSeen RunRoad(int fill) {
     return s;
 }
 
-class UnpluggedRoad : public ::testing::Test {
+class UnpluggedRoad : public RoadSuite<RoadSeen, RunRoad> {
 protected:
-    static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunRoad(fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
-    }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("versus-unplugged"); }
 };
-std::vector<RoadSeen>* UnpluggedRoad::runs_ = nullptr;
 
 // The road's watch sees the three steps in order: the pad out (a negative
 // pause state), the pad back (the pause open) and the pause closed; the
@@ -126,9 +96,8 @@ TEST_F(UnpluggedRoad, TheMatchHoldsWhileThePadIsOutAndWhileThePauseIsOpen) {
 TEST_F(UnpluggedRoad, TwoFillsHashAlikeEveryFrame) {
     const RoadSeen& a = (*runs_)[0];
     const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
+    ExpectTheFillsAgree(a, b);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(std::memcmp(a.noteFrames, b.noteFrames, sizeof a.noteFrames), 0);
 }
 

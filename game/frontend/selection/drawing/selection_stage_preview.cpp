@@ -10,8 +10,8 @@
 #include "game/framework/math/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/render/debugtext/debug_text.h"
-#include "game/framework/fade.h"
 #include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_screen.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -94,13 +94,15 @@ void StartStagePreview(GuestPtr<StagePreview> preview) {
     preview->group.byte6A = 0;
     preview->group.byte6B = 1;
     preview->group.byte6D = 1;
-    const bool fading = CallRegistered<&framework::IsFadeActive>() != 0;
+    // The pieces narrow while the renderer's screen-scale flag is on (the
+    // flag byte of the screen-effect record), not while the screen fade runs.
+    const bool narrowed = CallRegistered<&framework::IsScreenScaleOn>() != 0;
     for (int32_t i = 0; i < kPieces; ++i) {
         const float* row = d.previewPieces[i];
         CallRegistered<&WriteSpriteRow>(preview.Address(), i, row[0], row[1], 0.0f, row[2], row[3], 2u, 1u, 0u, 1.0f,
                                         1.0f, 1.0f, 0u);
         float x = side != 0 ? -row[0] : row[0];
-        if (fading) {
+        if (narrowed) {
             x *= d.previewFadeWidth;
             GuestPtr<render::SpriteEntry> e(PieceEntry(preview, i));
             e->widthA = e->widthA * d.previewFadeWidth;

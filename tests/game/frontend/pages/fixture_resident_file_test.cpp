@@ -62,8 +62,9 @@ TEST_F(FixtureResidentFileTest, TheFrontEndBindsEveryRecordWithoutARefusal) {
             << page;
         GuestPtr<ListLayoutRecord> list = GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page;
         EXPECT_EQ(list->file, game::framework::GetOffsetTableEntry(block, kResidentListEntries[page])) << page;
-        // Both books' lists are the map's: its fight's cell and the grid's entry.
-        EXPECT_EQ(list->cellCount, 2u) << page;
+        // Both books' lists are the map's: its fight's cell, the grid's entry
+        // and the second category's fight.
+        EXPECT_EQ(list->cellCount, 3u) << page;
     }
 }
 
@@ -93,7 +94,8 @@ TEST_F(FixtureResidentFileTest, TheMapsGridOpensCellByCellFromItsListEntry) {
     EXPECT_EQ(Load32(cursor), 0u);
     EXPECT_EQ(Load32(cursor + 4), 0u);
     ResetGridCellMarks(page, 0);
-    EXPECT_EQ(GetCellLinkMask(page, 0, 0), kLinkNextRow);
+    // The start links down to the first fight and across to row 0's fights.
+    EXPECT_EQ(GetCellLinkMask(page, 0, 0), kLinkNextRow | kLinkNextColumn);
     // The start and the first fight are open, the second fight not yet.
     EXPECT_EQ(page->movePermission[0][0] & 1, 1);
     EXPECT_EQ(page->movePermission[1][0] & 1, 1);

@@ -8,6 +8,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/render/debugtext/debug_text.h"
 #include "game/framework/fade.h"
+#include "game/framework/math/math_screen.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -59,7 +60,7 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t, float, float, float, float, float, uint32_t, uint32_t, uint32_t, float,
                      float, float, uint32_t)>
         row_{&WriteSpriteRow};
-    FakeRoutine<uint32_t()> fading_{&framework::IsFadeActive};
+    FakeRoutine<uint32_t()> screenScale_{&framework::IsScreenScaleOn};
 };
 
 TEST_F(StagePreviewTest, StartLaysOutThePiecesMirroredForSide1) {
@@ -82,6 +83,28 @@ TEST_F(StagePreviewTest, StartLaysOutThePiecesMirroredForSide1) {
     preview_->entries = 0;
     StartStagePreview(preview_);
     EXPECT_EQ(preview_->group.entries, preview_.Address() + 112u);
+}
+
+// The pieces' base x and width are narrowed by the image's factor while the
+// screen-scale flag is on; a screen fade running with the flag off leaves them
+// as the layout gives them.
+TEST_F(StagePreviewTest, ThePiecesNarrowWhileTheScreenScaleIsOnNotWhileAFadeRuns) {
+    g_selectionImageData.previewFadeWidth = 0.5f;
+    struct Case {
+        uint32_t screenScale;
+        int32_t fadeMode;
+        float x, width;
+    };
+    for (const Case& c : {Case{0, 1, 30.0f, 8.0f}, Case{1, 0, 15.0f, 4.0f}, Case{1, 1, 15.0f, 4.0f}}) {
+        SCOPED_TRACE(::testing::Message() << "screen scale " << c.screenScale << ", fade mode " << c.fadeMode);
+        screenScale_.Returns(c.screenScale);
+        flow::GetModeControl()->fade.fadeMode = c.fadeMode;
+        for (int i = 0; i < 8; ++i) Entry(i)->widthA = 8.0f;
+        StartStagePreview(preview_);
+        EXPECT_FLOAT_EQ(preview_->base[2][0], c.x);
+        EXPECT_FLOAT_EQ(Entry(2)->widthA, c.width);
+    }
+    flow::GetModeControl()->fade.fadeMode = 0;
 }
 
 TEST_F(StagePreviewTest, LevelZoomAndPhase) {

@@ -1,0 +1,129 @@
+// The frames of the front end's screens on their roads, as `matchrun --road
+// NAME` runs them (road_screens.h): the hub's two galleries (the picture
+// grid, the item list) as their roads browse them, the map's menu flow (mode
+// 28) on the map road, its category switch on the map-switch road and the
+// lessons inside the map-grid-lost road's lost fight, and the selection's
+// overlay page on the selection-overlay road. Each frame's step is timed on
+// its own past the screen's first frames and held to its share of the
+// 16.7 ms frame at 60 Hz, and the screen's frames allocate nothing.
+//
+// A road runs once in a process, so each round runs it in a child process
+// of its own.
+#include "bench/road_screens.h"
+#include "programs/matchrun/road_run.h"
+
+namespace road_front_end_screens_bench {
+
+using namespace game;
+using namespace road_screens;
+
+// The running task whose update routine is `update`, or 0.
+GuestAddress TaskUpdatedBy(GuestAddress update) {
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (!manager) return 0;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        const GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
+        if (!framework::IsFreeTask(n) && n->wordB == update) return n.Address();
+    }
+    return 0;
+}
+// The galleries' tasks while they show their grid or list (their phase 2).
+GuestAddress PictureGrid() {
+    const GuestAddress t = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdatePictureGallery));
+    return t != 0 &&
+                   frontend::PictureGalleryOf(GuestPtr<framework::TaskNode>(t))->phase == frontend::kPictureGalleryGrid
+               ? t
+               : 0;
+}
+GuestAddress ItemList() {
+    const GuestAddress t = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdateItemGallery));
+    return t != 0 && frontend::GalleryWorkOf(GuestPtr<framework::TaskNode>(t))->phase == frontend::kItemGalleryList ? t
+                                                                                                                    : 0;
+}
+
+// The map's menu flow (mode 28, the front end's flow over its menus and
+// pages) while a menu, a dialog or a page takes the player's input (their
+// steady sub-states; the flow's loads and hand-overs between them are not
+// measured): a key of the flow's state and sub-state, new with each, so
+// that every menu's first frames are its set-up; else 0.
+GuestAddress MapFlow() {
+    if (flow::GetModeControl()->currentMode != flow::kFlowModeSettings) return 0;
+    const frontend::FrontEndState& s = *frontend::FrontEndStateBlock();
+    const uint32_t state = s.menuState, sub = s.subState;
+    if (sub != frontend::kSubRunning && sub != frontend::kSubDialog && sub != frontend::kSubRun) return 0;
+    return 0x10000000u | (state & 0xFFFu) << 12 | (sub & 0xFFFu);
+}
+
+// The selection's overlay page, while it shows over the selection (the
+// selection task, while its overlay screen is open); else 0.
+GuestAddress SelectionOverlay() {
+    const GuestAddress t = zuk::FindSelectionScreen();
+    return t != 0 && GuestPtr<frontend::SelectionScreenTask>(t)->overlayScreenId >= 0 ? t : 0;
+}
+
+// The map-switch road's category switch (the flow's state 0x10B: the map's
+// page scrolls over to the other category), else 0.
+GuestAddress MapSwitch() {
+    if (flow::GetModeControl()->currentMode != flow::kFlowModeSettings) return 0;
+    return frontend::FrontEndStateBlock()->menuState == frontend::kFlowCategorySwitch ? 0x10000000u : 0;
+}
+
+// The map-grid-lost road's lessons inside its lost fight, while their notice
+// or their running lesson is drawn, else 0 (a key by the notice's kind).
+GuestAddress MapLessons() {
+    if (flow::GetModeControl()->currentMode != flow::kFlowModeMatch) return 0;
+    const flow::NoticeState& notice = *flow::GetNoticeState();
+    if (notice.frames <= 0 || notice.kind > 1) return 0;
+    return 0x10000000u | static_cast<uint32_t>(notice.kind + 1);
+}
+
+// The hub's picture gallery's grid (its cursor moved and the viewer opened
+// from it) and the item gallery's list (its rows of items), as their roads
+// browse them.
+void BM_RoadPictureGridFrame(benchmark::State& state) {
+    ScreenFrames(state, {"picture-gallery", matchrun::ModeScreenKind::kTimeResult, PictureGrid});
+}
+BENCHMARK(BM_RoadPictureGridFrame)->Iterations(1)->UseManualTime();
+void BM_RoadItemListFrame(benchmark::State& state) {
+    ScreenFrames(state, {"item-gallery", matchrun::ModeScreenKind::kTimeResult, ItemList});
+}
+BENCHMARK(BM_RoadItemListFrame)->Iterations(1)->UseManualTime();
+// The map's menu flow on the map road: its category menu, dialogs, intro and
+// guide pages and entry menu, before and after the map's fight.
+void BM_RoadMapMenusFrame(benchmark::State& state) {
+    ScreenFrames(state, {"map", matchrun::ModeScreenKind::kTimeResult, &MapFlow});
+}
+BENCHMARK(BM_RoadMapMenusFrame)->Iterations(1)->UseManualTime();
+// The selection's overlay page over the selection, from side 1's back at its
+// first step until its second back closes it.
+void BM_RoadSelectionOverlayFrame(benchmark::State& state) {
+    ScreenFrames(state, {"selection-overlay", matchrun::ModeScreenKind::kTimeResult, &SelectionOverlay});
+}
+BENCHMARK(BM_RoadSelectionOverlayFrame)->Iterations(1)->UseManualTime();
+// The category switch on the map-switch road, and the lessons' notice and
+// first lesson inside the map-grid-lost road's lost fight.
+void BM_RoadMapSwitchFrame(benchmark::State& state) {
+    ScreenFrames(state, {"map-switch", matchrun::ModeScreenKind::kTimeResult, &MapSwitch});
+}
+BENCHMARK(BM_RoadMapSwitchFrame)->Iterations(1)->UseManualTime();
+void BM_RoadMapLessonsFrame(benchmark::State& state) {
+    ScreenFrames(state, {"map-grid-lost", matchrun::ModeScreenKind::kTimeResult, &MapLessons});
+}
+BENCHMARK(BM_RoadMapLessonsFrame)->Iterations(1)->UseManualTime();
+// The frame lines of the summary (in the namespace: the unity batches of
+// the sanitizer build put other files' registrars beside these).
+
+ZUK_BENCH_FRAME_GOALS(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadPictureGridFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadItemListFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadItemListFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadMapMenusFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadSelectionOverlayFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadSelectionOverlayFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadMapSwitchFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadMapSwitchFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
+
+}  // namespace road_front_end_screens_bench

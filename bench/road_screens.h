@@ -28,7 +28,6 @@
 
 namespace road_screens {
 
-
 using namespace game;
 using zuk::bench::FrameSteps;
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,8 @@
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_run.h"
-#include "support/child_run.h"
 #include "tests/determinism/image_file.h"
+#include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/code_mode_files.h"
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/selection_overlay_files.h"
@@ -33,56 +33,21 @@ namespace code_mode_road_testing {
 namespace flow = game::flow;
 namespace fe = game::frontend;
 using guest::GuestAddress;
-
-constexpr uint32_t kMaxFrames = 3'000;
-constexpr uint32_t kMaxModes = 24;
-constexpr uint32_t kMaxNotes = 16;
-constexpr uint32_t kNoteLength = 96;
-constexpr int kFills[2] = {0xA5, 0x5A};
+using namespace road_kit;
 
 // What a child hands back (each frame's hash cut to its low 32 bits).
-struct RoadSeen {
-    bool ran = false;
-    bool reachedEnd = false;
-    char failure[160] = {};
-    uint32_t frames = 0;
-    uint32_t hashes[kMaxFrames] = {};
-    int32_t modes[kMaxModes] = {};
-    uint32_t modeCount = 0;
-    int32_t gameMode = -1;
+struct RoadSeen : RunSeen<3'000>, ModesSeen<24>, GameModeSeen, NotesSeen<16, 96> {
     uint32_t bouts = 0;
-    char notes[kMaxNotes][kNoteLength] = {};
-    uint32_t noteCount = 0;
 };
 
-RoadSeen RunRoad(int fill) {
+RoadSeen RunRoad(const char* name, int fill) {
     RoadSeen s;
-    matchrun::RunOptions run;
-    run.seed = 3;
-    run.road = true;
-    run.roadName = "code-mode";
-    run.roadToEnd = true;
-    run.frames = kMaxFrames;
-    run.world.fillByte = fill;
-    run.marks = {static_cast<uint8_t>(kFills[0]), static_cast<uint8_t>(kFills[1])};
-    const matchrun::RoadResult road = matchrun::RunRoad(run);
-    s.ran = road.ran;
-    s.reachedEnd = road.reachedEnd;
-    road.failure.copy(s.failure, sizeof s.failure - 1);
-    s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kMaxFrames));
-    for (uint32_t f = 0; f < s.frames; ++f) s.hashes[f] = static_cast<uint32_t>(road.hashes[f]);
-    s.modeCount = static_cast<uint32_t>(std::min<size_t>(road.modes.size(), kMaxModes));
-    for (uint32_t i = 0; i < s.modeCount; ++i) s.modes[i] = road.modes[i].value;
-    s.gameMode = road.gameMode;
+    const matchrun::RoadResult road =
+        matchrun::RunRoad(RoadOptions(name, fill, static_cast<uint32_t>(std::size(s.hashes))));
+    Keep(road, s, "code mode: ");
     s.bouts = static_cast<uint32_t>(road.bouts.size());
-    for (const auto& note : road.notes)
-        if (note.second.rfind("code mode: ", 0) == 0 && s.noteCount < kMaxNotes)
-            note.second.copy(s.notes[s.noteCount++], kNoteLength - 1);
     return s;
 }
-
-std::vector<int32_t> Modes(const RoadSeen& s) { return {s.modes, s.modes + s.modeCount}; }
-std::vector<std::string> Notes(const RoadSeen& s) { return {s.notes, s.notes + s.noteCount}; }
 
 // The extras hold an always-open entry whose record begins character code
 // mode and names the code slot; the selection's overlay page holds its back
@@ -116,21 +81,10 @@ TEST(CodeModeRoadData, TheExtrasEntryAndTheOverlayPageAreInTheImage) {
     EXPECT_EQ(kind(fixture::kSelectionOverlayRows), uint32_t(fe::kRowEnd));
 }
 
-class CodeModeRoad : public ::testing::Test {
+class CodeModeRoad : public RoadSuite<RoadSeen, RunRoad> {
 protected:
-    static void SetUpTestSuite() {
-        std::vector<std::function<RoadSeen()>> runs;
-        for (int fill : kFills) runs.push_back([fill] { return RunRoad(fill); });
-        runs_ = new std::vector<RoadSeen>(guest::testing::RunInChildProcessesAtOnce<RoadSeen>(runs, 240));
-    }
-    static void TearDownTestSuite() {
-        delete runs_;
-        runs_ = nullptr;
-    }
-    static const RoadSeen& A() { return (*runs_)[0]; }
-    static std::vector<RoadSeen>* runs_;
+    static void SetUpTestSuite() { Run("code-mode"); }
 };
-std::vector<RoadSeen>* CodeModeRoad::runs_ = nullptr;
 
 // The code slot steps once a start of the record (locked, pending), the
 // selection is left through its overlay's exit while the code reads locked,
@@ -162,13 +116,6 @@ TEST_F(CodeModeRoad, TheSelectionIsLeftForTheTitleThenForThePresentation) {
                                     kFlowModeSelection, kFlowModeMenu, kFlowModeSelection}));
 }
 
-TEST_F(CodeModeRoad, TwoFillsHashAlikeEveryFrame) {
-    const RoadSeen& a = (*runs_)[0];
-    const RoadSeen& b = (*runs_)[1];
-    ASSERT_TRUE(a.ran && b.ran);
-    ASSERT_EQ(a.frames, b.frames);
-    for (uint32_t f = 0; f < a.frames; ++f) ASSERT_EQ(a.hashes[f], b.hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(Notes(a), Notes(b));
-}
+TEST_F(CodeModeRoad, TwoFillsHashAlikeEveryFrame) { ExpectTheFillsAgree(A(), B(), {.notes = true}); }
 
 }  // namespace code_mode_road_testing

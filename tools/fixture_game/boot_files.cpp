@@ -25,6 +25,7 @@
 #include "tools/fixture_game/map_files.h"
 #include "tools/fixture_game/option_page_files.h"
 #include "tools/fixture_game/item_course_files.h"
+#include "tools/fixture_game/leaderboard_files.h"
 #include "tools/fixture_game/picture_group_files.h"
 #include "tools/fixture_game/random_survival_files.h"
 #include "tools/fixture_game/pause_files.h"
@@ -148,6 +149,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), ItemCourseTexts().begin(), ItemCourseTexts().end());
     named.insert(named.end(), RandomSurvivalTexts().begin(), RandomSurvivalTexts().end());
     named.insert(named.end(), MapShopTexts().begin(), MapShopTexts().end());
+    named.insert(named.end(), LeaderboardTexts().begin(), LeaderboardTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

@@ -24,6 +24,7 @@
 #include "tools/fixture_game/material_files.h"
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
+#include "tools/fixture_game/leaderboard_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/grid_files.h"
 #include "tools/fixture_game/map_files.h"
@@ -86,6 +87,7 @@ void AddEverything(FixtureGame& game) {
     AddCompressedMembers(game);
     AddOtherOrderPackages(game);
     AddStartMenuFiles(game);
+    AddLeaderboardFiles(game);
     AddMapFiles(game);
     AddSaveFiles(game);
     AddGridFiles(game);

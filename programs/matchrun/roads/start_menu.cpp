@@ -21,6 +21,10 @@
 #include "game/frontend/hub/menu_hub.h"
 #include "game/frontend/hub/menu_hub_lists.h"
 #include "game/frontend/hub/start_menu.h"
+#include "game/frontend/lobby/leaderboard_browser.h"
+#include "game/frontend/lobby/leaderboard_screen.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/main/game_main.h"
 #include "game/progress/storage_job.h"
 #include "game/records/game_modes.h"
@@ -30,6 +34,9 @@
 #include "programs/matchrun/road_run.h"
 #include "programs/matchrun/roads/storage_watch.h"
 #include "standins/xapi/content.h"
+#include "standins/xapi/online.h"
+#include "standins/xapi/stats_service.h"
+#include "tools/fixture_game/leaderboard_files.h"
 #include "tools/fixture_game/start_menu_files.h"
 
 namespace matchrun {
@@ -43,12 +50,14 @@ using guest::GuestPtr;
 using namespace zuk::input;
 
 // The watch's memory.
-constexpr size_t kStep = 0, kPressFrame = 1, kPressed = 2, kNoted = 3, kVisit = 4, kNoticeFrames = 5;
+constexpr size_t kStep = 0, kPressFrame = 1, kPressed = 2, kNoted = 3, kVisit = 4, kNoticeFrames = 5, kBrowserStep = 6,
+                 kBoardsNoted = 7, kDialogFrames = 8;
 constexpr int32_t kNotedIdle = 1, kNotedSignedIn = 2, kNotedRating = 4, kNotedFinished = 8, kNotedHub = 16,
                   kNotedViewer = 32, kNotedNotice = 64, kNotedNoticeClosed = 128, kNotedLaunch = 256,
-                  kNotedViewerClosed = 512, kNotedSigninFailed = 1024;
+                  kNotedViewerClosed = 512, kNotedSigninFailed = 1024, kNotedBrowser = 2048, kNotedBrowserLeft = 4096,
+                  kNotedGamerCard = 8192;
 // The start menu's states the road looks at.
-constexpr int32_t kStartMenuIdle = 3, kStartMenuNotice = 11;
+constexpr int32_t kStartMenuIdle = 3, kStartMenuBrowser = 9, kStartMenuNotice = 11;
 // Frames the hub and the title get before the road presses there (past
 // their fade-in), and the notice before the road closes it.
 constexpr uint32_t kSettleFrames = 100;
@@ -75,18 +84,22 @@ bool Press(RoadWatch& w, uint16_t buttons, int pad = 0) {
 }
 void Still(RoadWatch& w) { Press(w, 0); }
 
-// The start menu's task while one runs.
-GuestPtr<fe::StartMenuTask> StartMenu() {
+// The task of class `descriptor` while one runs, else 0.
+GuestAddress TaskOfClass(GuestAddress descriptor) {
     const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
-    if (pool == 0) return GuestPtr<fe::StartMenuTask>();
+    if (pool == 0) return 0;
     const GuestAddress first = pool + sizeof(game::framework::TaskNode);
     for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
         const GuestPtr<game::framework::TaskNode> node(
             first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == game::image::kStartMenuDescriptor)
-            return GuestPtr<fe::StartMenuTask>(node.Address());
+        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor) return node.Address();
     }
-    return GuestPtr<fe::StartMenuTask>();
+    return 0;
+}
+
+// The start menu's task while one runs.
+GuestPtr<fe::StartMenuTask> StartMenu() {
+    return GuestPtr<fe::StartMenuTask>(TaskOfClass(game::image::kStartMenuDescriptor));
 }
 
 void Once(RoadWatch& w, int32_t bit, bool now, const std::string& line) {
@@ -121,6 +134,104 @@ void NoteTheStartMenu(RoadWatch& w, GuestPtr<fe::StartMenuTask> menu) {
                      uint32_t(menu->user)));
     Once(w, kNotedNoticeClosed, (w.memory[kNoted] & kNotedNotice) != 0 && menu->state == kStartMenuIdle,
          "start menu: the notice closed; back on its list");
+    Once(w, kNotedBrowserLeft, (w.memory[kNoted] & kNotedBrowser) != 0 && menu->state == kStartMenuIdle,
+         "start menu: the browser left; back on its list");
+}
+
+// ---- the leaderboard browser ---------------------------------------------------------------
+
+// A press of side 1's in the browser: what it presses, and whether the online
+// service refuses the statistics read the press asks for.
+struct BrowserPress {
+    uint16_t buttons;
+    bool refuseRead;
+};
+
+// Down the first board past its page and up again, the cursor row's gamer
+// card, the filters round twice (the friends' read refused the first time:
+// the browser's notice; the rows around the player's own rank, then up past
+// the first of them, which fetches the rows before), the boards round to the
+// right and back to the left, then back out.
+constexpr BrowserPress kBrowserPresses[] = {
+    {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false}, {kDpadDown, false},
+    {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false}, {kDpadDown, false},
+    {kDpadDown, false},  {kDpadUp, false},    {kDpadUp, false},    {kButtonY, false},  {kButtonX, true},
+    {kButtonX, false},   {kDpadUp, false},    {kDpadUp, false},    {kButtonX, false},  {kButtonX, false},
+    {kButtonX, false},   {kButtonX, false},   {kDpadRight, false}, {kDpadDown, false}, {kDpadDown, false},
+    {kDpadRight, false}, {kDpadRight, false}, {kDpadLeft, false},  {kDpadLeft, false}, {kButtonB, false},
+};
+constexpr size_t kBrowserPressCount = sizeof(kBrowserPresses) / sizeof(kBrowserPresses[0]);
+// Frames a notice is read before the road closes it.
+constexpr int32_t kDialogReadFrames = 30;
+// The service's refusal of a statistics read.
+constexpr uint32_t kReadRefused = 0x80004005;
+
+// The string at `text` (at most 64 bytes), or empty.
+std::string GuestText(GuestAddress text) {
+    std::string out;
+    for (uint32_t i = 0; text != 0 && i < 64; ++i) {
+        const char c = static_cast<char>(guest::Load8(text + i));
+        if (c == 0) break;
+        out += c;
+    }
+    return out;
+}
+
+// The board's rows: the page and the rows below it, or the rows of a board
+// shorter than a page.
+int32_t BoardRows(GuestPtr<fe::LeaderboardScreen> s) {
+    return s->maxTop > 0 ? int32_t(s->maxTop) + int32_t(s->pageRows) : int32_t(s->shown);
+}
+
+void NoteTheBrowser(RoadWatch& w, GuestPtr<fe::LeaderboardBrowser> b) {
+    Once(w, kNotedBrowser, true,
+         fmt::format("leaderboard: the browser is up for pad {} ({} frames into mode {})", int32_t(b->pad),
+                     w.now.inMode, w.now.mode));
+    const GuestPtr<fe::LeaderboardScreen> s(b->board);
+    if (s && b->state == fe::kBrowsing && s->state == fe::kBoardBrowsing) {
+        const int32_t bit = 1 << (3 * s->board + s->filter);
+        if ((w.memory[kBoardsNoted] & bit) == 0) {
+            w.memory[kBoardsNoted] |= bit;
+            w.Note(fmt::format("leaderboard: board {}, filter {}: {} rows, {} columns (top {}, cursor {})",
+                               int32_t(s->board), int32_t(s->filter), BoardRows(s), int32_t(s->columnCount),
+                               int32_t(s->top), int32_t(s->cursor)));
+        }
+    }
+    if (s && s->state == fe::kBoardLoading && s->firstLoad == 0 && s->loadFrames == 0)
+        w.Note(fmt::format("leaderboard: board {}, filter {} fetches {} rows from rank {} ({} the shown ones)",
+                           int32_t(s->board), int32_t(s->filter), int32_t(s->rowCount), int32_t(s->rankStart),
+                           s->direction != 0 ? "after" : "before"));
+    if (b->noticeState == 2 && b->dialog != 0u && w.memory[kDialogFrames] == 0) {
+        const GuestPtr<fe::MessageDialogTask> d(b->dialog);
+        w.Note(fmt::format("leaderboard: the notice \"{}\" is shown", GuestText(d->message)));
+    }
+    const std::vector<xapi::SystemScreenCall> screens = xapi::GetSystemScreenCalls();
+    Once(w, kNotedGamerCard, !screens.empty() && screens.back().kind == xapi::SystemScreenCall::kGamerCard,
+         fmt::format("leaderboard: the gamer card of {:016X} is shown to user {}",
+                     screens.empty() ? 0 : screens.back().xuid, screens.empty() ? 0 : screens.back().user));
+}
+
+// Side 1 in the browser: each press once the board it shows has its rows.
+void WalkTheBrowser(RoadWatch& w) {
+    const GuestPtr<fe::LeaderboardBrowser> b(TaskOfClass(game::image::kLeaderboardBrowserDescriptor));
+    if (!b) return Still(w);
+    NoteTheBrowser(w, b);
+    if (b->noticeState == 2) {
+        // The notice is read, then closed with a confirm.
+        if (++w.memory[kDialogFrames] >= kDialogReadFrames) Press(w, kButtonA);
+        else Still(w);
+        return;
+    }
+    w.memory[kDialogFrames] = 0;
+    const GuestPtr<fe::LeaderboardScreen> s(b->board);
+    const size_t next = static_cast<size_t>(w.memory[kBrowserStep]);
+    if (b->state != fe::kBrowsing || b->noticeState != 0 || !s || s->state != fe::kBoardBrowsing ||
+        next >= kBrowserPressCount)
+        return Still(w);
+    const BrowserPress& press = kBrowserPresses[next];
+    if (!Press(w, press.buttons)) return;
+    if (press.refuseRead) xapi::FailOnlineCall(xapi::OnlineCall::kStatsRead, kReadRefused);
+    w.memory[kBrowserStep] = static_cast<int32_t>(next + 1);
 }
 
 // An entry of the start menu the road confirms, by its action, and the pad
@@ -134,6 +245,7 @@ struct Visit {
 void ChooseOnTheStartMenu(RoadWatch& w, const std::vector<Visit>& visits) {
     const GuestPtr<fe::StartMenuTask> menu = StartMenu();
     if (!menu || game::framework::IsFadeActive() != 0) return Still(w);
+    if (menu->state == kStartMenuBrowser) return WalkTheBrowser(w);
     if (menu->state == kStartMenuNotice) {
         // The notice is read, then closed with a confirm.
         if (++w.memory[kNoticeFrames] >= kNoticeReadFrames) Press(w, kButtonA);
@@ -214,6 +326,37 @@ void WatchTheViewer() {
     xapi::SetAchievementsUiHook([](uint32_t user) { g_viewerUser = static_cast<int32_t>(user); });
 }
 
+// The console of the online road: the console's profile also signed in to
+// the online service, and the service's three boards: the first with
+// fourteen players, the console's own the thirteenth; the second with five;
+// the third empty.
+constexpr int32_t kFirstBoardRows = 14, kOwnRank = 13, kSecondBoardRows = 5;
+void SignInOnline() {
+    WatchTheViewer();
+    xapi::SetOnlineProfiles({0});
+    const uint64_t own = xapi::OnlineXuidOf(0);
+    std::vector<xapi::StatsBoardRow> first, second;
+    for (int32_t i = 0; i < kFirstBoardRows; ++i) {
+        xapi::StatsBoardRow row;
+        const bool mine = i + 1 == kOwnRank;
+        row.xuid = mine ? own : 0x0009000000000100ull + static_cast<uint64_t>(i);
+        row.rating = 4'000 - 150 * i;
+        row.name = mine ? "Player" : fmt::format("CHALLENGER {:02}", i + 1);
+        row.columns[0] = 20 + i;
+        first.push_back(std::move(row));
+    }
+    for (int32_t i = 0; i < kSecondBoardRows; ++i) {
+        xapi::StatsBoardRow row;
+        row.xuid = 0x0009000000000200ull + static_cast<uint64_t>(i);
+        row.rating = 900 - 100 * i;
+        row.name = fmt::format("RIVAL {}", i + 1);
+        second.push_back(std::move(row));
+    }
+    xapi::SetStatsBoard(fixture::kLeaderboardViewIds[0], std::move(first));
+    xapi::SetStatsBoard(fixture::kLeaderboardViewIds[1], std::move(second));
+    xapi::SetStatsBoard(fixture::kLeaderboardViewIds[2], {});
+}
+
 // The family settings of the refused road's console: a rating limit below the
 // game's rating in the fixture's region (6), and access refused.
 constexpr uint32_t kRefusedRatingSystem = 6;
@@ -237,6 +380,12 @@ RoadPlan StartMenuRoad(std::string name, std::string about, std::vector<Visit> v
     return plan;
 }
 
+// The road stops as the mode after the start menu's load starts.
+bool StopsAfterTheLoad(const RoadResult& road, const RoadFrame& now) {
+    return now.mode != fixture::kStartMenuLoadMode && now.inMode == 1 &&
+           TimesStarted(road, fixture::kStartMenuLoadMode) > 0;
+}
+
 // The road stops once the console was asked to launch another title.
 bool StopsAtTheLaunch(const RoadResult& road, const RoadFrame&) {
     return Noted(road, "start menu: the console is asked to launch");
@@ -255,10 +404,7 @@ void AddRoads_start_menu(RoadList& roads) {
          {fixture::kStartMenuAchievementsAction, 0},
          {fixture::kStartMenuOnlineAction, 0},
          {fixture::kStartMenuStartAction, 0}});
-    menu.stop = [](const RoadResult& road, const RoadFrame& now) {
-        return now.mode != fixture::kStartMenuLoadMode && now.inMode == 1 &&
-               TimesStarted(road, fixture::kStartMenuLoadMode) > 0;
-    };
+    menu.stop = StopsAfterTheLoad;
     menu.stopLine = "the mode after the start menu's load starts";
     menu.stopGoal = "the mode after the start menu's load";
     menu.expect.modes.push_back(fixture::kStartMenuLoadMode);
@@ -269,6 +415,28 @@ void AddRoads_start_menu(RoadList& roads) {
          "start menu: the notice closed; back on its list", "start menu: user 0 signed in",
          "start menu: the rating check lets the game go on", "start menu: finished through START"});
     roads.Add(std::move(menu));
+
+    RoadPlan online = StartMenuRoad(
+        "start-menu-online",
+        "from the title into the hub's start menu with the console's profile signed in to the online service: "
+        "ONLINE opens the leaderboard browser: down the first board and up, a gamer card, the filters round twice "
+        "(the first friends' read refused: its notice), the boards round and back, then back out to the start "
+        "menu; then START, the load of that player's progress and the mode after it",
+        {{fixture::kStartMenuOnlineAction, 0}, {fixture::kStartMenuStartAction, 0}});
+    online.consoleSettings = SignInOnline;
+    online.stop = StopsAfterTheLoad;
+    online.stopLine = "the mode after the start menu's load starts";
+    online.stopGoal = "the mode after the start menu's load";
+    online.expect.modes.push_back(fixture::kStartMenuLoadMode);
+    online.expect.notes.insert(
+        online.expect.notes.end(),
+        {"start menu: user 0 signed in (sign-in state 2)", "start menu: the rating check lets the game go on",
+         "leaderboard: the browser is up for pad 0", "leaderboard: board 0, filter 0: 14 rows",
+         "leaderboard: the gamer card of", "leaderboard: the notice", "leaderboard: board 0, filter 1: 0 rows",
+         "leaderboard: board 0, filter 2: 14 rows", "leaderboard: board 1, filter 0: 5 rows",
+         "leaderboard: board 2, filter 0: 0 rows", "start menu: the browser left; back on its list",
+         "start menu: finished through START"});
+    roads.Add(std::move(online));
 
     RoadPlan leave = StartMenuRoad("start-menu-leave",
                                    "from the title into the hub's start menu entry and its LEAVE entry: the console "

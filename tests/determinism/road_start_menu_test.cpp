@@ -2,8 +2,9 @@
 // title, the hub's start menu entry and the start menu's list; then its
 // achievements viewer, its online entry's notice and START (the sign-in of
 // the console's local profile, the rating check, the fade out, the hub again
-// on its list 0); its LEAVE entry; and START on a console whose family
-// settings refuse the game. Each road runs twice at once, one run per heap and
+// on its list 0); its LEAVE entry; START on a console whose family
+// settings refuse the game; and its online entry for a player signed in to
+// the online service: the leaderboard browser over the service's boards. Each road runs twice at once, one run per heap and
 // stack fill, each in a process of its own, shared by the suite's checks.
 #include <gtest/gtest.h>
 
@@ -21,11 +22,15 @@
 #include "game/frontend/hub/menu_hub_draw.h"
 #include "game/frontend/hub/start_menu.h"
 #include "game/frontend/hub/start_menu_draw.h"
+#include "game/frontend/lobby/leaderboard_browser.h"
+#include "game/frontend/lobby/leaderboard_screen.h"
+#include "game/frontend/lobby/notices.h"
 #include "game/records/game_modes.h"
 #include "game/records/image_constants.h"
 #include "programs/matchrun/road_run.h"
 #include "tests/determinism/mode_table.h"
 #include "tests/determinism/road_kit.h"
+#include "tools/fixture_game/leaderboard_files.h"
 #include "tools/fixture_game/start_menu_files.h"
 
 namespace start_menu_road_testing {
@@ -35,7 +40,7 @@ using namespace road_kit;
 
 constexpr uint32_t kMaxFrames = 1'200;
 constexpr uint32_t kMaxSteps = 16;
-constexpr uint32_t kMaxNotes = 32;
+constexpr uint32_t kMaxNotes = 48;
 
 // What a child hands back (each frame's hash cut to its low 32 bits: the
 // result goes through a pipe in one piece).
@@ -104,11 +109,51 @@ TEST(StartMenuRoadData, TheStartMenusModeEndsIntoTheLoadAndItsClassesNameTheirRo
         << "the table ends after its four entries";
 }
 
+// The classes the start menu's online entry leads to name their routines: the
+// leaderboard browser's task class and its listener's event slot, the
+// leaderboard screen's derived class (the browser's boards), whose sixth word
+// is the row drawer, its listener's deleting destructor, and the message
+// dialog's class (the notices of the browser and of the start menu). The
+// image's view table names the service's board of each of the three boards,
+// and each board's column samples are there for the layout to measure.
+TEST(StartMenuRoadData, TheBrowsersBoardsAndDialogsClassesNameTheirRoutines) {
+    const fixture_image::ImageFile& image = FixtureImage();
+    namespace fe = game::frontend;
+    namespace image_at = game::image;
+    const struct {
+        guest::GuestAddress at, routine;
+        const char* what;
+    } slots[] = {
+        {image_at::kLeaderboardBrowserDescriptor, GUEST_ADDRESS_OF(fe::StartLeaderboardBrowser), "the browser's start"},
+        {image_at::kLeaderboardBrowserDescriptor + 4, GUEST_ADDRESS_OF(fe::UpdateLeaderboardBrowser),
+         "the browser's update"},
+        {image_at::kLeaderboardBrowserDescriptor + 8, GUEST_ADDRESS_OF(fe::EndLeaderboardBrowser), "the browser's end"},
+        {image_at::kLeaderboardBrowserListener + 4, GUEST_ADDRESS_OF(fe::OnBrowserEvent), "the browser's events"},
+        {image_at::kDerivedLeaderboardDescriptor + 4, GUEST_ADDRESS_OF(fe::UpdateLeaderboardScreen),
+         "the board's update"},
+        {image_at::kDerivedLeaderboardDescriptor + 8, GUEST_ADDRESS_OF(fe::EndLeaderboardScreen), "the board's end"},
+        {image_at::kDerivedLeaderboardDescriptor + 20, GUEST_ADDRESS_OF(fe::DrawLeaderboardRow),
+         "the board's row drawer"},
+        {image_at::kLeaderboardListenerTable, GUEST_ADDRESS_OF(fe::DeleteLeaderboardListener),
+         "the board listener's destructor"},
+        {image_at::kMessageDialogDescriptor, GUEST_ADDRESS_OF(fe::StartMessageDialog), "the dialog's start"},
+        {image_at::kMessageDialogDescriptor + 4, GUEST_ADDRESS_OF(fe::UpdateMessageDialog), "the dialog's update"},
+    };
+    for (const auto& s : slots) EXPECT_EQ(image.Word(s.at), s.routine) << s.what;
+    for (uint32_t b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(image.Word(image_at::kLeaderboardViewTable + 8 * b), fixture::kLeaderboardViewIds[b]);
+        for (uint32_t c = 0; c < fe::kLeaderboardTableColumns; ++c)
+            EXPECT_NE(image.Word(fe::kLeaderboardColumnDescriptors + 24 + 48 * b + 4 * c), 0u) << "sample " << c;
+        EXPECT_EQ(image.Word(fe::kLeaderboardColumnDescriptors + 24 + 48 * b + 12), 0u) << "three columns";
+    }
+}
+
 std::string Note(const RoadSeen& s, const std::string& text) { return NoteOf(s, text); }
 
 // The roads, each run with both fills.
-constexpr const char* kRoads[] = {"start-menu", "start-menu-leave", "start-menu-refused"};
-enum Road : size_t { kMenu = 0, kLeave = 1, kRefused = 2 };
+constexpr const char* kRoads[] = {"start-menu", "start-menu-leave", "start-menu-refused", "start-menu-online"};
+enum Road : size_t { kMenu = 0, kLeave = 1, kRefused = 2, kOnline = 3 };
 
 class StartMenuRoad : public ::testing::Test {
 protected:
@@ -241,8 +286,56 @@ TEST_F(StartMenuRoad, ARefusedRatingCheckAfterTheSignInAsksToLaunchTheImagesTitl
     EXPECT_EQ(NoteFrame(a, "start menu: finished through START"), 0u);
 }
 
+// With the console's profile signed in to the online service (sign-in state
+// 2), ONLINE opens the leaderboard browser for pad 0 over the service's
+// boards. The first board shows its fourteen rows (a page of ten and four
+// below); the road goes down past the page and up, and the cursor row's
+// gamer card is shown (the tenth player's). The friends' read the service
+// refuses shows the browser's notice, the table empty, until a confirm
+// closes it; the rows around the player's own rank (the thirteenth) start
+// at the row before it, and up past it fetches the twelve rows before. The
+// second board holds five rows, the third none. Back leaves the browser and
+// the start menu's list comes back; START ends the menu as on the other
+// road, and the load and the hub follow.
+TEST_F(StartMenuRoad, TheOnlineEntryOpensTheLeaderboardBrowserOverTheServicesBoardsAndBacksOut) {
+    const RoadSeen& a = A(kOnline);
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    std::vector<int32_t> modes(std::begin(kStartModes), std::end(kStartModes));
+    modes.push_back(fixture::kStartMenuLoadMode);
+    modes.push_back(flow::kFlowModeFrontEndEntry);
+    EXPECT_EQ(Modes(a), modes);
+    const char* const order[] = {
+        "start menu: its list is up (",
+        "start menu: user 0 signed in (sign-in state 2)",
+        "start menu: the rating check lets the game go on",
+        "leaderboard: the browser is up for pad 0",
+        "leaderboard: board 0, filter 0: 14 rows, 3 columns (top 0, cursor 0)",
+        "leaderboard: the gamer card of 0009000000000109 is shown to user 0",
+        "leaderboard: board 0, filter 1: 0 rows, 3 columns (top 0, cursor 0)",
+        "leaderboard: the notice \"THE ONLINE SERVICE DID NOT ANSWER\" is shown",
+        "leaderboard: board 0, filter 2: 14 rows, 3 columns (top 12, cursor 0)",
+        "leaderboard: board 0, filter 2 fetches 12 rows from rank 1 (before the shown ones)",
+        "leaderboard: board 1, filter 0: 5 rows, 3 columns (top 0, cursor 0)",
+        "leaderboard: board 2, filter 0: 0 rows, 3 columns (top 0, cursor 0)",
+        "start menu: the browser left; back on its list",
+        "start menu: finished through START",
+        "start menu: the hub follows it on list 0 (depth 0, cursor 0)",
+    };
+    uint32_t last = 0;
+    for (const char* note : order) {
+        SCOPED_TRACE(note);
+        const uint32_t frame = NoteFrame(a, note);
+        ASSERT_NE(frame, 0u);
+        EXPECT_GE(frame, last);  // the empty table and its notice come in one frame
+        last = frame;
+    }
+    // The local-only notice of the other road is not shown.
+    EXPECT_EQ(NoteFrame(a, "start menu: the online entry shows its notice"), 0u);
+}
+
 TEST_F(StartMenuRoad, TwoFillsHashAlikeEveryFrame) {
-    for (Road road : {kMenu, kLeave, kRefused}) {
+    for (Road road : {kMenu, kLeave, kRefused, kOnline}) {
         SCOPED_TRACE(kRoads[road]);
         const RoadSeen& a = A(road);
         const RoadSeen& b = B(road);

@@ -2,14 +2,17 @@
 // NAME` runs them (road_screens.h): the hub's two galleries (the picture
 // grid, the item list) as their roads browse them, the map's menu flow (mode
 // 28) on the map road, its category switch on the map-switch road and the
-// lessons inside the map-grid-lost road's lost fight, and the selection's
-// overlay page on the selection-overlay road. Each frame's step is timed on
+// lessons inside the map-grid-lost road's lost fight, the selection's
+// overlay page on the selection-overlay road, and the leaderboard browser's
+// boards on the start-menu-online road. Each frame's step is timed on
 // its own past the screen's first frames and held to its share of the
 // 16.7 ms frame at 60 Hz, and the screen's frames allocate nothing.
 //
 // A road runs once in a process, so each round runs it in a child process
 // of its own.
 #include "bench/road_screens.h"
+#include "game/frontend/lobby/leaderboard_browser.h"
+#include "game/frontend/lobby/leaderboard_screen.h"
 #include "programs/matchrun/road_run.h"
 
 namespace road_front_end_screens_bench {
@@ -77,6 +80,20 @@ GuestAddress MapLessons() {
     return 0x10000000u | static_cast<uint32_t>(notice.kind + 1);
 }
 
+// The leaderboard browser while it shows a board with its rows in (no notice
+// up, no board sliding in): the board's task, a key new with each board, so
+// that a board's first frames (its set-up) are not measured; else 0.
+GuestAddress LeaderboardBoard() {
+    const GuestAddress b = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdateLeaderboardBrowser));
+    if (b == 0) return 0;
+    const GuestPtr<frontend::LeaderboardBrowser> browser(b);
+    const GuestPtr<frontend::LeaderboardScreen> board(browser->board);
+    if (browser->state != frontend::kBrowsing || browser->noticeState != 0 || !board ||
+        board->state != frontend::kBoardBrowsing)
+        return 0;
+    return board.Address();
+}
+
 // The hub's picture gallery's grid (its cursor moved and the viewer opened
 // from it) and the item gallery's list (its rows of items), as their roads
 // browse them.
@@ -110,6 +127,12 @@ void BM_RoadMapLessonsFrame(benchmark::State& state) {
     ScreenFrames(state, {"map-grid-lost", matchrun::ModeScreenKind::kTimeResult, &MapLessons});
 }
 BENCHMARK(BM_RoadMapLessonsFrame)->Iterations(1)->UseManualTime();
+// The leaderboard browser's boards on the start-menu-online road: the first
+// board paged down and up, its filters, the other two boards.
+void BM_RoadLeaderboardFrame(benchmark::State& state) {
+    ScreenFrames(state, {"start-menu-online", matchrun::ModeScreenKind::kTimeResult, &LeaderboardBoard});
+}
+BENCHMARK(BM_RoadLeaderboardFrame)->Iterations(1)->UseManualTime();
 // The frame lines of the summary (in the namespace: the unity batches of
 // the sanitizer build put other files' registrars beside these).
 
@@ -125,5 +148,7 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadMapSwitchFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapSwitchFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
 
 }  // namespace road_front_end_screens_bench

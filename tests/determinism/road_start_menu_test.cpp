@@ -292,8 +292,9 @@ TEST_F(StartMenuRoad, ARefusedRatingCheckAfterTheSignInAsksToLaunchTheImagesTitl
 // below); the road goes down past the page and up, and the cursor row's
 // gamer card is shown (the tenth player's). The friends' read the service
 // refuses shows the browser's notice, the table empty, until a confirm
-// closes it; the rows around the player's own rank (the thirteenth) start
-// at the row before it, and up past it fetches the twelve rows before. The
+// closes it; the rows from the player's own rank (the thirteenth) start on
+// the player's row (list index 12), and up past it fetches the twelve rows
+// before. The
 // second board holds five rows, the third none. Back leaves the browser and
 // the start menu's list comes back; START ends the menu as on the other
 // road, and the load and the hub follow.

@@ -21,8 +21,9 @@ constexpr uint32_t kUpdateLeaderboardScreen = 0x82196AF8, kEndLeaderboardScreen 
                    kDrawLeaderboardRow = 0x82197E98, kDeleteLeaderboardListener = 0x821982E0;
 constexpr uint32_t kStartMessageDialog = 0x82192B28, kUpdateMessageDialog = 0x82192CF8;
 
-// The screen's formats, doubles and places whose image addresses only the
-// leaderboard screen reads.
+// The screen's formats, doubles and places (the probe's format the page
+// viewer reads too, the number format the message text and the search
+// results, the number trace the match screens).
 constexpr uint32_t kTitleFormat = 0x8200E1EC, kSampleFormat = 0x8200E1F8, kTitleScale = 0x8200E208,
                    kProbeFormat = 0x8200E218, kCellStyle = 0x8200E22C, kColumnStyle = 0x8200E23C;
 constexpr uint32_t kNumberFormat = 0x8200E2C0, kNumberTrace = 0x8200E2C4;
@@ -111,7 +112,9 @@ void AddLeaderboardFiles(FixtureGame& game) {
     game.Put32(kTitleScale + 4, 0);
     game.Put32(kTitleScale + 8, 0x3FF00000);
     game.Put32(kTitleScale + 12, 0);
-    game.PutText(kProbeFormat, "#z%s %s");
+    // The probe's format sets the scale only: the page viewer prints it as a
+    // style with its two doubles and nothing else.
+    game.PutText(kProbeFormat, "#z");
     game.PutText(kCellStyle, "#C");
     game.PutText(kColumnStyle, "#z#C");
     game.PutText(kNumberFormat, "%d");

@@ -25,6 +25,7 @@
 #include "tools/fixture_game/viewer_files.h"
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/leaderboard_files.h"
+#include "tools/fixture_game/message_text_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/grid_files.h"
 #include "tools/fixture_game/map_files.h"
@@ -88,6 +89,7 @@ void AddEverything(FixtureGame& game) {
     AddOtherOrderPackages(game);
     AddStartMenuFiles(game);
     AddLeaderboardFiles(game);
+    AddMessageTextFiles(game);
     AddMapFiles(game);
     AddSaveFiles(game);
     AddGridFiles(game);

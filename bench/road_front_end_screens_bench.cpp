@@ -13,6 +13,7 @@
 #include "bench/road_screens.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
+#include "game/records/pad_time.h"
 #include "programs/matchrun/road_run.h"
 
 namespace road_front_end_screens_bench {
@@ -80,17 +81,29 @@ GuestAddress MapLessons() {
     return 0x10000000u | static_cast<uint32_t>(notice.kind + 1);
 }
 
-// The leaderboard browser while it shows a board with its rows in (no notice
-// up, no board sliding in): the board's task, a key new with each board, so
-// that a board's first frames (its set-up) are not measured; else 0.
+// The leaderboard browser (the task of its class) while it shows a board
+// with its rows in, no notice up, no board sliding in and no pad held (a
+// press re-renders the cells it changes into new textures: those frames are
+// the presses', not measured here): the board's task, a key new with each
+// board and after each press, so that the first frames are not measured;
+// else 0.
 GuestAddress LeaderboardBoard() {
-    const GuestAddress b = TaskUpdatedBy(GUEST_ADDRESS_OF(frontend::UpdateLeaderboardBrowser));
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (!manager) return 0;
+    GuestAddress b = 0;
+    for (uint32_t i = 0; i < manager->nodeCount && b == 0; ++i) {
+        const GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
+        if (!framework::IsFreeTask(n) && n->descriptor.Address() == image::kLeaderboardBrowserDescriptor)
+            b = n.Address();
+    }
     if (b == 0) return 0;
     const GuestPtr<frontend::LeaderboardBrowser> browser(b);
     const GuestPtr<frontend::LeaderboardScreen> board(browser->board);
     if (browser->state != frontend::kBrowsing || browser->noticeState != 0 || !board ||
         board->state != frontend::kBoardBrowsing)
         return 0;
+    for (uint32_t pad = 0; pad < 2; ++pad)
+        if ((GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->held != 0u) return 0;
     return board.Address();
 }
 

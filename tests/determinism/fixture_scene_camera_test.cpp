@@ -4,11 +4,14 @@
 // clip bank in entry 0, and in each camera entry a keyed track whose keys all
 // lie in the entry, as the scene's set-up requires before it hands the track
 // to the camera; and in entry 6 a sound pack of one block, the mode's sound
-// set the scene registers.
+// set the scene registers. The fighters' own camera data (their second data
+// file's camera entry) passes the game's shot check, and its shot fits the
+// fight camera's link either way and plays past the shot's start.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "game/camera/camera_shots.h"
 #include "game/camera/camera_tracks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/framework/offset_table.h"
@@ -17,6 +20,7 @@
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 #include "support/guest_fixture.h"
+#include "tools/fixture_game/camera_shot_rules.h"
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/scene_camera_files.h"
 
@@ -75,6 +79,32 @@ TEST_F(FixtureSceneBlock, ItsEntriesReadBackThroughTheGamesReaders) {
     EXPECT_EQ(guest::Load32(entry[6].address + 16), game::sound::kSoundPackVersion) << "the mode's sound set";
     EXPECT_EQ(guest::Load32(entry[6].address + 20), 1u) << "its block count";
     for (int32_t i : {3, 7, 8}) EXPECT_EQ(entry[i].size, 0u) << i;
+}
+
+class FixtureFighterShots : public guest::testing::GuestTest {};
+
+TEST_F(FixtureFighterShots, TheCameraDataPassesTheShotCheckAndItsShotOutlastsItsStart) {
+    const fixture::Bytes bytes = fixture::FighterShotData();
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    const GuestAddress block = PlaceBytes(bytes.data(), size);
+    ASSERT_TRUE(game::camera::CheckFighterShotBlock(block, size));
+    game::framework::OffsetTableEntry shots, groups, keys;
+    ASSERT_EQ(game::framework::LocateOffsetTableEntry(block, size, 0, shots), game::framework::OffsetTableStatus::kOk);
+    ASSERT_EQ(game::framework::LocateOffsetTableEntry(block, size, 1, groups), game::framework::OffsetTableStatus::kOk);
+    ASSERT_EQ(game::framework::LocateOffsetTableEntry(block, size, 2, keys), game::framework::OffsetTableStatus::kOk);
+    EXPECT_EQ(guest::Load16(groups.address + 2), 0u) << "group 0 is the only group";
+    ASSERT_EQ(guest::Load16(groups.address + 24), 1u) << "of one choice";
+    EXPECT_EQ(guest::Load16(groups.address + 32), 0u) << "shot 0";
+    // A same-link flag of 0 with an other-link flag of 1: the shot fits a
+    // linked subject (side 0) and an unlinked one (side 1).
+    EXPECT_EQ(guest::Load16(shots.address + 52), 0u);
+    EXPECT_EQ(guest::Load16(shots.address + 54), 1u);
+    // The shot starts 15 frames after its request; its keys last past that
+    // with its fade-out after the start.
+    const uint32_t frames = guest::Load16(keys.address + 4), fadeOut = guest::Load16(shots.address + 58);
+    EXPECT_GT(frames, 15u);
+    EXPECT_GT(frames - fadeOut, 15u);
+    EXPECT_GT(guest::Load16(shots.address + 56), 0u) << "a fade-in";
 }
 
 }  // namespace fixture_scene_camera_testing

@@ -248,7 +248,7 @@ Bytes CharacterDataFile(const FixtureCharacter& c) {
 // The second data file: the motion banks, the clip bank and the camera data.
 Bytes SecondDataFile(const FixtureCharacter& c) {
     const FighterMoves moves = BuildFighterMoves(c.id);
-    return OffsetTableBlock({moves.motionBank, moves.clipBank, Bytes(16, 2)});
+    return OffsetTableBlock({moves.motionBank, moves.clipBank, FighterShotData()});
 }
 
 // The layer motions' common bank: one entry of an empty motion bank (no

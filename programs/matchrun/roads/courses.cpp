@@ -128,16 +128,29 @@ RoadPlan ArcadeChallengerRoad() {
             pads[0] = pads[1] = {};
     };
     // The decision after the drawn round sets up the orbit-shot work; the
-    // fighters' stand there asks for a fighter shot, then for an orbit shot,
-    // whose update runs it to its end.
+    // fighters' stand there holds the throw hold and asks for a fighter shot,
+    // which plays past its start and, the hold let go, hands the view back;
+    // then it asks for an orbit shot, whose update runs it to its end.
     plan.watch = [](RoadWatch& w) {
-        if (w.memory[0] != 0 || w.now.gameMode != flow::kGameModeChallenger ||
-            w.now.sceneState != flow::kSceneStateRoundDecision)
-            return;
-        // An orbit shot's request (not the fighter shot's, 0x8001), its work
-        // released: it has run to its end.
+        if (w.now.gameMode != flow::kGameModeChallenger || w.now.sceneState != flow::kSceneStateRoundDecision) return;
         const game::camera::ShotCameraWork& shot = *game::camera::ShotCameraWorkBody();
         const uint32_t request = shot.requestWord;
+        // The fighter shot (request 0x8001, mode 1): once it has started
+        // (state 1), a state of 4 with the work still in its mode is the hand
+        // back by weight ramps when the camera-work flags fell (its own end
+        // releases the work).
+        const bool fighterShot = (request & 0x8003u) == 0x8001u && shot.shotMode == 1;
+        if (fighterShot && shot.shotState == 1 && w.memory[1] == 0) w.memory[1] = 1;
+        if (fighterShot && shot.shotState == 4 && w.memory[1] == 1) {
+            w.memory[1] = 2;
+            w.Note(
+                fmt::format("challenger: the drawn round's decision played the stand's fighter shot past its "
+                            "start and handed the view back, in the decision's frame {}",
+                            w.now.stateFrames));
+        }
+        if (w.memory[0] != 0) return;
+        // An orbit shot's request (not the fighter shot's, 0x8001), its work
+        // released: it has run to its end.
         if (request == 0 || (request & 0x8003u) == 0x8001u || (request & 0x8003u) == 0x8003u || shot.shotState != 4 ||
             shot.shotMode != game::camera::kNoShotMode)
             return;
@@ -157,7 +170,8 @@ RoadPlan ArcadeChallengerRoad() {
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateTransition,
                                flow::kSceneStateRoundDecision};
     plan.expect.bouts = 3;
-    plan.expect.notes = {"challenger: the drawn round's decision played the stand's orbit shot"};
+    plan.expect.notes = {"challenger: the drawn round's decision played the stand's orbit shot",
+                         "challenger: the drawn round's decision played the stand's fighter shot past its start"};
     return plan;
 }
 

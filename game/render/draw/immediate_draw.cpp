@@ -201,9 +201,14 @@ void DrawScreenRectAt(float x, float y, float z, float width, float height, uint
 }
 GUEST_ROUTINE_AT(0x821E8688, DrawScreenRectAt);
 
+// The colour packed, the corner (x, y, z, 1.0) in a guest temporary, recorded by RecordScreenRect.
 void DrawScreenRectColour(float x, float y, float z, float width, float height, GuestPtr<Float4> colour,
                           uint32_t mode) {
-    WriteScreenRect(x, y, z, 1.0f, width, height, framework::PackColourFloat4(colour), mode);
+    const uint32_t packed = framework::PackColourFloat4(colour);
+    GuestStackFrame frame(sizeof(Float4));
+    const GuestPtr<Float4> corner = frame.Alloc<Float4>();
+    *corner = Float4{x, y, z, 1.0f};
+    RecordScreenRect(corner, width, height, packed, mode);
 }
 GUEST_ROUTINE_AT(0x821E86D8, DrawScreenRectColour);
 

@@ -208,15 +208,23 @@ GuestAddress NextAfterEndedTask(const TaskNode& task) {
     return next;
 }
 
+// The end commands free the running task with its subtree (FreeTaskNode).
+// A routine of the task that ran another task list leaves that list's last
+// task current; the visited task is the one freed then.
+void EndVisitedTask(GuestAddress node) {
+    if (Scheduler()->current.Address() == node) FreeTaskNode();
+    else FreeTaskTree(node);
+}
+
 // The visit's command phase. Returns whether the command ended the task.
 bool RunCommand(GuestAddress node, TaskNode& task, uint16_t command, int16_t counterLeft, int16_t& counterStored) {
     switch (command) {
         case kTaskCommandEnd:
-            FreeTaskTree(node);
+            EndVisitedTask(node);
             return true;
         case kTaskCommandEndWhenChildless:
             if (task.childCount == 0) {
-                FreeTaskTree(node);
+                EndVisitedTask(node);
                 return true;
             }
             return false;
@@ -226,7 +234,7 @@ bool RunCommand(GuestAddress node, TaskNode& task, uint16_t command, int16_t cou
             return false;
         case kTaskCommandEndAtZero:
             if (counterStored == 0) {
-                FreeTaskTree(node);
+                EndVisitedTask(node);
                 return true;
             }
             return false;

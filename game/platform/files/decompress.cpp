@@ -138,7 +138,8 @@ uint32_t PostWorkerJob(GuestPtr<DecompressWorker> worker, GuestAddress destinati
     worker->posted.context = context;
     worker->posted.job = job;
     worker->busy = 1;
-    if (!worker->awake && xapi::SetEvent(worker->wakeEvent)) worker->awake = 1;
+    // The worker's lock is held throughout; the accessor enters it again.
+    if (!IsWorkerAwake(worker) && xapi::SetEvent(worker->wakeEvent)) worker->awake = 1;
     CriticalSectionLeave(LockOf(worker));
     return 1;
 }
@@ -327,7 +328,7 @@ uint32_t SubmitDecompressJob(GuestPtr<DecompressJob> job, GuestAddress destinati
     // Departure: the console's worker never knew the buffer's size; the job carries it, and larger output fails.
     job->capacity = capacity;
     CriticalSectionEnter(LockOf(job));
-    job->busy = 1;
+    SetJobBusy(job);  // enters the held lock again
     job->failed = 0;
     CriticalSectionLeave(LockOf(job));
     if (PostWorkerJob(worker, destination, job->data, job->source, job->context, job.Address())) return 1;

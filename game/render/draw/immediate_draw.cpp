@@ -192,14 +192,23 @@ void DrawLineTwoColours(GuestPtr<Float4> a, GuestPtr<Float4> b, uint32_t colourA
 }
 GUEST_ROUTINE_AT(0x821E8680, DrawLineTwoColours);
 
+// The corner (x, y, z, 1.0) in a guest temporary, recorded by RecordScreenRect.
 void DrawScreenRectAt(float x, float y, float z, float width, float height, uint32_t colour, uint32_t flag) {
-    WriteScreenRect(x, y, z, 1.0f, width, height, colour, flag);
+    GuestStackFrame frame(sizeof(Float4));
+    const GuestPtr<Float4> corner = frame.Alloc<Float4>();
+    *corner = Float4{x, y, z, 1.0f};
+    RecordScreenRect(corner, width, height, colour, flag);
 }
 GUEST_ROUTINE_AT(0x821E8688, DrawScreenRectAt);
 
+// The colour packed, the corner (x, y, z, 1.0) in a guest temporary, recorded by RecordScreenRect.
 void DrawScreenRectColour(float x, float y, float z, float width, float height, GuestPtr<Float4> colour,
                           uint32_t mode) {
-    WriteScreenRect(x, y, z, 1.0f, width, height, framework::PackColourFloat4(colour), mode);
+    const uint32_t packed = framework::PackColourFloat4(colour);
+    GuestStackFrame frame(sizeof(Float4));
+    const GuestPtr<Float4> corner = frame.Alloc<Float4>();
+    *corner = Float4{x, y, z, 1.0f};
+    RecordScreenRect(corner, width, height, packed, mode);
 }
 GUEST_ROUTINE_AT(0x821E86D8, DrawScreenRectColour);
 
@@ -242,8 +251,12 @@ GUEST_ROUTINE_AT(0x821E8878, DrawWorldSphere);
 void EmptyDrawRoutine() {}
 GUEST_ROUTINE_AT(0x821E8890, EmptyDrawRoutine);
 
+// The point's x, y and z with 1.0 as w in a guest temporary, recorded by RecordScreenRect.
 void DrawScreenRectXY(GuestPtr<Float4> corner, float width, float height, uint32_t colour, uint32_t flag) {
-    WriteScreenRect(corner->x, corner->y, corner->z, 1.0f, width, height, colour, flag);
+    GuestStackFrame frame(sizeof(Float4));
+    const GuestPtr<Float4> at = frame.Alloc<Float4>();
+    *at = Float4{corner->x, corner->y, corner->z, 1.0f};
+    RecordScreenRect(at, width, height, colour, flag);
 }
 GUEST_ROUTINE_AT(0x821E8898, DrawScreenRectXY);
 

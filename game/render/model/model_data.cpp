@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/platform/files/byte_order.h"
 #include "game/platform/files/par_data.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "zuk/log.h"
@@ -41,26 +42,37 @@ struct GuestAccess {
     static uint8_t Byte(GuestAddress a) { return Load8(a); }
     static uint32_t Word(GuestAddress a) { return Load32(a); }
     static void SetByte(GuestAddress a, uint8_t v) { Store8(a, v); }
-    // The platform's in-place swaps, done here inline: a model holds hundreds
-    // of thousands of words and each is reversed exactly as they reverse it.
+    // Single fields and fixed word groups go through the platform's in-place
+    // swaps; runs of values (a model holds hundreds of thousands of words) are
+    // reversed here, each value exactly as those routines reverse it.
     static void Reverse(GuestAddress a, uint32_t width, uint32_t count) {
         uint8_t* p = HostPtr(a);
         for (uint32_t i = 0; i < count; ++i, p += width) std::reverse(p, p + width);
     }
-    static void Swap16(GuestAddress a) { Reverse(a, 2, 1); }
-    static void Swap32(GuestAddress a) {
-        uint8_t* p = HostPtr(a);
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        v = __builtin_bswap32(v);
-        std::memcpy(p, &v, 4);
-    }
-    static void Swap64(GuestAddress a) { Reverse(a, 8, 1); }
-    // `count` values of `width` bytes (2, 4 or 8) in a row. A run that lies in
-    // one stretch of the host view is swapped through one host pointer, in a
+    static void Swap16(GuestAddress a) { platform::ByteSwap16InPlace(a); }
+    static void Swap32(GuestAddress a) { platform::ByteSwap32InPlace(a); }
+    static void Swap64(GuestAddress a) { platform::ByteSwap64InPlace(a); }
+    // `count` values of `width` bytes (2, 4 or 8) in a row. One value is one
+    // field, swapped by its width's routine. A longer run that lies in one
+    // stretch of the host view is swapped through one host pointer, in a
     // loop the compiler vectorises; one that crosses the shifted range goes
     // value by value.
     static void SwapValues(GuestAddress a, uint32_t width, uint64_t count) {
+        if (count == 1) {
+            switch (width) {
+                case 2:
+                    Swap16(a);
+                    return;
+                case 4:
+                    Swap32(a);
+                    return;
+                case 8:
+                    Swap64(a);
+                    return;
+                default:
+                    return;
+            }
+        }
         const uint64_t end = uint64_t{a} + width * count;
         if (end > 0x100000000ull || (a < kShiftedRange && end > kShiftedRange)) {
             for (uint64_t i = 0; i < count; ++i) Reverse(static_cast<GuestAddress>(a + width * i), width, 1);
@@ -81,10 +93,10 @@ struct GuestAccess {
                 break;
         }
     }
-    static void Swap2Words(GuestAddress a) { Reverse(a, 4, 2); }
-    static void Swap3Words(GuestAddress a) { Reverse(a, 4, 3); }
-    static void Swap4Words(GuestAddress a) { Reverse(a, 4, 4); }
-    static void Swap16Words(GuestAddress a) { Reverse(a, 4, 16); }
+    static void Swap2Words(GuestAddress a) { platform::ByteSwap2WordsInPlace(a); }
+    static void Swap3Words(GuestAddress a) { platform::ByteSwap3WordsInPlace(a); }
+    static void Swap4Words(GuestAddress a) { platform::ByteSwap4WordsInPlace(a); }
+    static void Swap16Words(GuestAddress a) { platform::ByteSwap16WordsInPlace(a); }
 };
 
 class CheckedAccess {

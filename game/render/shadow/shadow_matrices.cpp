@@ -59,12 +59,19 @@ struct Box {
         lo = {a, a, a, 0.0f};
         hi = {b, b, b, 0.0f};
     }
-    // Vec3Min(p, min) then Vec3Max(p, max).
+    // min = Vec3Min(p, min), then max = Vec3Max(p, max), on guest temporaries.
     void Add(const Vec4& p) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = p[k] < lo[k] ? p[k] : lo[k];
-            hi[k] = p[k] > hi[k] ? p[k] : hi[k];
-        }
+        GuestStackFrame frame(3 * sizeof(Float4));
+        const Vec3Ptr point(frame.Take(sizeof(Float4), 16));
+        const Vec3Ptr min(frame.Take(sizeof(Float4), 16));
+        const Vec3Ptr max(frame.Take(sizeof(Float4), 16));
+        Store3(point.Address(), p);
+        Store3(min.Address(), lo);
+        Store3(max.Address(), hi);
+        Vec3Min(min, point, min);
+        Vec3Max(max, point, max);
+        lo = Load3(min.Address());
+        hi = Load3(max.Address());
     }
 };
 
@@ -245,8 +252,19 @@ Vec4 AverageDirection(const Vec4& eye, PointView points) {
 
 namespace {
 
+// The left-handed view from `from` looking along `direction`, built by
+// BuildLookAtLH on guest temporaries.
 Mat44 LookAlong(const Vec4& from, const Vec4& direction, const Vec4& up) {
-    return LookAt(from, Add3(from, direction), up, false);
+    GuestStackFrame frame(sizeof(Matrix44) + 3 * sizeof(Float4));
+    const GuestPtr<Matrix44> out(frame.Take(sizeof(Matrix44), 16));
+    const Vec3Ptr eye(frame.Take(sizeof(Float4), 16));
+    const Vec3Ptr target(frame.Take(sizeof(Float4), 16));
+    const Vec3Ptr upward(frame.Take(sizeof(Float4), 16));
+    Store3(eye.Address(), from);
+    Store3(target.Address(), Add3(from, direction));
+    Store3(upward.Address(), up);
+    BuildLookAtLH(out, eye, target, upward);
+    return Load(*out);
 }
 
 }  // namespace

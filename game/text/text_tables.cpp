@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "game/doors/flow.h"
 #include "game/records/game_state.h"
 #include "zuk/log.h"
 
@@ -286,7 +287,7 @@ void InstallMainTextTables(GuestAddress block, uint32_t size) {
             StoreTable(row, kKinds[i], 0, 0);
             continue;
         }
-        uint32_t offset = LoadLE32(block + wordAt);
+        uint32_t offset = flow::GetLittleEndianTableEntry(block, static_cast<int32_t>(i)) - block;
         if (offset >= size) {
             ZUK_LOG_WARN("io", "main text file at {:08X} ({} bytes): entry {} at {} lies outside it", block, size, i,
                          offset);

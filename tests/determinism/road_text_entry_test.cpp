@@ -146,4 +146,36 @@ TEST_F(TextEntryRoad, TwoFillsHashAlikeEveryFrame) {
     for (uint32_t i = 0; i < a.noteCount; ++i) EXPECT_STREQ(a.notes[i], b.notes[i]);
 }
 
+class TextEntryDefaultRoad : public RoadSuite<RoadSeen, RunRoad> {
+protected:
+    static void SetUpTestSuite() { Run("text-entry-default"); }
+};
+
+// The entry ended with nothing typed: no refusal, the screen gives the
+// entry its default name (the buffer cleared and refilled) before it asks,
+// the answer keeps it, and the hub goes on to the map mode as after a
+// typed name.
+TEST_F(TextEntryDefaultRoad, TheEmptyEntryIsGivenTheDefaultNameAndKept) {
+    const RoadSeen& a = A();
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    EXPECT_EQ(NoteFrame(a, "text entry: the blocked word is refused"), 0u);
+    const uint32_t offered = NoteFrame(a, "text entry: the empty name is given the screen's default name");
+    ASSERT_NE(offered, 0u);
+    EXPECT_GT(offered, NoteFrame(a, "text entry: the keyboard takes the name"));
+    EXPECT_GE(NoteFrame(a, "text entry: the name is asked to be kept"), offered);
+    EXPECT_GT(NoteFrame(a, "text entry: the name is kept"), offered);
+    EXPECT_EQ(a.gameMode, flow::kGameModeMap);
+    EXPECT_EQ(a.boutCount, 0u);
+}
+
+TEST_F(TextEntryDefaultRoad, TwoFillsHashAlikeEveryFrame) {
+    const RoadSeen& a = (*runs_)[0];
+    const RoadSeen& b = (*runs_)[1];
+    ExpectTheFillsAgree(a, b, {.modes = true});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(a.noteCount, b.noteCount);
+    for (uint32_t i = 0; i < a.noteCount; ++i) EXPECT_STREQ(a.notes[i], b.notes[i]);
+}
+
 }  // namespace text_entry_road_testing

@@ -7,14 +7,15 @@
 #include "game/fight/skeleton/pose_native.h"
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
+#include "game/framework/math/math_quat.h"
 #include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "guest/machine.h"
 
 namespace game::fight {
 
 using framework::native::Fmadd;
 using framework::native::Vec4;
-using pose::AxisAngle;
 using pose::Rotate;
 
 namespace {
@@ -472,12 +473,34 @@ int ValueCount(uint32_t type) {
     }
 }
 
-// The rotation of one row's (angle, azimuth, elevation) triple.
-Vec4 RowRotation(float angle, float azimuth, float elevation, float step) {
-    float sa, ca, sb, cb;
-    framework::native::AngleSinCos(azimuth * step, sa, ca);
-    framework::native::AngleSinCos(elevation * step, sb, cb);
-    return AxisAngle({ca * cb, sb, -sa * cb, 1.0f}, angle * step);
+// The walk's guest temporaries: an axis and the quaternion the math routines
+// build from it.
+struct WalkScratch {
+    GuestPtr<Float4> axis;
+    GuestPtr<framework::Quaternion> q;
+};
+
+WalkScratch ScratchAt(GuestAddress at) {
+    return {GuestPtr<Float4>(at), GuestPtr<framework::Quaternion>(at + sizeof(Float4))};
+}
+constexpr uint32_t kWalkScratchBytes = sizeof(Float4) + sizeof(framework::Quaternion);
+
+// The turn by `angle` about the unit axis in the scratch.
+Vec4 TurnAbout(const WalkScratch& s, float angle) {
+    framework::QuatFromUnitAxisAngle(s.q, angle, s.axis);
+    return framework::native::Load(*s.q);
+}
+
+Vec4 TurnAbout(const WalkScratch& s, const Vec4& axis, float angle) {
+    framework::native::Store(*s.axis, axis);
+    return TurnAbout(s, angle);
+}
+
+// The rotation of one row's (angle, azimuth, elevation) triple: the turn about
+// the direction the azimuth and elevation give.
+Vec4 RowRotation(const WalkScratch& s, float angle, float azimuth, float elevation, float step) {
+    framework::DirectionFromAnglesZY(s.axis, azimuth * step, elevation * step);
+    return TurnAbout(s, angle * step);
 }
 
 Vec4 LerpRows(const int16_t* a, const int16_t* b, float t, float w) {
@@ -499,6 +522,7 @@ struct Walk {
     GuestAddress header;
     uint32_t flags;
     float headingA, headingB, t;
+    GuestAddress scratch = 0;  // kWalkScratchBytes of guest temporaries for a walk that writes
 };
 
 // The channel walk. With `dry` set it only checks that every value the walk
@@ -528,6 +552,7 @@ bool RunWalk(const Walk& w, Xform* nodes, SampleFields* fields, uint64_t& writte
                 if (type == ChannelStepBack) stepBack = true;
                 if (type == ChannelLeadTranslation || type == ChannelArmA || type == ChannelArmB) hold = true;
                 if constexpr (!dry) {
+                    const WalkScratch scratch = ScratchAt(w.scratch);
                     const int16_t* a = w.rowA + pos;
                     const int16_t* b = w.rowB + pos;
                     const uint64_t bit = 1ull << n;
@@ -535,8 +560,8 @@ bool RunWalk(const Walk& w, Xform* nodes, SampleFields* fields, uint64_t& writte
                     switch (type) {
                         case ChannelRotation:
                         case ChannelRotationOnly: {
-                            Vec4 qa = RowRotation(a[0], a[1], a[2], c.angleStep);
-                            Vec4 qb = RowRotation(b[0], b[1], b[2], c.angleStep);
+                            Vec4 qa = RowRotation(scratch, a[0], a[1], a[2], c.angleStep);
+                            Vec4 qb = RowRotation(scratch, b[0], b[1], b[2], c.angleStep);
                             node.q = pose::Slerp(qa, qb, w.t);
                             if (fields) fields->q |= bit;
                             if (type == ChannelRotation) {
@@ -552,7 +577,7 @@ bool RunWalk(const Walk& w, Xform* nodes, SampleFields* fields, uint64_t& writte
                             if (s0 - s1 >= 32768) s1 += 65536;
                             while (s0 - s1 < -32768) s1 -= 65536;
                             float angle = Fmadd(w.t, static_cast<float>(s1), (1.0f - w.t) * static_cast<float>(s0));
-                            node.q = AxisAngle({0.0f, 0.0f, 1.0f, 0.0f}, angle * c.angleStep);
+                            node.q = TurnAbout(scratch, {0.0f, 0.0f, 1.0f, 0.0f}, angle * c.angleStep);
                             node.t = framework::native::Load(*GuestPtr<Float4>(w.defaults + 16 * d));
                             if (fields) fields->q |= bit, fields->t |= bit;
                             written |= bit;
@@ -586,8 +611,8 @@ bool RunWalk(const Walk& w, Xform* nodes, SampleFields* fields, uint64_t& writte
                             const uint16_t field = Load16(w.header + 16);
                             const float hdr = static_cast<float>((field >> 12) * 4096) * c.angleStep;
                             const Vec4 up{0.0f, 1.0f, 0.0f, 0.0f};
-                            Vec4 qT = AxisAngle(up, w.headingB + hdr);
-                            node.q = AxisAngle(up, w.headingA + hdr);
+                            Vec4 qT = TurnAbout(scratch, up, w.headingB + hdr);
+                            node.q = TurnAbout(scratch, w.headingA + hdr);
                             Vec4 v = LerpRows(a, b, w.t, 1.0f);
                             v = {v.x * s, v.y * s, v.z * s, v.w};
                             node.t = Rotate(qT, v);
@@ -682,6 +707,8 @@ uint64_t SampleMotionNative(GuestAddress reference, Xform* nodes, GuestAddress d
         if (next)
             for (int i = 0; i < view.values; ++i) outB[i] = rowB[i];
     }
+    GuestStackFrame locals(kWalkScratchBytes);
+    walk.scratch = locals.Take(kWalkScratchBytes, 16);
     RunWalk<false>(walk, nodes, fieldsWritten, written);
     return written;
 }
@@ -736,6 +763,8 @@ uint64_t ApplyMotionChannels(GuestPtr<MotionReference> reference, GuestPtr<be<in
     SampleFields fields;
     uint64_t written = 0;
     if (!RunWalk<true>(walk, host, nullptr, written)) return 0;
+    GuestStackFrame locals(kWalkScratchBytes);
+    walk.scratch = locals.Take(kWalkScratchBytes, 16);
     RunWalk<false>(walk, host, &fields, written);
     StoreFields(nodes, host, fields);
     return written;

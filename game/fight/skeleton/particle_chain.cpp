@@ -307,10 +307,11 @@ void OrientParticleBone(GuestPtr<ChainParticle> particle, GuestPtr<Matrix44> bon
         if (heading < p.headingMin) heading = p.headingMin, clamped = true;
         else if (heading > p.headingMax) heading = p.headingMax, clamped = true;
         if (clamped) {
-            float se, ce, sh, ch;
-            native::AngleSinCos(elevation, se, ce);
-            native::AngleSinCos(heading, sh, ch);
-            at = native::TransformPoint(f, Vec4{ce * ch, ce * sh, -se, 1.0f});
+            // A point at distance 1 from the anchor in the clamped direction.
+            GuestStackFrame frame(sizeof(Float4));
+            const GuestPtr<Float4> direction(frame.Take(sizeof(Float4), 16));
+            framework::DirectionFromAnglesYZ(direction, elevation, heading);
+            at = native::TransformPoint(f, native::Load(*direction));
         }
     }
     native::Store(p.position, at);

@@ -170,9 +170,10 @@ void PlantFighterFeet(GuestPtr<FighterRecord> fighter) {
     static constexpr int kToeBone[2] = {18, 22};
     float d[2];
     for (int c = 0; c < 2; ++c) {
-        const Matrix44& m = Bone(fighter, kFootBone[c]);
-        const float dx = m.m[3][0] - f.footLast[c].x, dz = m.m[3][2] - f.footLast[c].z;
-        d[c] = std::sqrt(Fmadd(dz, dz, dx * dx));
+        // The foot bone's translation row against where the last pass left it.
+        const GuestPtr<Float4> foot(FighterBone(fighter, kFootBone[c]).Address() + 48);  // row 3
+        const GuestPtr<Float4> last(fighter.Address() + offsetof(FighterRecord, footLast) + sizeof(Float4) * c);
+        d[c] = framework::Vec3DistanceXZ(foot, last);
     }
     const int planted = d[0] > d[1] ? 1 : 0;  // the first foot also when they are unordered
     GuestStackFrame frame(16);

@@ -2,6 +2,7 @@
 
 #include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
+#include "game/platform/files/byte_order.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
@@ -98,7 +99,11 @@ GuestAddress Refuse(const char* what, GuestAddress record, int32_t size) {
 
 }  // namespace
 
-void SwapShortTriple(GuestAddress address) { RecordFields(address, 6).Swap16({0, 2, 4}); }
+void SwapShortTriple(GuestAddress address) {
+    platform::ByteSwap16InPlace(address);
+    platform::ByteSwap16InPlace(address + 2);
+    platform::ByteSwap16InPlace(address + 4);
+}
 GUEST_ROUTINE_AT(0x821C0788, SwapShortTriple);
 
 namespace {
@@ -125,7 +130,7 @@ template <class Swap>
 
 void SwapActionRecord(GuestAddress record) {
     RecordFields r(record, kActionSize);
-    r.Swap<uint64_t>(0);
+    platform::ByteSwap64InPlace(record);  // the part mask
     for (uint32_t o = 8; o < 50; o += 6) SwapShortTriple(record + o);
     for (uint32_t o = 50; o < 92; o += 2) r.Swap<uint16_t>(o);
 }
@@ -138,8 +143,8 @@ void SwapMotionEntryHead(GuestAddress entry) {
     SwapTrackEntry(entry);
     SwapTrackEntry(entry + 16);
     RecordFields r(entry, 60);
-    r.Swap<uint64_t>(32);
-    r.Swap<uint64_t>(40);
+    platform::ByteSwap64InPlace(entry + 32);  // the byte variables' set and clear masks
+    platform::ByteSwap64InPlace(entry + 40);
     r.Swap32({48, 52, 56});
 }
 GUEST_ROUTINE_AT(0x821C0BD0, SwapMotionEntryHead);

@@ -12,6 +12,7 @@
 #include "game/framework/math/math_angle.h"
 #include "game/framework/math/math_native.h"
 #include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/records/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -29,6 +30,15 @@ constexpr GuestAddress kStanceBraced = image::kAt82004318;
 constexpr GuestAddress kFloat1Rate = image::kMinusOne;
 
 float LengthXZ(float x, float z) { return std::sqrt(framework::native::Fmadd(z, z, x * x)); }
+
+// A fighter's body position and root delta as the vectors the math routines read
+// in place (their w lanes are other fields, which the XZ measures ignore).
+GuestPtr<Float4> BodyPosition(GuestPtr<FighterRecord> f) {
+    return GuestPtr<Float4>(f.Address() + offsetof(FighterRecord, bodyX));
+}
+GuestPtr<Float4> RootDelta(GuestPtr<FighterRecord> f) {
+    return GuestPtr<Float4>(f.Address() + offsetof(FighterRecord, rootDelta));
+}
 
 }  // namespace
 
@@ -71,14 +81,14 @@ GUEST_ROUTINE_AT(0x821C7300, UpdateFighterRootDelta);
 void LimitPairSeparation(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
     FighterRecord& o = *f.opponent;
-    const float dist = LengthXZ(f.bodyX - o.bodyX, f.bodyZ - o.bodyZ);
+    const float dist = framework::Vec3DistanceXZ(BodyPosition(fighter), BodyPosition(f.opponent));
     float limit = LoadFloat(kPairDistanceLimit);
     if (flow::IsCharacter19Active() != 0 && flow::GetGameState()->sceneState == flow::kSceneStateFight)
         limit = LoadFloat(kCharacter19PairLimit);
     if (f.byteVariables[50] != 0 || o.byteVariables[50] != 0 || !(dist > limit)) return;
     const float least = LoadFloat(kLeastRootMotion);
-    float a = LengthXZ(f.rootDelta[0], f.rootDelta[2]);
-    float b = LengthXZ(o.rootDelta[0], o.rootDelta[2]);
+    float a = framework::Vec3LengthXZ(RootDelta(fighter));
+    float b = framework::Vec3LengthXZ(RootDelta(f.opponent));
     if (a < least) a = least;
     if (b < least) b = least;
     // Departure: with a least root-motion length of 0.0 two fighters that

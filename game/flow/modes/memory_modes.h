@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/doors/flow.h"
 #include "game/framework/arena.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"
@@ -58,9 +59,9 @@ GuestPtr<framework::NamedArena> SetupModeMemoryLayout(int32_t mode);  // guest 0
 // Reserves the bytes a loaded block announces (`header` +8 the count or
 // status, +12 the size); 1 when they fit.
 uint32_t ArenaConsumeForHeader(GuestPtr<framework::NamedArena> arena, GuestAddress header);  // guest 0x821B0660
-GuestAddress GetLittleEndianTableEntry(GuestAddress block, int32_t index);                   // guest 0x821B06B8
-void UpdateArchiveLoadTask(GuestPtr<framework::TaskNode> node);                              // guest 0x821B0738
-void InitModeMemory();                                                                       // guest 0x821B0858
+// GetLittleEndianTableEntry: in the flow door (game/doors/flow.h), which the text set-up calls it through.
+void UpdateArchiveLoadTask(GuestPtr<framework::TaskNode> node);  // guest 0x821B0738
+void InitModeMemory();                                           // guest 0x821B0858
 void StartArchiveLoadTask(int32_t selector, int32_t group, int32_t number, uint32_t argument4,
                           GuestPtr<framework::NamedArena> arena, GuestAddress request, GuestAddress completion,
                           GuestAddress gate, GuestAddress done, GuestAddress destinationOut,

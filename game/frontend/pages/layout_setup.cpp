@@ -10,9 +10,11 @@
 #include "game/frontend/pages/layout_setup.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "zuk/log.h"
 
 namespace game::frontend {
@@ -98,8 +100,11 @@ const char* CheckLayout(const LayoutShape& shape, GuestAddress file, uint32_t si
 
 enum : uint8_t { kDoneA = 1, kDoneB = 2, kDoneBoth = 4 };
 
-// Converts a checked file; every cell and option field once.
-void ConvertLayout(const LayoutShape& shape, GuestAddress file, const CheckedLayout& layout) {
+// Converts a checked file; every cell and option field once. A map's record,
+// bound to the file already, counts each grid entry's lists through the map
+// counting routines, which read the group from the record.
+void ConvertLayout(const LayoutShape& shape, GuestAddress file, const CheckedLayout& layout,
+                   GuestPtr<MapPageRecord> map) {
     LayoutSwap32(file + offsetof(LayoutFileHeader, word04));
     LayoutSwap16(file + offsetof(LayoutFileHeader, half0A));
     LayoutSwap32(file + offsetof(LayoutFileHeader, word10));
@@ -123,8 +128,18 @@ void ConvertLayout(const LayoutShape& shape, GuestAddress file, const CheckedLay
             for (uint32_t h = 0; h < shape.cellHalfCount; ++h) LayoutSwap16(c + shape.cellHalves[h]);
         }
         if (first < 0) continue;
-        const int32_t countA = RunLength(options, layout.optionCount, first, offsetof(LayoutOption, itemA));
-        const int32_t countB = RunLength(options, layout.optionCount, first, offsetof(LayoutOption, itemB));
+        int32_t countA, countB;
+        if (map) {
+            constexpr uint32_t kGroupEntries = kMapGridEntries / 10, kColumns = 6;
+            map->group = static_cast<int32_t>(i / kGroupEntries);
+            const int32_t row = static_cast<int32_t>(i % kGroupEntries / kColumns);
+            const int32_t column = static_cast<int32_t>(i % kColumns);
+            countA = PageOptionCountA(map, row, column);
+            countB = PageOptionCountB(map, row, column);
+        } else {
+            countA = RunLength(options, layout.optionCount, first, offsetof(LayoutOption, itemA));
+            countB = RunLength(options, layout.optionCount, first, offsetof(LayoutOption, itemB));
+        }
         const int32_t longer = std::max(countA, countB);
         for (int32_t k = 0; k < longer; ++k) {
             const uint32_t index = static_cast<uint32_t>(first + k);
@@ -163,12 +178,13 @@ uint32_t SetUpLayout(const LayoutShape& shape, GuestPtr<Record> record, GuestAdd
         ZUK_LOG_WARN("io", "{} layout file at {:08X} ({} bytes) refused: {}", shape.name, file, size, reason);
         return 0;
     }
-    ConvertLayout(shape, file, layout);
     record->file = file;
     record->cells = file + layout.cellOffset;
     record->options = file + layout.optionOffset;
     record->cellCount = layout.cellCount;
     record->optionCount = layout.optionCount;
+    if constexpr (std::is_same_v<Record, MapPageRecord>) ConvertLayout(shape, file, layout, record);
+    else ConvertLayout(shape, file, layout, GuestPtr<MapPageRecord>());
     return 1;
 }
 

@@ -75,7 +75,7 @@ constexpr size_t kRest = 2;    // frames to wait before the next press
 constexpr size_t kStep = 3;    // the typing steps done
 constexpr size_t kButton = 4;  // the button of the current press
 constexpr int32_t kNotedOpen = 1, kNotedTyping = 2, kNotedQuestion = 4, kNotedFinished = 8, kNotedName = 16,
-                  kNotedRefused = 32;
+                  kNotedRefused = 32, kNotedOffered = 64;
 
 // A press held two frames, then six frames without one.
 constexpr int32_t kPressFrames = 2, kRestFrames = 6;
@@ -170,11 +170,16 @@ uint16_t StepTowards(int32_t at, int32_t key) {
 // the next step's key or a confirm on it (or the pad's own edit), then the
 // End key; on the refusal notice a confirm; on the question, a step to its
 // second choice and a confirm.
-uint16_t EntryPress(RoadWatch& w, GuestPtr<frontend::EntryScreenWork> screen) {
+// With `leaveEmpty` side 1 types nothing: it walks to the End key at once.
+uint16_t EntryPress(RoadWatch& w, GuestPtr<frontend::EntryScreenWork> screen, bool leaveEmpty) {
     const uint32_t state = screen->state;
     if (state == 3) {
         const GuestPtr<frontend::TextEntry> entry = Entry();
         if (!entry || entry->state != 3u || float(entry->pressTimer) > 0.0f) return 0;
+        if (leaveEmpty) {
+            const uint16_t step = StepTowards(entry->cursor, frontend::kKeyEnd);
+            return step != 0 ? step : kButtonA;
+        }
         // A step shows in the text's length: once it is there, the next step is due.
         int32_t& done = w.memory[kStep];
         // The End key's step is done once the screen has refused the text.
@@ -210,7 +215,7 @@ uint16_t EntryPress(RoadWatch& w, GuestPtr<frontend::EntryScreenWork> screen) {
     return 0;
 }
 
-void WatchTextEntry(RoadWatch& w) {
+void WatchTextEntry(RoadWatch& w, bool leaveEmpty) {
     int32_t& noted = w.memory[kNoted];
     auto once = [&](int32_t bit, bool now, const std::string& what) {
         if ((noted & bit) != 0 || !now) return;
@@ -223,6 +228,12 @@ void WatchTextEntry(RoadWatch& w) {
         once(kNotedOpen, state >= 2, "the keyboard's textures are loaded and it opens");
         once(kNotedTyping, state == 3, "the keyboard takes the name");
         once(kNotedRefused, state == 4, "the blocked word is refused with the notice");
+        if (leaveEmpty && state == 5 && (noted & kNotedQuestion) == 0) {
+            const GuestPtr<frontend::TextEntry> entry = Entry();
+            once(kNotedOffered, true,
+                 fmt::format("the empty name is given the screen's default name ({} characters)",
+                             entry ? int32_t(entry->length) : -1));
+        }
         once(kNotedQuestion, state == 5, "the name is asked to be kept");
         once(kNotedFinished, state == 6, "the name is kept and the keyboard closes");
     }
@@ -231,8 +242,11 @@ void WatchTextEntry(RoadWatch& w) {
     if ((noted & kNotedFinished) != 0 && !screen) {
         const GuestPtr<frontend::FrontEndSettingsBlock> profile(frontend::kSettingsBlockAddress);
         const std::string_view name(profile->name, strnlen(profile->name, sizeof(profile->name)));
-        once(kNotedName, name == kTypedName,
-             fmt::format("the profile's name holds the {} characters typed", kTypedName.size()));
+        if (leaveEmpty)
+            once(kNotedName, true, fmt::format("the profile's name holds the {} characters offered", name.size()));
+        else
+            once(kNotedName, name == kTypedName,
+                 fmt::format("the profile's name holds the {} characters typed", kTypedName.size()));
     }
 
     // Side 1's presses: held a few frames, then a rest.
@@ -249,7 +263,7 @@ void WatchTextEntry(RoadWatch& w) {
         return;
     }
     uint16_t press = 0;
-    if (screen) press = EntryPress(w, screen);
+    if (screen) press = EntryPress(w, screen, leaveEmpty);
     else if (w.now.mode == flow::kFlowModeFrontEndEntry && (noted & kNotedOpen) == 0) press = HubPress();
     if (press == 0) return;
     w.memory[kButton] = press;
@@ -267,7 +281,7 @@ RoadPlan TextEntryRoad() {
     plan.gameMode = 0;
     plan.screens = {{flow::kFlowModeTitle, {kBack}}};
     plan.match = MatchPads::kPeoplesSides;
-    plan.watch = WatchTextEntry;
+    plan.watch = [](RoadWatch& w) { WatchTextEntry(w, false); };
     plan.stop = [](const RoadResult& road, const RoadFrame& now) {
         return now.mode == flow::kFlowModeSystemHub && now.inMode == 0 && Noted(road, "text entry: the name is kept");
     };
@@ -284,8 +298,32 @@ RoadPlan TextEntryRoad() {
     return plan;
 }
 
+// The same way to the keyboard, where side 1 ends the entry with nothing
+// typed: the screen answers the empty name with its default name, asks
+// whether to keep it, and keeps it on the second choice.
+RoadPlan TextEntryDefaultRoad() {
+    RoadPlan plan = TextEntryRoad();
+    plan.name = "text-entry-default";
+    plan.about =
+        "from the title into the hub's extras and the name entry: the keyboard ended with nothing typed, the default "
+        "name offered and kept; then the map mode's system hub on the profile";
+    plan.watch = [](RoadWatch& w) { WatchTextEntry(w, true); };
+    plan.stopLine = "mode 24 starts after the offered name was kept";
+    plan.stopGoal = "mode 24 after the name entry left empty";
+    plan.expect.notes = {"text entry: the keyboard's textures are loaded",
+                         "text entry: the keyboard takes the name",
+                         "text entry: the empty name is given the screen's default name",
+                         "text entry: the name is asked to be kept",
+                         "text entry: the name is kept",
+                         "text entry: the profile's name holds"};
+    return plan;
+}
+
 }  // namespace
 
-void AddRoads_text_entry(RoadList& roads) { roads.Add(TextEntryRoad()); }
+void AddRoads_text_entry(RoadList& roads) {
+    roads.Add(TextEntryRoad());
+    roads.Add(TextEntryDefaultRoad());
+}
 
 }  // namespace matchrun

@@ -15,6 +15,7 @@
 
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_modes.h"
 #include "game/records/layout_records.h"
 #include "programs/matchrun/road_run.h"
@@ -34,6 +35,7 @@ struct RoadSeen : RunSeen<5'400>, BoutsSeen<4>, NotesSeen<64, 160> {
     uint8_t borrowCellMark = 0;
     uint32_t menuState = 0, result = 0;
     int32_t gridRow = -1, gridColumn = -1;
+    int32_t unlockStatus = 0;  // the status of the slot the fight's win unlocks
 };
 
 RoadSeen RunRoad(const char* name, int fill) {
@@ -48,6 +50,7 @@ RoadSeen RunRoad(const char* name, int fill) {
     s.result = state.result;
     s.gridRow = state.gridRow;
     s.gridColumn = state.gridColumn;
+    s.unlockStatus = game::progress::GetSlotStatus(fixture::kGridBorrowUnlockSlot, 0);
     return s;
 }
 
@@ -63,12 +66,12 @@ TEST_F(MapGridBorrowedRoad, TheOpenedCellsFightIsAgainstTheBorrowingCharacterAsT
     const RoadSeen& a = A();
     ASSERT_TRUE(a.ran);
     EXPECT_TRUE(a.reachedEnd) << a.failure;
-    EXPECT_TRUE(NotedInOrder(a, {"grid: back on the grid page after the price choice's fight (result 4",
-                                 "grid: cursor at row 1, column 1 of group 1",
-                                 "grid: the cursor is on the borrowing character's fight",
-                                 "grid: the fight starts from the grid (source 1, cell row 1, column 1)",
-                                 "grid: the borrowing character 19 fights as character 3",
-                                 "grid: back on the grid page after the borrowing character's fight (result 4"}));
+    EXPECT_TRUE(NotedInOrder(
+        a, {"grid: back on the grid page after the price choice's fight (result 4",
+            "grid: cursor at row 1, column 1 of group 1", "grid: the cursor is on the borrowing character's fight",
+            "grid: the fight starts from the grid (source 1, cell row 1, column 1)",
+            "grid: the borrowing character 19 fights as character 3",
+            "grid: back on the grid page after the borrowing character's fight (result 4"}));
     ASSERT_EQ(a.boutCount, 3u);
     const auto& fight = a.bouts[2];
     EXPECT_EQ(fight.characters[0], fixture::kGridOwnCharacter);
@@ -79,8 +82,9 @@ TEST_F(MapGridBorrowedRoad, TheOpenedCellsFightIsAgainstTheBorrowingCharacterAsT
 
 // The pick keeps the resolved character in the page's first layout slot and
 // the named entry in its first progress slot (the slot texts' source); the
-// won visit of a cell that is not bookable counts it (result 4) and marks it
-// visited, and the flow is back on the grid page at the cell.
+// won visit of a cell that is not bookable counts it (result 4), marks it
+// visited and unlocks the cell's status slot (an item's, which the unlock
+// scene announced), and the flow is back on the grid page at the cell.
 TEST_F(MapGridBorrowedRoad, ThePageKeepsThePicksAndTheVisitIsCounted) {
     const RoadSeen& a = A();
     EXPECT_EQ(a.layoutSlot, fixture::kGridBorrowedCharacter);
@@ -90,6 +94,7 @@ TEST_F(MapGridBorrowedRoad, ThePageKeepsThePicksAndTheVisitIsCounted) {
     EXPECT_EQ(a.result, 4u);
     EXPECT_EQ(a.gridRow, fixture::kGridBorrowFightRow);
     EXPECT_EQ(a.gridColumn, fixture::kGridBorrowFightColumn);
+    EXPECT_NE(a.unlockStatus, 0);
 }
 
 TEST_F(MapGridBorrowedRoad, TwoFillsHashAlikeEveryFrame) {

@@ -1,6 +1,7 @@
 // The map's grid in the fixture game: the grid page's picture (front-end
 // file 248) and the points bands the grid result counts a fight's points
 // against (the grid's layouts are in grid_files.h).
+#include <cstddef>
 #include <string>
 
 #include "game/flow/modes/front_modes.h"
@@ -8,6 +9,7 @@
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/grid_files.h"
@@ -67,6 +69,15 @@ void AddGridFiles(FixtureGame& game) {
               " (the borrowing character), named \"THE STAND-IN\", its second text \"WEARS ANOTHER'S STYLE\"; row " +
               std::to_string(kGridBorrowFightRow) + ", column " + std::to_string(kGridBorrowFightColumn) +
               " of the grid (opened by a won visit of the price choice's fight) is a fight (not bookable) against it");
+
+    // The status slot that fight's win unlocks: an item's entry.
+    using ::game::progress::UnlockEntry;
+    const uint32_t unlock =
+        ::game::progress::kUnlockEntryTableAddress + sizeof(UnlockEntry) * static_cast<uint32_t>(kGridBorrowUnlockSlot);
+    game.Put16(unlock + offsetof(UnlockEntry, kind), static_cast<uint16_t>(kGridBorrowUnlockKind));
+    game.Note("image: unlock slot " + std::to_string(kGridBorrowUnlockSlot) + "'s entry: kind " +
+              std::to_string(kGridBorrowUnlockKind) + " (an item), which the fight against named entry " +
+              std::to_string(kGridNamedEntry) + " unlocks");
 }
 
 }  // namespace fixture

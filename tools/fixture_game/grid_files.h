@@ -38,6 +38,10 @@ inline constexpr uint8_t kNamedEntryPick = 0x51;  // a line-up member's code: th
 inline constexpr uint8_t kGridNamedEntry = 73;
 inline constexpr uint8_t kGridBorrowingCharacter = 19;
 inline constexpr uint8_t kGridBorrowedCharacter = 3;
+// Its won visit unlocks status slot 87, whose entry is an item's (kind 8):
+// the unlock scene's announcement shows it with the item pop-up.
+inline constexpr int32_t kGridBorrowUnlockSlot = 87;
+inline constexpr int32_t kGridBorrowUnlockKind = 8;
 // A grid fight: the boxer against the kicker in rounds of 10 seconds, worth
 // 1,200 points and 500 in currency when won.
 inline constexpr uint8_t kGridOwnCharacter = 3;

@@ -197,6 +197,7 @@ inline layout_test::LayoutPlan GridMapPage() {
     // named entry 73, the borrowing character.
     layout_test::CellPlan borrow = GridCell(3, 0, kGridFightPoints, kGridFightFunds);
     borrow.words[1] = FloatBits(kFastDrainPerFrame);
+    borrow.halves[2] = static_cast<uint16_t>(kGridBorrowUnlockSlot);  // +16 the status slot its win unlocks
     map.cellGrid[map.MapIndex(kGridGroup, kGridBorrowFightRow, kGridBorrowFightColumn)] =
         static_cast<int16_t>(map.cells.size());
     map.cells.push_back(borrow);

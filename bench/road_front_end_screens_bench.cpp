@@ -2,9 +2,10 @@
 // NAME` runs them (road_screens.h): the hub's two galleries (the picture
 // grid, the item list) as their roads browse them, the map's menu flow (mode
 // 28) on the map road, its category switch on the map-switch road and the
-// lessons inside the map-grid-lost road's lost fight, the selection's
-// overlay page on the selection-overlay road, and the leaderboard browser's
-// boards on the start-menu-online road. Each frame's step is timed on
+// lessons inside the map-grid-lost road's lost fight, the unlock scene's
+// item pop-up on the map-grid-borrowed road, the selection's overlay page
+// on the selection-overlay road, and the leaderboard browser's boards on
+// the start-menu-online road. Each frame's step is timed on
 // its own past the screen's first frames and held to its share of the
 // 16.7 ms frame at 60 Hz, and the screen's frames allocate nothing.
 //
@@ -13,6 +14,7 @@
 #include "bench/road_screens.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
+#include "game/progress/unlocks/unlock_notice.h"
 #include "game/records/pad_time.h"
 #include "programs/matchrun/road_run.h"
 
@@ -106,6 +108,8 @@ GuestAddress LeaderboardBoard() {
         if ((GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->held != 0u) return 0;
     return board.Address();
 }
+// The unlock scene's item pop-up (its task), else 0.
+GuestAddress MapItemPopup() { return TaskUpdatedBy(GUEST_ADDRESS_OF(progress::ItemPopupUpdate)); }
 
 // The hub's picture gallery's grid (its cursor moved and the viewer opened
 // from it) and the item gallery's list (its rows of items), as their roads
@@ -146,6 +150,12 @@ void BM_RoadLeaderboardFrame(benchmark::State& state) {
     ScreenFrames(state, {"start-menu-online", matchrun::ModeScreenKind::kTimeResult, &LeaderboardBoard});
 }
 BENCHMARK(BM_RoadLeaderboardFrame)->Iterations(1)->UseManualTime();
+// The unlock scene's announcement on the map-grid-borrowed road while its
+// item pop-up runs (an item's slot unlocked by the grid fight).
+void BM_RoadMapItemPopupFrame(benchmark::State& state) {
+    ScreenFrames(state, {"map-grid-borrowed", matchrun::ModeScreenKind::kTimeResult, &MapItemPopup});
+}
+BENCHMARK(BM_RoadMapItemPopupFrame)->Iterations(1)->UseManualTime();
 // The frame lines of the summary (in the namespace: the unity batches of
 // the sanitizer build put other files' registrars beside these).
 
@@ -163,5 +173,7 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadMapItemPopupFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadMapItemPopupFrame / iterations : 1 / manual_time);
 
 }  // namespace road_front_end_screens_bench

@@ -1,11 +1,15 @@
 // The map's grid in the fixture game: the grid page's picture (front-end
 // file 248) and the points bands the grid result counts a fight's points
 // against (the grid's layouts are in grid_files.h).
+#include <cstddef>
 #include <string>
 
 #include "game/flow/modes/front_modes.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/pages/character_picks.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/grid_files.h"
@@ -47,6 +51,33 @@ void AddGridFiles(FixtureGame& game) {
     for (uint32_t i = 0; i < static_cast<uint32_t>(game::frontend::kRankThresholdCount); ++i)
         game.Put32(game::frontend::kBandLimitsAddress + 8 * i, kBandStep * (i + 1));
     game.Note("image: the points bands (a band every 1,000 points), which the grid result counts points against");
+
+    // Named entry 73 (row 1, column 1's opponent): its character, its name
+    // (the slot's first text) and its second text.
+    auto text = [&](const char* s) {
+        const std::string t(s);
+        Bytes b(t.begin(), t.end());
+        b.push_back(0);
+        return game.Place(b, 4);
+    };
+    const uint32_t entry = kGridNamedEntry;
+    game.Put8(game::frontend::kNamedEntryRecords + 2 * entry, kGridBorrowingCharacter);
+    game.Put32(game::frontend::kNamedEntryNames + 4 * entry, text("THE STAND-IN"));
+    game.Put32(game::frontend::kSlotTableB + 4 * entry, text("WEARS ANOTHER'S STYLE"));
+    game.Note("image: named entry " + std::to_string(kGridNamedEntry) + ": character " +
+              std::to_string(kGridBorrowingCharacter) +
+              " (the borrowing character), named \"THE STAND-IN\", its second text \"WEARS ANOTHER'S STYLE\"; row " +
+              std::to_string(kGridBorrowFightRow) + ", column " + std::to_string(kGridBorrowFightColumn) +
+              " of the grid (opened by a won visit of the price choice's fight) is a fight (not bookable) against it");
+
+    // The status slot that fight's win unlocks: an item's entry.
+    using ::game::progress::UnlockEntry;
+    const uint32_t unlock =
+        ::game::progress::kUnlockEntryTableAddress + sizeof(UnlockEntry) * static_cast<uint32_t>(kGridBorrowUnlockSlot);
+    game.Put16(unlock + offsetof(UnlockEntry, kind), static_cast<uint16_t>(kGridBorrowUnlockKind));
+    game.Note("image: unlock slot " + std::to_string(kGridBorrowUnlockSlot) + "'s entry: kind " +
+              std::to_string(kGridBorrowUnlockKind) + " (an item), which the fight against named entry " +
+              std::to_string(kGridNamedEntry) + " unlocks");
 }
 
 }  // namespace fixture

@@ -26,6 +26,22 @@ inline constexpr int kGridPriceFightColumn = 1;
 inline constexpr int kGridLostFightRow = 0;
 inline constexpr int kGridLostFightColumn = 2;
 inline constexpr uint8_t kGridSecondOpponent = 5;
+// Row 1's column 1, opened by a won visit of the price choice's fight (its
+// link to the next row): a fight (not bookable) against named entry 73, whose
+// character is the borrowing character (a placeholder the pick resolves: for
+// entry 73, the boxer), which the borrowing fighter then takes as its
+// borrowed character. The entry's first and second texts are what the
+// fight's panels show for the computer's slot.
+inline constexpr int kGridBorrowFightRow = 1;
+inline constexpr int kGridBorrowFightColumn = 1;
+inline constexpr uint8_t kNamedEntryPick = 0x51;  // a line-up member's code: the named entry its parameter gives
+inline constexpr uint8_t kGridNamedEntry = 73;
+inline constexpr uint8_t kGridBorrowingCharacter = 19;
+inline constexpr uint8_t kGridBorrowedCharacter = 3;
+// Its won visit unlocks status slot 87, whose entry is an item's (kind 8):
+// the unlock scene's announcement shows it with the item pop-up.
+inline constexpr int32_t kGridBorrowUnlockSlot = 87;
+inline constexpr int32_t kGridBorrowUnlockKind = 8;
 // A grid fight: the boxer against the kicker in rounds of 10 seconds, worth
 // 1,200 points and 500 in currency when won.
 inline constexpr uint8_t kGridOwnCharacter = 3;

@@ -144,6 +144,15 @@ inline int16_t AddTwoOpponentLineUp(layout_test::LayoutPlan& plan, uint8_t own, 
     return at;
 }
 
+// A line-up of side 0 `own` against named entry `entry` (the member's code
+// the named-entry pick, its parameter the entry, no variant field: the
+// variant is drawn).
+inline int16_t AddNamedEntryLineUp(layout_test::LayoutPlan& plan, uint8_t own, uint8_t entry) {
+    const int16_t at = AddLineUp(plan, own, kNamedEntryPick);
+    plan.options[static_cast<size_t>(at)].wordB = entry;
+    return at;
+}
+
 }  // namespace grid_detail
 
 // Map page 0: group 0 as every other road's fights read it (one cell at row
@@ -166,7 +175,8 @@ inline layout_test::LayoutPlan GridMapPage() {
         map.optionGrid[map.MapIndex(kGridGroup, row, 0)] = AddLineUp(map, kGridOwnCharacter, kGridOpponent);
     // Column 1 of row 0: a fight of two opponents in turn, side 1 asked for
     // the price choice after the first; not bookable, and linked to column 2.
-    layout_test::CellPlan price = GridCell(3, 0, kGridFightPoints, kGridFightFunds);
+    // Its won visit also opens the next row's cell (row 1, column 1).
+    layout_test::CellPlan price = GridCell(3, 1, kGridFightPoints, kGridFightFunds);
     price.bytes[1] = 1;
     price.words[1] = FloatBits(kFastDrainPerFrame);
     AddPriceChoice(price);
@@ -183,6 +193,16 @@ inline layout_test::LayoutPlan GridMapPage() {
     map.cells.push_back(lost);
     map.optionGrid[map.MapIndex(kGridGroup, kGridLostFightRow, kGridLostFightColumn)] =
         AddLineUp(map, kGridOwnCharacter, kGridOpponent);
+    // Row 1's column 1: a fight side 1 wins by life (not bookable) against
+    // named entry 73, the borrowing character.
+    layout_test::CellPlan borrow = GridCell(3, 0, kGridFightPoints, kGridFightFunds);
+    borrow.words[1] = FloatBits(kFastDrainPerFrame);
+    borrow.halves[2] = static_cast<uint16_t>(kGridBorrowUnlockSlot);  // +16 the status slot its win unlocks
+    map.cellGrid[map.MapIndex(kGridGroup, kGridBorrowFightRow, kGridBorrowFightColumn)] =
+        static_cast<int16_t>(map.cells.size());
+    map.cells.push_back(borrow);
+    map.optionGrid[map.MapIndex(kGridGroup, kGridBorrowFightRow, kGridBorrowFightColumn)] =
+        AddNamedEntryLineUp(map, kGridOwnCharacter, kGridNamedEntry);
     return map;
 }
 

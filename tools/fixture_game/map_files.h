@@ -87,8 +87,10 @@ inline Bytes MapListLayoutFile() {
     fight.itemA = static_cast<uint8_t>(kMapFightCharacter);
     fight.itemB = static_cast<uint8_t>(kMapFightOpponent);
     // The round's seconds (the option's +18, without its flag bit 0x4000);
-    // the start healths (+10, +12) 0: the fighters' own.
+    // the start healths (+10, +12) 0: the fighters' own; side 1's life for
+    // the round after the computer falls (+16) flagged, adding 0: kept.
     fight.flaggedBoth = static_cast<uint16_t>(kMapFightSeconds);
+    fight.flaggedB = 0x4000;
     end.itemA = 0xFF;
     end.itemB = 0xFF;
     list.options = {fight, end};

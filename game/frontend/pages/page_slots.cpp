@@ -25,10 +25,7 @@ namespace {
 // Game-image data of the page slots.
 constexpr GuestAddress kInfoTextLineHeight = image::kAt82007E18;
 constexpr uint32_t kCharacterInfoTextBase = 0x0B000011;
-constexpr GuestAddress kPageNamePair = 0x82513B64;
-constexpr GuestAddress kPageNamePairB = 0x82513DD4;
 constexpr int32_t kCodeTableSize = 21;
-constexpr GuestAddress kSlotTableB = 0x82513F80;
 constexpr GuestAddress kTagText = image::kAt82009DD8;  // five characters
 constexpr int32_t kSlotEmpty = -1;
 constexpr int32_t kSlotCharacterDependent = -48;

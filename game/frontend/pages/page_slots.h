@@ -7,6 +7,14 @@
 
 namespace game::frontend {
 
+// Game-image data of the page slots' texts: the character-dependent slot's
+// first and second text (a word pair each: the character's plain text, then
+// its alternate's), and the second text of each named entry (a word by entry,
+// as kNamedEntryNames holds the first).
+inline constexpr GuestAddress kPageNamePair = 0x82513B64;
+inline constexpr GuestAddress kPageNamePairB = 0x82513DD4;
+inline constexpr GuestAddress kSlotTableB = 0x82513F80;
+
 // Also called LookupCharacterGuideText.
 GuestAddress GetCharacterInfoText(int32_t index);  // guest 0x8212FDB0
 // Also called ReadPageFloats.

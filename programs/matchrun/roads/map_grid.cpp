@@ -52,6 +52,7 @@ enum Slot : size_t {
     kLessonNotice,   // the lessons' notice kind at the last look, plus 1 (0 before they run)
     kCountdown,      // the option countdown's seconds at the last look
     kDialogSeen,     // 1 once the grid page's dialog opened
+    kBorrowSeen,     // 1 once the borrowing character's borrowed character was noted
 };
 enum Phase : int32_t {
     kPhaseToEntryMenu = 0,   // A on each running menu and guide page until the entry menu runs
@@ -121,8 +122,13 @@ constexpr GridFight kFirstFight = {1, 0, "the first fight", kDpadRight};
 constexpr GridFight kPriceFight = {fixture::kGridPriceFightRow, fixture::kGridPriceFightColumn,
                                    "the price choice's fight", kDpadUp};
 constexpr GridFight kLostFight = {fixture::kGridLostFightRow, fixture::kGridLostFightColumn, "the lost fight", kDpadUp};
+// Row 1's column 1 (a step right from the price choice's fight, whose won
+// visit opens it): the fight against the borrowing character.
+constexpr GridFight kBorrowFight = {fixture::kGridBorrowFightRow, fixture::kGridBorrowFightColumn,
+                                    "the borrowing character's fight", kDpadRight};
 constexpr GridFight kMapGridFights[] = {kFirstFight};
 constexpr GridFight kMapGridLostFights[] = {kPriceFight, kLostFight};
+constexpr GridFight kMapGridBorrowedFights[] = {kPriceFight, kBorrowFight};
 
 // After its fights a road may go on to the second category (the grid's
 // entry's right link) and switch back from there.
@@ -146,6 +152,17 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
                            static_cast<uint32_t>(s.gridSource), static_cast<int32_t>(s.gridRow),
                            static_cast<int32_t>(s.gridColumn)));
         phase = kPhaseFight;
+    }
+    if (w.now.mode == flow::kFlowModeMatch && w.memory[kBorrowSeen] == 0) {
+        // The borrowing character (on the computer's side) takes the
+        // character its line-up's placeholder was resolved to.
+        const guest::GuestPtr<game::fight::FighterRecord> other(flow::GetGameState()->opponentFighter.get());
+        if (other && other->characterId == fixture::kGridBorrowingCharacter &&
+            w.now.sceneState == flow::kSceneStateFight) {
+            w.memory[kBorrowSeen] = 1;
+            w.Note(fmt::format("grid: the borrowing character {} fights as character {}",
+                               static_cast<int32_t>(other->characterId), static_cast<int32_t>(other->characterNumber)));
+        }
     }
     if (w.now.mode == flow::kFlowModeMatch) {
         // The lessons (a fight whose cell holds their item) show their notice.
@@ -434,12 +451,45 @@ RoadPlan MapSwitchRoad() {
     return plan;
 }
 
+// As the map-grid-lost road to the price choice's fight, won, whose visit
+// also opens the next row's cell: a step right puts the cursor there, on a
+// fight against the borrowing character. The line-up's pick resolves the
+// placeholder to the character its member's parameter names and keeps it in
+// the page's slot words, from which the borrowing fighter takes its borrowed
+// character at the match's start; side 1 wins by life (not bookable: the
+// visit counts) and the flow returns to the grid page.
+RoadPlan MapGridBorrowedRoad() {
+    RoadPlan plan = MapGridRoad();
+    plan.name = "map-grid-borrowed";
+    plan.about =
+        "the map's grid's borrowing character: as the map-grid-lost road to the price choice's fight, won, whose "
+        "visit opens the next row's cell; its fight is against the borrowing character, which takes the character "
+        "its line-up names as its borrowed character; won, and the flow returns to the grid page";
+    plan.watch = [](RoadWatch& w) { WatchTheGrid(w, kMapGridBorrowedFights); };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) {
+        return Noted(road, "grid: back on the grid page after the borrowing character's fight");
+    };
+    plan.stopLine = "the grid page runs again after the borrowing character's fight";
+    plan.stopGoal = "the grid page after the borrowing character's fight";
+    plan.expect.notes = {"grid: the first entry's fight starts",
+                         "grid: the grid's entry",
+                         "grid: the grid page runs",
+                         "grid: the cursor is on the price choice's fight",
+                         "grid: back on the grid page after the price choice's fight",
+                         "grid: the cursor is on the borrowing character's fight",
+                         "grid: the fight starts from the grid",
+                         "grid: the borrowing character 19 fights as character 3",
+                         "grid: back on the grid page after the borrowing character's fight"};
+    return plan;
+}
+
 }  // namespace
 
 void AddRoads_map_grid(RoadList& roads) {
     roads.Add(MapGridRoad());
     roads.Add(MapGridLostRoad());
     roads.Add(MapSwitchRoad());
+    roads.Add(MapGridBorrowedRoad());
 }
 
 }  // namespace matchrun

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/framework/task.h"
+#include "tools/fixture_game/select_files.h"
 
 namespace fixture {
 
@@ -12,6 +13,8 @@ namespace {
 // The sprite recorders, by their console addresses.
 constexpr uint32_t kRecordFlatSprites = 0x821ED4B0;
 constexpr uint32_t kRecordScreenSprites = 0x821ED6D8;
+// The world strip recorder has no console address of its own.
+constexpr uint32_t kRecordWorldStrip = PlaceholderAddress("game::render::RecordWorldStrip");
 
 }  // namespace
 
@@ -24,6 +27,9 @@ const std::vector<SpriteDrawEntry>& SpriteDrawEntries() {
         {5, kRecordScreenSprites,
          "5 the turning world sprites projected to the screen (the particle arrays, the flash sparks, the "
          "shower's trio, the spawned objects' sprites)"},
+        {9, kRecordWorldStrip,
+         "9 the world strips of the effects' vertex elements (the spawned objects' meshes, the trails' ribbons, "
+         "the quad strips and bolts)"},
     };
     return entries;
 }

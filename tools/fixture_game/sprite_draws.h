@@ -22,7 +22,10 @@ struct SpriteDrawEntry {
 // particle sprites, pools, arrays, the shower's trio, the spawned objects'
 // sprite renderers), projected to the screen by the view's screen
 // view-projection (command kinds 10, and 11 for the turning sprites of kind
-// 5). Kind 6 stays empty: front-end nodes without a sprite list share it.
+// 5). Kind 9: the effects' vertex elements (the spawned objects' meshes, the
+// trails' ribbons, the quad strips), whose draw record is a strip draw node,
+// recorded as world strips (command kind 14). Kind 6 stays empty: front-end
+// nodes without a sprite list share it; so does kind 0.
 const std::vector<SpriteDrawEntry>& SpriteDrawEntries();
 
 // Names the entries' recorders in the draw table.

@@ -56,6 +56,11 @@ void AddFightEffects(FixtureGame& game) {
     PutFloatUnlessGiven(game, image::kAt82003F4C, 1.0f);   // a fixture value: the oriented bursts' ring speed
     PutFloatUnlessGiven(game, image::kAt82000954, 0.01f);  // a fixture value: the script effects' shake per unit
     PutFloatUnlessGiven(game, image::kMode8SecondFactor, 0.5f);  // a fixture value: the impact's second extra burst
+    // The screen probe's screen (the 1280 x 720 screen its point must land
+    // on) and the share of its 8 x 8 test quad a visible sample counts for.
+    PutFloatUnlessGiven(game, image::kScreenWidth, 1280.0f);
+    PutFloatUnlessGiven(game, image::kScreenHeight, 720.0f);
+    PutFloatUnlessGiven(game, image::kCountScale, 1.0f / 64.0f);
     // The spawned objects' type, style and colour tables and their routines'
     // constants: fixture values in the fixture's own stretch, read back into
     // the objects' host-side records before the game starts.
@@ -69,7 +74,8 @@ void AddFightEffects(FixtureGame& game) {
         "image: the 13 burst templates (template 1 sparks, 5 dust, 7 flash, 8 impact, 9 impact ring, the "
         "others small white bursts), the default burst particle, the descriptors of the surface and flutter "
         "particle tasks (effect kinds 0 and 4), the 16 surface kinds' speed and size factors, the effect commands' "
-        "percent and burst constants; templates written for 60 frames a second");
+        "percent and burst constants, the screen probe's screen (1280 x 720) and sample share (1/64); templates "
+        "written for 60 frames a second");
     game.Note("archive " + std::to_string(kEffectDataArchive) + " member 0: the effect data file (" +
               std::to_string(sprites.size()) +
               " bytes): the effects' texture set of six 16x16 sprites (spark, dust, smoke, glow, ring, flash)");

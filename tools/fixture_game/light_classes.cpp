@@ -5,6 +5,7 @@
 // tint and 6 an ambient light.
 #include <cstdint>
 
+#include "game/records/image_constants.h"
 #include "game/render/lights/light_records.h"
 #include "tools/fixture_game/fixture_game.h"
 
@@ -20,6 +21,12 @@ void AddLightClasses(FixtureGame& game) {
     game.Note(
         "image: the light type class table (the key light class 1, turned lights 2, the camera's light 3, the "
         "sector and point lights 4, which fade with the distance to the lit model, the tint 5, the pair 2)");
+    // The light sets' local lights stand this far out along their directions
+    // and reach this far: a fighter's parts within the reach but outside a
+    // part's sphere are lit by their distance.
+    game.PutFloat(::game::image::kLocalLightDistance, 4.0f);
+    game.PutFloat(::game::image::kLocalLightRange, 8.0f);
+    game.Note("image: the light sets' local lights 4 units out along their directions, reaching 8 units");
 }
 
 }  // namespace fixture

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/records/image_constants.h"
+#include "game/render/frame/frame_render_data.h"
 #include "game/render/model/par_builder.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fight_files.h"
@@ -77,6 +78,9 @@ constexpr uint32_t kTypeCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
 // The type code of half floats (two bytes a value, widened to floats in the
 // storage).
 constexpr uint32_t kHalfType = 6;
+
+// How far the views see, in world units.
+constexpr float kViewFarDistance = 100.0f;
 
 // The half float nearest `f` for the small values of the boxes' corners
 // (normal numbers and zero; the mantissa rounded to nearest).
@@ -767,7 +771,27 @@ void AddModelDrawValues(FixtureGame& game) {
         std::memcpy(&bits, &shadow[k], 4);
         word(kModelDrawShadowWord + k, bits);
     }
+    // The views' screen values, for the console's 1280 x 720 screen: its size
+    // and half size; alpha 128 at intensity 1.0; the lens scale 1.0, for the
+    // fixture's cameras give their lens value as the cotangent of half their
+    // vertical field of view (1.0 for a quarter turn), with the horizontal
+    // scale of a 16:9 screen (9/16) and the vertical scale 1.0, so that a
+    // pixel is square; the shifts that turn a centre's offset from the
+    // screen's middle into the projection's units (one over each half size);
+    // and the pixel-to-clip entries (x: 2/width, then -1; y: -2/height, then
+    // +1; depth -1).
+    const float view[kModelDrawViewWords] = {1280.0f, 720.0f,        640.0f,        360.0f, 128.0f, 1.0f, 0.5625f,
+                                             1.0f,    1.0f / 640.0f, 1.0f / 360.0f, 2.0f,   -2.0f,  -1.0f};
+    for (uint32_t k = 0; k < kModelDrawViewWords; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, &view[k], 4);
+        word(kModelDrawViewWord + k, bits);
+    }
     game.PutBytes(kModelDrawValuesAddress, block);
+    // The views' far distance (the projections' depth range ends there; at 0
+    // the range is empty and every projection is not a number). The near
+    // distance's word has other readers in the fight and stays 0.
+    game.PutFloat(::game::render::kFarDepthLimitAddress, kViewFarDistance);
     // The factor that turns a perspective's field of view (in degrees, as the
     // device's camera and the shadow pass give it) into half its angle in
     // radians.
@@ -781,7 +805,9 @@ void AddModelDrawValues(FixtureGame& game) {
         "image: the model draw's host-side values (a fixture block the headless world reads, "
         "ApplyModelDrawValues): the view records' render object class, the mesh storages' default type codes, "
         "the primitive types of a list and a strip, the render object's fog slot, the shadow pass's camera (1 to 40 "
-        "units, 60 degrees) and box (x and z within 12, y from -1 to 8); the perspective's factor from a field "
+        "units, 60 degrees) and box (x and z within 12, y from -1 to 8), the views' screen values (a 1280 x 720 "
+        "screen, alpha 128 at intensity 1, lens scale 1, aspects 9/16 and 1, shifts 1/640 and 1/360, "
+        "pixel-to-clip 2, -2 and -1) and their far distance (100 units); the perspective's factor from a field "
         "of view in degrees to half its angle in radians, and the light volume's six faces by the frustum's "
         "corners");
 }

@@ -258,6 +258,15 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     d.slideSnap = 0.01f;
     d.slideReverse = -1.0f;
     d.confirmDelayStep = 0.5f;
+    // The views the selection lays out for the match: the full views over the
+    // whole 1280 x 720 screen, the two side views over its halves.
+    d.viewFullWidth = 1280.0f;
+    d.viewFullHeight = 720.0f;
+    d.viewCentreX = 640.0f;
+    d.viewCentreY = 360.0f;
+    d.viewSideWidth = 640.0f;
+    d.viewSideCentreX[0] = 320.0f;
+    d.viewSideCentreX[1] = 960.0f;
     AddSelectionDrawing(game, d);
     AddOptionPagePanels(game, d);
     AddStageArrows(game, d);

@@ -118,7 +118,8 @@ void RecordScreenStrip(GuestPtr<framework::TaskNode> node) {
         c->secondMatrix = view->pixelToClip.Address();
     } else {
         GuestPtr<Matrix44> storage(c.Address() + offsetof(StripCommand, secondStorage));
-        framework::Mat44Multiply(storage, GuestPtr<Matrix44>(work.nodeMatrix), view->pixelToClip);
+        // The node matrix first, then the pixel-to-clip (Mat44Multiply(out, a, b) is b then a).
+        framework::Mat44Multiply(storage, view->pixelToClip, GuestPtr<Matrix44>(work.nodeMatrix));
         c->secondMatrix = storage.Address();
     }
     c->textureHolder = static_cast<uint32_t>(work.textureHolder);
@@ -171,8 +172,9 @@ void RecordWorldStrip(GuestPtr<framework::TaskNode> node) {
     if (matrixMode == 1) {
         GuestPtr<Matrix44> first(c.Address() + offsetof(StripCommand, firstStorage));
         GuestPtr<Matrix44> second(c.Address() + offsetof(StripCommand, secondStorage));
-        framework::Mat44Multiply(first, GuestPtr<Matrix44>(work.nodeMatrix), view->viewMatrix);
-        framework::Mat44Multiply(second, first, view->worldMatrix);
+        // The node matrix first, then the view, then the world (Mat44Multiply(out, a, b) is b then a).
+        framework::Mat44Multiply(first, view->viewMatrix, GuestPtr<Matrix44>(work.nodeMatrix));
+        framework::Mat44Multiply(second, view->worldMatrix, first);
         c->firstMatrix = first.Address();
         c->secondMatrix = textured ? view->projectionMatrix.Address() : second.Address();
         depthMatrix = framework::native::Load(*first);

@@ -194,9 +194,11 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
             m->m[r][1] = static_cast<float>(m->m[r][1]) * cy;
         }
     };
-    // P2: the projection to screen pixels.
+    // P2: the projection to screen pixels. The view-projections take the
+    // view first and the projection after it (Mat44Multiply(out, a, b) is
+    // b then a).
     Projection(p, focal, xScale, yScale, 1.0f + sx, 1.0f - sy, nearD, farD);
-    framework::Mat44Multiply(block(6), block(0), p);
+    framework::Mat44Multiply(block(6), p, block(0));
     scaleColumns(block(6), 4, image.screenHalfWidth, image.screenHalfHeight);
     Mat44Copy(block(7), p);
     scaleColumns(block(7), 3, image.screenHalfWidth, image.screenHalfHeight);
@@ -209,11 +211,11 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
     Projection(p, focal, xScale, yScale, 1.0f - (cx - halfW) / halfW, 1.0f - (cy - halfH) / halfH, nearD, farD);
     Mat44Copy(block(9), p);
     scaleColumns(block(9), 3, halfW, halfH);
-    framework::Mat44Multiply(block(8), block(0), p);
+    framework::Mat44Multiply(block(8), p, block(0));
     scaleColumns(block(8), 4, halfW, halfH);
     framework::Mat44Identity(block(5));
-    framework::Mat44Multiply(block(2), block(0), block(5));
-    framework::Mat44Multiply(block(3), block(0), block(5));
+    framework::Mat44Multiply(block(2), block(5), block(0));
+    framework::Mat44Multiply(block(3), block(5), block(0));
     framework::Mat44Identity(block(11));
     const float w = halfW * 2.0f;
     const float h = halfH * 2.0f;

@@ -8,6 +8,7 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
 #include "game/records/image_constants.h"
 #include "game/records/pad_time.h"
@@ -212,6 +213,68 @@ TEST_F(ViewRecordsTest, TheCameraMatrixIsTheSecondEvaluationWithoutRoll) {
         }
     EXPECT_TRUE(differ) << "the roll shows only in the first matrix";
     EXPECT_FLOAT_EQ(set->eyePosition.x, 1.0f);
+}
+
+// The screen view-projection takes a world point through the view first and
+// the screen projection after it: after the divide, a point lands on the
+// pixel its view-space direction gives (x and y from the screen's middle by
+// the lens and aspects), and w is its depth in front of the camera.
+TEST_F(ViewRecordsTest, TheScreenViewProjectionTakesTheViewFirst) {
+    StoreFloat(framework::kWrapLowerBoundAddress, -0.5f);
+    StoreFloat(image::kRadiansToAngle, 0.159154943f);  // 1 / (2 pi)
+    g_viewImageData = ViewImageData{1280.0f, 720.0f,        640.0f,        360.0f, 128.0f, 1.0f, 0.5625f,
+                                    1.0f,    1.0f / 640.0f, 1.0f / 360.0f, 2.0f,   -2.0f,  -1.0f};
+    GuestPtr<ViewRecord> view = ViewRecordAt(2);
+    SetDefaultViewMapping(view);
+    camera::BlendSetPtr set(view.Address() + offsetof(ViewRecord, camera));
+    const GuestAddress nodeClass = camera::CameraNodeClassTable();
+    camera::NodePtr acc = camera::AccumulatorOf(set);
+    Store32(acc.Address(), nodeClass);
+    camera::NodePtr child(PlaceObject(nodeClass, sizeof(camera::CameraNode) + 64));
+    camera::InitCameraNode(child);
+    child->pitch = 0.05f;
+    child->yaw = 0.1f;
+    child->position.x = 1.0f;
+    child->position.y = 2.0f;
+    child->position.z = 3.0f;
+    child->fovScale = 1.5f;
+    child->weight = 1.0f;
+    camera::BlendSetSetChild(set, 0, child);
+    UpdateViewCamera(view);
+    ASSERT_EQ(static_cast<float>(view->screenScale), 1.5f);
+    namespace native = framework::native;
+    const native::Mat44 toView = native::Load(*view->viewMatrix);
+    const native::Mat44 toScreen = native::Load(*view->screenViewProjection);
+    const native::Vec4 points[] = {{0.0f, 0.0f, 0.0f, 1.0f}, {2.0f, 1.0f, -4.0f, 1.0f}, {-3.0f, 0.5f, 2.0f, 1.0f}};
+    int inFront = 0;
+    for (const native::Vec4& p : points) {
+        const native::Vec4 v = native::TransformPoint(toView, p);
+        if (!(v.z > kNear)) continue;
+        ++inFront;
+        const native::Vec4 q = native::TransformPoint(toScreen, p);
+        EXPECT_NEAR(q.w, v.z, 1e-4f) << p.x;
+        EXPECT_NEAR(q.x / q.w, 640.0f * (1.0f - 0.5625f * 1.5f * v.x / v.z), 1e-2f) << p.x;
+        EXPECT_NEAR(q.y / q.w, 360.0f * (1.0f - 1.5f * v.y / v.z), 1e-2f) << p.x;
+    }
+    EXPECT_GE(inFront, 1);
+    // A point on the view's centre line, 5 units ahead (the rigid view
+    // matrix undone), lands on the screen's middle.
+    float ahead[3];
+    for (int j = 0; j < 3; ++j) {
+        ahead[j] = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float v = k == 2 ? 5.0f : 0.0f;
+            ahead[j] += (v - static_cast<float>(view->viewMatrix->m[3][k])) * view->viewMatrix->m[j][k];
+        }
+    }
+    const native::Vec4 middle = native::TransformPoint(toScreen, {ahead[0], ahead[1], ahead[2], 1.0f});
+    EXPECT_NEAR(middle.w, 5.0f, 1e-3f);
+    EXPECT_NEAR(middle.x / middle.w, 640.0f, 1e-2f);
+    EXPECT_NEAR(middle.y / middle.w, 360.0f, 1e-2f);
+    // The identity world leaves the world-view matrices equal to the view's.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(view->worldViewA->m[r][c], view->viewMatrix->m[r][c]) << r << c;
+    g_viewImageData = ViewImageData{};
 }
 
 }  // namespace

@@ -480,6 +480,25 @@ TEST_F(StripTest, ScreenStripWithANegativeDepthScaleFixesTheKey) {
     EXPECT_EQ(F(GuestAddressOf(&work_->meanDepth)), 2.0f);
 }
 
+// With a node matrix the screen strip's second matrix is the node matrix
+// followed by the pixel-to-clip one, stored in the command.
+TEST_F(StripTest, ScreenStripTakesTheNodeMatrixBeforeThePixelToClip) {
+    SetMatrix(11, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1});
+    GuestPtr<framework::Matrix44> nodeMatrix(Alloc(64));
+    const float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 5, 1};  // a quarter about y, then z + 5
+    for (int k = 0; k < 16; ++k) nodeMatrix->m[k / 4][k % 4] = turned[k];
+    work_->nodeMatrix = nodeMatrix.Address();
+    work_->matrixMode = 1;
+    Type(0);
+    Points(3);
+    RecordScreenStrip(node_);
+    const GuestAddress p = PayloadOf(Committed()[0].header);
+    ASSERT_EQ(Load32(p + 4), p + 96);
+    EXPECT_EQ(F(p + 96 + 48), 3.0f);
+    EXPECT_EQ(F(p + 96 + 56), 5.0f);
+    EXPECT_EQ(F(p + 96 + 8), -1.0f);
+}
+
 TEST_F(StripTest, ScreenStripKeyIsTheRawNegatedScale) {
     Type(0);
     Points(3);
@@ -531,6 +550,23 @@ TEST_F(StripTest, WorldStripMatricesAlphaAndMeanDepth) {
     EXPECT_EQ(F(c + 32 + 56), 15.0f);
     EXPECT_EQ(F(c + 96 + 56), 15.0f);
     EXPECT_EQ(Load32(c + 8), 0x4444u);
+    // The node matrix applies first: a node turned a quarter about y keeps
+    // the view's shift along z (applied after it) as it stands.
+    ResetCommandList(CommandList());
+    for (int k = 0; k < 16; ++k) nodeMatrix->m[k / 4][k % 4] = 0.0f;
+    nodeMatrix->m[0][2] = -1.0f;
+    nodeMatrix->m[1][1] = 1.0f;
+    nodeMatrix->m[2][0] = 1.0f;
+    nodeMatrix->m[3][2] = 5.0f;
+    nodeMatrix->m[3][3] = 1.0f;
+    RecordWorldStrip(node_);
+    c = PayloadOf(Committed()[0].header);
+    for (uint32_t at : {32u, 96u}) {
+        EXPECT_EQ(F(c + at + 48), 0.0f) << at;  // x of the translation
+        EXPECT_EQ(F(c + at + 56), 15.0f) << at;
+        EXPECT_EQ(F(c + at + 8), -1.0f) << at;  // the node's turn
+        EXPECT_EQ(F(c + at + 32), 1.0f) << at;
+    }
 }
 
 TEST_F(StripTest, MeanDepthIsWrittenEvenWhenTheListDropsTheCommand) {

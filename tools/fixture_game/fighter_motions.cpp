@@ -12,6 +12,7 @@
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/camera_shot_rules.h"
 #include "tools/fixture_game/bout_move_rules.h"
+#include "tools/fixture_game/lancer_move_rules.h"
 #include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/move_effects.h"
@@ -55,6 +56,7 @@ void AppendBeFloat(Bytes& out, float v) {
 // ---- the motion scripts ------------------------------------------------------------------------
 
 // Operations of the script interpreter the fixture's scripts use.
+constexpr uint8_t kOpEnterFrame = 1;
 constexpr uint8_t kOpEnd = 2;
 constexpr uint8_t kOpConstant = 9;
 constexpr uint8_t kOpNative = 37;
@@ -140,6 +142,12 @@ public:
         const size_t target = bytes_.size();
         bytes_[jump + 1] = static_cast<uint8_t>(target >> 8);
         bytes_[jump + 2] = static_cast<uint8_t>(target);
+        return *this;
+    }
+    // Opens a frame of `locals` locals for the rest of the script (the
+    // interpreter leaves it when the script ends).
+    Script& Frame(int16_t locals) {
+        Op3(kOpEnterFrame, static_cast<uint16_t>(locals));
         return *this;
     }
     // Ends the script here.
@@ -235,6 +243,7 @@ Pace PaceOf(int character) {
 
 Bytes MoveScript(Move move, const Pace& pace, int character) {
     Script s;
+    if (character == kLancerCharacter) s.Frame(kLancerScriptLocals);
     // A motion's script runs again when the motion ends (its exit): the
     // fixture's moves do nothing then.
     s.When({kCondLeaving}, {});
@@ -242,7 +251,9 @@ Bytes MoveScript(Move move, const Pace& pace, int character) {
     // dust and point commands (move_effects.h).
     for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
         if (!extra.empty()) Events(s, extra);
+    if (const Timed lancer = LancerMoveEventsOf(character, move); !lancer.empty()) Events(s, lancer);
     for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
+    for (const BodyMoveRule& r : LancerMoveRulesOf(character, move)) s.When(r.condition, r.natives, r.end, r.negate);
     for (const std::vector<ModeMoveRules>& set : {ModeMoveRulesOf(move), CameraShotRulesOf(move)})
         for (const ModeMoveRules& m : set)
             s.If({kCondGameMode, m.gameMode}, [&m](Script& c) {

@@ -1,0 +1,74 @@
+// The lancer's rules. Every number is ours.
+#include "tools/fixture_game/lancer_move_rules.h"
+
+#include "tools/fixture_game/fighter_motions.h"
+#include "tools/fixture_game/trail_data.h"
+
+namespace fixture {
+
+namespace {
+
+using Words = std::vector<int16_t>;
+
+const Words kStarting = {16};  // the slot's start script is running
+// A stick mask of nothing: never holds, so a rule behind it, negated, runs
+// every time the script does.
+const Words kNever = {1, 0};
+
+std::pair<uint8_t, Words> Command(Words w) { return {kNativeCommand, std::move(w)}; }
+std::pair<uint8_t, Words> Set(int16_t variable) { return {kNativeSetByteVariable, {variable}}; }
+
+// Byte variable 27: the scraping part's contact (its tip under the ground
+// raises a burst where it cuts a face); 22: the ground tracking's contact of
+// the fighter's points.
+constexpr int16_t kScrapingContactVariable = 27;
+constexpr int16_t kTrackedContactVariable = 22;
+// Motion command 54: the root raised onto the deepest support point; 20: the
+// action class (2, the strike class: a landed strike's gust is kind A).
+constexpr int16_t kRaiseToSupportCommand = 54;
+constexpr int16_t kActionClassCommand = 20;
+constexpr int16_t kStrikeActionClass = 2;
+// The hands' own trail slots (0 and 1), which the part style's sampler
+// follows along two bones.
+constexpr int16_t kRightHandSlot = 0;
+constexpr int16_t kLeftHandSlot = 1;
+
+}  // namespace
+
+std::vector<BodyMoveRule> LancerMoveRulesOf(int character, int move) {
+    if (character != kLancerCharacter) return {};
+    const BodyMoveRule contacts = {kNever, {Set(kScrapingContactVariable), Set(kTrackedContactVariable)}, false, true};
+    switch (move) {
+        case kMoveStand:
+            return {contacts, {kStarting, {Command({kRaiseToSupportCommand})}, false}};
+        case kMoveWalkForward:
+        case kMoveWalkBack:
+        case kMoveGuard:
+            return {contacts};
+        case kMoveJab:
+        case kMoveKick:
+            // Every frame it plays: the strike's own action data gives its class
+            // when its window opens.
+            return {contacts, {kNever, {Command({kActionClassCommand, kStrikeActionClass})}, false, true}};
+        default:
+            return {};
+    }
+}
+
+std::vector<std::pair<int16_t, std::vector<int16_t>>> LancerMoveEventsOf(int character, int move) {
+    if (character != kLancerCharacter || move != kMoveJab) return {};
+    using trails::TrailCommand;
+    return {{0, TrailCommand(true, kRightHandSlot, 10, 8, 0, trails::kFighterHue)},
+            {0, TrailCommand(false, kLeftHandSlot, 10, 8, 0, trails::kGreyHue)},
+            {10, trails::DetachAllTrailsCommand()}};
+}
+
+std::string LancerMoveRulesNote() {
+    return "the lancer's rules (lancer_move_rules.cpp): every script opens a frame of " +
+           std::to_string(kLancerScriptLocals) +
+           " locals; its stand, walks, guard and strikes keep the scraping contact (byte variable 27) and the "
+           "ground tracking's contact (22) up, its stand's start raises it onto its support points (command 54), "
+           "its strikes are of the strike action class (2) and its jab trails both hands (slots 0 and 1)";
+}
+
+}  // namespace fixture

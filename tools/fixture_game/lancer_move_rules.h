@@ -1,0 +1,40 @@
+// Rules one fixture character's moves carry in every mode: the lancer's
+// (character 11, the grid's fifth cell), whom no road but the lancer bouts
+// road plays (the computer, the demos and the showcase never draw it). Its
+// character kind and part style are both 11: its long part scrapes the
+// ground and its hand trails sample two bones. Its moves keep the scraping
+// contact and the ground tracking's contact up, raise it onto its support
+// points, strike in the strike action class and trail both hands; its
+// scripts open a frame of locals. fighter_motions.cpp runs them before the
+// moves' other rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/fixture_game/body_moves.h"
+
+namespace fixture {
+
+// The character whose moves carry them.
+inline constexpr int kLancerCharacter = 11;
+
+// The locals every one of the lancer's scripts opens a frame for.
+inline constexpr int16_t kLancerScriptLocals = 2;
+
+// The attachment point of the lancer's selector (the attachment table's
+// column 11 of row 0): the part's tip, in the part's own space, below the
+// hand's matrix.
+inline constexpr float kLancerTipOffset[4] = {0.0f, -1.6f, 0.0f, 1.0f};
+
+// The rules of move `move` (a fixture Move) for `character` (none for a
+// character other than the lancer), and the timed entries its start adds.
+std::vector<BodyMoveRule> LancerMoveRulesOf(int character, int move);
+std::vector<std::pair<int16_t, std::vector<int16_t>>> LancerMoveEventsOf(int character, int move);
+
+// What they are, for CONTENTS.txt.
+std::string LancerMoveRulesNote();
+
+}  // namespace fixture

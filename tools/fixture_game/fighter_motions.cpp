@@ -501,7 +501,7 @@ void PutAction(Bytes& block, size_t at, const AttackPlan& a) {
     PutLe16(block, at + 0x48, a.reactionRow);
     PutLe16(block, at + 0x4A, a.reactionRow);
     PutLe16(block, at + 0x4C, 12);
-    PutLe16(block, at + 0x4E, -1);  // no attack level of the tuning table
+    PutLe16(block, at + 0x4E, a.attackLevel);  // the attack level of the tuning table (-1: none)
 }
 
 Bytes BuildMotionBankBlock(int character, std::vector<std::string>& notes) {
@@ -659,10 +659,12 @@ Bytes BuildScriptNativeTable() {
 
 std::vector<AttackPlan> FighterAttacks(int character) {
     const int16_t extra = static_cast<int16_t>((character < 0 ? -character : character) % 3);
-    return {
+    std::vector<AttackPlan> attacks = {
         {kMoveJab, uint64_t{1} << kPartHand, 0x0009, 4, 7, static_cast<int16_t>(8 + extra), kReactionFlinch},
         {kMoveKick, uint64_t{1} << kPartFoot, 0x0009, 9, 13, static_cast<int16_t>(14 + extra), kReactionKnockDown},
     };
+    if (character == kLancerCharacter) attacks[0].attackLevel = kLancerJabLevel;
+    return attacks;
 }
 
 FighterMoves BuildFighterMoves(int character) {

@@ -18,10 +18,9 @@ const Words kNever = {1, 0};
 std::pair<uint8_t, Words> Command(Words w) { return {kNativeCommand, std::move(w)}; }
 std::pair<uint8_t, Words> Set(int16_t variable) { return {kNativeSetByteVariable, {variable}}; }
 
-// Byte variable 27: the scraping part's contact (its tip under the ground
-// raises a burst where it cuts a face); 22: the ground tracking's contact of
-// the fighter's points.
-constexpr int16_t kScrapingContactVariable = 27;
+// Byte variable 22: the ground tracking's contact of the fighter's points.
+// (The scraping part's contact is the strike's own: byte variable 27, up
+// while a strike's action runs.)
 constexpr int16_t kTrackedContactVariable = 22;
 // Motion command 54: the root raised onto the deepest support point; 20: the
 // action class (2, the strike class: a landed strike's gust is kind A).
@@ -37,7 +36,7 @@ constexpr int16_t kLeftHandSlot = 1;
 
 std::vector<BodyMoveRule> LancerMoveRulesOf(int character, int move) {
     if (character != kLancerCharacter) return {};
-    const BodyMoveRule contacts = {kNever, {Set(kScrapingContactVariable), Set(kTrackedContactVariable)}, false, true};
+    const BodyMoveRule contacts = {kNever, {Set(kTrackedContactVariable)}, false, true};
     switch (move) {
         case kMoveStand:
             return {contacts, {kStarting, {Command({kRaiseToSupportCommand})}, false}};
@@ -66,9 +65,10 @@ std::vector<std::pair<int16_t, std::vector<int16_t>>> LancerMoveEventsOf(int cha
 std::string LancerMoveRulesNote() {
     return "the lancer's rules (lancer_move_rules.cpp): every script opens a frame of " +
            std::to_string(kLancerScriptLocals) +
-           " locals; its stand, walks, guard and strikes keep the scraping contact (byte variable 27) and the "
-           "ground tracking's contact (22) up, its stand's start raises it onto its support points (command 54), "
-           "its strikes are of the strike action class (2) and its jab trails both hands (slots 0 and 1)";
+           " locals; its stand, walks, guard and strikes keep the ground tracking's contact (byte variable 22) up, "
+           "its stand's start raises it onto its support points (command 54), its strikes are of the strike action "
+           "class (2), its jab is of attack level " +
+           std::to_string(kLancerJabLevel) + " and trails both hands (slots 0 and 1)";
 }
 
 }  // namespace fixture

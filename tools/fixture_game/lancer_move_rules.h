@@ -2,10 +2,10 @@
 // (character 11, the grid's fifth cell), whom no road but the lancer bouts
 // road plays (the computer, the demos and the showcase never draw it). Its
 // character kind and part style are both 11: its long part scrapes the
-// ground and its hand trails sample two bones. Its moves keep the scraping
-// contact and the ground tracking's contact up, raise it onto its support
-// points, strike in the strike action class and trail both hands; its
-// scripts open a frame of locals. fighter_motions.cpp runs them before the
+// ground while it strikes and its hand trails sample two bones. Its moves
+// keep the ground tracking's contact up, raise it onto its support points,
+// strike in the strike action class (its jab at the highest strike level)
+// and trail both hands; its scripts open a frame of locals. fighter_motions.cpp runs them before the
 // moves' other rules.
 #pragma once
 
@@ -20,6 +20,10 @@ namespace fixture {
 
 // The character whose moves carry them.
 inline constexpr int kLancerCharacter = 11;
+
+// The attack level of the lancer's jab: the tuning table's highest strike
+// level (a strike of the strike class, its attack values at their most).
+inline constexpr int16_t kLancerJabLevel = 17;
 
 // The locals every one of the lancer's scripts opens a frame for.
 inline constexpr int16_t kLancerScriptLocals = 2;

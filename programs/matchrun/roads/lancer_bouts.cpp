@@ -3,8 +3,8 @@
 // fixture_game/lancer_move_rules.h) keep its part's scraping contact and the
 // ground tracking's contact up, raise it onto its support points as its stand
 // starts, strike in the strike action class and trail both hands; side 1
-// walks in and jabs side 2, which stands, over the bout's rounds to the versus
-// result screen and the selection again.
+// walks in and jabs side 2, which stands and guards by turns, over the bout's
+// rounds to the versus result screen and the selection again.
 #include <cstdint>
 
 #include "game/records/fighter_record.h"
@@ -24,16 +24,21 @@ using namespace zuk::input;
 
 // Side 1 walks in from farther than this, and jabs closer: pressed for 2
 // frames of each 14.
-constexpr float kJabDistance = 1.4f;
+constexpr float kJabDistance = 1.05f;
 constexpr int32_t kJabEvery = 14;
 // The strike action class the lancer's strikes are of.
 constexpr int16_t kStrikeClass = 2;
+
+// Side 2 stands for the first half of each cycle and guards for the second.
+constexpr int32_t kCycle = 240;
+constexpr int32_t kGuardFrom = 120;
 
 void Acts(const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
     if (now.mode != flow::kFlowModeMatch || now.sceneState != flow::kSceneStateFight) return;
     const FighterRecord& self = *game::fight::GetFighterRecord(0);
     pads[0] = Gamepad{};
     pads[1] = Gamepad{};
+    if (now.stateFrames % kCycle >= kGuardFrom) pads[1].thumbLY = -32767;
     if (self.fighterDistance > kJabDistance) {
         pads[0].thumbLX = 32767;
     } else if (now.stateFrames % kJabEvery < 2) {
@@ -42,7 +47,7 @@ void Acts(const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
 }
 
 // What the road notes, once each, as the fight shows it.
-enum Seen : size_t { kSeenLancer = 0, kSeenStrikeClass, kSeenLanded, kSeenCount };
+enum Seen : size_t { kSeenLancer = 0, kSeenStrikeClass, kSeenLanded, kSeenGuarded, kSeenCount };
 
 void Watch(RoadWatch& w) {
     if (w.now.mode != flow::kFlowModeMatch || w.now.sceneState != flow::kSceneStateFight) return;
@@ -58,6 +63,7 @@ void Watch(RoadWatch& w) {
     once(kSeenStrikeClass, self.slots[0].motionId == fixture::kMoveJab && self.actionClass == kStrikeClass,
          "lancer bouts: side 1 jabs in the strike class");
     once(kSeenLanded, other.slots[1].motionId == fixture::kMoveHitReaction, "lancer bouts: side 1's jab lands");
+    once(kSeenGuarded, other.slots[1].motionId == fixture::kMoveBlock, "lancer bouts: side 2's guard blocks a jab");
 }
 
 RoadPlan LancerBoutsRoad() {
@@ -91,7 +97,7 @@ RoadPlan LancerBoutsRoad() {
     plan.expect.bouts = 1;
     plan.expect.resultScreens = 1;
     plan.expect.notes = {"lancer bouts: side 1 fights as the lancer", "lancer bouts: side 1 jabs in the strike class",
-                         "lancer bouts: side 1's jab lands"};
+                         "lancer bouts: side 1's jab lands", "lancer bouts: side 2's guard blocks a jab"};
     return plan;
 }
 

@@ -67,8 +67,10 @@ TEST_F(LancerBoutsRoad, TheLancerFightsAVersusBoutToItsDecision) {
 // The lancer's own moves show in the fight.
 TEST_F(LancerBoutsRoad, TheLancersMovesShow) {
     const RoadSeen& a = A();
-    for (const char* line : {"lancer bouts: side 1 fights as the lancer",
-                             "lancer bouts: side 1 jabs in the strike class", "lancer bouts: side 1's jab lands"})
+    for (const char* line :
+         {"lancer bouts: side 1 fights as the lancer", "lancer bouts: side 1 jabs in the strike class",
+          "lancer bouts: side 1's jab lands", "lancer bouts: side 2's guard blocks a jab",
+          "lancer bouts: side 1's part cuts the wall as it strikes"})
         EXPECT_TRUE(Noted(a, line)) << line;
 }
 

@@ -446,7 +446,7 @@ void AddLancerTip(FixtureGame& game) {
                         16u * static_cast<uint32_t>(kLancerCharacter);  // row 0, the selector's column
     for (int k = 0; k < 4; ++k) game.PutFloat(at + 4u * static_cast<uint32_t>(k), kLancerTipOffset[k]);
     game.Note("image: the attachment point of selector " + std::to_string(kLancerCharacter) +
-              " (the lancer's part tip, 1.6 units below its part's matrix)");
+              " (the lancer's part tip, 7.5 units along its attachment matrix's x)");
 }
 
 void AddFighters(FixtureGame& game) {

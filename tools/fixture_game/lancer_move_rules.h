@@ -29,9 +29,11 @@ inline constexpr int16_t kLancerJabLevel = 17;
 inline constexpr int16_t kLancerScriptLocals = 2;
 
 // The attachment point of the lancer's selector (the attachment table's
-// column 11 of row 0): the part's tip, in the part's own space, below the
-// hand's matrix.
-inline constexpr float kLancerTipOffset[4] = {0.0f, -1.6f, 0.0f, 1.0f};
+// column 11 of row 0): the part's tip, in the space of the attachment matrix
+// (the bone set's matrix 23, which the fixture's skeleton leaves at the
+// stage's centre at a scale of 0.4): 3 units along x, past stage 0's close
+// wall, so the long part cuts the wall while a strike runs.
+inline constexpr float kLancerTipOffset[4] = {7.5f, 0.0f, 0.0f, 1.0f};
 
 // The rules of move `move` (a fixture Move) for `character` (none for a
 // character other than the lancer), and the timed entries its start adds.

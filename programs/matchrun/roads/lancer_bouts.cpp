@@ -7,6 +7,7 @@
 // rounds to the versus result screen and the selection again.
 #include <cstdint>
 
+#include "game/effects/fighters/ground_effects.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -47,7 +48,7 @@ void Acts(const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
 }
 
 // What the road notes, once each, as the fight shows it.
-enum Seen : size_t { kSeenLancer = 0, kSeenStrikeClass, kSeenLanded, kSeenGuarded, kSeenCount };
+enum Seen : size_t { kSeenLancer = 0, kSeenStrikeClass, kSeenLanded, kSeenGuarded, kSeenScrape, kSeenCount };
 
 void Watch(RoadWatch& w) {
     if (w.now.mode != flow::kFlowModeMatch || w.now.sceneState != flow::kSceneStateFight) return;
@@ -64,6 +65,8 @@ void Watch(RoadWatch& w) {
          "lancer bouts: side 1 jabs in the strike class");
     once(kSeenLanded, other.slots[1].motionId == fixture::kMoveHitReaction, "lancer bouts: side 1's jab lands");
     once(kSeenGuarded, other.slots[1].motionId == fixture::kMoveBlock, "lancer bouts: side 2's guard blocks a jab");
+    once(kSeenScrape, game::effects::GroundEffects()->contactFrames[0] != 0u,
+         "lancer bouts: side 1's part cuts the wall as it strikes");
 }
 
 RoadPlan LancerBoutsRoad() {
@@ -97,7 +100,8 @@ RoadPlan LancerBoutsRoad() {
     plan.expect.bouts = 1;
     plan.expect.resultScreens = 1;
     plan.expect.notes = {"lancer bouts: side 1 fights as the lancer", "lancer bouts: side 1 jabs in the strike class",
-                         "lancer bouts: side 1's jab lands", "lancer bouts: side 2's guard blocks a jab"};
+                         "lancer bouts: side 1's jab lands", "lancer bouts: side 2's guard blocks a jab",
+                         "lancer bouts: side 1's part cuts the wall as it strikes"};
     return plan;
 }
 

@@ -22,6 +22,11 @@ std::pair<uint8_t, Words> Set(int16_t variable) { return {kNativeSetByteVariable
 // (The scraping part's contact is the strike's own: byte variable 27, up
 // while a strike's action runs.)
 constexpr int16_t kTrackedContactVariable = 22;
+// Short variable 12, the fighter's stance, and the stance its stand names
+// (2: a strike of the standing kind, flag 0x08, that lands on it meets the
+// stance: hit result 11).
+constexpr int16_t kStanceShortVariable = 12;
+constexpr int16_t kGuardingStance = 2;
 // Motion command 54: the root raised onto the deepest support point; 20: the
 // action class (2, the strike class: a landed strike's gust is kind A).
 constexpr int16_t kRaiseToSupportCommand = 54;
@@ -39,7 +44,9 @@ std::vector<BodyMoveRule> LancerMoveRulesOf(int character, int move) {
     const BodyMoveRule contacts = {kNever, {Set(kTrackedContactVariable)}, false, true};
     switch (move) {
         case kMoveStand:
-            return {contacts, {kStarting, {Command({kRaiseToSupportCommand})}, false}};
+            return {contacts,
+                    {kStarting, {Command({kRaiseToSupportCommand})}, false},
+                    {kNever, {{kNativeSetShortVariable, {kStanceShortVariable, kGuardingStance}}}, false, true}};
         case kMoveWalkForward:
         case kMoveWalkBack:
         case kMoveGuard:
@@ -66,7 +73,8 @@ std::string LancerMoveRulesNote() {
     return "the lancer's rules (lancer_move_rules.cpp): every script opens a frame of " +
            std::to_string(kLancerScriptLocals) +
            " locals; its stand, walks, guard and strikes keep the ground tracking's contact (byte variable 22) up, "
-           "its stand's start raises it onto its support points (command 54), its strikes are of the strike action "
+           "its stand names stance 2 (short variable 12) and its start raises it onto its support points (command 54), "
+           "its strikes are of the strike action "
            "class (2), its jab is of attack level " +
            std::to_string(kLancerJabLevel) + " and trails both hands (slots 0 and 1)";
 }

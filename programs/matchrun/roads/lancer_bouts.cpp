@@ -29,17 +29,27 @@ constexpr float kJabDistance = 1.05f;
 constexpr int32_t kJabEvery = 14;
 // The strike action class the lancer's strikes are of.
 constexpr int16_t kStrikeClass = 2;
+// The hit result of a strike that meets the stance the lancer's stand names.
+constexpr int32_t kStanceHitResult = 11;
 
-// Side 2 stands for the first half of each cycle and guards for the second.
+// Side 2 stands for the first half of each cycle and guards for most of the
+// second; at its end side 1 stands and side 2 jabs.
 constexpr int32_t kCycle = 240;
 constexpr int32_t kGuardFrom = 120;
+constexpr int32_t kStrikeBackFrom = 200;
 
 void Acts(const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
     if (now.mode != flow::kFlowModeMatch || now.sceneState != flow::kSceneStateFight) return;
     const FighterRecord& self = *game::fight::GetFighterRecord(0);
     pads[0] = Gamepad{};
     pads[1] = Gamepad{};
-    if (now.stateFrames % kCycle >= kGuardFrom) pads[1].thumbLY = -32767;
+    const int32_t t = now.stateFrames % kCycle;
+    if (t >= kStrikeBackFrom) {
+        // Side 2 jabs the lancer standing in its stance.
+        if (t % kJabEvery < 2 && self.fighterDistance <= kJabDistance) pads[1].buttons = kButtonX;
+        return;
+    }
+    if (t >= kGuardFrom) pads[1].thumbLY = -32767;
     if (self.fighterDistance > kJabDistance) {
         pads[0].thumbLX = 32767;
     } else if (now.stateFrames % kJabEvery < 2) {
@@ -48,7 +58,15 @@ void Acts(const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
 }
 
 // What the road notes, once each, as the fight shows it.
-enum Seen : size_t { kSeenLancer = 0, kSeenStrikeClass, kSeenLanded, kSeenGuarded, kSeenScrape, kSeenCount };
+enum Seen : size_t {
+    kSeenLancer = 0,
+    kSeenStrikeClass,
+    kSeenLanded,
+    kSeenGuarded,
+    kSeenScrape,
+    kSeenStance,
+    kSeenCount
+};
 
 void Watch(RoadWatch& w) {
     if (w.now.mode != flow::kFlowModeMatch || w.now.sceneState != flow::kSceneStateFight) return;
@@ -65,6 +83,7 @@ void Watch(RoadWatch& w) {
          "lancer bouts: side 1 jabs in the strike class");
     once(kSeenLanded, other.slots[1].motionId == fixture::kMoveHitReaction, "lancer bouts: side 1's jab lands");
     once(kSeenGuarded, other.slots[1].motionId == fixture::kMoveBlock, "lancer bouts: side 2's guard blocks a jab");
+    once(kSeenStance, self.hitResultWork == kStanceHitResult, "lancer bouts: side 2's jab meets the lancer's stance");
     once(kSeenScrape, game::effects::GroundEffects()->contactFrames[0] != 0u,
          "lancer bouts: side 1's part cuts the wall as it strikes");
 }
@@ -99,9 +118,12 @@ RoadPlan LancerBoutsRoad() {
     plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision};
     plan.expect.bouts = 1;
     plan.expect.resultScreens = 1;
-    plan.expect.notes = {"lancer bouts: side 1 fights as the lancer", "lancer bouts: side 1 jabs in the strike class",
-                         "lancer bouts: side 1's jab lands", "lancer bouts: side 2's guard blocks a jab",
-                         "lancer bouts: side 1's part cuts the wall as it strikes"};
+    plan.expect.notes = {"lancer bouts: side 1 fights as the lancer",
+                         "lancer bouts: side 1 jabs in the strike class",
+                         "lancer bouts: side 1's jab lands",
+                         "lancer bouts: side 2's guard blocks a jab",
+                         "lancer bouts: side 1's part cuts the wall as it strikes",
+                         "lancer bouts: side 2's jab meets the lancer's stance"};
     return plan;
 }
 

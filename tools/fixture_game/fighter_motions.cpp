@@ -251,7 +251,6 @@ Bytes MoveScript(Move move, const Pace& pace, int character) {
     // dust and point commands (move_effects.h).
     for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
         if (!extra.empty()) Events(s, extra);
-    if (const Timed lancer = LancerMoveEventsOf(character, move); !lancer.empty()) Events(s, lancer);
     for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
     for (const BodyMoveRule& r : LancerMoveRulesOf(character, move)) s.When(r.condition, r.natives, r.end, r.negate);
     for (const std::vector<ModeMoveRules>& set : {ModeMoveRulesOf(move), CameraShotRulesOf(move)})

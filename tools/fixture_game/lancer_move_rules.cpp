@@ -2,7 +2,6 @@
 #include "tools/fixture_game/lancer_move_rules.h"
 
 #include "tools/fixture_game/fighter_motions.h"
-#include "tools/fixture_game/trail_data.h"
 
 namespace fixture {
 
@@ -32,10 +31,6 @@ constexpr int16_t kGuardingStance = 2;
 constexpr int16_t kRaiseToSupportCommand = 54;
 constexpr int16_t kActionClassCommand = 20;
 constexpr int16_t kStrikeActionClass = 2;
-// The hands' own trail slots (0 and 1), which the part style's sampler
-// follows along two bones.
-constexpr int16_t kRightHandSlot = 0;
-constexpr int16_t kLeftHandSlot = 1;
 
 }  // namespace
 
@@ -61,14 +56,6 @@ std::vector<BodyMoveRule> LancerMoveRulesOf(int character, int move) {
     }
 }
 
-std::vector<std::pair<int16_t, std::vector<int16_t>>> LancerMoveEventsOf(int character, int move) {
-    if (character != kLancerCharacter || move != kMoveJab) return {};
-    using trails::TrailCommand;
-    return {{0, TrailCommand(true, kRightHandSlot, 10, 8, 0, trails::kFighterHue)},
-            {0, TrailCommand(false, kLeftHandSlot, 10, 8, 0, trails::kGreyHue)},
-            {10, trails::DetachAllTrailsCommand()}};
-}
-
 std::string LancerMoveRulesNote() {
     return "the lancer's rules (lancer_move_rules.cpp): every script opens a frame of " +
            std::to_string(kLancerScriptLocals) +
@@ -76,7 +63,7 @@ std::string LancerMoveRulesNote() {
            "its stand names stance 2 (short variable 12) and its start raises it onto its support points (command 54), "
            "its strikes are of the strike action "
            "class (2), its jab is of attack level " +
-           std::to_string(kLancerJabLevel) + " and trails both hands (slots 0 and 1)";
+           std::to_string(kLancerJabLevel) + "";
 }
 
 }  // namespace fixture

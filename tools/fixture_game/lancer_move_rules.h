@@ -2,11 +2,12 @@
 // (character 11, the grid's fifth cell), whom no road but the lancer bouts
 // road plays (the computer, the demos and the showcase never draw it). Its
 // character kind and part style are both 11: its long part scrapes the
-// ground while it strikes and its hand trails sample two bones. Its moves
-// keep the ground tracking's contact up, raise it onto its support points,
-// strike in the strike action class (its jab at the highest strike level)
-// and trail both hands; its scripts open a frame of locals. fighter_motions.cpp runs them before the
-// moves' other rules.
+// ground while it strikes. Its moves keep the ground tracking's contact up,
+// raise it onto its support points, name a stance and strike in the strike
+// action class (its jab at the highest strike level); its scripts open a
+// frame of locals. It arms no hand trail: a trail of slot 0 or 1 samples
+// bones 29 and 31 for its part style, which the fixture's skeleton never
+// poses. fighter_motions.cpp runs them before the moves' other rules.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +37,8 @@ inline constexpr int16_t kLancerScriptLocals = 2;
 inline constexpr float kLancerTipOffset[4] = {7.5f, 0.0f, 0.0f, 1.0f};
 
 // The rules of move `move` (a fixture Move) for `character` (none for a
-// character other than the lancer), and the timed entries its start adds.
+// character other than the lancer).
 std::vector<BodyMoveRule> LancerMoveRulesOf(int character, int move);
-std::vector<std::pair<int16_t, std::vector<int16_t>>> LancerMoveEventsOf(int character, int move);
 
 // What they are, for CONTENTS.txt.
 std::string LancerMoveRulesNote();

@@ -1,8 +1,8 @@
 // The lancer bouts road on the fixture game from the image's entry point:
-// versus with side 1 on the lancer (the grid's fifth cell), whose moves keep
-// its part's scraping contact up, trail both hands and strike in the strike
-// action class, jabbing a standing side 2 over the bout's rounds to the
-// selection again. The road runs twice at once, one run per heap and stack
+// versus with side 1 on the lancer (the grid's fifth cell), whose part cuts
+// the wall as it strikes, whose strikes are of the strike action class and
+// whose stand names a stance, jabbing side 2 (which stands, guards and jabs
+// back by turns) over the bout's rounds to the selection again. The road runs twice at once, one run per heap and stack
 // fill, each in a process of its own, shared by the suite's checks.
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // The lancer bouts road: versus with side 1 on the lancer (character 11, the
 // grid's fifth cell, which no other road plays), whose moves (tools/
-// fixture_game/lancer_move_rules.h) keep its part's scraping contact and the
-// ground tracking's contact up, raise it onto its support points as its stand
-// starts, strike in the strike action class and trail both hands; side 1
-// walks in and jabs side 2, which stands and guards by turns, over the bout's
-// rounds to the versus result screen and the selection again.
+// fixture_game/lancer_move_rules.h) keep the ground tracking's contact up,
+// raise it onto its support points as its stand starts, name a stance and
+// strike in the strike action class, its part's tip cutting the wall as it
+// strikes; side 1 walks in and jabs side 2, which stands, guards and jabs
+// back by turns, over the bout's rounds to the versus result screen and the
+// selection again.
 #include <cstdint>
 
 #include "game/effects/fighters/ground_effects.h"
@@ -92,8 +93,9 @@ RoadPlan LancerBoutsRoad() {
     RoadPlan plan;
     plan.name = "lancer-bouts";
     plan.about =
-        "versus with side 1 on the lancer: its part scraping the ground, its two-bone hand trails and the "
-        "strike-class gusts of its jabs, over a bout's rounds to the versus result screen and the selection again";
+        "versus with side 1 on the lancer: its part cutting the wall, the strike-class gusts of its jabs, the "
+        "guarded jab's flare and the stance side 2's jabs meet, over a bout's rounds to the versus result screen and "
+        "the selection again";
     plan.gameMode = flow::kGameModeVersus;
     plan.gameModeArgument = 0;
     plan.screens = {

@@ -21,6 +21,7 @@
 #include "tests/determinism/image_file.h"
 #include "tests/determinism/road_kit.h"
 #include "tools/fixture_game/attract_files.h"
+#include "tools/fixture_game/lancer_move_rules.h"
 
 namespace attract_road_testing {
 
@@ -97,8 +98,19 @@ TEST(AttractRoadData, TheRosterTheAvailabilityAndTheDemosTimesAreInTheImage) {
     size_t withFiles = 0;
     while (withFiles < roster.size() && HasInfoRecord(roster[withFiles])) ++withFiles;
     EXPECT_GE(withFiles, 2u) << "a demo needs two characters";
-    for (size_t i = withFiles; i < roster.size(); ++i)
-        EXPECT_FALSE(HasInfoRecord(roster[i])) << "place " << i << ": the characters with files come first";
+    // After them only ids without files, or a character no demo draws (the
+    // lancer, whom only its own road plays): in neither demo column.
+    for (size_t i = withFiles; i < roster.size(); ++i) {
+        if (!HasInfoRecord(roster[i])) continue;
+        EXPECT_EQ(roster[i], fixture::kLancerCharacter) << "place " << i << ": the characters with files come first";
+        for (GuestAddress table :
+             {game::fight::kAvailabilityTableAddress, game::fight::kAlternateAvailabilityTableAddress})
+            for (int column : {2, 3})
+                EXPECT_EQ(
+                    image.Byte(table + static_cast<uint32_t>(game::fight::kAvailabilityColumns * roster[i] + column)),
+                    0u)
+                    << "the lancer in column " << column;
+    }
     for (size_t i = 0; i < withFiles; ++i) {
         SCOPED_TRACE("character " + std::to_string(roster[i]));
         for (GuestAddress table :

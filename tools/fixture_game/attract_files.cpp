@@ -35,6 +35,7 @@ void AddDemoAvailability(FixtureGame& game) {
     using namespace ::game::fight;
     std::string ids;
     for (const FixtureCharacter& c : FixtureCharacters()) {
+        if (!c.drawn) continue;
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             for (int column : {kTitleDemoColumn, kShowcaseColumn})
                 game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id + column), 1);
@@ -61,7 +62,8 @@ void AddDemoTimeline(FixtureGame& game) {
 const std::vector<int16_t>& AttractRoster() {
     static const std::vector<int16_t> roster = [] {
         std::vector<int16_t> r;
-        for (const FixtureCharacter& c : FixtureCharacters()) r.push_back(static_cast<int16_t>(c.id));
+        for (const FixtureCharacter& c : FixtureCharacters())
+            if (c.drawn) r.push_back(static_cast<int16_t>(c.id));
         for (int16_t id = 0; static_cast<int>(r.size()) < ::game::flow::kRosterSize; ++id) {
             bool taken = false;
             for (int16_t c : r) taken = taken || c == id;

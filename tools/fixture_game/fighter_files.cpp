@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/effects/fighters/fighter_points.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -30,6 +31,7 @@
 #include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/camera_shot_rules.h"
+#include "tools/fixture_game/lancer_move_rules.h"
 #include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/model_meshes.h"
 
@@ -196,6 +198,8 @@ const std::vector<FixtureCharacter>& FixtureCharacters() {
         // available: the computer's side of watch and sparring, whose
         // character the player does not choose.
         {23, 320, "the stand-in, the computer's side of watch and sparring"},
+        // The grid's fifth cell, played by the lancer bouts road alone.
+        {kLancerCharacter, 352, "a lancer, the grid's fifth cell", false},
     };
     return characters;
 }
@@ -436,8 +440,18 @@ void AddMotionFloats(FixtureGame& game) {
     game.Note("image: a landed strike's damage factors by state count and by contact table, all 1");
 }
 
+// The lancer's part tip: its selector's column of the attachment points.
+void AddLancerTip(FixtureGame& game) {
+    const uint32_t at = game::effects::kAttachmentPointTableAddress +
+                        16u * static_cast<uint32_t>(kLancerCharacter);  // row 0, the selector's column
+    for (int k = 0; k < 4; ++k) game.PutFloat(at + 4u * static_cast<uint32_t>(k), kLancerTipOffset[k]);
+    game.Note("image: the attachment point of selector " + std::to_string(kLancerCharacter) +
+              " (the lancer's part tip, 7.5 units along its attachment matrix's x)");
+}
+
 void AddFighters(FixtureGame& game) {
     AddMotionFloats(game);
+    AddLancerTip(game);
     AddCharacterTables(game);
     AddVariantTable(game);
     AddCommonFighterFiles(game);
@@ -461,6 +475,7 @@ void AddFighters(FixtureGame& game) {
             game.Note("  every character's " + CameraShotRulesNote());
         }
         if (c.id == kBoutRulesCharacter) game.Note("  " + BoutMoveRulesNote());
+        if (c.id == kLancerCharacter) game.Note("  " + LancerMoveRulesNote());
     }
 }
 

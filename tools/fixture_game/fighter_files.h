@@ -13,6 +13,10 @@ struct FixtureCharacter {
     int id;            // the character id
     int base;          // its base number: where its files lie in the fighter file archive
     const char* what;  // what it is, for CONTENTS.txt
+    // The computer (its own side's draws), the title demo and the showcase
+    // may draw it; a character only one road plays is left out of them, so
+    // the other roads' draws stay as they were.
+    bool drawn = true;
 };
 
 // The entries each fixture character's info record gives (entries 0..this).

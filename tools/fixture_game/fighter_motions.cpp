@@ -12,6 +12,7 @@
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/camera_shot_rules.h"
 #include "tools/fixture_game/bout_move_rules.h"
+#include "tools/fixture_game/lancer_move_rules.h"
 #include "tools/fixture_game/mode_move_rules.h"
 #include "tools/fixture_game/push_shapes.h"
 #include "tools/fixture_game/move_effects.h"
@@ -55,6 +56,7 @@ void AppendBeFloat(Bytes& out, float v) {
 // ---- the motion scripts ------------------------------------------------------------------------
 
 // Operations of the script interpreter the fixture's scripts use.
+constexpr uint8_t kOpEnterFrame = 1;
 constexpr uint8_t kOpEnd = 2;
 constexpr uint8_t kOpConstant = 9;
 constexpr uint8_t kOpNative = 37;
@@ -140,6 +142,12 @@ public:
         const size_t target = bytes_.size();
         bytes_[jump + 1] = static_cast<uint8_t>(target >> 8);
         bytes_[jump + 2] = static_cast<uint8_t>(target);
+        return *this;
+    }
+    // Opens a frame of `locals` locals for the rest of the script (the
+    // interpreter leaves it when the script ends).
+    Script& Frame(int16_t locals) {
+        Op3(kOpEnterFrame, static_cast<uint16_t>(locals));
         return *this;
     }
     // Ends the script here.
@@ -235,6 +243,7 @@ Pace PaceOf(int character) {
 
 Bytes MoveScript(Move move, const Pace& pace, int character) {
     Script s;
+    if (character == kLancerCharacter) s.Frame(kLancerScriptLocals);
     // A motion's script runs again when the motion ends (its exit): the
     // fixture's moves do nothing then.
     s.When({kCondLeaving}, {});
@@ -243,6 +252,7 @@ Bytes MoveScript(Move move, const Pace& pace, int character) {
     for (const Timed& extra : {trails::MoveTrails(move), spawned::MoveObjects(move), moves::MoveEffectCommands(move)})
         if (!extra.empty()) Events(s, extra);
     for (const Words& condition : moves::MoveProbedConditions(move)) s.When(condition, {}, false);
+    for (const BodyMoveRule& r : LancerMoveRulesOf(character, move)) s.When(r.condition, r.natives, r.end, r.negate);
     for (const std::vector<ModeMoveRules>& set : {ModeMoveRulesOf(move), CameraShotRulesOf(move)})
         for (const ModeMoveRules& m : set)
             s.If({kCondGameMode, m.gameMode}, [&m](Script& c) {
@@ -490,7 +500,7 @@ void PutAction(Bytes& block, size_t at, const AttackPlan& a) {
     PutLe16(block, at + 0x48, a.reactionRow);
     PutLe16(block, at + 0x4A, a.reactionRow);
     PutLe16(block, at + 0x4C, 12);
-    PutLe16(block, at + 0x4E, -1);  // no attack level of the tuning table
+    PutLe16(block, at + 0x4E, a.attackLevel);  // the attack level of the tuning table (-1: none)
 }
 
 Bytes BuildMotionBankBlock(int character, std::vector<std::string>& notes) {
@@ -648,10 +658,12 @@ Bytes BuildScriptNativeTable() {
 
 std::vector<AttackPlan> FighterAttacks(int character) {
     const int16_t extra = static_cast<int16_t>((character < 0 ? -character : character) % 3);
-    return {
+    std::vector<AttackPlan> attacks = {
         {kMoveJab, uint64_t{1} << kPartHand, 0x0009, 4, 7, static_cast<int16_t>(8 + extra), kReactionFlinch},
         {kMoveKick, uint64_t{1} << kPartFoot, 0x0009, 9, 13, static_cast<int16_t>(14 + extra), kReactionKnockDown},
     };
+    if (character == kLancerCharacter) attacks[0].attackLevel = kLancerJabLevel;
+    return attacks;
 }
 
 FighterMoves BuildFighterMoves(int character) {

@@ -178,6 +178,7 @@ struct AttackPlan {
     int16_t windowEnd;
     int16_t damage;  // damage units taken by the fighter struck
     int16_t reactionRow;
+    int16_t attackLevel = -1;  // the level of the tuning table (9 and up: a strike of the strike class); -1 none
 };
 // The attacks of character `character` (the jab, then the kick).
 std::vector<AttackPlan> FighterAttacks(int character);

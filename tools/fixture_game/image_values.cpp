@@ -33,10 +33,14 @@ void AddFightConstants(FixtureGame& game) {
 // The fight's word tables, each ended by -1.
 void AddFightTables(FixtureGame& game) {
     using namespace game::fight;
-    game.Put32(kHeightKindListAddress, 0xFFFFFFFFu);  // the support-point kinds a motion command measures: none
-    game.Put32(kLandingKindListAddress, 3);           // the landing kinds: kind 3 only
+    // The support-point kinds the raise onto the support points measures (the
+    // feet; only the lancer's stand raises itself).
+    game.Put32(kHeightKindListAddress, 16);
+    game.Put32(kHeightKindListAddress + 4, 20);
+    game.Put32(kHeightKindListAddress + 8, 0xFFFFFFFFu);
+    game.Put32(kLandingKindListAddress, 3);  // the landing kinds: kind 3 only
     game.Put32(kLandingKindListAddress + 4, 0xFFFFFFFFu);
-    game.Note("image: the height kinds of the motion commands (none) and the landing kinds (3)");
+    game.Note("image: the height kinds of the motion commands (the feet, 16 and 20) and the landing kinds (3)");
 }
 
 // The image's initial values of the pad and time state.

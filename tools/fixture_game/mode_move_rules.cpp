@@ -16,6 +16,7 @@ constexpr int16_t kGameModeViewer = 15;
 const Words kStarting = {16};        // the slot's start script is running
 const Words kInTheFight = {21, 2};   // scene state 2: the fight is on
 const Words kComputerPlayed = {62};  // the fighter's control kind is 1: played by the computer
+const Words kEnded = {9};            // the slot's clock reached its end
 
 std::pair<uint8_t, Words> Command(Words w) { return {kNativeCommand, std::move(w)}; }
 std::pair<uint8_t, Words> Event(int16_t frame, Words w) {
@@ -35,6 +36,9 @@ constexpr int16_t kLandingHoldVariableB = 59;
 // The byte variable the fighter change's close camera takes its variant from
 // (the circling shot when set); nothing else reads it.
 constexpr int16_t kCloseCameraVariantVariable = 62;
+// The byte variable of the fighter's hit id (practice's hit counter counts a
+// new one as a hit).
+constexpr int16_t kHitIdVariable = 45;
 // Fighter point 21 with its variant flag: the anchor's point source takes
 // the variant table's point on the point's bone.
 constexpr int16_t kVariantPoint21 = 0x1015;
@@ -89,6 +93,12 @@ std::vector<ModeMoveRules> ModeMoveRulesOf(int move) {
                        {Event(3, {47, 0, static_cast<int16_t>(0x8001)}), Event(5, {1001}),
                         Event(6, {1010, kVariantPoint21})},
                        false}}}};
+        case kMoveHitReaction:
+            // Practice's flinch gives the fighter a hit id (byte variable 45)
+            // while it plays, which the dummy's hit counter counts by.
+            return {{kGameModePractice,
+                     {{kStarting, {{kNativeSetByteVariable, {kHitIdVariable}}}, false},
+                      {kEnded, {{kNativeClearVariable, {kHitIdVariable}}}, false}}}};
         default:
             return {};
     }
@@ -100,7 +110,8 @@ std::string ModeMoveRulesNote() {
            "landing hold variables, freezes the root's rotation, steps the hit chain and asks for a throw, and its "
            "stand latches the input flags and steps both cycle counters; in arcade the computer's stand asks for the "
            "circling close camera of a fighter change; in practice the jab asks for a fighter camera shot, throws "
-           "the segment sprays and anchors at its point's variant";
+           "the segment sprays and anchors at its point's variant, and its flinch holds the hit id (byte variable 45) "
+           "while it plays";
 }
 
 }  // namespace fixture

@@ -206,6 +206,7 @@ void AddComputerDraws(FixtureGame& game) {
     using namespace ::game::fight;
     std::string ids;
     for (const FixtureCharacter& c : FixtureCharacters()) {
+        if (!c.drawn) continue;
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id + 1), 1);
         ids += (ids.empty() ? "" : ", ") + std::to_string(c.id);
@@ -222,6 +223,7 @@ void AddShowcase(FixtureGame& game) {
     using namespace ::game::fight;
     std::string ids;
     for (const FixtureCharacter& c : FixtureCharacters()) {
+        if (!c.drawn) continue;
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id + kShowcaseColumn), 1);
         ids += (ids.empty() ? "" : ", ") + std::to_string(c.id);

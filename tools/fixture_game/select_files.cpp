@@ -137,7 +137,7 @@ Bytes SelectSounds() {
 // The character words: the name of each fixture character, no word for
 // the other ids.
 uint32_t CharacterWords(FixtureGame& game) {
-    constexpr const char* kNames[kGridCharacterCount] = {"Boxer", "Kicker", "Wrestler", "Fencer"};
+    constexpr const char* kNames[kGridCharacterCount] = {"Boxer", "Kicker", "Wrestler", "Fencer", "Lancer"};
     std::vector<uint32_t> words(game::text::kCharacterWordCount, 0);
     for (int c = 0; c < kGridCharacterCount; ++c)
         words[static_cast<size_t>(kGridCharacters[c])] = Text(game, kNames[c]);
@@ -344,7 +344,7 @@ void AddSelectionFiles(FixtureGame& game) {
     PutRecord(game, at + sizeof(SelectionImageData) + sizeof(game::frontend::PickerImageData), fade);
     game.Note(
         "image: the selection screen's host-side values (a fixture block the headless world reads, "
-        "ApplySelectionValues): its task classes and names, the grid of characters 3, 4, 6 and 10 in cells 0..3 "
+        "ApplySelectionValues): its task classes and names, the grid of characters 3, 4, 6, 10 and 11 in cells 0..4 "
         "(one variant each; 6 locked in a fresh progress; the other cells no character), the stage list of stages "
         "0..14 (stage 10 with a second variant, the turned stage) and the random entry, the stage chosen on the "
         "screen, the characters' names (Boxer, Kicker, Wrestler, "

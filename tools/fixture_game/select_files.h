@@ -50,12 +50,13 @@ constexpr uint32_t PlaceholderAddress(std::string_view qualified) {
 }
 
 // The characters of the grid's first cells, in cell order: the fixture's
-// three fighters (a boxer, a kicker, a wrestler) and the fencer, a course
-// opponent. The wrestler (6) is a character the player unlocks: in a fresh
+// three fighters (a boxer, a kicker, a wrestler), the fencer, a course
+// opponent, and the lancer. The wrestler (6) is a character the player unlocks: in a fresh
 // progress its cell shows it locked and refuses a confirm, so a team of three
-// takes the fencer's cell past it. The other cells hold no character.
-inline constexpr int16_t kGridCharacters[4] = {3, 4, 6, 10};
-inline constexpr int kGridCharacterCount = 4;
+// takes the fencer's cell past it. The fifth cell holds the lancer, whom
+// only the lancer bouts road plays. The other cells hold no character.
+inline constexpr int16_t kGridCharacters[5] = {3, 4, 6, 10, 11};
+inline constexpr int kGridCharacterCount = 5;
 // The grid's cell whose character the progress keeps locked at first.
 inline constexpr int kGridLockedCell = 2;
 // The stage list: entries 0..14 name stages 0..14 (every stage's file is the

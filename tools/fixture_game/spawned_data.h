@@ -64,7 +64,11 @@ inline constexpr int32_t kBoneStreakType = 23;  // streaks from a bone (the seco
 inline constexpr int32_t kBoneRibbonType = 24;  // ribbons from a bone (the second factory)
 inline constexpr int32_t kRingType = 36;        // growing rings (sphere bands)
 inline constexpr int32_t kRayBurstType = 37;    // bursts of rays
-inline constexpr uint32_t kTypeCount = 38;
+// The flare of a guarded strike of the highest values (effect group F): its
+// particles are driven (they wait, fall, rest and rise about the fighters).
+// Only the lancer's jab (lancer_move_rules.h) strikes that hard.
+inline constexpr int32_t kGuardFlareType = 50;
+inline constexpr uint32_t kTypeCount = 51;
 
 // The effect data file's six sprites, in its order: a style each.
 enum Sprite : uint32_t { kSpark, kDustSprite, kSmoke, kGlow, kRing, kFlash, kSpriteCount };
@@ -98,7 +102,7 @@ inline constexpr uint32_t kAttachRecordOffset = kAttachTableOffset + 96;  // one
 inline constexpr uint32_t kCharacterWidths = 32;                          // character ids 0..31
 inline constexpr uint32_t kWidthTableOffset = kAttachRecordOffset + 32;   // 32 floats
 // One launch template, rate, channel block and drift record per defined type.
-inline constexpr uint32_t kDefinedTypes = 14;
+inline constexpr uint32_t kDefinedTypes = 15;
 inline constexpr uint32_t kLaunchOffset = kWidthTableOffset + 4 * kCharacterWidths;
 inline constexpr uint32_t kRateOffset = kLaunchOffset + sizeof(game::effects::LaunchTemplate) * kDefinedTypes;
 inline constexpr uint32_t kChannelOffset = kRateOffset + sizeof(game::effects::ChannelDescriptor) * kDefinedTypes;
@@ -176,6 +180,8 @@ inline constexpr uint32_t kEmitAll = 0x00000001u | 0x00000004u;
 inline constexpr uint32_t kSpriteList = 0x01000000u | 0x02000000u;
 // The particles start at the bone of their lane's attachment point.
 inline constexpr uint32_t kBonePlaced = 0x00000040u;
+// The particle system is the driven one.
+inline constexpr uint32_t kDrivenParticles = 0x00200000u;
 
 inline const TypeLook (&DefinedTypes())[kDefinedTypes] {
     static const TypeLook looks[kDefinedTypes] = {
@@ -207,6 +213,8 @@ inline const TypeLook (&DefinedTypes())[kDefinedTypes] {
          0},
         {kRayBurstType, kFlash, kImpactColour, 1.0f, 0.4f, 0.1f, 12.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.3f,
          1.2f, 0},
+        {kGuardFlareType, kSpark, kGuardColour, 1.0f, 0.05f, 0.02f, 20.0f, 6.0f, 0.05f, 0.03f, 0.01f, -0.004f, 0.95f,
+         0.5f, 1.0f, 1.0f, kSpriteList | kDrivenParticles},
     };
     return looks;
 }

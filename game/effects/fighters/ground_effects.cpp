@@ -174,14 +174,17 @@ void EmitFighterGroundEffect(GuestAddress fighterAddress) {
         }
         bool scraping = false;
         for (int16_t s : kScrapingSelectors) scraping = scraping || v == s;
-        if (scraping) {
+        GuestPtr<fight::GroundGrid> grid = fight::StageGroundGrid();
+        // Departure: a grid no stage has set up yet (a match's first round
+        // before its stage loads) has no header: the tip cuts no face there
+        // (the console read the cell walk's values near address 0).
+        if (scraping && grid->header) {
             *origin = Float4{LoadFloat(m + 48), LoadFloat(m + 52), LoadFloat(m + 56), LoadFloat(kOne)};
-            GuestPtr<fight::GroundGrid> grid = fight::StageGroundGrid();
             const int32_t column =
                 CallRegistered<&fight::GetGroundCellIndex>(grid, static_cast<float>(g->previousTips[n].x));
             const int32_t face = CallRegistered<&fight::CastSegmentInCell>(
                 grid, column, origin, tip, hit, GuestPtr<be<float>>(GuestAddress{0}), int32_t{0}, int32_t{15});
-            if (face >= 1 && grid->header && face < grid->header->faceCount) {
+            if (face >= 1 && face < grid->header->faceCount) {
                 const uint32_t kind = fight::GroundSurfaceKind(fight::GroundFaceWord(GuestPtr<fight::GroundFace>(
                     grid->faces.Address() + sizeof(fight::GroundFace) * static_cast<uint32_t>(face))));
                 bool counts = true;

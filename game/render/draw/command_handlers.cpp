@@ -16,6 +16,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/device/primitives.h"
 #include "game/render/frame/render_pass.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/render/draw/strip_recorders.h"
 #include "game/render/view_records.h"
@@ -55,6 +56,10 @@ GuestAddress TextureOf(GuestAddress set, uint32_t index) {
     // Departure: a command without a texture
     // set draws untextured instead of reading the null page.
     if (set == 0 || Load32(set) == 0) return 0;
+    // Departure: an index past the set's textures draws untextured too (the
+    // console took whatever followed the set's objects for a texture and
+    // called through it).
+    if (index >= Load32(set + offsetof(TextureSetHolder, count))) return 0;
     return Load32(set) + kTextureObjectSize * index;
 }
 

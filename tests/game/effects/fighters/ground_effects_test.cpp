@@ -406,6 +406,22 @@ TEST_F(TipContactTest, FacesThatDoNotCount) {
     }
 }
 
+// Before any stage has set its ground up the grid has no header: a scraping
+// tip casts nothing and raises nothing, and its tip is still remembered.
+TEST_F(TipContactTest, AGridWithoutItsHeaderIsNotCast) {
+    fight::StageGroundGrid()->header = GuestPtr<fight::GroundGridHeader>(GuestAddress{0});
+    face_ = 1;
+    FaceKind(1, 3);
+    for (int16_t selector : {11, 12, 17, 18}) {
+        fighter_->colourA = selector;
+        EmitFighterGroundEffect(fighter_.Address());
+        EXPECT_FLOAT_EQ(GroundEffects()->previousTips[0].x, 23.0f) << selector;
+    }
+    EXPECT_EQ(cast_.callCount(), 0u);
+    EXPECT_EQ(sound_.callCount(), 0u);
+    EXPECT_TRUE(Bursts().empty());
+}
+
 TEST_F(TipContactTest, EightGroundBurstsAtMostButTheContactStillSounds) {
     face_ = 1;
     FaceKind(1, 3);

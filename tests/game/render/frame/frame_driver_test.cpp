@@ -1,5 +1,6 @@
 // The frame driver, the render pass operations, the timing markers, the
 // display-event callback and the view set-up.
+#include <cstring>
 #include <vector>
 
 #include "game/render/lights/light_records.h"
@@ -21,6 +22,7 @@
 #include "game/render/frame/screen_tint.h"
 #include "game/render/frame/timing_markers.h"
 #include "game/render/frame/view_setup.h"
+#include "game/render/materials/texture_sets.h"
 #include "../materials/material_pass_recorder.h"
 #include "../render_fixture.h"
 #include "support/guest_snapshot.h"
@@ -421,6 +423,41 @@ TEST_F(HandlerTest, FlatSpriteAnchorsAndSqueeze) {
             EXPECT_FLOAT_EQ(V(0, 1, i, 3), 1.0f);
             EXPECT_FLOAT_EQ(V(0, 1, i, 7), 128.0f / 255.0f);
         }
+    }
+}
+
+// A sprite's texture is the set's object at the command's level; a level past
+// the set's textures (or a command without a set) draws untextured rather than
+// binding what follows the set's objects.
+TEST_F(HandlerTest, ASpriteTexturesFromItsSetOnlyWithinTheSet) {
+    GuestAddress bound = 1;
+    recorder_.onDraw = [&](GuestPtr<PrimitiveObject> p) { bound = device_testing::MaterialPassRecorder::TextureOf(p); };
+    const GuestAddress textures = Alloc(2 * kTextureObjectSize, 16);
+    std::memset(HostPtr(textures), 0, 2 * kTextureObjectSize);
+    for (uint32_t k = 0; k < 2; ++k) GuestPtr<TextureObject>(textures + k * kTextureObjectSize)->valid = 1;
+    GuestPtr<TextureSetHolder> set(Alloc(sizeof(TextureSetHolder), 16));
+    set->textures = textures;
+    set->count = 1;
+    set->borrowed = 0;
+    const struct {
+        GuestAddress set;
+        uint8_t level;
+        GuestAddress texture;
+    } cases[] = {
+        // (The untextured first: an untextured draw leaves the material's
+        // last texture in place, only switched off.)
+        {set.Address(), 1, 0},
+        {set.Address(), 4, 0},
+        {0, 0, 0},
+        {set.Address(), 0, textures},
+    };
+    for (const auto& c : cases) {
+        bound = 1;
+        const GuestAddress command = FlatSprite(100, 50, 10, 5, 0x10, 0);
+        GuestPtr<FlatSpriteCommand>(command)->texture = c.set;
+        GuestPtr<FlatSpriteCommand>(command)->level = c.level;
+        DrawFlatSpriteCommand(command);
+        EXPECT_EQ(bound, c.texture) << "level " << int{c.level};
     }
 }
 

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "game/effects/fighters/fighter_script.h"
+#include "game/fight/skeleton/pose_data.h"
 #include "game/platform/memory.h"
 #include "game/records/game_modes.h"
 #include "guest/kit.h"
 #include "tools/fixture_game/fighter_motions.h"
+#include "tools/fixture_game/lancer_move_rules.h"
 
 namespace matchrun {
 
@@ -238,6 +240,10 @@ bool SetUpFightScripts() {
     for (uint32_t k = 0; k < fixture::kNativeCount; ++k)
         guest::Store32(natives + 4 * k, fixture::kScriptNativeRoutines[k]);
     g_scriptImageData = {at, args, natives, fixture::kNativeCount};
+    // The pose build's channel list, which the image loader leaves empty: the
+    // fixture names one entry, the turn channel only the lancer's jab clip
+    // marks (every other clip's walk ends at the list's first entry).
+    game::fight::g_poseImageData.hierarchicalChannels[fixture::kLancerTurnChannel] = fixture::kLancerTurnChannelType;
     InitScriptStack();
     return true;
 }

@@ -11,7 +11,8 @@
 // scripts read them (tools/fixture_game/fighter_motions.h).
 //
 // The fighters' motion scripts call the game's routines through a native table
-// the interpreter finds in one host-side place; SetUpFightScripts fills it.
+// the interpreter finds in one host-side place; SetUpFightScripts fills it,
+// and names the one entry of the pose build's channel list the fixture uses.
 #pragma once
 
 #include <cstdint>

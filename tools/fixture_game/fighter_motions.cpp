@@ -414,9 +414,23 @@ Bytes EncodeClip(const ClipPlan& p) {
     return guest::testing::EncodeMotion(plan);
 }
 
-Bytes BuildClipBank() {
+// The lancer's jab clip: the jab's frames on the one turn channel of
+// `kLancerTurnChannel` (angle, azimuth, elevation), the arm's swing as the angle.
+Bytes EncodeLancerJabClip(const ClipPlan& p) {
+    guest::testing::MotionPlan plan;
+    plan.presence = uint64_t{1} << kLancerTurnChannel;
+    for (int f = 0; f < p.frames; ++f) {
+        const double curve = std::sin(kPi * static_cast<double>(f) / (p.frames - 1));
+        const auto angle = static_cast<int16_t>(std::lround(p.arm * curve));
+        plan.rows.push_back({angle, 4096, 2048});
+    }
+    return guest::testing::EncodeMotion(plan);
+}
+
+Bytes BuildClipBank(int character) {
     std::vector<Bytes> clips;
-    for (const ClipPlan& p : kClipPlans) clips.push_back(EncodeClip(p));
+    for (const ClipPlan& p : kClipPlans)
+        clips.push_back(character == kLancerCharacter && p.clip == kClipJab ? EncodeLancerJabClip(p) : EncodeClip(p));
     Bytes bank = guest::testing::BuildMotionBank(clips);
     // The collection's first word is its clip count (a clip past it plays clip 0).
     bank[0] = 0, bank[1] = 0, bank[2] = 0, bank[3] = static_cast<uint8_t>(clips.size());
@@ -669,12 +683,16 @@ std::vector<AttackPlan> FighterAttacks(int character) {
 FighterMoves BuildFighterMoves(int character) {
     FighterMoves m;
     m.motionBank = BuildMotionBankBlock(character, m.notes);
-    m.clipBank = BuildClipBank();
+    m.clipBank = BuildClipBank(character);
     m.bodyShapes = BuildBodyShapes();
     m.contactShapes = BuildContactShapes(PaceOf(character));
     m.notes.push_back("clip bank: " + std::to_string(kClipCount) + " clips of " + std::to_string(kClipValues / 3) +
                       " channels (root, spine, arm, leg), " + std::to_string(m.clipBank.size()) +
                       " bytes; the guard in the 18-symbol coding, the others in the 8-symbol one");
+    if (character == kLancerCharacter)
+        m.notes.push_back("clip bank: the jab's clip holds one turn channel (list entry " +
+                          std::to_string(kLancerTurnChannel) + ", type " + std::to_string(kLancerTurnChannelType) +
+                          ") in place of the four");
     m.notes.push_back("body shapes: two push spheres; contact shapes: torso, head, hand and foot spheres");
     return m;
 }

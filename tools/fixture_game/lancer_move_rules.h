@@ -36,6 +36,14 @@ inline constexpr int16_t kLancerScriptLocals = 2;
 // wall, so the long part cuts the wall while a strike runs.
 inline constexpr float kLancerTipOffset[4] = {7.5f, 0.0f, 0.0f, 1.0f};
 
+// The one channel of the lancer's jab clip: entry 43 of the pose build's
+// channel list (`kLancerTurnChannel`), a rotation about the axis its azimuth
+// and elevation give (channel type 22). matchrun names the entry in the list,
+// which the image loader leaves empty; every other fixture motion marks entry 0,
+// which reads as the list's end, or no entry, so only this clip's walk writes.
+inline constexpr int kLancerTurnChannel = 43;
+inline constexpr uint32_t kLancerTurnChannelType = 22;
+
 // The rules of move `move` (a fixture Move) for `character` (none for a
 // character other than the lancer).
 std::vector<BodyMoveRule> LancerMoveRulesOf(int character, int move);

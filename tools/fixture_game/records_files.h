@@ -14,6 +14,7 @@
 
 #include "game/frontend/records/records_panels.h"
 #include "game/frontend/records/records_screens.h"
+#include "game/frontend/records_tables.h"
 #include "guest/kit.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/extras_files.h"
@@ -68,7 +69,13 @@ inline std::array<float*, kRecordsFloatCount> RecordsFloats(game::frontend::Reco
 inline constexpr uint32_t kRecordsWordsOffset = 4;
 inline constexpr uint32_t kRecordsFloatsOffset = kRecordsWordsOffset + 4 * static_cast<uint32_t>(kRecordsWordCount);
 inline constexpr uint32_t kRecordsScalesOffset = kRecordsFloatsOffset + 4 * static_cast<uint32_t>(kRecordsFloatCount);
-inline constexpr uint32_t kRecordsValuesSize = kRecordsScalesOffset + 8;
+// Then the character codes of the time and score tables' default entries,
+// one halfword each: the tables a progress reset builds rank one entry per
+// character, and the load refuses a saved table whose characters repeat, so
+// the default order names kRecordEntryCount different characters.
+inline constexpr uint32_t kRecordsDefaultOrderOffset = kRecordsScalesOffset + 8;
+inline constexpr uint32_t kRecordsValuesSize =
+    kRecordsDefaultOrderOffset + ((2 * game::frontend::kRecordEntryCount + 3) & ~3u);
 
 // Survival's first course's score table (kind 4) as a fresh progress holds it
 // (the progress reset that builds the tables is not built yet): one entry
@@ -77,6 +84,9 @@ inline constexpr uint32_t kRecordsValuesSize = kRecordsScalesOffset + 8;
 // first result of the course that beats anyone ranks first.
 inline constexpr int32_t kSurvivalRecordKind = 4;
 inline constexpr uint32_t kSurvivalRecordTableAddress = game::frontend::kRecordsBlockAddress + 4708;
+// The other time and score tables (kinds 0..3 and 6..12), by their offsets in
+// the records block, hold the same entries.
+inline constexpr uint32_t kFreshRecordTableOffsets[] = {4, 1180, 1768, 2356, 592, 2944, 3532, 4120, 5296, 5884, 6472};
 // The name entry's selector: position p (1..44) the letters A..Z, the digits
 // and a few marks, then the delete (45) and end (46) marks, each a string
 // the selector table's word p names.
@@ -100,6 +110,9 @@ inline bool ApplyRecordsValues() {
     t.bodyScale = guest::LoadFloat(at + kRecordsScalesOffset + 4);
     game::frontend::g_recordsTableImageData = t;
     game::frontend::g_recordsBrowserImageData = b;
+    for (int i = 0; i < game::frontend::kRecordEntryCount; ++i)
+        game::frontend::g_recordsImageData.defaultOrder[i] =
+            static_cast<int16_t>(guest::Load16(at + kRecordsDefaultOrderOffset + 2 * static_cast<uint32_t>(i)));
     return true;
 }
 

@@ -140,16 +140,17 @@ public:
         return fmt::format("awarded {}; counters {}", awarded.empty() ? "none" : awarded, counters);
     }
 
-    // The first entry of every record table that holds one, with its name.
+    // The first entry of every record table that holds one, with its name and
+    // its character's index.
     static std::string RecordsLine() {
         const guest::GuestPtr<game::frontend::RecordsBlock> b = game::frontend::Records();
         std::string line;
         for (int kind = 0; kind < game::frontend::kRecordTableCount; ++kind) {
             const guest::GuestPtr<game::frontend::RecordEntry> e(game::frontend::GetRecordTable(b, kind));
             if (e->members[0] == 0xFF && e->name[0] == 0) continue;
-            line += fmt::format("{}table {} first \"{}\" {}:{:02}.{:02}", line.empty() ? "" : ", ", kind,
-                                std::string(e->name, strnlen(e->name, sizeof e->name)), int{e->minutes},
-                                int{e->seconds}, int{e->hundredths});
+            line += fmt::format("{}table {} first \"{}\" of character {} {}:{:02}.{:02}", line.empty() ? "" : ", ",
+                                kind, std::string(e->name, strnlen(e->name, sizeof e->name)), int{e->character},
+                                int{e->minutes}, int{e->seconds}, int{e->hundredths});
         }
         return line.empty() ? "no table holds an entry" : line;
     }

@@ -38,7 +38,7 @@ namespace start_menu_road_testing {
 namespace flow = game::flow;
 using namespace road_kit;
 
-constexpr uint32_t kMaxFrames = 1'200;
+constexpr uint32_t kMaxFrames = 1'800;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 48;
 
@@ -295,7 +295,9 @@ TEST_F(StartMenuRoad, ARefusedRatingCheckAfterTheSignInAsksToLaunchTheImagesTitl
 // closes it; the rows from the player's own rank (the thirteenth) start on
 // the player's row (list index 12), and up past it fetches the twelve rows
 // before. The
-// second board holds five rows, the third none. Back leaves the browser and
+// second board holds 320 rows: down to the last of the 300 its first fetch
+// counts in, and one more fetches the rows after them (from rank 301). The
+// third board holds none. Back leaves the browser and
 // the start menu's list comes back; START ends the menu as on the other
 // road, and the load and the hub follow.
 TEST_F(StartMenuRoad, TheOnlineEntryOpensTheLeaderboardBrowserOverTheServicesBoardsAndBacksOut) {
@@ -317,7 +319,8 @@ TEST_F(StartMenuRoad, TheOnlineEntryOpensTheLeaderboardBrowserOverTheServicesBoa
         "leaderboard: the notice \"THE ONLINE SERVICE DID NOT ANSWER\" is shown",
         "leaderboard: board 0, filter 2: 14 rows, 3 columns (top 12, cursor 0)",
         "leaderboard: board 0, filter 2 fetches 12 rows from rank 1 (before the shown ones)",
-        "leaderboard: board 1, filter 0: 5 rows, 3 columns (top 0, cursor 0)",
+        "leaderboard: board 1, filter 0: 320 rows, 3 columns (top 0, cursor 0)",
+        "leaderboard: board 1, filter 0 fetches 100 rows from rank 301 (after the shown ones)",
         "leaderboard: board 2, filter 0: 0 rows, 3 columns (top 0, cursor 0)",
         "start menu: the browser left; back on its list",
         "start menu: finished through START",

@@ -51,7 +51,7 @@ using namespace zuk::input;
 
 // The watch's memory.
 constexpr size_t kStep = 0, kPressFrame = 1, kPressed = 2, kNoted = 3, kVisit = 4, kNoticeFrames = 5, kBrowserStep = 6,
-                 kBoardsNoted = 7, kDialogFrames = 8;
+                 kBoardsNoted = 7, kDialogFrames = 8, kTaps = 9, kTapHeld = 10;
 constexpr int32_t kNotedIdle = 1, kNotedSignedIn = 2, kNotedRating = 4, kNotedFinished = 8, kNotedHub = 16,
                   kNotedViewer = 32, kNotedNotice = 64, kNotedNoticeClosed = 128, kNotedLaunch = 256,
                   kNotedViewerClosed = 512, kNotedSigninFailed = 1024, kNotedBrowser = 2048, kNotedBrowserLeft = 4096,
@@ -140,25 +140,44 @@ void NoteTheStartMenu(RoadWatch& w, GuestPtr<fe::StartMenuTask> menu) {
 
 // ---- the leaderboard browser ---------------------------------------------------------------
 
-// A press of side 1's in the browser: what it presses, and whether the online
-// service refuses the statistics read the press asks for.
+// A press of side 1's in the browser: what it presses, whether the online
+// service refuses the statistics read the press asks for, and how many times
+// (more than once: tapped, one frame held and one released, each a move).
 struct BrowserPress {
     uint16_t buttons;
     bool refuseRead;
+    int32_t times = 1;
 };
+
+// The downs on the second board that take its page to the last of the rows
+// the first fetch counts in (a page moves one row a press, and the ring of 300
+// rows counts as full after one fetch): from the cursor's third row to the
+// page's last, 290 rows down, and one more, which fetches the rows after.
+constexpr int32_t kDownsToTheFetchAfter = 7 + 290 + 1;
 
 // Down the first board past its page and up again, the cursor row's gamer
 // card, the filters round twice (the friends' read refused the first time:
 // the browser's notice; the rows around the player's own rank, then up past
 // the first of them, which fetches the rows before), the boards round to the
-// right and back to the left, then back out.
+// right (down the second board past the rows its first fetch holds, which
+// fetches the rows after) and back to the left, then back out.
 constexpr BrowserPress kBrowserPresses[] = {
-    {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false}, {kDpadDown, false},
-    {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false},  {kDpadDown, false}, {kDpadDown, false},
-    {kDpadDown, false},  {kDpadUp, false},    {kDpadUp, false},    {kButtonY, false},  {kButtonX, true},
-    {kButtonX, false},   {kDpadUp, false},    {kDpadUp, false},    {kButtonX, false},  {kButtonX, false},
-    {kButtonX, false},   {kButtonX, false},   {kDpadRight, false}, {kDpadDown, false}, {kDpadDown, false},
-    {kDpadRight, false}, {kDpadRight, false}, {kDpadLeft, false},  {kDpadLeft, false}, {kButtonB, false},
+    {kDpadDown, false},  {kDpadDown, false},
+    {kDpadDown, false},  {kDpadDown, false},
+    {kDpadDown, false},  {kDpadDown, false},
+    {kDpadDown, false},  {kDpadDown, false},
+    {kDpadDown, false},  {kDpadDown, false},
+    {kDpadDown, false},  {kDpadUp, false},
+    {kDpadUp, false},    {kButtonY, false},
+    {kButtonX, true},    {kButtonX, false},
+    {kDpadUp, false},    {kDpadUp, false},
+    {kButtonX, false},   {kButtonX, false},
+    {kButtonX, false},   {kButtonX, false},
+    {kDpadRight, false}, {kDpadDown, false},
+    {kDpadDown, false},  {kDpadDown, false, kDownsToTheFetchAfter},
+    {kDpadRight, false}, {kDpadRight, false},
+    {kDpadLeft, false},  {kDpadLeft, false},
+    {kButtonB, false},
 };
 constexpr size_t kBrowserPressCount = sizeof(kBrowserPresses) / sizeof(kBrowserPresses[0]);
 // Frames a notice is read before the road closes it.
@@ -229,6 +248,30 @@ void WalkTheBrowser(RoadWatch& w) {
         next >= kBrowserPressCount)
         return Still(w);
     const BrowserPress& press = kBrowserPresses[next];
+    if (press.times > 1) {
+        // Tapped: a frame held, a frame released, once the press before has
+        // had its frames.
+        if (w.now.frame - static_cast<uint32_t>(w.memory[kPressFrame]) < 12) {
+            Press(w, 0);
+            return;
+        }
+        w.pads[0] = Gamepad{};
+        w.pads[1] = Gamepad{};
+        if (w.memory[kTapHeld] != 0) {
+            w.memory[kTapHeld] = 0;
+            return;
+        }
+        w.pads[0].buttons = press.buttons;
+        w.memory[kTapHeld] = 1;
+        if (++w.memory[kTaps] < press.times) return;
+        // The next press waits as after any press: the last tap's move may
+        // start a fetch the browser's next frames must see first.
+        w.memory[kTaps] = 0;
+        w.memory[kPressFrame] = static_cast<int32_t>(w.now.frame);
+        w.memory[kPressed] = 0;
+        w.memory[kBrowserStep] = static_cast<int32_t>(next + 1);
+        return;
+    }
     if (!Press(w, press.buttons)) return;
     if (press.refuseRead) xapi::FailOnlineCall(xapi::OnlineCall::kStatsRead, kReadRefused);
     w.memory[kBrowserStep] = static_cast<int32_t>(next + 1);
@@ -328,9 +371,9 @@ void WatchTheViewer() {
 
 // The console of the online road: the console's profile also signed in to
 // the online service, and the service's three boards: the first with
-// fourteen players, the console's own the thirteenth; the second with five;
-// the third empty.
-constexpr int32_t kFirstBoardRows = 14, kOwnRank = 13, kSecondBoardRows = 5;
+// fourteen players, the console's own the thirteenth; the second with 320,
+// more than the ring of rows one fetch counts in; the third empty.
+constexpr int32_t kFirstBoardRows = 14, kOwnRank = 13, kSecondBoardRows = 320;
 void SignInOnline() {
     WatchTheViewer();
     xapi::SetOnlineProfiles({0});
@@ -348,7 +391,7 @@ void SignInOnline() {
     for (int32_t i = 0; i < kSecondBoardRows; ++i) {
         xapi::StatsBoardRow row;
         row.xuid = 0x0009000000000200ull + static_cast<uint64_t>(i);
-        row.rating = 900 - 100 * i;
+        row.rating = i < 5 ? 900 - 100 * i : 500 - i;
         row.name = fmt::format("RIVAL {}", i + 1);
         second.push_back(std::move(row));
     }
@@ -420,8 +463,9 @@ void AddRoads_start_menu(RoadList& roads) {
         "start-menu-online",
         "from the title into the hub's start menu with the console's profile signed in to the online service: "
         "ONLINE opens the leaderboard browser: down the first board and up, a gamer card, the filters round twice "
-        "(the first friends' read refused: its notice), the boards round and back, then back out to the start "
-        "menu; then START, the load of that player's progress and the mode after it",
+        "(the first friends' read refused: its notice), the boards round (down the second past the rows its "
+        "first fetch holds: the fetch of the rows after) and back, then back out to the start menu; then START, the "
+        "load of that player's progress and the mode after it",
         {{fixture::kStartMenuOnlineAction, 0}, {fixture::kStartMenuStartAction, 0}});
     online.consoleSettings = SignInOnline;
     online.stop = StopsAfterTheLoad;
@@ -433,7 +477,8 @@ void AddRoads_start_menu(RoadList& roads) {
         {"start menu: user 0 signed in (sign-in state 2)", "start menu: the rating check lets the game go on",
          "leaderboard: the browser is up for pad 0", "leaderboard: board 0, filter 0: 14 rows",
          "leaderboard: the gamer card of", "leaderboard: the notice", "leaderboard: board 0, filter 1: 0 rows",
-         "leaderboard: board 0, filter 2: 14 rows", "leaderboard: board 1, filter 0: 5 rows",
+         "leaderboard: board 0, filter 2: 14 rows", "leaderboard: board 1, filter 0: 320 rows",
+         "leaderboard: board 1, filter 0 fetches 100 rows from rank 301 (after the shown ones)",
          "leaderboard: board 2, filter 0: 0 rows", "start menu: the browser left; back on its list",
          "start menu: finished through START"});
     roads.Add(std::move(online));

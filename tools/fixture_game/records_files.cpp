@@ -209,11 +209,6 @@ void AddRecordsFiles(FixtureGame& game) {
         table[at + offsetof(::game::frontend::RecordEntry, hundredths)] = 65;
     }
     game.PutBytes(kSurvivalRecordTableAddress, table);
-    // The other time and score tables as a fresh progress holds them too (the
-    // start-up does not build them here): one entry per character, so the
-    // first save holds tables its load takes back whole.
-    for (uint32_t offset : kFreshRecordTableOffsets)
-        game.PutBytes(::game::frontend::kRecordsBlockAddress + offset, table);
     for (uint32_t p = 1; p <= 44; ++p)
         game.Put32(::game::frontend::kNameEntrySelectorTable + 4 * p,
                    game.Place(Text(std::string(1, kNameEntryPositions[p - 1])), 4));
@@ -265,7 +260,7 @@ void AddRecordsFiles(FixtureGame& game) {
     SetBeFloat(block, kRecordsScalesOffset + 4, static_cast<float>(t.bodyScale));
     // The default entries' characters: the roster's first places, in order.
     const std::vector<int16_t>& roster = AttractRoster();
-    for (int i = 0; i < game::frontend::kRecordEntryCount; ++i)
+    for (int i = 0; i < ::game::frontend::kRecordEntryCount; ++i)
         SetBe16(block, kRecordsDefaultOrderOffset + 2 * i, static_cast<uint16_t>(roster[static_cast<size_t>(i)]));
     game.Put32(kRecordsValuesWord, game.Place(block, 4));
 
@@ -283,10 +278,9 @@ void AddRecordsFiles(FixtureGame& game) {
         "ApplyRecordsValues, named by a word of the roll's block): a panel of 960 x 480 opening and closing in 10 "
         "frames, a slide of 20 frames, arrows of 32 x 32, and the styles and formats of its texts");
     game.Note(
-        "image: survival's first course's score table (kind 4), and every other time and score table (kinds "
-        "0..3 and 6..12) alike: an entry for each character index 0..20, none with an opponent beaten, times "
-        "from 20:07.65 up, made-up names; the records block's default order (the roster's first 21 places, "
-        "which a rebuilt table ranks); the name entry's selector "
+        "image: survival's first course's score table (kind 4): an entry for each character index 0..20, "
+        "none with an opponent beaten, times from 20:07.65 up, made-up names; the records block's default "
+        "order (the roster's first 21 places, which a rebuilt table ranks); the name entry's selector "
         "strings (A..Z, the digits, eight marks, DEL and END)");
     game.Note(
         "main text file: the records browser's texts (the entry's label, the categories' descriptions, "

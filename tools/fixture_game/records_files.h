@@ -70,9 +70,10 @@ inline constexpr uint32_t kRecordsWordsOffset = 4;
 inline constexpr uint32_t kRecordsFloatsOffset = kRecordsWordsOffset + 4 * static_cast<uint32_t>(kRecordsWordCount);
 inline constexpr uint32_t kRecordsScalesOffset = kRecordsFloatsOffset + 4 * static_cast<uint32_t>(kRecordsFloatCount);
 // Then the character codes of the time and score tables' default entries,
-// one halfword each: the tables a progress reset builds rank one entry per
-// character, and the load refuses a saved table whose characters repeat, so
-// the default order names kRecordEntryCount different characters.
+// one halfword each: a table the progress reset or a refused load builds
+// ranks one entry per character, and the load refuses a saved table whose
+// characters repeat, so the default order names kRecordEntryCount
+// different characters.
 inline constexpr uint32_t kRecordsDefaultOrderOffset = kRecordsScalesOffset + 8;
 inline constexpr uint32_t kRecordsValuesSize =
     kRecordsDefaultOrderOffset + ((2 * game::frontend::kRecordEntryCount + 3) & ~3u);
@@ -84,9 +85,6 @@ inline constexpr uint32_t kRecordsValuesSize =
 // first result of the course that beats anyone ranks first.
 inline constexpr int32_t kSurvivalRecordKind = 4;
 inline constexpr uint32_t kSurvivalRecordTableAddress = game::frontend::kRecordsBlockAddress + 4708;
-// The other time and score tables (kinds 0..3 and 6..12), by their offsets in
-// the records block, hold the same entries.
-inline constexpr uint32_t kFreshRecordTableOffsets[] = {4, 1180, 1768, 2356, 592, 2944, 3532, 4120, 5296, 5884, 6472};
 // The name entry's selector: position p (1..44) the letters A..Z, the digits
 // and a few marks, then the delete (45) and end (46) marks, each a string
 // the selector table's word p names.

@@ -154,8 +154,10 @@ const std::vector<NamedText>& PauseTexts() {
         };
         for (int32_t r = 0; r < kDummyModeRows; ++r) t.push_back({LabelId(kModeLabel0 + r), kModes[r]});
         // The notice of the front end's first entry (kind 8), which practice's
-        // host task row shows.
-        t.push_back({kFrontEndFirstNoticeText, "THE DUMMY STANDS READY.\nPRESS BACK TO CLOSE."});
+        // host task row shows and the first category's entry book captions; it
+        // ends in the character page's name (its markup draws nothing while the
+        // image's page name words are 0).
+        t.push_back({kFrontEndFirstNoticeText, "THE DUMMY STANDS READY.\nPRESS BACK TO CLOSE.#R"});
         return t;
     }();
     return texts;

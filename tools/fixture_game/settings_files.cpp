@@ -65,13 +65,14 @@ enum Label : uint32_t {
     kRowAudio0 = kRowButton0 + 4,
     kRowConfirm = kRowAudio0 + 5,
     kRowDefaults,
+    kRowDone,
     kLabelCount,
 };
 constexpr uint32_t LabelId(uint32_t l) { return kSettingsLabelBase + l; }
 
 constexpr const char* kRowTexts[] = {
     "ROUND TIME", "STAGE MUSIC", "EXTRA", "ONE OPTION", "PRESET", "VIBRATION", "BUTTON A", "BUTTON B", "BUTTON X",
-    "BUTTON Y",   "TRACK",       "MUSIC", "EFFECTS",    "VOICES", "VOICE SET", "SURE",     "DEFAULTS",
+    "BUTTON Y",   "TRACK",       "MUSIC", "EFFECTS",    "VOICES", "VOICE SET", "SURE",     "DEFAULTS", "DONE",
 };
 static_assert(sizeof(kRowTexts) / sizeof(kRowTexts[0]) == kLabelCount - kRowRoundTime);
 
@@ -136,13 +137,14 @@ uint32_t Words(FixtureGame& game, const std::vector<uint32_t>& words) {
 // A page of list rows over `items`, each with its label, then the end row;
 // back closes it (a page of the screen stack, anchored left of the middle).
 // With `defaults`, a last row calls that routine on a confirm (the page's
-// defaults), drawn with a line under it.
-Bytes Page(FixtureGame& game, uint32_t title, std::vector<std::pair<uint32_t, uint32_t>> rows, uint32_t defaults = 0) {
+// defaults, or the label `last` says), drawn with a line under it.
+Bytes Page(FixtureGame& game, uint32_t title, std::vector<std::pair<uint32_t, uint32_t>> rows, uint32_t defaults = 0,
+           uint32_t last = kRowDefaults) {
     std::vector<uint32_t> kinds(rows.size(), fe::kRowList);
     if (defaults != 0) {
         Bytes call(sizeof(fe::MenuCallItem), 0);
         SetBe32(call, offsetof(fe::MenuCallItem, routine), defaults);
-        rows.push_back({game.Place(call, 4), LabelId(kRowDefaults)});
+        rows.push_back({game.Place(call, 4), LabelId(last)});
         kinds.push_back(fe::kRowCall);
     }
     Bytes entries((rows.size() + 1) * sizeof(fe::MenuEntry), 0);
@@ -235,8 +237,11 @@ void AddPages(FixtureGame& game) {
                                            {OptionAt(1), LabelId(kRowSecond)},
                                            {OptionAt(24), LabelId(kRowExtra)}},
                                           PlaceholderAddress("game::frontend::ResetOptionPageDefaults")));
+    // The single option's last row hands the input back to a page it covers
+    // (the page class's step routine; with nothing covered it changes nothing).
     game.PutBytes(fe::kPage27Screen,
-                  Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsSingle}), {{OptionAt(23), LabelId(kRowSingle)}}));
+                  Page(game, LabelId(kItemLabel0 + uint32_t{kSettingsSingle}), {{OptionAt(23), LabelId(kRowSingle)}},
+                       PlaceholderAddress("game::frontend::PageStepTopScreenState"), kRowDone));
     std::vector<std::pair<uint32_t, uint32_t>> padRows = {{ButtonRowAt(fe::kPresetRow), LabelId(kRowPreset)},
                                                           {ButtonRowAt(fe::kVibrationRow), LabelId(kRowVibration)}};
     for (int32_t row = 0; row < 4; ++row)

@@ -119,7 +119,8 @@ struct ScreenOf {
     const char* name;
     // A second row's record the road changes too (the row below the first), or 0.
     GuestAddress second = 0;
-    // Whether the page ends in a defaults row, which the road confirms first.
+    // Whether the page ends in a call row (its defaults; the single option's
+    // step back to a covered page), which the road confirms first.
     bool defaults = false;
 };
 GuestAddress Option(int32_t n) { return fe::OptionRecord(n).Address(); }
@@ -127,7 +128,7 @@ const ScreenOf& Screen(int16_t kind) {
     namespace image = game::image;
     static const ScreenOf kScreens[] = {
         {-2, image::kOptionPageDescriptor, Option(fixture::kRoundTimeRecord), "the option list", 0, true},
-        {-5, image::kSingleOptionDescriptor, Option(23), "the single option"},
+        {-5, image::kSingleOptionDescriptor, Option(23), "the single option", 0, true},
         {-6, image::kPadConfigDescriptor, fe::ButtonListRecord(fe::kPresetRow).Address(), "the pad configuration",
          fe::ButtonListRecord(fe::kVibrationRow).Address(), true},
         {-10, image::kAudioOptionsDescriptor, Option(fixture::kVoicesVolumeRecord), "the audio options", 0, true},

@@ -331,6 +331,12 @@ private:
 
     // On the main guest thread, at the swap that ends a frame.
     void EndFrame() {
+        // The frame's vertical blank: the device's display event, which the
+        // window program's display clock delivers on a thread of its own, is
+        // delivered here once a frame, on this thread (the road's frames take
+        // no host time), so its counters and frame-time ring step alike in
+        // every run.
+        d3d::FireCallbackB(0);
         sound_.Step();
         AroundStep(true);
         xapi::ReleaseHeldThreads();

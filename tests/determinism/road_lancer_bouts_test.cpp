@@ -71,7 +71,8 @@ TEST_F(LancerBoutsRoad, TheLancersMovesShow) {
          {"lancer bouts: side 1 fights as the lancer", "lancer bouts: side 1 jabs in the strike class",
           "lancer bouts: side 1's jab lands", "lancer bouts: side 2's guard blocks a jab",
           "lancer bouts: side 1's part cuts the wall as it strikes",
-          "lancer bouts: side 2's jab meets the lancer's stance"})
+          "lancer bouts: side 2's jab meets the lancer's stance",
+          "lancer bouts: the lancer's prop turns on its node script"})
         EXPECT_TRUE(Noted(a, line)) << line;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/input/pad_state.h"
 #include "game/records/game_modes.h"
 #include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/road_run.h"
@@ -87,6 +88,8 @@ struct RoadSeen {
     // The fight summary (the first fill's road): of the frames before the
     // first match's first (the boot, the menus and the selection), and at the end.
     SummarySeen summaryBeforeMatch, summaryAtEnd;
+    // The vertical blanks the game counted (its display event's counter).
+    uint32_t displayEvents = 0;
 };
 
 template <size_t N>
@@ -130,6 +133,7 @@ RoadSeen RunRoadInChild(int fill, bool bracket) {
             };
         const matchrun::RoadResult road = matchrun::RunRoad(run);
         s.summaryAtEnd.Take(summary);
+        s.displayEvents = game::input::PadTime()->vblankCounter;
         s.ran = road.ran;
         s.stopped = !road.failure.empty();
         s.reachedSecondBout = road.reachedEnd;
@@ -195,6 +199,16 @@ TEST_F(Road, TheRoadPassesTheModesFromTheBootToTheSecondBout) {
     // Each bout opens on its match's first frame.
     EXPECT_EQ(a_->bouts[0].frame, a_->modeFrames[7] + 1);
     EXPECT_EQ(a_->bouts[1].frame, a_->modeFrames[9] + 1);
+}
+
+// The road's pacer delivers the device's display event at each frame's swap:
+// the game counts one vertical blank a frame (from the first swaps, before
+// the start-up has run its course, each one).
+TEST_F(Road, TheDisplayEventComesOnceAFrame) {
+    ASSERT_TRUE(a_->ran);
+    EXPECT_GT(a_->displayEvents, 0u);
+    EXPECT_LE(a_->displayEvents, a_->frames);
+    EXPECT_EQ(a_->displayEvents, b_->displayEvents);
 }
 
 // The scene flow: idle until the first bout opens, the opening and the

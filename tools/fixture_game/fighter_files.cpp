@@ -9,6 +9,7 @@
 // base + 28.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/records/fighter_record.h"
+#include "game/render/instances/node_anim_script.h"
 #include "game/render/model/par_builder.h"
+#include "game/render/model_instance.h"
 #include "support/pmd_builder.h"
 #include "tools/fixture_game/body_controllers.h"
 #include "tools/fixture_game/body_moves.h"
@@ -125,8 +128,13 @@ Bytes ModelData(const std::vector<Bone>& bones, MeshedModel meshes) {
 // bone (rest offset at +16, name at +44, parent bone at +61, bone number at
 // +62, kind 0 at +63), then the `extra` node records (body_controllers.cpp),
 // two end items and, for the body, the material, part and binding
-// model_meshes.cpp adds.
-Bytes InstanceDescription(const std::vector<Bone>& bones, const std::vector<NodeRecordPlan>& extra, bool parts) {
+// model_meshes.cpp adds. With a `spinningNode` the first item is a node
+// script's turn about the vertical axis (kSpinTurnRate turns per time step),
+// ended by the second, and one link after the items names that node and the
+// script.
+constexpr float kSpinTurnRate = 0.004f;
+Bytes InstanceDescription(const std::vector<Bone>& bones, const std::vector<NodeRecordPlan>& extra, bool parts,
+                          const char* spinningNode = nullptr) {
     constexpr uint32_t kHeader = 80;
     Bytes v(kHeader, 0);
     v[0] = 'V', v[1] = 'M', v[2] = 'P';
@@ -166,16 +174,27 @@ Bytes InstanceDescription(const std::vector<Bone>& bones, const std::vector<Node
     SetBe32(v, 52, 2);
     SetBe32(v, 56, end);
     v.resize(end + 32, 0);
+    if (spinningNode != nullptr) {
+        // The turn (+4 its rate, +8 the angle it keeps, +2 no jitter).
+        v[end] = game::render::kScriptSpinY;
+        SetBeFloat(v, end + 4, kSpinTurnRate);
+        const uint32_t link = static_cast<uint32_t>(v.size());
+        v.resize(link + game::render::kVmpLinkRecordSize, 0);
+        std::copy(spinningNode, spinningNode + std::strlen(spinningNode), v.begin() + link);  // +256: item 0
+        SetBe32(v, offsetof(game::render::VmpBlock, linkCount), 1);
+        SetBe32(v, offsetof(game::render::VmpBlock, linkRecords), link);
+    }
     if (parts) AddInstanceParts(v);
     return v;
 }
 
 // A model data file (letters PAR): the model, its texture package and its
 // instance description.
-Bytes ModelFile(const std::vector<Bone>& bones, MeshedModel meshes, const std::vector<NodeRecordPlan>& extra = {}) {
+Bytes ModelFile(const std::vector<Bone>& bones, MeshedModel meshes, const std::vector<NodeRecordPlan>& extra = {},
+                const char* spinningNode = nullptr) {
     return BuildParFile({{"model", 0, ModelData(bones, meshes)},
                          {"package", 0, ModelTexturePackage(meshes)},
-                         {"vmp", 0, InstanceDescription(bones, extra, meshes == MeshedModel::kBody)}});
+                         {"vmp", 0, InstanceDescription(bones, extra, meshes == MeshedModel::kBody, spinningNode)}});
 }
 
 }  // namespace
@@ -227,10 +246,14 @@ Bytes CharacterText(const FixtureCharacter& c) { return {}; }
 Bytes ExtraSounds(const FixtureCharacter& c) { return CharacterVoicePack(c.id); }
 
 // The part data block: its model (the prop's), its sounds (the fighter's bank 0) and its collision
-// shapes (the contact list: the hit parts and the strike parts).
+// shapes (the contact list: the hit parts and the strike parts). The lancer's
+// prop turns slowly about its own vertical axis through its description's
+// node script (the fight's contacts are the part data's shapes, not the
+// prop's node).
 Bytes PartFile(const FixtureCharacter& c) {
-    return OffsetTableBlock(
-        {ModelFile(PartSkeleton(), MeshedModel::kProp), PartSoundPack(c.id), BuildFighterMoves(c.id).contactShapes});
+    const char* spinning = c.id == kLancerCharacter ? PartSkeleton().front().name : nullptr;
+    return OffsetTableBlock({ModelFile(PartSkeleton(), MeshedModel::kProp, {}, spinning), PartSoundPack(c.id),
+                             BuildFighterMoves(c.id).contactShapes});
 }
 
 Bytes CharacterDataFile(const FixtureCharacter& c) {

@@ -108,9 +108,10 @@ Bytes CharacterTable() {
 }
 
 // The captions' print: the mode byte as the proportional switch, the colour
-// from the caption's four floats, the line (the month and year the caption
+// from the caption's four floats, a marker (icon 0) and a gap of 4 pixels
+// written in the text itself, then the line (the month and year the caption
 // hands after it are not printed).
-constexpr const char* kPlainCaptionFormat = "#P%C%s";
+constexpr const char* kPlainCaptionFormat = "#P%C$Q0/$R4/%s";
 // The presentation's times, in frames: the fade-out from frame 200 for 60
 // frames, the end after frame 270.
 constexpr float kFadeOutStart = 200.0f, kFadeOutLength = 60.0f, kEnd = 270.0f;

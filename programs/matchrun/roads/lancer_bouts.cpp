@@ -3,7 +3,7 @@
 // fixture_game/lancer_move_rules.h) keep the ground tracking's contact up,
 // raise it onto its support points as its stand starts, name a stance and
 // strike in the strike action class, its part's tip cutting the wall as it
-// strikes; side 1 walks in and jabs side 2, which stands, guards and jabs
+// strikes, its prop turning on its description's node script; side 1 walks in and jabs side 2, which stands, guards and jabs
 // back by turns, over the bout's rounds to the versus result screen and the
 // selection again.
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "game/render/model_instance.h"
 #include "programs/matchrun/road_plan.h"
 #include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/lancer_move_rules.h"
@@ -66,6 +67,7 @@ enum Seen : size_t {
     kSeenGuarded,
     kSeenScrape,
     kSeenStance,
+    kSeenPropTurn,
     kSeenCount
 };
 
@@ -87,6 +89,13 @@ void Watch(RoadWatch& w) {
     once(kSeenStance, self.hitResultWork == kStanceHitResult, "lancer bouts: side 2's jab meets the lancer's stance");
     once(kSeenScrape, game::effects::GroundEffects()->contactFrames[0] != 0u,
          "lancer bouts: side 1's part cuts the wall as it strikes");
+    // The lancer's prop: its description links the prop's node to a node
+    // script whose turn keeps its angle at +8 of its first record.
+    const guest::GuestPtr<game::render::ModelInstance> prop(guest::GuestAddressOf(self.partModels[0]));
+    const game::render::LinkSlot* link =
+        prop->links && prop->vmp && prop->vmp->linkCount != 0 ? &prop->links[0] : nullptr;
+    once(kSeenPropTurn, link != nullptr && link->script != 0 && guest::LoadFloat(link->script + 8) != 0.0f,
+         "lancer bouts: the lancer's prop turns on its node script");
 }
 
 RoadPlan LancerBoutsRoad() {
@@ -125,7 +134,8 @@ RoadPlan LancerBoutsRoad() {
                          "lancer bouts: side 1's jab lands",
                          "lancer bouts: side 2's guard blocks a jab",
                          "lancer bouts: side 1's part cuts the wall as it strikes",
-                         "lancer bouts: side 2's jab meets the lancer's stance"};
+                         "lancer bouts: side 2's jab meets the lancer's stance",
+                         "lancer bouts: the lancer's prop turns on its node script"};
     return plan;
 }
 

@@ -45,6 +45,7 @@
 #include "game/records/named_arenas.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/engine_thread.h"
+#include "game/platform/sound/music_player_watcher.h"
 #include "game/platform/sound/request_queue.h"
 #include "game/platform/sound/sound_engine.h"
 #include "game/platform/sound/voice_pool.h"
@@ -491,6 +492,7 @@ bool SteppedSoundEngine::Hold(GuestPtr<platform::SoundEngine> engine) {
     AttachVoicePool(thread, engine->voicePool.Address());
     AttachReverbSettings(thread, engine->reverb.Address());
     AttachSpatialAudio(thread, engine->spatial.Address());
+    AttachMusicPlayerWatcher(thread, GetMusicPlayerWatcher());
     AttachRequestQueue(thread, engine->requests.Address());
     return true;
 }
@@ -505,8 +507,9 @@ void SteppedSoundEngine::Step() {
         held_ = engine.Address();
     }
     // What the engine's loop does in a step: every queued request to its
-    // handler, then the voices a frame on, then a frame of the mix (which
-    // plays the voices' buffers out).
+    // handler, then the voices a frame on and a look at the music player's
+    // notifications, then a frame of the mix (which plays the voices'
+    // buffers out).
     GuestPtr<SoundEngineThread> thread = engine->thread;
     guest::GuestStackFrame frame(sizeof(SoundRequest));
     GuestPtr<SoundRequest> local(frame.Take(sizeof(SoundRequest)));
@@ -519,6 +522,7 @@ void SteppedSoundEngine::Step() {
     }
     SetVoiceTimeStep(engine->voicePool, 1.0f / 60.0f);
     UpdateSourceVoices(engine->voicePool, 0, engine->spatial);
+    if (thread->musicWatcher) PollMusicPlayerWatcher(thread->musicWatcher);
     xaudio::RenderEngine(GetAudioEngine(), mix_.data(), kMixFramesPerFrame);
 }
 

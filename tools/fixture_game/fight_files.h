@@ -252,14 +252,17 @@ inline sound_packs::Block SoundBlock(const std::vector<FightSound>& sounds, uint
 }
 
 // The 35 sounds of the initial data's first bank, the fight's and the menus'
-// effects, each by its role.
+// effects, each by its role. The step rings on for most of a second, longer
+// than the eight voices of the effects' channel last at a walk's pace, so a
+// walk fills the channel and each further step stops the oldest one's voice
+// for its own.
 inline std::vector<FightSound> FightEffectSounds() {
     std::vector<FightSound> sounds = {
         {"light hit", 900, 300, 0.08f, 0.6f},   {"middle hit", 700, 200, 0.10f, 0.6f},
         {"heavy hit", 500, 120, 0.14f, 0.7f},   {"guard", 1400, 1100, 0.07f, 0.3f},
         {"light swing", 300, 900, 0.08f, 0.9f}, {"heavy swing", 200, 700, 0.12f, 0.9f},
         {"fall", 180, 60, 0.20f, 0.8f},         {"landing", 150, 80, 0.10f, 0.7f},
-        {"step", 250, 200, 0.04f, 0.5f},        {"throw", 400, 150, 0.16f, 0.5f},
+        {"step", 250, 200, 0.80f, 0.5f},        {"throw", 400, 150, 0.16f, 0.5f},
         {"get-up", 220, 330, 0.10f, 0.4f},      {"round call", 660, 660, 0.15f, 0.0f},
     };
     // The others: short blips of their own pitch.

@@ -219,6 +219,14 @@ PmdRecord SkinTexture() {
     return r;
 }
 
+// The turned stage's texture record: the skin's, named for the stage.
+PmdRecord TurnedStageTexture() {
+    PmdRecord r = SkinTexture();
+    r.Head(368, 0, "turned");
+    r.Name(44, "turned");
+    return r;
+}
+
 // The body's layer set: one layer, texture 0.
 PmdRecord SkinLayers() {
     PmdRecord r(128);
@@ -489,6 +497,13 @@ void AddModelMeshes(PmdFile& file, MeshedModel model, bool littleEndian) {
     auto& materials = file.Section("PMA");
     materials.version[0] = 2, materials.version[1] = 0, materials.version[2] = 8;
     materials.records.push_back(Material(model == MeshedModel::kBody));
+    if (model == MeshedModel::kTurnedStage) {
+        // A texture of its own (its package's), which the load converts
+        // from the file's byte order with the rest; no material draws it.
+        auto& textures = file.Section("PTE");
+        textures.version[0] = 3, textures.version[1] = 0, textures.version[2] = 2;
+        textures.records.push_back(TurnedStageTexture());
+    }
     if (model != MeshedModel::kBody) return;
     auto& textures = file.Section("PTE");
     textures.version[0] = 3, textures.version[1] = 0, textures.version[2] = 2;
@@ -605,7 +620,7 @@ Bytes TurnedStageModelEntry() {
     namespace par = ::game::render::device_testing;
     // The model file in the file's byte order: every section still unmarked.
     return par::BuildParFile({{"stage", 0, TurnedStageModelFile(true)},
-                              {"package", 0, par::BuildParFile({})},
+                              {"package", 0, par::BuildParFile({{"turned.tex", 0, MctTextureImage(4, 4, 0xFF6080C0)}})},
                               {"effects", 0, particles::StageEffectDescription(false)}});
 }
 

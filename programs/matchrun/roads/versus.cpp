@@ -4,9 +4,12 @@
 
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "game/platform/sound/audio_device.h"
+#include "game/platform/sound/music_player_watcher.h"
 #include "game/render/lights/light_records.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "standins/xapi/notify.h"
 #include "tools/fixture_game/stage_data.h"
 
 namespace matchrun {
@@ -209,6 +212,54 @@ RoadPlan TurnedStageRoad() {
     return plan;
 }
 
+// The console's music player during a versus road: while the hub shows, the
+// player starts music of their own, which takes playback from the game (the
+// music player's notification with parameter 0); on the selection screen
+// they stop it and playback is the game's again (parameter 1). The sound
+// engine's step looks at the notifications and the music-player watcher
+// keeps whether the user's music plays. The road ends as the first fight
+// starts.
+constexpr uint32_t kUserMusicAfter = 30;
+
+RoadPlan VersusUserMusicRoad() {
+    RoadPlan plan = VersusRoad();
+    plan.name = "versus-user-music";
+    plan.about =
+        "versus as the versus road plays it, with the user's own music taking playback on the hub and giving it "
+        "back on the selection: the music-player watcher follows both, up to the first fight's start";
+    plan.watch = [](RoadWatch& w) {
+        using game::GuestPtr;
+        if (game::platform::GetAudioDevice() == 0) return;
+        const GuestPtr<game::platform::MusicPlayerWatcher> watcher(game::platform::GetMusicPlayerWatcher());
+        if (!watcher) return;
+        int32_t& step = w.memory[0];
+        const bool onHub = w.now.mode == flow::kFlowModeFrontEndEntry;
+        const bool onSelection = w.now.mode == flow::kFlowModeSelection;
+        if (step == 0 && onHub && w.now.inMode == kUserMusicAfter) {
+            step = 1;
+            xapi::PostNotification(xapi::kNotifyPlaybackControllerChanged, 0);
+        } else if (step == 1 && watcher->userMusicActive != 0) {
+            step = 2;
+            w.Note(fmt::format("user music: the user's music takes playback, the watcher's flag {}",
+                               int32_t(watcher->userMusicActive)));
+        } else if (step == 2 && onSelection && w.now.inMode == kUserMusicAfter) {
+            step = 3;
+            xapi::PostNotification(xapi::kNotifyPlaybackControllerChanged, 1);
+        } else if (step == 3 && watcher->userMusicActive == 0) {
+            step = 4;
+            w.Note("user music: playback is the game's again, the watcher's flag 0");
+        }
+    };
+    plan.stop = [](const RoadResult& road, const RoadFrame&) { return TimesEntered(road, flow::kSceneStateFight) > 0; };
+    plan.stopLine = "the first fight starts";
+    plan.stopGoal = "the first fight";
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight};
+    plan.expect.bouts = 1;
+    plan.expect.resultScreens = 0;
+    plan.expect.notes = {"user music: the user's music takes playback", "user music: playback is the game's again"};
+    return plan;
+}
+
 }  // namespace
 
 void AddRoads_versus(RoadList& roads) {
@@ -216,6 +267,7 @@ void AddRoads_versus(RoadList& roads) {
     roads.Add(VersusUnpluggedRoad());
     roads.Add(LitStageRoad());
     roads.Add(TurnedStageRoad());
+    roads.Add(VersusUserMusicRoad());
 }
 
 }  // namespace matchrun

@@ -108,4 +108,23 @@ TEST_F(ItemCourseRoads, TwoFillsHashAlikeEveryFrame) {
     }
 }
 
+// The arcade course with items on to its fighter change runs about 9,600
+// frames; its bounded form plays the first 1,500 (the hub's walk, the
+// selection with the option page and the first bout's opening) with both
+// fills.
+constexpr uint32_t kCourseFrames = 1'500;
+struct CourseStartSeen : RunSeen<kCourseFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, kNoteLength> {};
+
+TEST(ItemCourseToTheFighterChange, ItsStartHashesAlikeWithBothFills) {
+    const std::vector<CourseStartSeen> runs =
+        RunWithBothFills<CourseStartSeen>(RunRoadKept<CourseStartSeen>, "arcade-items-course", 120);
+    ASSERT_EQ(runs.size(), 2u);
+    const CourseStartSeen& a = runs[0];
+    ASSERT_TRUE(a.ran) << a.failure;
+    EXPECT_EQ(a.frames, kCourseFrames);
+    EXPECT_TRUE(Noted(a, "arcade with items: the hub's entry with items is started"));
+    EXPECT_EQ(Modes(a).back(), flow::kFlowModeMatch);
+    ExpectTheFillsAgree(runs[0], runs[1], {.modes = true, .notes = true}, "arcade-items-course");
+}
+
 }  // namespace item_courses_road_testing

@@ -72,6 +72,11 @@ TEST_F(MapGridBorrowedRoad, TheOpenedCellsFightIsAgainstTheBorrowingCharacterAsT
             "grid: the fight starts from the grid (source 1, cell row 1, column 1)",
             "grid: the borrowing character 19 fights as character 3",
             "grid: back on the grid page after the borrowing character's fight (result 4"}));
+    // Its cell's level gives the glows' grid attribute above a half: each
+    // glow's tracked sprite follows it and ends once it is gone.
+    EXPECT_TRUE(NotedInOrder(
+        a, {"grid: a glow's tracked sprite follows it", "grid: the tracked sprites have ended with their glows",
+            "grid: back on the grid page after the borrowing character's fight"}));
     ASSERT_EQ(a.boutCount, 3u);
     const auto& fight = a.bouts[2];
     EXPECT_EQ(fight.characters[0], fixture::kGridOwnCharacter);

@@ -18,6 +18,7 @@
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fighter_sound_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/grid_files.h"
 #include "tools/fixture_game/movie_files.h"
 #include "tools/fixture_game/music_files.h"
 
@@ -88,7 +89,8 @@ inline constexpr float kEntryVolumeScale = 1.0f / 127.0f;
 // The host-side values of the boot's text and sound, for the headless world
 // to set before the boot runs: the text file numbers and the pools from the
 // image's boot values (nothing when the image holds none), the levels, and
-// the fight's sound values, the music's and the fighters'. False when the image holds no boot values.
+// the fight's sound values, the music's, the fighters' and the map grid's.
+// False when the image holds no boot values.
 inline bool ApplyBootValues() {
     if (guest::Load32(kBootValuesAddress) != kBootValuesMagic) return false;
     game::text::g_textImageData.fileIdTable = kBootValuesAddress + kTextFileTableOffset;
@@ -103,6 +105,7 @@ inline bool ApplyBootValues() {
     ApplyMusicValues();
     ApplyMovieValues();
     ApplyFighterSoundValues();
+    ApplyGridValues();
     return true;
 }
 

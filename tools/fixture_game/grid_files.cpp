@@ -10,6 +10,8 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/progress/unlocks/unlock_table.h"
+#include "game/effects/fighters/companion_effects.h"
+#include "game/records/image_constants.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/grid_files.h"
@@ -22,6 +24,23 @@ constexpr int kGridFileA = 248;  // the picture a kind-15 entry's grid page show
 // A points band every 1,000 points: the first grid fight's 1,200 points move
 // a new profile from band 0 into band 1.
 constexpr uint32_t kBandStep = 1000;
+
+// The tracked sprite task's routines, by their console addresses: the start
+// counts the sprite and registers it for drawing, the update follows its
+// tracked object (and shrinks it once the object is gone), the end uncounts
+// and unregisters it.
+constexpr uint32_t kStartTrackedObjectSprite = 0x821190E8;
+constexpr uint32_t kUpdateTrackedObjectSprite = 0x82118FD0;
+constexpr uint32_t kEndTrackedObjectSprite = 0x82118FA0;
+// The first live sprite's size factor, and each further one's (a half).
+constexpr float kTrackedSpriteSize = 1.0f;
+constexpr float kFurtherTrackedSpriteSize = 0.5f;
+constexpr uint32_t kTrackedSpriteSizeFactors = 8;
+// The level below which a sprite whose object is gone ends (its level is
+// never raised, so it ends on its first update without the object). The
+// same image value turns a packed mesh's 16-bit texture coordinates into
+// bytes (a 256th).
+constexpr float kTrackedSpriteEndLevel = 1.0f / 256.0f;
 
 }  // namespace
 
@@ -78,6 +97,26 @@ void AddGridFiles(FixtureGame& game) {
     game.Note("image: unlock slot " + std::to_string(kGridBorrowUnlockSlot) + "'s entry: kind " +
               std::to_string(kGridBorrowUnlockKind) + " (an item), which the fight against named entry " +
               std::to_string(kGridNamedEntry) + " unlocks");
+
+    // The tracked sprite task a glow of a grid fight takes when its cell's
+    // attribute passes a half (row 1, column 1's cell, of level 1).
+    namespace image = ::game::image;
+    game.Put32(image::kTrackedSpriteDescriptor + 0, kStartTrackedObjectSprite);
+    game.Put32(image::kTrackedSpriteDescriptor + 4, kUpdateTrackedObjectSprite);
+    game.Put32(image::kTrackedSpriteDescriptor + 8, kEndTrackedObjectSprite);
+    game.Put32(image::kTrackedSpriteDescriptor + 12, 0);
+    game.PutFloat(image::kSpriteSizeFactor, kTrackedSpriteSize);
+    game.PutFloat(image::kAt82003F60, kTrackedSpriteEndLevel);
+    for (uint32_t i = 0; i < kTrackedSpriteSizeFactors; ++i)
+        game.PutFloat(::game::effects::kTrackedSpriteSizeFactorsAddress + 4 * i, kFurtherTrackedSpriteSize);
+    game.Note(
+        "image: the tracked sprite task's descriptor (its start, update and end), the first live sprite's "
+        "size factor (1.0) and each further one's (0.5), the level below which a sprite without its object ends "
+        "(1/256, also the packed meshes' texture coordinate scale); row " +
+        std::to_string(kGridBorrowFightRow) + ", column " + std::to_string(kGridBorrowFightColumn) +
+        "'s cell is of level " + std::to_string(kGridBorrowFightLevel) +
+        ", every other of level 0, and a level's grid attribute is the level times the host value " +
+        std::to_string(kGridLevelScale) + " (set with the boot values)");
 }
 
 }  // namespace fixture

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "tools/fixture_game/fixture_game.h"
 
 namespace fixture {
@@ -42,6 +43,12 @@ inline constexpr uint8_t kGridBorrowedCharacter = 3;
 // the unlock scene's announcement shows it with the item pop-up.
 inline constexpr int32_t kGridBorrowUnlockSlot = 87;
 inline constexpr int32_t kGridBorrowUnlockKind = 8;
+// That fight's cell is of level 1, which the map's grid attribute (a cell's
+// level times kGridLevelScale) reads as 0.6: its borrowing character's glows
+// each take a tracked sprite (an attribute above 0.5). Every other cell is of
+// level 0, whose attribute stays 0 whatever the scale.
+inline constexpr int8_t kGridBorrowFightLevel = 1;
+inline constexpr float kGridLevelScale = 0.6f;
 // A grid fight: the boxer against the kicker in rounds of 10 seconds, worth
 // 1,200 points and 500 in currency when won.
 inline constexpr uint8_t kGridOwnCharacter = 3;
@@ -51,7 +58,11 @@ inline constexpr int16_t kGridFightPoints = 1200;
 inline constexpr uint16_t kGridFightFunds = 500;
 inline constexpr uint8_t kGridBookable = 0x40;
 
-// The grid page's picture and the points bands.
+// The grid page's picture, the points bands and the tracked sprites' task.
 void AddGridFiles(FixtureGame& game);
+
+// The map grid's host-side value, the scale of a cell's level, which the boot
+// values set (ApplyBootValues, once it has found the fixture's image).
+inline void ApplyGridValues() { game::frontend::g_frontEndImageData.gridLevelScale = kGridLevelScale; }
 
 }  // namespace fixture

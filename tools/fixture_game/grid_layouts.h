@@ -67,6 +67,11 @@ inline void MakeWinnableFight(layout_test::CellPlan& cell, bool mapCell) {
     cell.halves[2] = 0xFFFF;
 }
 
+// Match item 5 is the slide option: the side that holds it moves by its
+// run and push velocities summed for the frame, and its motions' root
+// movement is held against them.
+inline constexpr uint8_t kSlideItem = 5;
+
 // Match item 11 asks the side that holds it, after each round won with more
 // to come, whether to take the round's price or double it.
 inline constexpr uint8_t kPriceChoiceItem = 11;
@@ -198,6 +203,10 @@ inline layout_test::LayoutPlan GridMapPage() {
     layout_test::CellPlan borrow = GridCell(3, 0, kGridFightPoints, kGridFightFunds);
     borrow.words[1] = FloatBits(kFastDrainPerFrame);
     borrow.halves[2] = static_cast<uint16_t>(kGridBorrowUnlockSlot);  // +16 the status slot its win unlocks
+    borrow.bytes[3] = static_cast<uint8_t>(kGridBorrowFightLevel);    // +21 the cell's level
+    borrow.words[0] = kOne;                                           // side 1 slides (item position 0)
+    borrow.bytes[4 + 0] = kSlideItem;
+    borrow.bytes[7 + 0] = kPlayerSide;
     map.cellGrid[map.MapIndex(kGridGroup, kGridBorrowFightRow, kGridBorrowFightColumn)] =
         static_cast<int16_t>(map.cells.size());
     map.cells.push_back(borrow);

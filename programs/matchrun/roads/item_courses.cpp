@@ -141,11 +141,36 @@ RoadPlan ArcadeItemsRoad() {
     return plan;
 }
 
+// The arcade course with items on to its seventh step: the bouts of the
+// drawn steps, the character scene and the fighter change, whose banner of
+// the next fighter is drawn only with the second value set; the road ends at
+// the fight of the bout after the fighter change.
+RoadPlan ArcadeItemsCourseRoad() {
+    RoadPlan plan = ItemCourseRoad("arcade-items-course",
+                                   "one player against the computer in the arcade course with the second value set: "
+                                   "the drawn steps' bouts, the seventh step's character scene and fighter change "
+                                   "with the next fighter's banner; up to the fight after the fighter change",
+                                   flow::kGameModeArcade, "arcade with items");
+    plan.stop = [](const RoadResult& road, const RoadFrame& now) {
+        return TimesEntered(road, flow::kSceneStateFighterChange) > 0 && now.sceneState == flow::kSceneStateFight;
+    };
+    plan.stopLine = "the bout after the fighter change fights";
+    plan.stopGoal = "the fight of the bout after the fighter change";
+    plan.frameBound = 20'000;
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision,
+                               flow::kSceneStateCharacterScene, flow::kSceneStateFighterChange};
+    plan.expect.bouts = 7;
+    plan.expect.notes = {"arcade with items: the hub's entry with items is started",
+                         "arcade with items: bout 7 with the second value set 1"};
+    return plan;
+}
+
 }  // namespace
 
 void AddRoads_item_courses(RoadList& roads) {
     roads.Add(TimeAttackItemsRoad());
     roads.Add(ArcadeItemsRoad());
+    roads.Add(ArcadeItemsCourseRoad());
 }
 
 }  // namespace matchrun

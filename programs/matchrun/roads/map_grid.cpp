@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "game/effects/fighters/companion_effects.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/flow/scenes/round_states.h"
@@ -53,6 +54,7 @@ enum Slot : size_t {
     kCountdown,      // the option countdown's seconds at the last look
     kDialogSeen,     // 1 once the grid page's dialog opened
     kBorrowSeen,     // 1 once the borrowing character's borrowed character was noted
+    kSpritesSeen,    // 1 once a glow's tracked sprite lived, 2 once none is left
 };
 enum Phase : int32_t {
     kPhaseToEntryMenu = 0,   // A on each running menu and guide page until the entry menu runs
@@ -163,6 +165,15 @@ void WatchTheGrid(RoadWatch& w, const GridFight (&fights)[N], Then then = Then::
             w.Note(fmt::format("grid: the borrowing character {} fights as character {}",
                                static_cast<int32_t>(other->characterId), static_cast<int32_t>(other->characterNumber)));
         }
+    }
+    // The glows of that fight's cell take tracked sprites, which end with them.
+    const uint32_t sprites = game::Load32(game::effects::kLiveTrackedSpritesAddress);
+    if (w.memory[kSpritesSeen] == 0 && sprites > 0) {
+        w.memory[kSpritesSeen] = 1;
+        w.Note(fmt::format("grid: a glow's tracked sprite follows it ({} live)", sprites));
+    } else if (w.memory[kSpritesSeen] == 1 && sprites == 0) {
+        w.memory[kSpritesSeen] = 2;
+        w.Note("grid: the tracked sprites have ended with their glows");
     }
     if (w.now.mode == flow::kFlowModeMatch) {
         // The lessons (a fight whose cell holds their item) show their notice.
@@ -479,6 +490,8 @@ RoadPlan MapGridBorrowedRoad() {
                          "grid: the cursor is on the borrowing character's fight",
                          "grid: the fight starts from the grid",
                          "grid: the borrowing character 19 fights as character 3",
+                         "grid: a glow's tracked sprite follows it",
+                         "grid: the tracked sprites have ended with their glows",
                          "grid: back on the grid page after the borrowing character's fight"};
     return plan;
 }

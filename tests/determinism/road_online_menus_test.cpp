@@ -2,8 +2,9 @@
 // service: from the title into the hub's ONLINE entry (the online list and
 // the sign-in), then one operation of the online list: the quick match with
 // nobody hosting (it hosts and waits; cancelled), hosting (the session listed,
-// then gone), the session list with nobody there (its confirm) and the
-// leaderboards. Each road runs twice at once, one run per heap and stack fill,
+// then gone), the session list with nobody there (its confirm), the
+// leaderboards, the ranked match, and the service's trouble (a refused
+// session, a lost connection) told by the operation's notices. Each road runs twice at once, one run per heap and stack fill,
 // each in a process of its own, shared by the suite's checks.
 #include <gtest/gtest.h>
 
@@ -136,9 +137,10 @@ TEST(OnlineMenusRoadData, TheOperationsClassesNameTheirRoutines) {
 
 // ---- the roads ------------------------------------------------------------------------------
 
-constexpr const char* kRoads[] = {"online-quick-alone", "online-host-cancel", "online-list-empty",
-                                  "online-leaderboards"};
-enum Road : size_t { kQuick = 0, kHost = 1, kList = 2, kBoards = 3 };
+constexpr const char* kRoads[] = {"online-quick-alone",       "online-host-cancel",  "online-list-empty",
+                                  "online-leaderboards",      "online-ranked-alone", "online-host-refused",
+                                  "online-quick-disconnected"};
+enum Road : size_t { kQuick = 0, kHost = 1, kList = 2, kBoards = 3, kRanked = 4, kRefused = 5, kDisconnected = 6 };
 
 class OnlineMenusRoad : public ::testing::Test {
 protected:
@@ -226,8 +228,45 @@ TEST_F(OnlineMenusRoad, TheLeaderboardsEntryOpensTheBrowser) {
                       "online: the hub is back on list 1 (depth 1)"});
 }
 
+// The ranked match searches with the player's rating; with nobody there it
+// hosts as the quick match does, and the cancel deletes the session.
+TEST_F(OnlineMenusRoad, ARankedMatchWithNobodyHostingHostsUntilTheCancel) {
+    const RoadSeen& a = A(kRanked);
+    ASSERT_TRUE(a.ran);
+    EXPECT_TRUE(a.reachedEnd) << a.failure;
+    ExpectInOrder(a,
+                  {"online: the hub starts operation kind 17 (\"FIGHTS\")", "online: the wait caption 0F000014 is up",
+                   "online: the service lists 1 session(s)", "online: side 1 cancels the wait (1 session(s) listed)",
+                   "online: the operation ends with result 1", "online: the hub is back on list 1 (depth 1)",
+                   "online: the service lists no session"});
+}
+
+// Trouble on the service's side: a session the service refuses to make is
+// told as the notice of a failed operation (1), which ends the operation
+// with result 1 (the hub stays on the online list); a connection lost while
+// the quick match waits is the decisive notice 13, which ends it with result
+// 2: the hub goes back to its list 0, and the session goes with the stop.
+TEST_F(OnlineMenusRoad, TheServicesTroubleIsToldByTheOperationsNotices) {
+    const RoadSeen& refused = A(kRefused);
+    ASSERT_TRUE(refused.ran);
+    EXPECT_TRUE(refused.reachedEnd) << refused.failure;
+    ExpectInOrder(refused, {"online: the service will refuse the session",
+                            "online: the hub starts operation kind 20 (\"HOST A MATCH\")",
+                            "online: the notice \"THE ONLINE OPERATION ENDED\" is shown (notice 1)",
+                            "online: the operation ends with result 1", "online: the hub is back on list 1 (depth 1)"});
+    EXPECT_EQ(NoteFrame(refused, "online: the service lists 1 session(s)"), 0u);
+    const RoadSeen& lost = A(kDisconnected);
+    ASSERT_TRUE(lost.ran);
+    EXPECT_TRUE(lost.reachedEnd) << lost.failure;
+    ExpectInOrder(lost, {"online: the service lists 1 session(s)",
+                         "online: the connection to the service drops (1 session(s) listed)",
+                         "online: the notice \"THE CONNECTION WAS LOST\" is shown (notice 13)",
+                         "online: the operation ends with result 2", "online: the hub is back on list 0 (depth 0)",
+                         "online: the service lists no session"});
+}
+
 TEST_F(OnlineMenusRoad, TwoFillsHashAlikeEveryFrame) {
-    for (Road road : {kQuick, kHost, kList, kBoards}) {
+    for (Road road : {kQuick, kHost, kList, kBoards, kRanked, kRefused, kDisconnected}) {
         SCOPED_TRACE(kRoads[road]);
         const RoadSeen& a = A(road);
         const RoadSeen& b = B(road);

@@ -15,6 +15,13 @@
 //   - online-leaderboards: LEADERBOARDS, the browser as the online list's
 //     operation (a second way to it beside the start menu's): its first
 //     board, then side 1 backs out and the hub comes back.
+//   - online-ranked-alone: RANKED MATCH, the search with the player's rating;
+//     as the quick match, it hosts and side 1 cancels.
+//   - online-host-refused: HOST A MATCH with the service refusing to make the
+//     session: the operation's notice, confirmed, and the hub comes back.
+//   - online-quick-disconnected: QUICK MATCH, hosting, when the console's
+//     connection to the service drops: the lost connection's notice ends the
+//     operation with result 2 and the hub goes back to its list 0.
 // The service's folder is one of the run's own, made fresh (0700) as the
 // console starts and left empty when the road ends.
 #include <unistd.h>
@@ -89,12 +96,17 @@ constexpr int32_t kHubInput = 2, kHubSignIn = 11, kHubNotices = 14;
 constexpr int32_t kStartMenuIdle = 3;
 
 // What side 1 does in the operation.
-enum class Leave : uint8_t { kCancelTheWait, kConfirmThePrompt, kBackOutOfTheBrowser };
+enum class Leave : uint8_t { kCancelTheWait, kConfirmThePrompt, kBackOutOfTheBrowser, kReadTheNotice };
+// What goes wrong on the way, by the console's service: nothing, the
+// service refuses to make the session, or the console's connection to the
+// service drops while the operation waits.
+enum class Trouble : uint8_t { kNone, kCreateRefused, kConnectionLost };
 
 struct OnlineMenuRoad {
     const char* name;
     int32_t kind;  // the operation the online list's entry starts
     Leave leave;
+    Trouble trouble;
     const char* about;
 };
 
@@ -219,7 +231,9 @@ int32_t ListedSessions() {
 
 constexpr uint32_t kRoadAddress = 0x7F000002;
 constexpr uint64_t kSessionSeed = 0x6F6E6C696E65ull;
-constexpr uint32_t kNotifyLiveConnection = 0x02000001, kLiveConnected = 0x001510F0;
+constexpr uint32_t kNotifyLiveConnection = 0x02000001, kLiveConnected = 0x001510F0, kLiveDisconnected = 0x001510F1;
+// The service's refusal of a call.
+constexpr uint32_t kServiceRefused = 0x80004005;
 
 // The console of every online menu road: its profile signed in locally and
 // to the online service, the service in a folder of the run's own, and the
@@ -271,8 +285,8 @@ void NoteTheOperation(RoadWatch& w, GuestPtr<fe::OnlineOperationTask> op) {
     Once(w, kNotedPrompt, outcome == 1 && op->panel != 0u, "online: the operation asks for a confirm");
     if (outcome == 2 && op->dialog != 0u)
         Once(w, kNotedNotice, true,
-             fmt::format("online: the notice \"{}\" is shown",
-                         GuestText(GuestPtr<fe::MessageDialogTask>(op->dialog)->message)));
+             fmt::format("online: the notice \"{}\" is shown (notice {})",
+                         GuestText(GuestPtr<fe::MessageDialogTask>(op->dialog)->message), int32_t(op->lastNotice)));
 }
 
 // Side 1 in the operation.
@@ -297,6 +311,16 @@ void WalkTheOperation(RoadWatch& w, const OnlineMenuRoad& road) {
         if (++w.memory[kWaitFrames] >= kReadFrames) Press(w, kButtonA);
         else Still(w);
         return;
+    }
+    if (road.trouble == Trouble::kConnectionLost && op->outcome == 0 && op->phase == 2) {
+        if (++w.memory[kWaitFrames] < kWatchWaitFrames) return Still(w);
+        if ((w.memory[kNoted] & kNotedCancel) == 0) {
+            xapi::PostNotification(kNotifyLiveConnection, kLiveDisconnected);
+            Once(w, kNotedCancel, true,
+                 fmt::format("online: the connection to the service drops ({} session(s) listed)", ListedSessions()));
+            w.memory[kWaitFrames] = 0;
+        }
+        return Still(w);
     }
     if (road.leave == Leave::kCancelTheWait && op->outcome == 0 && op->phase == 2) {
         if (++w.memory[kWaitFrames] < kWatchWaitFrames) return Still(w);
@@ -412,7 +436,12 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
             const GuestPtr<fe::MenuHubEntry> entry = CursorEntry();
             if (!entry) break;
             const int index = fixture::OnlineMenuEntryIndex(road.kind);
-            Press(w, entry->action != fixture::kOnlineMenuEntries[index].action ? kDpadDown : kButtonA);
+            if (entry->action != fixture::kOnlineMenuEntries[index].action) {
+                Press(w, kDpadDown);
+            } else if (Press(w, kButtonA) && road.trouble == Trouble::kCreateRefused) {
+                xapi::FailOnlineCall(xapi::OnlineCall::kCreate, kServiceRefused);
+                w.Note("online: the service will refuse the session");
+            }
             break;
         }
         case kInOperation: {
@@ -456,19 +485,29 @@ bool StopsWhenDone(const RoadResult& road, const RoadFrame&) {
 }
 
 constexpr OnlineMenuRoad kRoads[] = {
-    {"online-quick-alone", fixture::kQuickMatchKind, Leave::kCancelTheWait,
+    {"online-quick-alone", fixture::kQuickMatchKind, Leave::kCancelTheWait, Trouble::kNone,
      "from the title into the hub's ONLINE entry (the online list and the sign-in) and its QUICK MATCH with "
      "nobody hosting: the search finds nothing, the console hosts and waits; side 1 cancels, the session is "
      "deleted and the hub comes back"},
-    {"online-host-cancel", fixture::kHostKind, Leave::kCancelTheWait,
+    {"online-host-cancel", fixture::kHostKind, Leave::kCancelTheWait, Trouble::kNone,
      "from the title into the hub's ONLINE entry and its HOST A MATCH: the session is made and listed in the "
      "service's folder, the wait behind the invitation prompt; side 1 cancels and the session is gone"},
-    {"online-list-empty", fixture::kSessionListKind, Leave::kConfirmThePrompt,
+    {"online-list-empty", fixture::kSessionListKind, Leave::kConfirmThePrompt, Trouble::kNone,
      "from the title into the hub's ONLINE entry and its FIND A MATCH with nobody hosting: the session list "
      "comes back empty, the operation asks for a confirm, side 1 confirms and the hub comes back"},
-    {"online-leaderboards", fixture::kLeaderboardsKind, Leave::kBackOutOfTheBrowser,
+    {"online-leaderboards", fixture::kLeaderboardsKind, Leave::kBackOutOfTheBrowser, Trouble::kNone,
      "from the title into the hub's ONLINE entry and its LEADERBOARDS: the leaderboard browser as the online "
      "list's operation, its first board, then side 1 backs out and the hub comes back"},
+    {"online-ranked-alone", fixture::kRankedMatchKind, Leave::kCancelTheWait, Trouble::kNone,
+     "from the title into the hub's ONLINE entry and its RANKED MATCH with nobody hosting: the ranked search "
+     "(the player's rating) finds nothing, the console hosts and waits; side 1 cancels and the session is gone"},
+    {"online-host-refused", fixture::kHostKind, Leave::kReadTheNotice, Trouble::kCreateRefused,
+     "from the title into the hub's ONLINE entry and its HOST A MATCH, the service refusing to make the session: "
+     "the operation shows the online notice of the failed session, side 1 confirms and the hub comes back"},
+    {"online-quick-disconnected", fixture::kQuickMatchKind, Leave::kReadTheNotice, Trouble::kConnectionLost,
+     "from the title into the hub's ONLINE entry and its QUICK MATCH, hosting and waiting, when the console's "
+     "connection to the service drops: the notice of the lost connection, which ends the operation with result 2 "
+     "and takes the hub back to its list 0"},
 };
 
 }  // namespace

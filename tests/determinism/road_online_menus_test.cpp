@@ -173,7 +173,8 @@ void ExpectInOrder(const RoadSeen& a, const std::vector<std::string>& order) {
 // console hosts a session (the service lists it) and waits behind the
 // operation's cancel prompt; side 1's cancel stops it, the operation ends
 // with result 1 and the hub comes back on the online list with the session
-// deleted.
+// deleted, showing the player's card over the online entry until side 1 goes
+// back to list 0.
 TEST_F(OnlineMenusRoad, AQuickMatchWithNobodyHostingHostsAndACancelDeletesTheSession) {
     const RoadSeen& a = A(kQuick);
     ASSERT_TRUE(a.ran);
@@ -184,7 +185,8 @@ TEST_F(OnlineMenusRoad, AQuickMatchWithNobodyHostingHostsAndACancelDeletesTheSes
             "online: the hub starts operation kind 18 (\"QUICK MATCH\")", "online: the wait caption 0F000014 is up",
             "online: the service lists 1 session(s)", "online: the operation's mode 0, phase 2",
             "online: side 1 cancels the wait (1 session(s) listed)", "online: the operation ends with result 1",
-            "online: the hub is back on list 1 (depth 1)", "online: the service lists no session"});
+            "online: the hub is back on list 1 (depth 1)", "online: the player's card is up over the online list",
+            "online: on list 0 the card is closed", "online: the service lists no session"});
     EXPECT_EQ(a.bouts, 0u);
 }
 

@@ -79,9 +79,9 @@ using namespace zuk::input;
 // The watch's memory.
 constexpr size_t kStep = 0, kPressFrame = 1, kPressed = 2, kNoted = 3, kWaitFrames = 4, kPhasesNoted = 5;
 constexpr int32_t kNotedStart = 8192, kNotedConnected = 16384, kNotedSignIn = 1, kNotedList = 2, kNotedLaunch = 4,
-                  kNotedCaption = 8, kNotedHosted = 16, kNotedCancel = 32, kNotedResult = 64, kNotedBack = 128,
-                  kNotedGone = 256, kNotedPrompt = 512, kNotedBrowser = 1024, kNotedNotice = 2048,
-                  kNotedSearched = 4096;
+                  kNotedCaption = 8, kNotedHosted = 16, kNotedCancel = 32, kNotedCard = 32768, kNotedCardClosed = 65536,
+                  kNotedResult = 64, kNotedBack = 128, kNotedGone = 256, kNotedPrompt = 512, kNotedBrowser = 1024,
+                  kNotedNotice = 2048, kNotedSearched = 4096;
 // The steps of the road.
 constexpr int32_t kAtTitle = 0, kToStartMenu = 1, kOnStartMenu = 2, kToOnline = 3, kToEntry = 4, kInOperation = 5,
                   kBackInTheHub = 6, kDone = 7;
@@ -452,6 +452,7 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
                                  int32_t(flow::GetGameState()->word24), GuestText(wait->text)));
             const GuestPtr<fe::MenuHubTask> hub = HubTask();
             if (hub && hub->state != 8) {
+                w.memory[kWaitFrames] = 0;
                 Once(w, kNotedResult, true,
                      fmt::format("online: the operation ends with result {} (hub state {})", int32_t(hub->result),
                                  int32_t(hub->state)));
@@ -467,6 +468,17 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
             Once(w, kNotedBack, true,
                  fmt::format("online: the hub is back on list {} (depth {}), session state {}",
                              fe::Hub()->depth == 0 ? 0 : 1, int32_t(fe::Hub()->depth), ContextState()));
+            if (fe::Hub()->depth != 0) {
+                // Back over an online entry, the hub shows the player's card
+                // (the online dialog); side 1 goes back to list 0, which closes it.
+                Once(w, kNotedCard, hub->onlineDialog != 0u, "online: the player's card is up over the online list");
+                if (++w.memory[kWaitFrames] >= kReadFrames) Press(w, kButtonB);
+                else Still(w);
+                break;
+            }
+            // On list 0 the hub closes the card as it takes the next input.
+            if ((w.memory[kNoted] & kNotedCard) != 0 && hub->onlineDialog != 0u) break;
+            Once(w, kNotedCardClosed, (w.memory[kNoted] & kNotedCard) != 0, "online: on list 0 the card is closed");
             if (ListedSessions() == 0) {
                 Once(w, kNotedGone, true, "online: the service lists no session");
                 w.memory[kStep] = kDone;

@@ -238,9 +238,14 @@ constexpr uint32_t kServiceRefused = 0x80004005;
 // The console of every online menu road: its profile signed in locally and
 // to the online service, the service in a folder of the run's own, and the
 // service's boards empty but the first, which holds the console's own row.
+// The player declines the start-up's new save (on a device, as a user-data
+// folder gives one) and goes on without saving, so that the start menu's
+// load after its START fails and the hub follows (a save read back would lead
+// to the default modes instead); without a device the start-up's load fails
+// at its first box and the start menu's box takes the second answer.
 void SignInOnline() {
     xapi::SetProfiles({"Player"});
-    xapi::ScriptMessageBoxAnswers({0});
+    xapi::ScriptMessageBoxAnswers({1, 0});
     xapi::SetOnlineProfiles({0});
     OpenServiceFolder();
     // The console's sockets on 127.0.0.2 at a port base of the process's own
@@ -352,6 +357,8 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
     }
     switch (w.memory[kStep]) {
         case kAtTitle:
+            // A start-up load that failed goes to the hub without the title.
+            if (now.mode == flow::kFlowModeFrontEndEntry) w.memory[kStep] = kToStartMenu;
             if (now.mode != flow::kFlowModeTitle) break;
             if (now.inMode >= kSettleFrames && Press(w, kBack)) w.memory[kStep] = kToStartMenu;
             break;
@@ -377,6 +384,11 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
                      fmt::format("online: the start menu's START signs the player in (online flag {})",
                                  uint32_t(guest::Load8(game::progress::kOnlineFlagAddress))));
                 w.memory[kStep] = kToOnline;
+                break;
+            }
+            // The start menu's load failed: the title, or the hub at once.
+            if (now.mode == flow::kFlowModeTitle) {
+                if (now.inMode >= kSettleFrames) Press(w, kBack);
                 break;
             }
             if (now.mode != fixture::kStartMenuMode) break;

@@ -91,6 +91,7 @@ constexpr int32_t kAtTitle = 0, kToStartMenu = 1, kOnStartMenu = 2, kToOnline = 
 constexpr uint32_t kSettleFrames = 100;
 constexpr int32_t kWatchWaitFrames = 90;
 constexpr int32_t kReadFrames = 30;
+constexpr int32_t kCardEndFrames = 10;
 // The hub's states the road looks at, and the start menu's.
 constexpr int32_t kHubInput = 2, kHubSignIn = 11, kHubNotices = 14;
 constexpr int32_t kStartMenuIdle = 3;
@@ -490,7 +491,12 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
             }
             // On list 0 the hub closes the card as it takes the next input.
             if ((w.memory[kNoted] & kNotedCard) != 0 && hub->onlineDialog != 0u) break;
-            Once(w, kNotedCardClosed, (w.memory[kNoted] & kNotedCard) != 0, "online: on list 0 the card is closed");
+            if ((w.memory[kNoted] & kNotedCard) != 0) {
+                if ((w.memory[kNoted] & kNotedCardClosed) == 0) w.memory[kWaitFrames] = 0;
+                Once(w, kNotedCardClosed, true, "online: on list 0 the card is closed");
+                // The card's task ends as the task system releases it.
+                if (++w.memory[kWaitFrames] < kCardEndFrames) break;
+            }
             if (ListedSessions() == 0) {
                 Once(w, kNotedGone, true, "online: the service lists no session");
                 w.memory[kStep] = kDone;

@@ -17,6 +17,7 @@
 #include "game/frontend/lobby/leaderboard_browser.h"
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/frontend/lobby/wait_panels.h"
 #include "game/online/session/game_data.h"
 #include "game/records/game_modes.h"
@@ -133,6 +134,11 @@ TEST(OnlineMenusRoadData, TheOperationsClassesNameTheirRoutines) {
     for (uint32_t s = 0; s < 10; ++s) EXPECT_EQ(image.Word(image_at::kOperationListenerVtable + 4 * s), slots[s]) << s;
     EXPECT_EQ(image.Word(image_at::kWaitCaptionDescriptor + 4), GUEST_ADDRESS_OF(fe::UpdateWaitCaption));
     EXPECT_EQ(image.Word(image_at::kPromptPanelDescriptor + 4), GUEST_ADDRESS_OF(fe::UpdatePromptPanel));
+    // The player's card the hub shows over an online entry: with no end routine its texture set and text
+    // sprites would stay behind each time it closes.
+    EXPECT_EQ(image.Word(image_at::kPlayerStatsCardDescriptor), GUEST_ADDRESS_OF(fe::MarkCardStarted));
+    EXPECT_EQ(image.Word(image_at::kPlayerStatsCardDescriptor + 4), GUEST_ADDRESS_OF(fe::DrawPlayerStatsCardLabels));
+    EXPECT_EQ(image.Word(image_at::kPlayerStatsCardDescriptor + 8), GUEST_ADDRESS_OF(fe::EndPlayerStatsCard));
 }
 
 // ---- the roads ------------------------------------------------------------------------------

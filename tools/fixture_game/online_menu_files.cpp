@@ -35,6 +35,10 @@ constexpr uint32_t kCompleteWithResult4 = 0x821940E8, kCompleteBrowse = 0x821942
 // The operation listener's routines, by slot.
 constexpr uint32_t kDeleteFromListener = 0x82192548, kOnOperationEvent = 0x82193818, kBeginMatchSetup = 0x821938A0,
                    kOnOperationStarted = 0x821939A8, kOnResultsReady = 0x82194528, kOnMatchSetupMessage = 0x821935D0;
+// The player's card's task routines (the hub shows it over an online entry):
+// the start marker, the labels drawn each frame, the end that frees its
+// texture set and text sprites.
+constexpr uint32_t kMarkCardStarted = 0x821955C8, kDrawCardLabels = 0x821955D8, kEndPlayerStatsCard = 0x821960F8;
 // The wait captions' and the prompt panel's frame routines.
 constexpr uint32_t kUpdateWaitCaption = 0x821996C0, kUpdatePromptPanel = 0x82199938;
 
@@ -149,6 +153,9 @@ const std::vector<NamedText>& OnlineMenuTexts() {
             {0x1000006C, "THE OTHER PLAYER LEFT"},
             {0x10000080, "YOUR RESULT WAS RECORDED"},
             {0x10000081, "YOUR RESULT WAS RECORDED AGAIN"},
+            // The player's card's labels (its heading is the boards' POINTS).
+            {0x0F000047, "WINS"},
+            {0x0F000048, "LOSSES"},
         };
         t.insert(t.end(), more.begin(), more.end());
         return t;
@@ -227,10 +234,14 @@ void AddOnlineMenuFiles(FixtureGame& game) {
     game.PutText(kCaptionFormat_111D0, "%s");
     game.PutText(kPromptFormat_11218, "%s");
     game.PutText(kSecondLineFormat, "%s");
+    // The player's card: its task class and the format of its numbers.
+    PutTaskClass(game, kPlayerStatsCardDescriptor, kMarkCardStarted, kDrawCardLabels, kEndPlayerStatsCard);
+    game.PutText(::game::image::kNumberFormat, "%d");
     game.Note("image: the wait captions' and the prompt panel's task classes (update), the panel's place (" +
               std::to_string(static_cast<int>(kPanelX)) + ", " + std::to_string(static_cast<int>(kPanelY)) +
-              ") and size and the captions' formats (three phases: no, one, two "
-              "dots); the online menus' labels, the operations' titles, captions and prompts, and the online "
+              ") and size and the captions' formats (three phases: no, one, two dots); the player's card's task "
+              "class (start, the labels, end) and its number format; the online menus' labels, the operations' titles, "
+              "captions and prompts, and the online "
               "notices' texts (main text file)");
 }
 

@@ -199,7 +199,11 @@ std::string& ServiceFolder() {
     return folder;
 }
 
+void CloseServiceFolder();
+
 void OpenServiceFolder() {
+    // A run set up again in the same process leaves no folder of the one before.
+    CloseServiceFolder();
     std::string pattern = (std::filesystem::temp_directory_path() / "zuk-online-road-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

@@ -14,6 +14,7 @@
 #include "bench/road_screens.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/progress/unlocks/unlock_notice.h"
 #include "game/records/pad_time.h"
 #include "programs/matchrun/road_run.h"
@@ -108,6 +109,25 @@ GuestAddress LeaderboardBoard() {
         if ((GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->held != 0u) return 0;
     return board.Address();
 }
+// The online operation's wait on the online-quick-alone road (the quick match
+// hosting and waiting behind its cancel prompt, its wait caption drawn): the
+// wait caption's task while the operation waits and no pad is held, else 0.
+GuestAddress OperationWait() {
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (!manager) return 0;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        const GuestPtr<frontend::OnlineOperationTask> op(manager->nodes.Address() +
+                                                         i * uint32_t(sizeof(framework::TaskNode)));
+        if (framework::IsFreeTask(GuestPtr<framework::TaskNode>(op.Address())) ||
+            op->header.descriptor.Address() != image::kOnlineKind18Table)
+            continue;
+        if (op->outcome != 0 || op->phase != 2 || op->panel == 0u) return 0;
+        for (uint32_t pad = 0; pad < 2; ++pad)
+            if ((GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->held != 0u) return 0;
+        return op->panel;
+    }
+    return 0;
+}
 // The unlock scene's item pop-up (its task), else 0.
 GuestAddress MapItemPopup() { return TaskUpdatedBy(GUEST_ADDRESS_OF(progress::ItemPopupUpdate)); }
 
@@ -150,6 +170,12 @@ void BM_RoadLeaderboardFrame(benchmark::State& state) {
     ScreenFrames(state, {"start-menu-online", matchrun::ModeScreenKind::kTimeResult, &LeaderboardBoard});
 }
 BENCHMARK(BM_RoadLeaderboardFrame)->Iterations(1)->UseManualTime();
+// The quick match's wait (hosting, nobody joining) on the online-quick-alone
+// road: the wait caption and the cancel prompt over the hub's online list.
+void BM_RoadOnlineWaitFrame(benchmark::State& state) {
+    ScreenFrames(state, {"online-quick-alone", matchrun::ModeScreenKind::kTimeResult, &OperationWait});
+}
+BENCHMARK(BM_RoadOnlineWaitFrame)->Iterations(1)->UseManualTime();
 // The unlock scene's announcement on the map-grid-borrowed road while its
 // item pop-up runs (an item's slot unlocked by the grid fight).
 void BM_RoadMapItemPopupFrame(benchmark::State& state) {
@@ -173,6 +199,8 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapLessonsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadOnlineWaitFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadOnlineWaitFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadMapItemPopupFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapItemPopupFrame / iterations : 1 / manual_time);
 

@@ -227,6 +227,12 @@ std::string OnlineHostUnseen() {
     return s.hostUnseen;
 }
 
+void SeedOnlineSessionDraws(uint64_t seed) {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.random.seed(seed);
+}
+
 void SetOnlineAsyncPumps(uint32_t pumps) {
     SessionState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);

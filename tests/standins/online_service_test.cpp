@@ -114,6 +114,25 @@ TEST_F(OnlineServiceTest, AHostedSessionIsFoundByAnotherInstanceWithItsHostAndSe
     (void)handle;
 }
 
+// A run that gives a seed hosts the same session every time (its id and
+// keys in the 60-byte information, the nonce); another seed draws another.
+TEST_F(OnlineServiceTest, ASeededConsoleHostsTheSameSessionEachRun) {
+    auto hostSeeded = [&](uint64_t seed) {
+        xapi::ResetOnlineServices();
+        EXPECT_TRUE(xapi::SetOnlineServiceFolder(folder_.string()));
+        xapi::SetOnlineNetwork(kHostAddress, 30000);
+        xapi::SeedOnlineSessionDraws(seed);
+        uint32_t handle = 0;
+        const GuestAddress info = Host(0, &handle);
+        std::vector<uint8_t> bytes(HostPtr(info), HostPtr(info) + 60);
+        EXPECT_EQ(xapi::XSessionDelete(handle, 0), 0u);
+        return bytes;
+    };
+    const std::vector<uint8_t> first = hostSeeded(7), again = hostSeeded(7), other = hostSeeded(8);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
 TEST_F(OnlineServiceTest, OwnGoneStartedAndFullSessionsAreNotListed) {
     uint32_t handle = 0;
     Host(1, &handle);

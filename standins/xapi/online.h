@@ -98,6 +98,10 @@ std::string OnlineServiceBlocked();
 std::string OnlineHostUnseen();
 // Asynchronous calls complete this many pumps after they were made (2 after a reset).
 void SetOnlineAsyncPumps(uint32_t pumps);
+// Seeds what a session this console hosts shows the title (its id, exchange
+// key and nonce), for a run that must repeat itself; the key that seals the
+// session's datagrams is drawn from the system's source all the same.
+void SetOnlineSessionDraws(uint64_t seed);
 // Completes the asynchronous calls that are due and stamps this instance's
 // presence (at most once a second); once a frame, beside the archive pump.
 void PumpOnlineService();

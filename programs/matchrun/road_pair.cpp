@@ -45,8 +45,8 @@ namespace {
 struct PairToken {
     uint32_t magic = 0;
     uint32_t frame = 0;
-    uint32_t ending = 0;   // a RoadEnding
-    uint32_t sent[2] = {}; // datagrams sent to the other in the frame, by port
+    uint32_t ending = 0;    // a RoadEnding
+    uint32_t sent[2] = {};  // datagrams sent to the other in the frame, by port
     uint32_t zero = 0;
     uint64_t hash = 0;
     uint64_t shared = 0;
@@ -326,7 +326,8 @@ uint64_t SharedMatchHash() {
     return hash == 0 ? 1 : hash;
 }
 
-RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair, const std::function<void(uint32_t, uint64_t)>& onFrame,
+RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
+                       const std::function<void(uint32_t, uint64_t)>& onFrame,
                        const std::function<void(const std::string&)>& onStep) {
     const RoadPlan* hostPlan = FindRoad(pair.pairHost);
     const RoadPlan* joinerPlan = FindRoad(pair.pairJoiner);
@@ -362,7 +363,8 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair, const std::f
         const std::function<void(const std::string&)> say = [telling](const std::string& line) {
             if (telling) std::printf("joiner %s\n", line.c_str());
         };
-        RoadResult r = RunRoadSide(sides[1], *joinerPlan, SideOf(pair, false, folder, portBase, run.seed, link), {}, say);
+        RoadResult r =
+            RunRoadSide(sides[1], *joinerPlan, SideOf(pair, false, folder, portBase, run.seed, link), {}, say);
         if (r.failure.empty() && !link->why.empty()) r.failure = link->why;
         WriteSideResult(r, dir + "/joiner-result");
         std::fflush(nullptr);
@@ -399,8 +401,7 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair, const std::f
 }
 
 int RunPairRoadCommand(const RunOptions& run, const RoadPlan& pair) {
-    const RoadResult r =
-        RunPairRoad(run, pair, {}, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    const RoadResult r = RunPairRoad(run, pair, {}, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     const size_t frames = std::min(r.hashes.size(), r.peerHashes.size());
     for (size_t i = 0; i < frames; ++i) {
         std::printf("frame %zu %016" PRIx64 " %016" PRIx64, i + 1, r.hashes[i], r.peerHashes[i]);
@@ -411,7 +412,8 @@ int RunPairRoadCommand(const RunOptions& run, const RoadPlan& pair) {
     std::printf("%s", FormatRoadSummary(r).c_str());
     std::printf("frames both ran: %zu, the match's frames on which the sides differ: %u\n", frames, r.sharedDesyncs);
     if (!r.ran || !r.failure.empty()) {
-        std::fprintf(stderr, "matchrun: the pair road %s: %s\n", r.ran ? "stopped" : "did not start", r.failure.c_str());
+        std::fprintf(stderr, "matchrun: the pair road %s: %s\n", r.ran ? "stopped" : "did not start",
+                     r.failure.c_str());
         return 1;
     }
     if (run.roadToEnd && !r.reachedEnd) {
@@ -442,14 +444,15 @@ int RunPairRoadSide(const RunOptions& run, const RoadPlan& pair, bool host, cons
             }
         }
     }
-    std::fprintf(stderr, "matchrun: the %s of the pair road %s; waiting up to %d s for the other side (matchrun --road "
-                         "%s --online %s --online-folder %s)\n",
+    std::fprintf(stderr,
+                 "matchrun: the %s of the pair road %s; waiting up to %d s for the other side (matchrun --road "
+                 "%s --online %s --online-folder %s)\n",
                  host ? "host" : "joiner", pair.name.c_str(), waitSeconds, pair.name.c_str(), host ? "join" : "host",
                  folder.c_str());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     const auto openWhenThere = [&](const std::string& name, int flags) {
         for (;;) {
-            struct stat st{};
+            struct stat st {};
             if (lstat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) && st.st_uid == geteuid()) {
                 const int fd = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) return fd;

@@ -35,7 +35,8 @@ inline constexpr uint32_t kPairJoinerAddress = 0x7F000003;
 // both sides' shared-state hashes, the joiner's notes (each behind
 // "joiner: ") and its failure. `onStep` is told each side's lines, behind
 // "host " or "joiner ", in the order they came; `onFrame` each host hash.
-RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair, const std::function<void(uint32_t, uint64_t)>& onFrame,
+RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
+                       const std::function<void(uint32_t, uint64_t)>& onFrame,
                        const std::function<void(const std::string&)>& onStep);
 
 // The hash of what both sides of an online bout share: both fighters'

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,17 +87,26 @@ public:
         token.shared = sharedHash;
         std::fflush(nullptr);  // the lines of the frame come before the other side's
         if (!Write(token)) {
+            // A side that ends anyway may find the other gone already.
+            if (mine != RoadEnding::kGoesOn) return RoadEnding::kGoesOn;
             why = "the other side's program cannot be told of the frame";
             return RoadEnding::kFailed;
         }
+        // A host that ran all its frames hears the joiner's last one (the
+        // joiner runs it too, as both have the same count).
+        if (host_ && mine == RoadEnding::kRanFrames && peerEnding_ == RoadEnding::kGoesOn) Hear(frame);
         if (mine != RoadEnding::kGoesOn) return RoadEnding::kGoesOn;
         if (peerEnding_ != RoadEnding::kGoesOn) return peerEnding_;
         // The host waits for the joiner's frame N, the joiner for the host's N + 1.
-        return Hear(host_ ? frame : frame + 1);
+        const RoadEnding other = Hear(host_ ? frame : frame + 1);
+        return !host_ && other == RoadEnding::kRanFrames ? RoadEnding::kGoesOn : other;
     }
 
     // The joiner, before its first frame: the host's first frame.
-    void HearFirst() { peerEnding_ = Hear(1); }
+    void HearFirst() {
+        const RoadEnding first = Hear(1);
+        if (first != RoadEnding::kRanFrames) peerEnding_ = first;
+    }
 
     // The hello of the two-terminal form, once both pipes are open.
     bool SayHello() {
@@ -353,6 +363,8 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
         std::filesystem::create_directories(sides[s].world.userData);
     }
     const bool telling = static_cast<bool>(onStep);
+    // A side told of a pipe whose reader has gone hears it from the write.
+    signal(SIGPIPE, SIG_IGN);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return Refused("the joiner's program could not be started");
@@ -468,6 +480,7 @@ int RunPairRoadSide(const RunOptions& run, const RoadPlan& pair, bool host, cons
         return 1;
     }
     fcntl(out, F_SETFL, fcntl(out, F_GETFL) & ~O_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
     PairLink* link = new PairLink(in, out, host, run.frames);
     const int leftMs = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());

@@ -73,13 +73,12 @@ TEST_F(BoardsPairRoad, BothFillsGiveTheSameTwoStreams) { ExpectTheSameTwoStreams
 // boards' friends read is refused on each, as its console asks.
 TEST_F(BoardsPairRoad, EachSideSignsInAndBrowsesTheSharedBoards) {
     for (const std::string side : {"", "joiner: "}) {
-        EXPECT_TRUE(NotedInOrder(A(), {side + "start menu: user 0 signed in (sign-in state 2)",
-                                       side + "leaderboard: the browser is up for pad 0",
-                                       side + "leaderboard: board 0, filter 0: 14 rows",
-                                       side + "leaderboard: board 0, filter 2: 14 rows",
-                                       side + "leaderboard: board 1, filter 0: 320 rows",
-                                       side + "start menu: the browser left; back on its list",
-                                       side + "start menu: finished through START"}))
+        EXPECT_TRUE(NotedInOrder(
+            A(),
+            {side + "start menu: user 0 signed in (sign-in state 2)", side + "leaderboard: the browser is up for pad 0",
+             side + "leaderboard: board 0, filter 0: 14 rows", side + "leaderboard: board 0, filter 2: 14 rows",
+             side + "leaderboard: board 1, filter 0: 320 rows", side + "start menu: the browser left; back on its list",
+             side + "start menu: finished through START"}))
             << (side.empty() ? "the host" : "the joiner");
     }
     EXPECT_EQ(A().matchFrames, 0u) << "no match runs on this road";

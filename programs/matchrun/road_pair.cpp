@@ -296,13 +296,18 @@ RoadResult Refused(std::string why) {
     return r;
 }
 
-// The frames both sides ran, the match's frames on which they differ.
+// The match's states on which the two sides differ: each side's shared
+// hashes of the match's frames in order, a state held over frames (a frame
+// the lock step waited for the other's input) once, compared one by one.
 void CountSharedDesyncs(RoadResult& r) {
-    const size_t n = std::min(r.sharedHashes[0].size(), r.sharedHashes[1].size());
+    std::vector<uint64_t> states[2];
+    for (int s = 0; s < 2; ++s)
+        for (const uint64_t h : r.sharedHashes[s])
+            if (h != 0 && (states[s].empty() || states[s].back() != h)) states[s].push_back(h);
+    const size_t n = std::min(states[0].size(), states[1].size());
     r.sharedDesyncs = 0;
     for (size_t i = 0; i < n; ++i)
-        if ((r.sharedHashes[0][i] != 0 || r.sharedHashes[1][i] != 0) && r.sharedHashes[0][i] != r.sharedHashes[1][i])
-            ++r.sharedDesyncs;
+        if (states[0][i] != states[1][i]) ++r.sharedDesyncs;
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ uint64_t SharedMatchHash();
 // `matchrun --road NAME` for a pair road: both sides' lines, a line a frame
 // ("frame N HOST JOINER", with " match H0 H1" on the match's frames), the
 // host's summary (the joiner's notes in it), and how many of the match's
-// frames the sides' shared hashes differ on. The exit code.
+// states the sides' shared hashes differ on (RoadResult::sharedDesyncs). The
+// exit code.
 int RunPairRoadCommand(const RunOptions& run, const RoadPlan& pair);
 
 // One side of a pair road with the other in another terminal (`matchrun

@@ -133,7 +133,9 @@ struct RoadResult {
     // A road of two programs (road_pair.h), in the host's result: the
     // joiner's hash after each frame (`hashes` holds the host's), each side's
     // hash of the match's shared state after each frame (0 outside the
-    // online bout), and the frames of the bout on which those two differ.
+    // match mode), and the match's states on which those two differ (each
+    // side's states in order, one held over frames once, compared one by
+    // one: a side's frame that waited for the other's input holds its state).
     std::vector<uint64_t> peerHashes;
     std::vector<uint64_t> sharedHashes[2];
     uint32_t sharedDesyncs = 0;

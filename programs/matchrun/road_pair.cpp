@@ -239,7 +239,7 @@ RoadSide SideOf(const RoadPlan& pair, bool host, const std::string& folder, uint
         xapi::SetOnlineInstance(address & 0x00FFFFFFu);
         if (!xapi::SetOnlineServiceFolder(folder))
             ZUK_LOG_ERROR("online", "pair road: the service folder {} cannot be used", folder);
-        xapi::SetOnlineSessionDraws(uint64_t{seed} * 2 + (host ? 0 : 1));
+        xapi::SeedOnlineSessionDraws(uint64_t{seed} * 2 + (host ? 0 : 1));
         if (!host) link->HearFirst();
     };
     side.barrier = [link](uint32_t frame, uint64_t hash, RoadEnding mine) { return link->Step(frame, hash, mine); };

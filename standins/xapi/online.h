@@ -96,12 +96,15 @@ std::string OnlineServiceBlocked();
 // stands at the stamp's name: whether the host is there cannot be told), and why; kept until the
 // folder is set again, empty when there was none.
 std::string OnlineHostUnseen();
+// The sessions this console hosts draw what the title sees of them (their ids,
+// exchange keys and nonces) from a generator seeded from the machine's
+// randomness; a run that must repeat byte for byte (a road, whose state hash
+// covers the session record) seeds it with its own number instead. The key
+// that seals a session's datagrams never reaches the title and is drawn from
+// the machine's randomness all the same, seed or none.
+void SeedOnlineSessionDraws(uint64_t seed);
 // Asynchronous calls complete this many pumps after they were made (2 after a reset).
 void SetOnlineAsyncPumps(uint32_t pumps);
-// Seeds what a session this console hosts shows the title (its id, exchange
-// key and nonce), for a run that must repeat itself; the key that seals the
-// session's datagrams is drawn from the system's source all the same.
-void SetOnlineSessionDraws(uint64_t seed);
 // Completes the asynchronous calls that are due and stamps this instance's
 // presence (at most once a second); once a frame, beside the archive pump.
 void PumpOnlineService();

@@ -92,7 +92,7 @@ struct SessionState {
     std::string hostUnseen;  // a session found whose host's presence could not be read, and why
     std::mt19937_64 random{std::random_device{}()};
     // What the title sees of a session it hosts (its id, exchange key and
-    // nonce); a run that must repeat itself seeds it (SetOnlineSessionDraws).
+    // nonce); a run that must repeat itself seeds it (SeedOnlineSessionDraws).
     std::mt19937_64 titleDraws{std::random_device{}()};
 };
 
@@ -230,7 +230,7 @@ std::string OnlineHostUnseen() {
     return s.hostUnseen;
 }
 
-void SetOnlineSessionDraws(uint64_t seed) {
+void SeedOnlineSessionDraws(uint64_t seed) {
     SessionState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.titleDraws.seed(seed);

@@ -19,6 +19,7 @@
 #include "tools/fixture_game/code_mode_files.h"
 #include "tools/fixture_game/fixture_game.h"
 #include "tools/fixture_game/locked_entries.h"
+#include "tools/fixture_game/online_menu_files.h"
 #include "tools/fixture_game/menu_files.h"
 #include "tools/fixture_game/option_page_files.h"
 #include "tools/fixture_game/picture_group_files.h"
@@ -49,7 +50,7 @@ Bytes GameModesList() {
 
 // The action table: records 0..12 stand for the sub-list ids (no entry names
 // them as actions), then a record for each game mode's entry, past the
-// online entries' ids (18..22), whose records stay empty.
+// online entries' ids (18..22), whose records online_menu_files.cpp writes.
 Bytes ActionTable() {
     Bytes table(sizeof(MenuHubAction) * static_cast<size_t>(kActionRecords), 0);
     for (int i = 0; i < kGameModeEntryCount; ++i) {
@@ -76,6 +77,7 @@ Bytes ActionTable() {
     PutItemCourseActions(table);
     PutRandomSurvivalAction(table);
     PutCodeModeAction(table);
+    PutOnlineActions(table);
     return table;
 }
 
@@ -111,8 +113,7 @@ void AddGameModeMenus(FixtureGame& game) {
             ")";
     }
     game.Note("image: the hub's action table, " + std::to_string(kActionRecords) +
-              " records: records 0..12 empty (those ids are sub-lists) and 18..22 (the online service's entries, "
-              "which the fixture's lists do not hold); " +
+              " records: records 0..12 empty (those ids are sub-lists), 18..22 the online entries' (below); " +
               records + "; " + RecordUnlocksNote());
     std::string labels;
     for (const NamedText& t : MenuTexts()) labels += std::string(labels.empty() ? "" : ", ") + "\"" + t.text + "\"";

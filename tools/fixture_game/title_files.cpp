@@ -13,6 +13,7 @@
 #include "tools/fixture_game/extras_files.h"
 #include "tools/fixture_game/settings_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/online_menu_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/select_files.h"
 #include "tools/fixture_game/start_menu_files.h"
@@ -84,9 +85,11 @@ void AddJobDescriptors(FixtureGame& game) {
 
 // The menu hub's list 0, the first list a player sees in it: an entry that
 // opens the game modes' sub-list (menu_files.cpp gives that list), the entry
-// that opens the extras' (extras_files.cpp), then an end entry. The hub's set-up lays the list out over six entries; those past
-// the end entry are empty (no label, no availability routine: never chosen).
-constexpr uint32_t kHubListEntries = 6;
+// that opens the extras' (extras_files.cpp), the start menu's, the settings',
+// the records' and the ONLINE entry (online_menu_files.cpp), then an end entry.
+// The hub's set-up lays the list out over six entries (the ONLINE entry is
+// the sixth); the seventh, the end entry, ends the rows its drawing walks.
+constexpr uint32_t kHubListEntries = 7;
 constexpr int16_t kGameModesSubList = 2;
 constexpr uint32_t kGameModesLabel = 0x01000002;  // a text of the main text file's first table
 // The availability routine of an entry that is always open: a routine that
@@ -106,11 +109,13 @@ void AddMenuHubList(FixtureGame& game) {
     PutStartMenuListZeroEntry(list);
     PutSettingsListZeroEntry(list);
     PutRecordsListZeroEntry(list);
+    PutOnlineListZeroEntry(list);
     game.PutBytes(::game::image::kMenuHubTopTable, list);
     game.PutFloat(::game::image::kAt82006CF4, kHubIdleLimit);
     game.Note("image: the menu hub's list 0: an entry, always open, opening the game modes' sub-list " +
               std::to_string(kGameModesSubList) +
-              ", the extras' entry (below), then the end entry; the hub's idle limit " +
+              ", the extras', start menu's, settings' and records' entries, the ONLINE entry, then the end entry; "
+              "the hub's idle limit " +
               std::to_string(static_cast<int>(kHubIdleLimit)) + " s");
 }
 

@@ -281,8 +281,8 @@ void WalkToTheQuickMatch(RoadWatch& w, bool host) {
             break;
         }
         case kAfterOperation:
+            // From here the road's script presses: the selection's presses, the bout's script.
             Once(w, kNotedSelection, now.mode == flow::kFlowModeSelection, "online: the selection starts");
-            Still(w);
             break;
         default:
             break;
@@ -298,9 +298,15 @@ RoadPlan QuickMatchSide(bool host) {
     plan.match = MatchPads::kPeoplesSides;
     plan.consoleSettings = SignInForTheQuickMatch;
     plan.watch = [host](RoadWatch& w) { WalkToTheQuickMatch(w, host); };
-    plan.stop = [](const RoadResult& road, const RoadFrame&) { return Noted(road, "online: the selection starts"); };
-    plan.stopLine = "the selection starts";
-    plan.stopGoal = "the selection";
+    // Each console's player is on its pad 0: a confirm on the cell it stands
+    // on, one on its level, then the stage's page and confirm.
+    plan.selection = {
+        {80, 1, 0, kButtonA, 0},   {100, 1, 0, kButtonA, 0}, {140, 1, 0, kButtonA, 0},
+        {190, 1, 0, kDpadDown, 0}, {260, 1, 0, kButtonA, 0}, {320, 1, 0, kButtonA, 0},
+    };
+    plan.stop = [](const RoadResult&, const RoadFrame& now) { return now.mode == flow::kFlowModeMatch; };
+    plan.stopLine = "the match starts";
+    plan.stopGoal = "the match";
     plan.frameBound = 6'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry};
     plan.expect.notes = {"online: the ONLINE entry starts the sign-in", "online: signed in",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/records/game_modes.h"
 #include "programs/matchrun/road_run.h"
 #include "tests/determinism/road_kit.h"
 
@@ -91,6 +92,42 @@ TEST_F(BoardsPairRoad, TheSidesAreTwoConsoles) {
     for (uint32_t f = 0; f < std::min(A().frames, A().peerFrames); ++f)
         if (A().hashes[f] != A().peerHashes[f]) ++differing;
     EXPECT_GT(differing, 0u);
+}
+
+// ---- online-quick-match: the hub's quick match on both sides into the bout -----------------
+
+class QuickMatchPairRoad : public RoadSuite<PairSeen, RunPairRoad> {
+protected:
+    static void SetUpTestSuite() { Run("online-quick-match"); }
+};
+
+// Both fills give the same two streams, the same modes and both sides' notes
+// (the sides' shared states are not compared here: they part at the bout's
+// opening, see the road's note).
+TEST_F(QuickMatchPairRoad, BothFillsGiveTheSameTwoStreams) {
+    ExpectTheFillsAgree(A(), B(), {.reachedEnd = true, .modes = true, .notes = true});
+    ASSERT_EQ(A().peerFrames, B().peerFrames);
+    for (uint32_t f = 0; f < A().peerFrames; ++f)
+        ASSERT_EQ(A().peerHashes[f], B().peerHashes[f]) << "joiner frame " << f + 1;
+    EXPECT_GT(A().matchFrames, 0u);
+}
+
+// The host's search finds nobody and it hosts (session state 5, waiting);
+// the joiner waits until the service lists that session, searches, finds and
+// joins it (states 4, 6); both meet (7), reach the match state (11), end the
+// operation through the card exchange, go through the selection's online
+// exchange and open the bout.
+TEST_F(QuickMatchPairRoad, TheHostHostsTheJoinerFindsAndJoinsAndBothOpenTheBout) {
+    EXPECT_TRUE(NotedInOrder(A(), {"online: the ONLINE entry starts the sign-in", "online: signed in",
+                                   "online: the hub starts operation kind 18", "online: session state 3",
+                                   "online: session state 5", "online: session state 7", "online: session state 11",
+                                   "online: the operation has ended", "online: the selection starts"}));
+    EXPECT_TRUE(
+        NotedInOrder(A(), {"joiner: online: signed in", "joiner: online: the service lists the host's session",
+                           "joiner: online: the hub starts operation kind 18", "joiner: online: session state 4",
+                           "joiner: online: session state 6", "joiner: online: session state 11",
+                           "joiner: online: the operation has ended", "joiner: online: the selection starts"}));
+    EXPECT_EQ(Modes(A()).back(), game::flow::kFlowModeMatch);
 }
 
 }  // namespace online_pairs_road_testing

@@ -304,13 +304,29 @@ RoadPlan QuickMatchSide(bool host) {
         {80, 1, 0, kButtonA, 0},   {100, 1, 0, kButtonA, 0}, {140, 1, 0, kButtonA, 0},
         {190, 1, 0, kDpadDown, 0}, {260, 1, 0, kButtonA, 0}, {320, 1, 0, kButtonA, 0},
     };
-    plan.stop = [](const RoadResult&, const RoadFrame& now) { return now.mode == flow::kFlowModeMatch; };
-    plan.stopLine = "the match starts";
-    plan.stopGoal = "the match";
-    plan.frameBound = 6'000;
-    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry};
-    plan.expect.notes = {"online: the ONLINE entry starts the sign-in", "online: signed in",
-                         "online: the hub starts operation kind 18"};
+    // In the match each console's player plays its own side's script on its
+    // pad 0 (the host side 1's, the joiner side 2's); nobody is at pad 1.
+    plan.ownPresses = [host](const RoadResult&, const RoadFrame& now, Gamepad pads[2]) {
+        if (now.mode != flow::kFlowModeMatch) return;
+        if (!host) pads[0] = pads[1];
+        pads[1] = Gamepad{};
+    };
+    // The road goes as far as the game goes today: the online wrap-up after
+    // the bout's outcome.
+    plan.stop = [](const RoadResult&, const RoadFrame& now) { return now.sceneState == flow::kSceneStateOnlineWrapUp; };
+    plan.stopLine = "the online wrap-up starts";
+    plan.stopGoal = "the online wrap-up";
+    plan.frameBound = 12'000;
+    plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
+                         flow::kFlowModeMatch};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision};
+    plan.expect.bouts = 1;
+    plan.expect.notes = {"online: the ONLINE entry starts the sign-in",
+                         "online: signed in",
+                         "online: the hub starts operation kind 18",
+                         "online: session state 11",
+                         "online: the operation has ended",
+                         "online: the selection starts"};
     return plan;
 }
 
@@ -358,12 +374,13 @@ void AddRoads_online_pairs(RoadList& roads) {
         "two programs in lock step, each from the title through the start menu's START into the hub's ONLINE entry "
         "(the sign-in, the online list) and its QUICK MATCH: the host's search finds nothing and it hosts; the "
         "joiner, once the host's session is listed, starts its own quick match, finds the session and joins; the "
-        "card exchange, then the selection";
+        "card exchange, the selection's online exchange, the bout in lock step to its outcome and the online "
+        "wrap-up";
     quick.pairHost = "online-quick-match-host";
     quick.pairJoiner = "online-quick-match-joiner";
-    quick.stopGoal = "the selection on one side";
+    quick.stopGoal = "the online wrap-up on one side";
     quick.pairUserData = false;
-    quick.frameBound = 6'000;
+    quick.frameBound = 12'000;
     roads.Add(std::move(quick));
 }
 

@@ -566,10 +566,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matchrun: --online goes with --road only for a road of two programs, from its start\n");
         return 2;
     }
-    if (pairRoad && (compareFill || roadFromOpt->count() || !expectPath.empty() || userDataOpt->count())) {
+    if (pairRoad && (compareFill || roadFromOpt->count() || !expectPath.empty())) {
         std::fprintf(stderr,
-                     "matchrun: the road %s is played by two programs: --compare-fill, --road-from, --expect and "
-                     "--user-data do not go with it\n",
+                     "matchrun: the road %s is played by two programs: --compare-fill, --road-from and --expect do "
+                     "not go with it\n",
                      roadPlan->name.c_str());
         return 2;
     }

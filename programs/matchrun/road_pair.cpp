@@ -362,7 +362,10 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
     RunOptions sides[2] = {run, run};
     for (int s = 0; s < 2; ++s) {
         sides[s].roadName = s == 0 ? pair.pairHost : pair.pairJoiner;
-        sides[s].world.userData = pair.pairUserData ? dir + (s == 0 ? "/host-data" : "/joiner-data") : std::string();
+        // Each side's saves in a folder of its own: under the one the run names (--user-data), else in the
+        // run's own folder.
+        const std::string base = run.world.userData.empty() ? dir : run.world.userData;
+        sides[s].world.userData = pair.pairUserData ? base + (s == 0 ? "/host-data" : "/joiner-data") : std::string();
         sides[s].afterFrame = s == 0 ? run.afterFrame : std::function<void(uint32_t)>{};
         sides[s].aroundStep = s == 0 ? run.aroundStep : std::function<void(uint32_t, bool)>{};
         if (!sides[s].world.userData.empty()) std::filesystem::create_directories(sides[s].world.userData);

@@ -33,7 +33,9 @@ inline constexpr uint32_t kPairJoinerAddress = 0x7F000003;
 // The pair road `pair` (its plan names its sides' plans): the joiner runs in
 // a child process; the host's result comes back with the joiner's hashes,
 // both sides' shared-state hashes, the joiner's notes (each behind
-// "joiner: ") and its failure. `onStep` is told each side's lines, behind
+// "joiner: ") and its failure. With `run.world.userData` each side's saves
+// live in a folder of its own under it (host-data, joiner-data; when the
+// plan gives the sides saves at all). `onStep` is told each side's lines, behind
 // "host " or "joiner ", in the order they came; `onFrame` each host hash.
 RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
                        const std::function<void(uint32_t, uint64_t)>& onFrame,

@@ -493,6 +493,36 @@ class MatchrunTest(unittest.TestCase):
                 host.kill()
         return subprocess.CompletedProcess(host.args, host.returncode, out, err), joiner
 
+    def test_a_road_of_two_programs_runs_forked_or_in_two_terminals(self):
+        # The pair road forks its joiner: a line a frame with both sides' hashes, both sides' lines.
+        r = matchrun("--road", "online-pair-boards", "--frames", "40")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertRegex(r.stdout, r"\nframe 40 [0-9a-f]{16} [0-9a-f]{16}\n")
+        # The lock step runs the host's frame, then the joiner's: their lines come in that order.
+        self.assertTrue(r.stdout.startswith("host road: scene state 0 (frame 1)\njoiner road: scene state 0 (frame 1)\n"),
+                        r.stdout[:200])
+        # A side of a pair road is no road alone; --online goes only with a pair road.
+        refused = matchrun("--road", "versus", "--online", "host")
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+        self.assertIn("only for a road of two programs", refused.stderr)
+        # The same road in two terminals: each side prints its own stream, the other side's in its own process.
+        folder = self.path("pair-road")
+        args = ["--road", "online-pair-boards", "--online-folder", folder, "--online-wait", "120", "--frames", "40",
+                "--online-port", str(free_port_base())]
+        host = subprocess.Popen([MATCHRUN, "--online", "host", *args], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, env=ENV)
+        try:
+            joiner = matchrun("--online", "join", *args)
+            out, err = host.communicate(timeout=600)
+        finally:
+            if host.poll() is None:
+                host.kill()
+        self.assertEqual(host.returncode, 0, err)
+        self.assertEqual(joiner.returncode, 0, joiner.stderr)
+        self.assertRegex(out, r"\nframe 40 [0-9a-f]{16}\n")
+        self.assertRegex(joiner.stdout, r"\nframe 39 [0-9a-f]{16}\n")
+        self.assertFalse(os.path.exists(os.path.join(folder, "pair-to-joiner")), "the host takes its pipes away")
+
     def test_a_folder_where_the_online_service_writes_is_replaced_or_refused_on_both_sides(self):
         # An empty folder at the folder's lock or at the host's or the joiner's presence stamp is nobody's file:
         # it is replaced, and the pair plays its match.

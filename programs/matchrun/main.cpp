@@ -51,6 +51,7 @@
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/net_peers.h"
 #include "programs/matchrun/bout_run.h"
+#include "programs/matchrun/road_pair.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
 #include "programs/matchrun/scene_peers.h"
@@ -359,8 +360,9 @@ int main(int argc, char** argv) {
                                   "Two peers of an online fight: a session of the fake online service, then the lock "
                                   "step over the game-data endpoint on loopback");
     auto* onlineOpt = app.add_option("--online", onlineRole,
-                                     "One side of an online fight (host or join); run the other side with the same "
-                                     "--online-folder, --frames and --seed in another terminal")
+                                     "One side of an online fight (host or join), or with --road NAME one side of "
+                                     "a road of two programs; run the other side with the same --online-folder, "
+                                     "--frames and --seed (and --road) in another terminal")
                           ->check(CLI::IsMember({"host", "join"}))
                           ->type_name("host|join");
     auto* onlineFolderOpt = app.add_option("--online-folder", onlineFolder,
@@ -491,7 +493,7 @@ int main(int argc, char** argv) {
          {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, boutOpt, summaryOpt}},
         {scenePeersOpt, {compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, boutOpt, summaryOpt}},
         {boutOpt, {expectOpt, progressOpt}},
-        {roadOpt, {diffOpt, peersOpt, onlineOpt, scenePeersOpt, boutOpt, computerOpt, snapshotAtOpt, snapshotFileOpt}},
+        {roadOpt, {diffOpt, peersOpt, scenePeersOpt, boutOpt, computerOpt, snapshotAtOpt, snapshotFileOpt}},
         {roadFromOpt,
          {diffOpt, peersOpt, onlineOpt, scenePeersOpt, boutOpt, computerOpt, snapshotAtOpt, snapshotFileOpt}},
         {compareOpt, {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt}},
@@ -516,7 +518,9 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (listRoads) {
-        for (const matchrun::RoadPlan& plan : matchrun::AllRoads()) std::printf("%s\n", plan.name.c_str());
+        // A side of a road of two programs is no road alone.
+        for (const matchrun::RoadPlan& plan : matchrun::AllRoads())
+            if (!plan.pairSideOnly) std::printf("%s\n", plan.name.c_str());
         return Finish(0);
     }
     if (summarise && compareOpt->count() && !bout) {
@@ -548,6 +552,27 @@ int main(int argc, char** argv) {
         options.roadFrom = roadFrom;
     }
     if (roadOpt->count()) options.road = true;
+    const matchrun::RoadPlan* roadPlan =
+        options.road
+            ? matchrun::FindRoad(options.roadName.empty() ? matchrun::kDefaultRoad : std::string_view(options.roadName))
+            : nullptr;
+    const bool pairRoad = roadPlan && !roadPlan->pairHost.empty();
+    if (roadPlan && roadPlan->pairSideOnly) {
+        std::fprintf(stderr, "matchrun: the road %s is one side of a road of two programs, not a road alone\n",
+                     roadPlan->name.c_str());
+        return 2;
+    }
+    if (options.road && !onlineRole.empty() && (!pairRoad || roadFromOpt->count())) {
+        std::fprintf(stderr, "matchrun: --online goes with --road only for a road of two programs, from its start\n");
+        return 2;
+    }
+    if (pairRoad && (compareFill || roadFromOpt->count() || !expectPath.empty())) {
+        std::fprintf(stderr,
+                     "matchrun: the road %s is played by two programs: --compare-fill, --road-from and --expect do "
+                     "not go with it\n",
+                     roadPlan->name.c_str());
+        return 2;
+    }
     if (userDataOpt->count() && !options.road) {
         std::fprintf(stderr, "matchrun: --user-data goes with --road (or --road-from)\n");
         return 2;
@@ -622,7 +647,13 @@ int main(int argc, char** argv) {
         // (the game's main loop never returns): the process ends without
         // taking the runtime down under it.
         if (summarise) options.afterFrame = [&](uint32_t) { summary.Observe(); };
-        const int code = Finish(summarised(RunRoadCommand(options, compareFill, progressEvery, expectPath)));
+        const int code =
+            pairRoad ? Finish(summarised(onlineRole.empty()
+                                             ? matchrun::RunPairRoadCommand(options, *roadPlan)
+                                             : matchrun::RunPairRoadSide(options, *roadPlan, onlineRole == "host",
+                                                                         onlineFolder, static_cast<int>(onlineWait),
+                                                                         static_cast<uint16_t>(onlinePort))))
+                     : Finish(summarised(RunRoadCommand(options, compareFill, progressEvery, expectPath)));
         std::fflush(nullptr);
         zuk::WriteCoverageProfile();
         std::_Exit(code);

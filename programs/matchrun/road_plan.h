@@ -147,6 +147,20 @@ struct RoadPlan {
     // The most frames the road runs when no count is given (`--frames`).
     uint32_t frameBound = 10'000;
     RoadExpectations expect;
+    // A road played by two programs (road_pair.h) names the plans of its
+    // sides, the host's and the joiner's (each a plan of its own, perhaps
+    // the same one); its own plan then gives only its name, its line and its
+    // bound of frames, and its `consoleSettings` are made on each side after
+    // that side's plan's own. Empty: a road of one program.
+    std::string pairHost;
+    std::string pairJoiner;
+    // Whether each side of such a road has a user-data folder of its own
+    // (the console's storage device; without one the start menu's load fails
+    // and the hub comes back, as on a console with no device).
+    bool pairUserData = true;
+    // A plan that is only a side of such a road (its other side must be
+    // there): `--list-roads` leaves it out and `--road` refuses it alone.
+    bool pairSideOnly = false;
 };
 
 class RoadList {

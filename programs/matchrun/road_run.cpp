@@ -30,6 +30,7 @@
 #include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
 #include "programs/matchrun/fight_script.h"
+#include "programs/matchrun/road_pair.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/world_gaps.h"
 #include "tools/fixture_game/fighter_motions.h"
@@ -238,8 +239,8 @@ private:
 class Road {
 public:
     Road(const RunOptions& run, const RoadPlan& plan, const std::function<void(uint32_t, uint64_t)>& onFrame,
-         const std::function<void(const std::string&)>& onStep)
-        : run_(run), plan_(plan), onFrame_(onFrame), onStep_(onStep) {
+         const std::function<void(const std::string&)>& onStep, const RoadSide* side = nullptr)
+        : run_(run), plan_(plan), onFrame_(onFrame), onStep_(onStep), side_(side) {
         // A hash a frame: room for all of them at once, so that a long road's
         // list does not grow (and leave its old room behind) as it goes.
         result_.hashes.reserve(run.frames);
@@ -306,7 +307,9 @@ private:
             xapi::SetContentRoot(folder);
             ZUK_LOG_INFO("io", "road: the saves live in {}", folder.string());
         }
+        if (side_ && side_->console) side_->console();
         if (plan_.consoleSettings) plan_.consoleSettings();
+        if (side_ && side_->afterConsole) side_->afterConsole();
         // A thread the game starts in a frame starts once that frame is done.
         xapi::SetHoldThreadStarts(true);
         pads_ = std::make_shared<zuk::input::ScriptedSource>();
@@ -400,11 +403,34 @@ private:
             if (!missed.empty()) result_.failure = "it ended without passing " + missed;
             end = true;
         }
+        if (side_ && side_->barrier) end = PairStep(end);
         if (end || !result_.failure.empty() || frames_ >= run_.frames) {
             Finish();
             Park();
         }
         AroundStep(false);
+    }
+
+    // The lock step with the other side of a road of two programs: tells it
+    // how this side stands after the frame and hears how that side stands.
+    // The other side's end is this one's: its plan's stop ends both (this
+    // side checks what its plan expects as well), its failure fails both.
+    bool PairStep(bool end) {
+        RoadEnding mine = RoadEnding::kGoesOn;
+        if (!result_.failure.empty()) mine = RoadEnding::kFailed;
+        else if (end) mine = RoadEnding::kReachedEnd;
+        else if (frames_ >= run_.frames) mine = RoadEnding::kRanFrames;
+        const RoadEnding other = side_->barrier(frames_, result_.hashes.back(), mine);
+        if (mine != RoadEnding::kGoesOn || other == RoadEnding::kGoesOn) return end;
+        if (other == RoadEnding::kReachedEnd && run_.roadToEnd) {
+            result_.reachedEnd = true;
+            Step(fmt::format("road: the other side's road ends; this side's ends with it (frame {})", frames_));
+            const std::string missed = Missed();
+            if (!missed.empty()) result_.failure = "it ended without passing " + missed;
+        } else if (other == RoadEnding::kFailed) {
+            result_.failure = fmt::format("the other side's road stopped early (after this side's frame {})", frames_);
+        }
+        return true;
     }
 
     // What the road sees at the end of this frame.
@@ -725,6 +751,7 @@ private:
     const RoadPlan& plan_;
     const std::function<void(uint32_t, uint64_t)>& onFrame_;
     const std::function<void(const std::string&)>& onStep_;
+    const RoadSide* side_;
     MarkBytes marks_;
     // Kept for the life of the process with the thread parked in it.
     RoadPace* pace_ = new RoadPace;
@@ -773,9 +800,18 @@ RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uin
         none.failure = "there is no road named '" + run.roadName + "' (matchrun --list-roads names them)";
         return none;
     }
+    if (!plan->pairHost.empty()) return RunPairRoad(run, *plan, onFrame, onStep);
     // The road and what it shares with the main guest thread outlive this
     // call: the thread stays parked in its last swap.
     Road* road = new Road(run, *plan, onFrame, onStep);
+    return road->Run();
+}
+
+RoadResult RunRoadSide(const RunOptions& run, const RoadPlan& plan, const RoadSide& side,
+                       const std::function<void(uint32_t, uint64_t)>& onFrame,
+                       const std::function<void(const std::string&)>& onStep) {
+    // As RunRoad's, the road outlives the call; so does the side it is told of.
+    Road* road = new Road(run, plan, onFrame, onStep, new RoadSide(side));
     return road->Run();
 }
 

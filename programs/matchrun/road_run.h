@@ -22,6 +22,8 @@
 
 namespace matchrun {
 
+struct RoadPlan;
+
 // When no count is given a road runs to where its plan ends it (the versus
 // road to its second bout's first fight frame), and at most these frames.
 inline constexpr uint32_t kRoadDefaultFrames = 10'000;
@@ -128,6 +130,35 @@ struct RoadResult {
     // With `roadToEnd`: the road ended where its plan ends it (the versus
     // road on its second bout's first fight frame).
     bool reachedEnd = false;
+    // A road of two programs (road_pair.h), in the host's result: the
+    // joiner's hash after each frame (`hashes` holds the host's), each side's
+    // hash of the match's shared state after each frame (0 outside the
+    // match mode), and the match's states on which those two differ (each
+    // side's states in order, one held over frames once, compared one by
+    // one: a side's frame that waited for the other's input holds its state).
+    std::vector<uint64_t> peerHashes;
+    std::vector<uint64_t> sharedHashes[2];
+    uint32_t sharedDesyncs = 0;
+};
+
+// How one side of a road played by two programs stands after a frame.
+enum class RoadEnding : uint8_t {
+    kGoesOn,      // it runs the next frame
+    kReachedEnd,  // its plan's stop ended it there
+    kRanFrames,   // it ran all its frames
+    kFailed,      // it stopped early (its failure says why)
+};
+
+// What a side of a road played by two programs asks of its road: its
+// console's set-up (its network, the shared service folder), made before the
+// plan's console settings, the pair road's own settings, made after them, and
+// the lock step with the other side, told after each frame's hash how this
+// side stands; it answers how the other side stands (kGoesOn: run the next
+// frame).
+struct RoadSide {
+    std::function<void()> console;
+    std::function<void()> afterConsole;
+    std::function<RoadEnding(uint32_t frame, uint64_t hash, RoadEnding mine)> barrier;
 };
 
 // Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to
@@ -135,8 +166,15 @@ struct RoadResult {
 // ask for one); `onFrame(frame, hash)` is told
 // each hash and `onStep(line)` each line of a mode or scene state that
 // starts, as they come.
+// A road of two programs (the plan names its sides) runs as road_pair.h says,
+// the host in this process and the joiner in a child.
 RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame = {},
                    const std::function<void(const std::string&)>& onStep = {});
+// One side of a road of two programs: plan `plan` with `side`'s console and
+// lock step.
+RoadResult RunRoadSide(const RunOptions& run, const RoadPlan& plan, const RoadSide& side,
+                       const std::function<void(uint32_t, uint64_t)>& onFrame = {},
+                       const std::function<void(const std::string&)>& onStep = {});
 
 // The modes, scene states and selection screen states of a road, one line
 // each ("modes: 0 1 38 5", "scene states: 0 6"), the result screens shown,

@@ -22,8 +22,39 @@ static_assert(kNetSessionKeyBytes == zuk::net::kSessionKeyBytes);
 constexpr uint32_t kFirstHandle = 0x100;
 constexpr size_t kDatagramRoom = 2048 + zuk::net::kSealOverhead;
 constexpr uint32_t kLoopbackNet = 0x7F000000;
+// The most datagrams a socket holds taken ahead of the title (twice what the
+// session's receive loops take in a frame).
+constexpr size_t kMostTakenAhead = 128;
 
 bool InLoopbackNet(uint32_t address) { return (address & 0xFF000000u) == kLoopbackNet; }
+
+// A datagram taken from the host socket ahead of the title's receive
+// (TakeArrivedDatagrams), kept as it came.
+struct Arrived {
+    uint32_t source = 0;
+    uint16_t sourcePort = 0;
+    size_t length = 0;
+    std::array<uint8_t, kDatagramRoom> bytes;
+};
+
+// The datagrams a socket holds taken ahead of the title, oldest first: room
+// made once, at the first take, so that taking allocates nothing after.
+struct ArrivedRing {
+    std::unique_ptr<std::array<Arrived, kMostTakenAhead>> slots;
+    size_t head = 0;
+    size_t count = 0;
+    bool empty() const { return count == 0; }
+    bool full() const { return count == kMostTakenAhead; }
+    Arrived& front() { return (*slots)[head]; }
+    void pop_front() {
+        head = (head + 1) % kMostTakenAhead;
+        --count;
+    }
+    Arrived& push_back() {
+        if (!slots) slots = std::make_unique<std::array<Arrived, kMostTakenAhead>>();
+        return (*slots)[(head + count++) % kMostTakenAhead];
+    }
+};
 
 struct Socket {
     int32_t protocol = 17;
@@ -31,6 +62,16 @@ struct Socket {
     zuk::net::DatagramSocket host;
     zuk::net::SessionSeal seal;
     std::array<uint8_t, kDatagramRoom> buffer{};
+    // What TakeArrivedDatagrams took from the host socket and the title has
+    // not received yet, oldest first.
+    ArrivedRing arrived;
+};
+
+// The datagrams one peer address sent and this instance took, a count per
+// channel (0: port 1000, 1: port 1001).
+struct PeerCounts {
+    uint64_t sent[2] = {0, 0};
+    uint64_t taken[2] = {0, 0};
 };
 
 struct NetState {
@@ -50,6 +91,7 @@ struct NetState {
     uint32_t duplicatePercent = 0;
     std::mt19937 impairment{1};
     NetImpairmentRecord impaired;
+    std::map<uint32_t, PeerCounts> peers;  // by the peer's loopback address
 };
 
 NetState& State() {
@@ -92,13 +134,34 @@ int32_t Fail(NetState& s, uint32_t error) {
     return kSocketError;
 }
 
-// Takes the next datagram the seal opens into the guest buffer; -1 when none is waiting.
+// Takes one datagram from the host socket into `socket.buffer`, counting it
+// by its source: its length, or -1 when none is waiting.
+long TakeFromHost(NetState& s, Socket& socket, uint32_t* source, uint16_t* sourcePort) {
+    const long got = socket.host.Receive(socket.buffer.data(), socket.buffer.size(), source, sourcePort);
+    const int channel = ChannelOf(socket.guestPort);
+    if (got >= 0 && channel >= 0) ++s.peers[*source].taken[channel];
+    return got;
+}
+
+// Takes the next datagram the seal opens into the guest buffer: those taken
+// ahead of the title first, in order, then the host socket's; -1 when none is
+// waiting.
 int32_t ReceiveOne(NetState& s, Socket& socket, GuestAddress buffer, int32_t length, uint32_t* fromAddress,
                    uint16_t* fromPort) {
     for (;;) {
         uint32_t source = 0;
         uint16_t sourcePort = 0;
-        long got = socket.host.Receive(socket.buffer.data(), socket.buffer.size(), &source, &sourcePort);
+        long got = -1;
+        if (!socket.arrived.empty()) {
+            Arrived& next = socket.arrived.front();
+            source = next.source;
+            sourcePort = next.sourcePort;
+            got = static_cast<long>(next.length);
+            std::memcpy(socket.buffer.data(), next.bytes.data(), next.length);
+            socket.arrived.pop_front();
+        } else {
+            got = TakeFromHost(s, socket, &source, &sourcePort);
+        }
         if (got < 0) return Fail(s, kWsaWouldBlock);
         if (!InLoopbackNet(source)) {
             ++s.drops.foreignSource;
@@ -228,7 +291,8 @@ int32_t NetDll_select(uint32_t, int32_t, GuestAddress readSet, GuestAddress writ
             clear(exceptSet);
             return Fail(s, kWsaNotSocket);
         }
-        if (socket->host.WaitReadable(count == 1 ? waitMs : 0)) set->handles[ready++] = set->handles[i];
+        if (!socket->arrived.empty() || socket->host.WaitReadable(count == 1 ? waitMs : 0))
+            set->handles[ready++] = set->handles[i];
     }
     set->count = ready;
     clear(writeSet);
@@ -307,9 +371,11 @@ int32_t NetDll_sendto(uint32_t, uint32_t handle, GuestAddress buffer, int32_t le
     }
     if (!socket->host.SendTo(address, static_cast<uint16_t>(s.portBase + channel), socket->buffer.data(), sealed))
         return Fail(s, 10055);  // no buffer space
+    ++s.peers[address].sent[channel];
     if (s.duplicatePercent != 0 && s.impairment() % 100u < s.duplicatePercent) {
         ++s.impaired.duplicated;
-        socket->host.SendTo(address, static_cast<uint16_t>(s.portBase + channel), socket->buffer.data(), sealed);
+        if (socket->host.SendTo(address, static_cast<uint16_t>(s.portBase + channel), socket->buffer.data(), sealed))
+            ++s.peers[address].sent[channel];
     }
     return length;
 }
@@ -413,6 +479,42 @@ NetImpairmentRecord GetNetImpairmentRecord() {
     return s.impaired;
 }
 
+NetPeerTally GetNetPeerTally(uint32_t peerAddress) {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    NetPeerTally tally;
+    if (auto it = s.peers.find(peerAddress); it != s.peers.end())
+        for (int c = 0; c < 2; ++c) {
+            tally.sent[c] = it->second.sent[c];
+            tally.taken[c] = it->second.taken[c];
+        }
+    for (const auto& [handle, socket] : s.sockets) {
+        const int channel = ChannelOf(socket->guestPort);
+        if (channel >= 0 && socket->host.IsOpen()) tally.bound[channel] = true;
+    }
+    return tally;
+}
+
+void TakeArrivedDatagrams() {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (auto& [handle, socket] : s.sockets) {
+        if (!socket->host.IsOpen()) continue;
+        // What does not fit stays in the host's buffer, uncounted.
+        while (!socket->arrived.full()) {
+            uint32_t source = 0;
+            uint16_t sourcePort = 0;
+            const long got = TakeFromHost(s, *socket, &source, &sourcePort);
+            if (got < 0) break;
+            Arrived& arrived = socket->arrived.push_back();
+            arrived.source = source;
+            arrived.sourcePort = sourcePort;
+            arrived.length = static_cast<size_t>(got);
+            std::memcpy(arrived.bytes.data(), socket->buffer.data(), arrived.length);
+        }
+    }
+}
+
 void FailNetStartup(uint32_t count) {
     NetState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -433,6 +535,7 @@ void ResetNetServices() {
     s.lossPercent = 0;
     s.duplicatePercent = 0;
     s.impaired = {};
+    s.peers.clear();
 }
 
 }  // namespace xapi

@@ -104,6 +104,22 @@ struct NetImpairmentRecord {
     uint64_t duplicated = 0;
 };
 NetImpairmentRecord GetNetImpairmentRecord();
+// What this instance and one peer address exchanged, for runs of two
+// processes in lock step: the datagrams sent there (duplicates included,
+// lost ones not) and the datagrams taken from there off the host sockets
+// (whatever the filters and the seal then made of them), a count per channel
+// (0: port 1000, 1: port 1001), and which channels this instance has a
+// socket bound on now.
+struct NetPeerTally {
+    uint64_t sent[2] = {0, 0};
+    uint64_t taken[2] = {0, 0};
+    bool bound[2] = {false, false};
+};
+NetPeerTally GetNetPeerTally(uint32_t peerAddress);
+// Takes every datagram waiting at the host sockets (up to 128 a socket)
+// ahead of the title, counting them; the title's receives and `select` take
+// those first, in the order they came.
+void TakeArrivedDatagrams();
 // Tests: the next `count` WSAStartup calls fail.
 void FailNetStartup(uint32_t count);
 // Closes every socket, forgets the key and the counters.

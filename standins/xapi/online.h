@@ -96,12 +96,12 @@ std::string OnlineServiceBlocked();
 // stands at the stamp's name: whether the host is there cannot be told), and why; kept until the
 // folder is set again, empty when there was none.
 std::string OnlineHostUnseen();
-// The sessions this console hosts draw their ids, exchange keys, nonces and
-// keys from a generator seeded from the machine's randomness; a run that must
-// repeat byte for byte (a road, whose state hash covers the session record)
-// seeds it with its own number instead. A known seed makes the session's key
-// known to anyone who knows the number: only runs on one machine's loopback
-// take one.
+// The sessions this console hosts draw what the title sees of them (their ids,
+// exchange keys and nonces) from a generator seeded from the machine's
+// randomness; a run that must repeat byte for byte (a road, whose state hash
+// covers the session record) seeds it with its own number instead. The key
+// that seals a session's datagrams never reaches the title and is drawn from
+// the machine's randomness all the same, seed or none.
 void SeedOnlineSessionDraws(uint64_t seed);
 // Asynchronous calls complete this many pumps after they were made (2 after a reset).
 void SetOnlineAsyncPumps(uint32_t pumps);

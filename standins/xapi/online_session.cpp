@@ -91,6 +91,9 @@ struct SessionState {
     uint64_t lastPresence = 0;
     std::string hostUnseen;  // a session found whose host's presence could not be read, and why
     std::mt19937_64 random{std::random_device{}()};
+    // What the title sees of a session it hosts (its id, exchange key and
+    // nonce); a run that must repeat itself seeds it (SeedOnlineSessionDraws).
+    std::mt19937_64 titleDraws{std::random_device{}()};
 };
 
 SessionState& State() {
@@ -230,7 +233,7 @@ std::string OnlineHostUnseen() {
 void SeedOnlineSessionDraws(uint64_t seed) {
     SessionState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    s.random.seed(seed);
+    s.titleDraws.seed(seed);
 }
 
 void SetOnlineAsyncPumps(uint32_t pumps) {
@@ -384,10 +387,11 @@ uint32_t XSessionCreate(uint32_t flags, uint32_t user, uint32_t publicSlots, uin
     LocalEnd end;
     zuk::online::ServiceSession session;
     if (flags & kHostFlag) {
-        for (auto& b : session.id) b = static_cast<uint8_t>(s.random());
-        for (auto& b : session.exchangeKey) b = static_cast<uint8_t>(s.random());
+        for (auto& b : session.id) b = static_cast<uint8_t>(s.titleDraws());
+        for (auto& b : session.exchangeKey) b = static_cast<uint8_t>(s.titleDraws());
+        // The sealing key is never the title's and never seeded.
         for (auto& b : session.key) b = static_cast<uint8_t>(s.random());
-        session.nonce = s.random();
+        session.nonce = s.titleDraws();
         session.hostAddress = OnlineLocalAddress();
         session.hostXuid = OnlineXuidOf(user);
         session.hostMachine = OwnMachine();

@@ -4,6 +4,8 @@
 // resident file.
 #include "tools/fixture_game/select_files.h"
 
+#include "tools/fixture_game/online_match_files.h"
+
 #include <string>
 #include <vector>
 
@@ -270,6 +272,7 @@ SelectionImageData ScreenValues(FixtureGame& game) {
     AddSelectionDrawing(game, d);
     AddOptionPagePanels(game, d);
     AddStageArrows(game, d);
+    AddSelectionOnlineParts(game, d);
     return d;
 }
 

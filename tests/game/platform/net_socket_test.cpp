@@ -209,6 +209,43 @@ TEST_F(NetSocketTest, SealedDatagramsArriveAndOthersAreDroppedAndCounted) {
     EXPECT_EQ(drops.foreignPort, 1u);
 }
 
+TEST_F(NetSocketTest, DatagramsTakenAheadAreReceivedInOrderAndTalliedByPeer) {
+    xapi::SetSessionNetworkKey(key_, 0);
+    GuestPtr<NetSocket> s = OpenBound(1000, 254);
+    HostPeer peer(key_, 1, kPortBase);
+    for (uint8_t b : {7, 8, 9}) peer.Send({b, b}, kPortBase);
+    xapi::NetPeerTally tally;
+    for (int i = 0; i < 200 && tally.taken[0] < 3; ++i) {
+        xapi::TakeArrivedDatagrams();
+        tally = xapi::GetNetPeerTally(0x7F000003);
+        if (tally.taken[0] < 3) usleep(1000);
+    }
+    EXPECT_EQ(tally.taken[0], 3u);
+    EXPECT_EQ(tally.taken[1], 0u);
+    EXPECT_TRUE(tally.bound[0]);
+    EXPECT_FALSE(tally.bound[1]) << "no socket on port 1001";
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000009).taken[0], 0u) << "counted by the source's address";
+    // The title finds them waiting and takes them in the order they came.
+    EXPECT_NE(WaitNetSocketReadable(s, 0), 0u);
+    GuestAddress buffer = Alloc(64), source = Alloc(16), length = Place(be<uint32_t>(16));
+    for (uint8_t b : {7, 8, 9}) {
+        ASSERT_EQ(RecvFromNetSocket(s, buffer, 64, source, length), 2);
+        EXPECT_EQ(Load8(buffer), b);
+        EXPECT_EQ(Load32(source + 4), 0x7F000003u);
+        EXPECT_EQ(Load16(source + 2), 1000);
+    }
+    EXPECT_EQ(RecvFromNetSocket(s, buffer, 64, source, length), 0);
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).taken[0], 3u) << "a datagram is counted once";
+    // What this instance sends there is counted by the address it went to.
+    GuestAddress to = AnyAddress(1000);
+    Store32(to + 4, 0x7F000003);
+    EXPECT_EQ(SendToNetSocket(s, Alloc(8), 8, to, 16), 8);
+    EXPECT_EQ(SendToNetSocket(s, Alloc(8), 8, to, 16), 8);
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).sent[0], 2u);
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).sent[1], 0u);
+    EXPECT_TRUE(peer.socket.WaitReadable(200));
+}
+
 TEST_F(NetSocketTest, WithoutAKeyNothingArrivesAndNothingLeaves) {
     GuestPtr<NetSocket> s = OpenBound(1000, 254);
     HostPeer peer(key_, 1, kPortBase);

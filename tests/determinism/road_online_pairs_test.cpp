@@ -1,0 +1,133 @@
+// The roads played by two programs on the fixture game: a host and a joiner,
+// each from the image's entry point, in lock step over the online service
+// their run shares. Each road runs twice at once, one run per heap and stack
+// fill (each run a pair of processes of its own), shared by the suite's
+// checks: both fills must give the same two streams, frame by frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/records/game_modes.h"
+#include "programs/matchrun/road_run.h"
+#include "tests/determinism/road_kit.h"
+
+namespace online_pairs_road_testing {
+
+using namespace road_kit;
+
+constexpr uint32_t kMaxFrames = 3'000;
+constexpr uint32_t kMaxSteps = 16;
+constexpr uint32_t kMaxNotes = 96;
+
+// What a child hands back: the host's record, the joiner's notes in it behind
+// "joiner: ", and the joiner's hashes (cut to their low 32 bits as the
+// host's are), with how many of the match's frames the sides' shared hashes
+// differ on.
+struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120> {
+    uint32_t peerFrames = 0;
+    uint32_t peerHashes[kMaxFrames] = {};
+    uint32_t matchFrames = 0;
+    uint32_t sharedDesyncs = 0;
+};
+
+PairSeen RunPairRoad(const char* name, int fill) {
+    PairSeen s;
+    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
+    Keep(road, s);
+    s.peerFrames = static_cast<uint32_t>(std::min<size_t>(road.peerHashes.size(), kMaxFrames));
+    for (uint32_t i = 0; i < s.peerFrames; ++i) s.peerHashes[i] = static_cast<uint32_t>(road.peerHashes[i]);
+    for (size_t i = 0; i < road.sharedHashes[0].size(); ++i)
+        if (road.sharedHashes[0][i] != 0) ++s.matchFrames;
+    s.sharedDesyncs = road.sharedDesyncs;
+    return s;
+}
+
+// Both fills' runs: the host's stream, modes and notes (both sides') alike,
+// and the joiner's stream alike frame by frame; the two sides ran in lock
+// step (the joiner's frames are the host's, or one fewer when the host's
+// stop ended both).
+void ExpectTheSameTwoStreams(const PairSeen& a, const PairSeen& b) {
+    ExpectTheFillsAgree(a, b, {.reachedEnd = true, .modes = true, .notes = true});
+    ASSERT_EQ(a.peerFrames, b.peerFrames);
+    for (uint32_t f = 0; f < a.peerFrames; ++f) ASSERT_EQ(a.peerHashes[f], b.peerHashes[f]) << "joiner frame " << f + 1;
+    for (const PairSeen* s : {&a, &b}) {
+        EXPECT_GE(s->peerFrames + 1, s->frames);
+        EXPECT_LE(s->peerFrames, s->frames);
+        EXPECT_EQ(s->sharedDesyncs, 0u);
+    }
+}
+
+// ---- online-pair-boards: both sides sign in and browse the boards ---------------------------
+
+class BoardsPairRoad : public RoadSuite<PairSeen, RunPairRoad> {
+protected:
+    static void SetUpTestSuite() { Run("online-pair-boards"); }
+};
+
+TEST_F(BoardsPairRoad, BothFillsGiveTheSameTwoStreams) { ExpectTheSameTwoStreams(A(), B()); }
+
+// Each side signs in, finds itself on the first board the two share (whichever
+// side wrote it last), browses the boards and starts through START; the
+// boards' friends read is refused on each, as its console asks.
+TEST_F(BoardsPairRoad, EachSideSignsInAndBrowsesTheSharedBoards) {
+    for (const std::string side : {"", "joiner: "}) {
+        EXPECT_TRUE(NotedInOrder(
+            A(),
+            {side + "start menu: user 0 signed in (sign-in state 2)", side + "leaderboard: the browser is up for pad 0",
+             side + "leaderboard: board 0, filter 0: 14 rows", side + "leaderboard: board 0, filter 2: 14 rows",
+             side + "leaderboard: board 1, filter 0: 320 rows", side + "start menu: the browser left; back on its list",
+             side + "start menu: finished through START"}))
+            << (side.empty() ? "the host" : "the joiner");
+    }
+    EXPECT_EQ(A().matchFrames, 0u) << "no match runs on this road";
+}
+
+// The two consoles differ by design (their addresses, user ids and saves'
+// folders): their streams part, while each is the same from run to run.
+TEST_F(BoardsPairRoad, TheSidesAreTwoConsoles) {
+    uint32_t differing = 0;
+    for (uint32_t f = 0; f < std::min(A().frames, A().peerFrames); ++f)
+        if (A().hashes[f] != A().peerHashes[f]) ++differing;
+    EXPECT_GT(differing, 0u);
+}
+
+// ---- online-quick-match: the hub's quick match on both sides into the bout -----------------
+
+class QuickMatchPairRoad : public RoadSuite<PairSeen, RunPairRoad> {
+protected:
+    static void SetUpTestSuite() { Run("online-quick-match"); }
+};
+
+// Both fills give the same two streams, the same modes and both sides' notes
+// (the sides' shared states are not compared here: they part at the bout's
+// opening, see the road's note).
+TEST_F(QuickMatchPairRoad, BothFillsGiveTheSameTwoStreams) {
+    ExpectTheFillsAgree(A(), B(), {.reachedEnd = true, .modes = true, .notes = true});
+    ASSERT_EQ(A().peerFrames, B().peerFrames);
+    for (uint32_t f = 0; f < A().peerFrames; ++f)
+        ASSERT_EQ(A().peerHashes[f], B().peerHashes[f]) << "joiner frame " << f + 1;
+    EXPECT_GT(A().matchFrames, 0u);
+}
+
+// The host's search finds nobody and it hosts (session state 5, waiting);
+// the joiner waits until the service lists that session, searches, finds and
+// joins it (states 4, 6); both meet (7), reach the match state (11), end the
+// operation through the card exchange, go through the selection's online
+// exchange and open the bout.
+TEST_F(QuickMatchPairRoad, TheHostHostsTheJoinerFindsAndJoinsAndBothOpenTheBout) {
+    EXPECT_TRUE(NotedInOrder(A(), {"online: the ONLINE entry starts the sign-in", "online: signed in",
+                                   "online: the hub starts operation kind 18", "online: session state 3",
+                                   "online: session state 5", "online: session state 7", "online: session state 11",
+                                   "online: the operation has ended", "online: the selection starts"}));
+    EXPECT_TRUE(
+        NotedInOrder(A(), {"joiner: online: signed in", "joiner: online: the service lists the host's session",
+                           "joiner: online: the hub starts operation kind 18", "joiner: online: session state 4",
+                           "joiner: online: session state 6", "joiner: online: session state 11",
+                           "joiner: online: the operation has ended", "joiner: online: the selection starts"}));
+    EXPECT_EQ(Modes(A()).back(), game::flow::kFlowModeMatch);
+}
+
+}  // namespace online_pairs_road_testing

@@ -362,10 +362,10 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
     RunOptions sides[2] = {run, run};
     for (int s = 0; s < 2; ++s) {
         sides[s].roadName = s == 0 ? pair.pairHost : pair.pairJoiner;
-        sides[s].world.userData = dir + (s == 0 ? "/host-data" : "/joiner-data");
+        sides[s].world.userData = pair.pairUserData ? dir + (s == 0 ? "/host-data" : "/joiner-data") : std::string();
         sides[s].afterFrame = s == 0 ? run.afterFrame : std::function<void(uint32_t)>{};
         sides[s].aroundStep = s == 0 ? run.aroundStep : std::function<void(uint32_t, bool)>{};
-        std::filesystem::create_directories(sides[s].world.userData);
+        if (!sides[s].world.userData.empty()) std::filesystem::create_directories(sides[s].world.userData);
     }
     const bool telling = static_cast<bool>(onStep);
     // A side told of a pipe whose reader has gone hears it from the write.

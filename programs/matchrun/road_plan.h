@@ -154,6 +154,10 @@ struct RoadPlan {
     // that side's plan's own. Empty: a road of one program.
     std::string pairHost;
     std::string pairJoiner;
+    // Whether each side of such a road has a user-data folder of its own
+    // (the console's storage device; without one the start menu's load fails
+    // and the hub comes back, as on a console with no device).
+    bool pairUserData = true;
     // A plan that is only a side of such a road (its other side must be
     // there): `--list-roads` leaves it out and `--road` refuses it alone.
     bool pairSideOnly = false;

@@ -125,6 +125,12 @@ for run in "${runs[@]}"; do
     for ((pass = 1; pass <= passes && code == 0; ++pass)); do
       LLVM_PROFILE_FILE="$root/$profiles/joined/$pattern" $matchrun "${options[@]}" >"$report/joined-$name.log" \
         2>"$report/joined-$name.err" || code=$?
+      # A road of two programs gives each side a folder of its own and refuses one.
+      if ((code == 2)) && grep -q 'is played by two programs' "$report/joined-$name.err"; then
+        code=0
+        LLVM_PROFILE_FILE="$root/$profiles/joined/$pattern" $matchrun "${options[@]:0:${#options[@]}-2}" \
+          >"$report/joined-$name.log" 2>"$report/joined-$name.err" || code=$?
+      fi
     done
     echo "$code $((SECONDS - start))" >"$report/joined-$name.status"
   ) &

@@ -29,6 +29,7 @@
 #include "tools/fixture_game/picture_group_files.h"
 #include "tools/fixture_game/random_survival_files.h"
 #include "tools/fixture_game/pause_files.h"
+#include "tools/fixture_game/online_list_files.h"
 #include "tools/fixture_game/online_menu_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/select_files.h"
@@ -152,6 +153,7 @@ void AddMainTextFile(FixtureGame& game) {
     named.insert(named.end(), MapShopTexts().begin(), MapShopTexts().end());
     named.insert(named.end(), LeaderboardTexts().begin(), LeaderboardTexts().end());
     named.insert(named.end(), OnlineMenuTexts().begin(), OnlineMenuTexts().end());
+    named.insert(named.end(), OnlineListTexts().begin(), OnlineListTexts().end());
     const Bytes file = MainTextFile(named);
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +

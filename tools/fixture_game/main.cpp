@@ -26,6 +26,7 @@
 #include "tools/fixture_game/gallery_files.h"
 #include "tools/fixture_game/leaderboard_files.h"
 #include "tools/fixture_game/message_text_files.h"
+#include "tools/fixture_game/online_list_files.h"
 #include "tools/fixture_game/online_match_files.h"
 #include "tools/fixture_game/online_menu_files.h"
 #include "tools/fixture_game/records_files.h"
@@ -97,6 +98,7 @@ void AddEverything(FixtureGame& game) {
     AddGridFiles(game);
     AddSelectionOverlayFiles(game);
     AddOnlineMenuFiles(game);
+    AddOnlineListFiles(game);
     AddOnlineMatchFiles(game);
     NoteCodeModeEntry(game);
     game.LayOutArchives();

@@ -101,14 +101,11 @@ protected:
     static void SetUpTestSuite() { Run("online-quick-match"); }
 };
 
-// Both fills give the same two streams, the same modes and both sides' notes
-// (the sides' shared states are not compared here: they part at the bout's
-// opening, see the road's note).
-TEST_F(QuickMatchPairRoad, BothFillsGiveTheSameTwoStreams) {
-    ExpectTheFillsAgree(A(), B(), {.reachedEnd = true, .modes = true, .notes = true});
-    ASSERT_EQ(A().peerFrames, B().peerFrames);
-    for (uint32_t f = 0; f < A().peerFrames; ++f)
-        ASSERT_EQ(A().peerHashes[f], B().peerHashes[f]) << "joiner frame " << f + 1;
+// Both fills give the same two streams, the same modes and both sides' notes,
+// and the two sides agree on every state of the match: the bout's opening
+// (the fighters at their start marks on both), the fight and its end.
+TEST_F(QuickMatchPairRoad, BothFillsGiveTheSameTwoStreamsAndTheSidesAgreeOnTheMatch) {
+    ExpectTheSameTwoStreams(A(), B());
     EXPECT_GT(A().matchFrames, 0u);
 }
 

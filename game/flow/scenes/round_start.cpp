@@ -396,6 +396,17 @@ void RunningPhase(GameState& game) {
     Store32(kFrameStepCounterAddress, static_cast<uint32_t>(counter));
 }
 
+// The end of the wait: the bout runs, and both machines draw from the
+// match's seed and count their cycles from nought.
+void StartRunningAfterPeerWait(GameState& game) {
+    Store32(kPeerWaitFramesAddress, 0);
+    EnterRunningPhase(game, 3);
+    CallRegistered<&platform::SeedMersenneTwister>(online::MatchState()->seed);
+    fight::ResetCycleCountersA();
+    fight::ResetCycleCountersB();
+    progress::ReleaseTransition();
+}
+
 void WaitingPhase(GameState& game) {
     const GuestAddress match = Load32(input::kNetMatchInstance);
     if (match != 0 && Load8(match + kPeerReadyByteOffset) == 0) {
@@ -408,15 +419,19 @@ void WaitingPhase(GameState& game) {
         ZUK_LOG_WARN("game", "online peer not ready after {} frames; the bout goes on without it", waited);
         DropLostPeerMatch(match);
     }
-    Store32(kPeerWaitFramesAddress, 0);
-    EnterRunningPhase(game, 3);
-    CallRegistered<&platform::SeedMersenneTwister>(online::MatchState()->seed);
-    fight::ResetCycleCountersA();
-    fight::ResetCycleCountersB();
-    progress::ReleaseTransition();
+    StartRunningAfterPeerWait(game);
 }
 
 }  // namespace
+
+bool EndPeerWaitOnceMatchStarted() {
+    GameState& game = *GetGameState();
+    if (game.matchPhase != 3) return false;
+    const GuestAddress match = Load32(input::kNetMatchInstance);
+    if (match != 0 && Load8(match + kPeerReadyByteOffset) == 0) return false;
+    StartRunningAfterPeerWait(game);
+    return true;
+}
 
 int32_t RunMatchPhase() {
     online::GetOnlineManager();

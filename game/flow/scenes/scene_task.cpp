@@ -217,6 +217,13 @@ void UpdateSceneTask() {
     }
     framework::SetModeFlagBits(kSceneKindWordAddress, 1);
     if (!ExchangeInput()) return;  // lock step: the peer's input for this frame is not there yet
+    // Departure: the machine whose link to the peer completes in the same
+    // frame as the first input exchange saw the peer not yet ready when the
+    // phase step ran; the console then ran the bout's first frame still
+    // waiting (no placement at the start marks, the twister not yet seeded)
+    // while the other machine ran it in the running phase. The wait ends
+    // here first, so both machines run the match's first frame alike.
+    EndPeerWaitOnceMatchStarted();
     framework::SetModeFlagBits(kSceneKindWordAddress, 0);
     RunSceneStateMachine();
     CallRegistered<&UpdateGameModeRules>();

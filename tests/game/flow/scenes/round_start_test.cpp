@@ -327,6 +327,56 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
     EXPECT_TRUE(logged);
 }
 
+TEST_F(MatchPhaseTest, TheWaitEndsAfterTheExchangeOnceTheMatchHasStarted) {
+    // The machine whose link completes in the frame's input exchange: the
+    // phase step saw the peer not ready, the exchange started the match.
+    FakeRoutine<void(uint32_t)> seed(&platform::SeedMersenneTwister);
+    GuestAddress match = Alloc(sizeof(online::NetMatch));
+    online::MatchState()->seed = 0xBEEFu;
+    struct Case {
+        const char* what;
+        int16_t phase;
+        bool matchObject, ready, ends;
+    } cases[] = {
+        {"waiting, the match started", 3, true, true, true},
+        {"waiting, the peer not ready", 3, true, false, false},
+        {"waiting, the match object gone", 3, false, false, true},
+        {"running already", 1, true, true, false},
+        {"preparing", 2, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t seeded = seed.callCount();
+        Store32(progress::kTransitionReleaseAddress, 0);
+        Store32(input::kNetMatchInstance, c.matchObject ? match : 0u);
+        Store8(match + flow::kPeerReadyByteOffset, c.ready ? 1 : 0);
+        game().matchPhase = c.phase;
+        game().previousPhase = 0;
+        game().word04 = 7;
+        EXPECT_EQ(flow::EndPeerWaitOnceMatchStarted(), c.ends);
+        if (c.ends) {
+            EXPECT_EQ(game().matchPhase, 1);
+            EXPECT_EQ(game().previousPhase, 3);
+            EXPECT_EQ(game().word04, -1) << "the running phase counts from its next frame";
+            ASSERT_EQ(seed.callCount(), seeded + 1);
+            EXPECT_EQ(std::get<0>(seed.calls()[seeded]), 0xBEEFu);
+            EXPECT_EQ(Load32(progress::kTransitionReleaseAddress), 1u);
+        } else {
+            EXPECT_EQ(game().matchPhase, c.phase);
+            EXPECT_EQ(game().word04, 7);
+            EXPECT_EQ(seed.callCount(), seeded);
+            EXPECT_EQ(Load32(progress::kTransitionReleaseAddress), 0u);
+        }
+    }
+    // The phase step's own end and this one leave the same state behind.
+    Store32(input::kNetMatchInstance, match);
+    Store8(match + flow::kPeerReadyByteOffset, 1);
+    game().matchPhase = 3;
+    flow::RunMatchPhase();
+    EXPECT_EQ(game().matchPhase, 1);
+    EXPECT_FALSE(flow::EndPeerWaitOnceMatchStarted()) << "a second end does nothing";
+}
+
 // ---- the round start ----
 
 class RoundStartTest : public MatchPhaseTest {

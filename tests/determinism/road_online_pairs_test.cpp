@@ -94,7 +94,7 @@ TEST_F(BoardsPairRoad, TheSidesAreTwoConsoles) {
     EXPECT_GT(differing, 0u);
 }
 
-// ---- online-quick-match: the hub's quick match on both sides into the bout -----------------
+// ---- online-quick-match: the hub's quick match on both sides through the bout's wrap-up -----
 
 class QuickMatchPairRoad : public RoadSuite<PairSeen, RunPairRoad> {
 protected:
@@ -124,7 +124,29 @@ TEST_F(QuickMatchPairRoad, TheHostHostsTheJoinerFindsAndJoinsAndBothOpenTheBout)
                            "joiner: online: the hub starts operation kind 18", "joiner: online: session state 4",
                            "joiner: online: session state 6", "joiner: online: session state 11",
                            "joiner: online: the operation has ended", "joiner: online: the selection starts"}));
-    EXPECT_EQ(Modes(A()).back(), game::flow::kFlowModeMatch);
+    const std::vector<int32_t> modes = Modes(A());
+    EXPECT_NE(std::find(modes.begin(), modes.end(), game::flow::kFlowModeMatch), modes.end());
+}
+
+// After the outcome both sides' wrap-ups hear each other's result and its
+// answer, spawn the online result task, which settles and finishes; each
+// side's start skips the wrap-up, the online match is torn down (the session
+// leaves, state 12) and the front end hands over to the mode the teardown
+// names.
+TEST_F(QuickMatchPairRoad, BothWrapUpsExchangeTheResultRunTheResultTaskAndTearDown) {
+    for (const std::string side : {"", "joiner: "}) {
+        EXPECT_TRUE(NotedInOrder(
+            A(), {side + "online: the selection starts",
+                  side + "online: the wrap-up's result exchange is done (sync flags 3)",
+                  side + "online: the wrap-up spawns the online result task",
+                  side + "online: the online result task has finished", side + "online: session state 12"}))
+            << (side.empty() ? "the host" : "the joiner");
+    }
+    const std::vector<int32_t> modes = Modes(A());
+    ASSERT_GE(modes.size(), 3u);
+    EXPECT_EQ(modes[modes.size() - 3], game::flow::kFlowModeMatch);
+    EXPECT_EQ(modes[modes.size() - 2], game::flow::kFlowModeFrontEnd);
+    EXPECT_EQ(modes.back(), game::flow::kFlowModeChallengerEntry);
 }
 
 }  // namespace online_pairs_road_testing

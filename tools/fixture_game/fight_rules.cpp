@@ -101,6 +101,7 @@ constexpr SceneHandler kSceneHandlers[] = {
     {16, 0x821B4C38, "the wait for the next opponent"},
     {17, 0x821B52D0, "the opponent's set-up"},
     {18, 0x821B4D70, "the opponent's introduction"},
+    {20, 0x821B6668, "the online wrap-up"},
     // The states that close a course and a game, by role where the game's
     // code fixes no id: 9 (entered when a game ends) the load screen after
     // the game, which closes the match; 10 the character scene; 12 the

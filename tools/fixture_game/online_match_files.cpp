@@ -2,6 +2,7 @@
 // the peer's messages of the online selection exchange and a lost link.
 #include "tools/fixture_game/online_match_files.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "game/online/net/peer_link.h"
 #include "game/online/session/online_manager.h"
 #include "game/records/image_constants.h"
+#include "game/records/task_header.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/select_files.h"
 
@@ -32,7 +34,34 @@ void AddSelectionOnlineParts(FixtureGame& game, ::game::frontend::SelectionImage
 constexpr uint32_t kHandleOnlineSessionEnd = 0x821B12C8;
 constexpr uint32_t kHandleSceneSyncMessage = 0x821B1358;
 
+// The online result task's routines the image names at their own addresses.
+constexpr uint32_t kStartOnlineResultTask = 0x821AB3E0;
+constexpr uint32_t kUpdateOnlineResultTask = 0x821AB898;
+
+// The online result task's descriptor and its online-event object's class:
+// without them the wrap-up's result task runs nothing and never raises the
+// finished flag the wrap-up waits on.
+void AddOnlineResultParts(FixtureGame& game) {
+    using ::game::framework::TaskDescriptor;
+    const uint32_t at = ::game::image::kOnlineResultDescriptor;
+    game.Put32(at + offsetof(TaskDescriptor, start), kStartOnlineResultTask);
+    game.Put32(at + offsetof(TaskDescriptor, update), kUpdateOnlineResultTask);
+    game.Put32(at + offsetof(TaskDescriptor, end), PlaceholderAddress("game::frontend::DetachOnlineSessionObject"));
+    game.Put32(at + offsetof(TaskDescriptor, hook), 0);
+    constexpr uint32_t kSlots = 10;
+    const uint32_t ignore = PlaceholderAddress("game::online::IgnoreListenerCall");
+    for (uint32_t s = 0; s < kSlots; ++s) {
+        const uint32_t routine =
+            s == ::game::online::kListenerOnEvent ? PlaceholderAddress("game::frontend::OnOnlineSessionEvent") : ignore;
+        game.Put32(::game::image::kOnlineResultListenerVtable + 4 * s, routine);
+    }
+    game.Note(
+        "image: the online result task's descriptor (start, update, end: the listener leaves the manager's list) and "
+        "its online-event object's class: 1 the online layer's events; the other slots ignore the call");
+}
+
 void AddOnlineMatchFiles(FixtureGame& game) {
+    AddOnlineResultParts(game);
     constexpr uint32_t kSlots = 10;
     const uint32_t ignore = PlaceholderAddress("game::online::IgnoreListenerCall");
     uint32_t slots[kSlots];

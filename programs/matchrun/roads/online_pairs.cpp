@@ -11,12 +11,15 @@
 
 #include "game/doors/online.h"
 #include "game/framework/fade.h"
+#include "game/flow/match/online_hooks.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/framework/task.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "game/frontend/hub/menu_hub_lists.h"
 #include "game/frontend/hub/start_menu.h"
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/results/online_result.h"
 #include "game/main/game_main.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
@@ -51,7 +54,8 @@ using namespace zuk::input;
 constexpr size_t kSessionState = 0, kOperationResult = 1, kStep = 2, kPressFrame = 3, kPressed = 4, kNoted = 5,
                  kWaitFrames = 6, kPhasesNoted = 7;
 constexpr int32_t kNotedConnected = 1, kNotedStart = 2, kNotedSignIn = 4, kNotedList = 8, kNotedLaunch = 16,
-                  kNotedListed = 32, kNotedEnded = 64, kNotedSelection = 128, kNotedNotice = 256;
+                  kNotedListed = 32, kNotedEnded = 64, kNotedSelection = 128, kNotedNotice = 256,
+                  kNotedWrapUpExchange = 512, kNotedResultSpawned = 1024, kNotedResultFinished = 2048;
 // The walk's steps.
 constexpr int32_t kAtTitle = 0, kToStartMenu = 1, kOnStartMenu = 2, kToOnline = 3, kWaitForHost = 4, kToEntry = 5,
                   kInOperation = 6, kAfterOperation = 7;
@@ -62,6 +66,9 @@ constexpr int32_t kReadFrames = 30;
 constexpr int32_t kJoinerLateFrames = 60;
 constexpr int32_t kHubInput = 2, kHubSignIn = 11, kHubNotices = 14, kHubWaitsForResult = 8;
 constexpr int32_t kStartMenuIdle = 3;
+// How far into the online wrap-up each side presses its skip (its result
+// task settles in its first frames).
+constexpr int32_t kWrapUpSkipFrame = 180;
 constexpr uint32_t kNotifyLiveConnection = 0x02000001, kLiveConnected = 0x001510F0;
 
 // The session's state (the context's), -1 without a context.
@@ -280,10 +287,19 @@ void WalkToTheQuickMatch(RoadWatch& w, bool host) {
             Still(w);
             break;
         }
-        case kAfterOperation:
+        case kAfterOperation: {
             // From here the road's script presses: the selection's presses, the bout's script.
             Once(w, kNotedSelection, now.mode == flow::kFlowModeSelection, "online: the selection starts");
+            if (now.sceneState != flow::kSceneStateOnlineWrapUp) break;
+            Once(w, kNotedWrapUpExchange, guest::Load8(flow::kSceneSyncFlagsAddress) == 3,
+                 "online: the wrap-up's result exchange is done (sync flags 3)");
+            const GuestAddress result = guest::Load32(flow::kDecisionTaskWordAddress);
+            Once(w, kNotedResultSpawned, result != 0 && guest::Load32(result) == game::image::kOnlineResultDescriptor,
+                 "online: the wrap-up spawns the online result task");
+            Once(w, kNotedResultFinished, guest::Load8(game::frontend::kOnlineResultFinishedAddress) != 0,
+                 "online: the online result task has finished");
             break;
+        }
         default:
             break;
     }
@@ -310,23 +326,38 @@ RoadPlan QuickMatchSide(bool host) {
         if (now.mode != flow::kFlowModeMatch) return;
         if (!host) pads[0] = pads[1];
         pads[1] = Gamepad{};
+        // The wrap-up: once its result is settled, each console's player skips
+        // it with start, a press every few frames.
+        if (now.sceneState == flow::kSceneStateOnlineWrapUp) {
+            pads[0] = Gamepad{};
+            if (now.stateFrames >= kWrapUpSkipFrame && now.stateFrames % 4 < 2) pads[0].buttons = kStart;
+        }
     };
-    // The road goes as far as the game goes today: the online wrap-up after
-    // the bout's outcome.
-    plan.stop = [](const RoadResult&, const RoadFrame& now) { return now.sceneState == flow::kSceneStateOnlineWrapUp; };
-    plan.stopLine = "the online wrap-up starts";
-    plan.stopGoal = "the online wrap-up";
+    // The road goes as far as the game goes today: after the online wrap-up
+    // the match is torn down and the front end hands over to the mode the
+    // teardown names.
+    plan.stop = [](const RoadResult&, const RoadFrame& now) {
+        return now.bouts > 0 && now.mode == flow::kFlowModeChallengerEntry;
+    };
+    plan.stopLine = "the mode after the online match's teardown starts";
+    plan.stopGoal = "the online wrap-up, its result task and the mode after the teardown";
     plan.frameBound = 12'000;
     plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection,
-                         flow::kFlowModeMatch};
-    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision};
+                         flow::kFlowModeMatch, flow::kFlowModeFrontEnd,      flow::kFlowModeChallengerEntry};
+    plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision,
+                               flow::kSceneStateOnlineWrapUp};
     plan.expect.bouts = 1;
+    plan.expect.resultScreens = 1;
     plan.expect.notes = {"online: the ONLINE entry starts the sign-in",
                          "online: signed in",
                          "online: the hub starts operation kind 18",
                          "online: session state 11",
                          "online: the operation has ended",
-                         "online: the selection starts"};
+                         "online: the selection starts",
+                         "online: the wrap-up's result exchange is done",
+                         "online: the wrap-up spawns the online result task",
+                         "online: the online result task has finished",
+                         "online: session state 12"};
     return plan;
 }
 
@@ -374,11 +405,12 @@ void AddRoads_online_pairs(RoadList& roads) {
         "two programs in lock step, each from the title through the start menu's START into the hub's ONLINE entry "
         "(the sign-in, the online list) and its QUICK MATCH: the host's search finds nothing and it hosts; the "
         "joiner, once the host's session is listed, starts its own quick match, finds the session and joins; the "
-        "card exchange, the selection's online exchange, the bout in lock step to its outcome and the online "
-        "wrap-up";
+        "card exchange, the selection's online exchange, the bout in lock step to its outcome, the online "
+        "wrap-up's result exchange, its result task (each side's start skips it), the match's teardown and the "
+        "mode it names";
     quick.pairHost = "online-quick-match-host";
     quick.pairJoiner = "online-quick-match-joiner";
-    quick.stopGoal = "the online wrap-up on one side";
+    quick.stopGoal = "the mode after the online match's teardown on one side";
     quick.pairUserData = false;
     quick.frameBound = 12'000;
     roads.Add(std::move(quick));

@@ -92,14 +92,26 @@ public:
             why = "the other side's program cannot be told of the frame";
             return RoadEnding::kFailed;
         }
-        // A host that ran all its frames hears the joiner's last one (the
-        // joiner runs it too, as both have the same count).
-        if (host_ && mine == RoadEnding::kRanFrames && peerEnding_ == RoadEnding::kGoesOn) Hear(frame);
+        // A host that ran all its frames, or whose road reached its end,
+        // hears the joiner's last frame: the joiner runs that frame too (the
+        // same count, or the frame on which the host's plan stopped, which
+        // the joiner's plan may need as much).
+        if (host_ && (mine == RoadEnding::kRanFrames || mine == RoadEnding::kReachedEnd) &&
+            peerEnding_ == RoadEnding::kGoesOn)
+            Hear(frame);
         if (mine != RoadEnding::kGoesOn) return RoadEnding::kGoesOn;
         if (peerEnding_ != RoadEnding::kGoesOn) return peerEnding_;
         // The host waits for the joiner's frame N, the joiner for the host's N + 1.
         const RoadEnding other = Hear(host_ ? frame : frame + 1);
-        return !host_ && other == RoadEnding::kRanFrames ? RoadEnding::kGoesOn : other;
+        if (host_) return other;
+        // The joiner heard the host's next frame: it runs that frame as well
+        // before it ends with the host's road.
+        if (other == RoadEnding::kRanFrames) return RoadEnding::kGoesOn;
+        if (other == RoadEnding::kReachedEnd) {
+            peerEnding_ = other;
+            return RoadEnding::kGoesOn;
+        }
+        return other;
     }
 
     // The joiner, before its first frame: the host's first frame.

@@ -149,4 +149,27 @@ TEST_F(QuickMatchPairRoad, BothWrapUpsExchangeTheResultRunTheResultTaskAndTearDo
     EXPECT_EQ(modes.back(), game::flow::kFlowModeChallengerEntry);
 }
 
+// ---- online-ranked-match: the same through RANKED MATCH ---------------------------------------
+
+class RankedMatchPairRoad : public RoadSuite<PairSeen, RunPairRoad> {
+protected:
+    static void SetUpTestSuite() { Run("online-ranked-match"); }
+};
+
+// A ranked session registers its players before the match (the host's
+// registration states 8, 9 and 10); both sides then run the bout in agreement
+// through the wrap-up's result task to the teardown, as the quick match does.
+TEST_F(RankedMatchPairRoad, BothFillsAgreeAndTheRankedSessionRegistersBeforeTheBout) {
+    ExpectTheSameTwoStreams(A(), B());
+    EXPECT_GT(A().matchFrames, 0u);
+    EXPECT_TRUE(NotedInOrder(A(), {"online: the hub starts operation kind 17", "online: session state 5",
+                                   "online: session state 8", "online: session state 9", "online: session state 10",
+                                   "online: session state 11", "online: the selection starts",
+                                   "online: the online result task has finished", "online: session state 12"}));
+    EXPECT_TRUE(
+        NotedInOrder(A(), {"joiner: online: the hub starts operation kind 17", "joiner: online: session state 6",
+                           "joiner: online: session state 11", "joiner: online: the selection starts",
+                           "joiner: online: the online result task has finished"}));
+}
+
 }  // namespace online_pairs_road_testing

@@ -180,7 +180,7 @@ void NoteTheOperation(RoadWatch& w, GuestPtr<fe::OnlineOperationTask> op) {
 // the player online), list 0's ONLINE entry (the sign-in, the online list),
 // QUICK MATCH (the joiner only once the host's session is listed, and some
 // frames later), the operation to its end, then whatever the game shows.
-void WalkToTheQuickMatch(RoadWatch& w, bool host) {
+void WalkToTheQuickMatch(RoadWatch& w, bool host, int32_t kind) {
     WatchTheSession(w);
     const RoadFrame& now = w.now;
     // The connection to the service comes up once the online manager
@@ -270,7 +270,7 @@ void WalkToTheQuickMatch(RoadWatch& w, bool host) {
             if (hub->state != kHubInput) break;
             const GuestPtr<fe::MenuHubEntry> entry = CursorEntry();
             if (!entry) break;
-            const int index = fixture::OnlineMenuEntryIndex(fixture::kQuickMatchKind);
+            const int index = fixture::OnlineMenuEntryIndex(kind);
             Press(w, entry->action != fixture::kOnlineMenuEntries[index].action ? kDpadDown : kButtonA);
             break;
         }
@@ -278,7 +278,8 @@ void WalkToTheQuickMatch(RoadWatch& w, bool host) {
             const GuestPtr<fe::OutcomeWaitTask> wait(TaskOfClass(game::image::kOutcomeWaitDescriptor));
             Once(w, kNotedLaunch, wait && wait->text != 0u,
                  fmt::format("online: the hub starts operation kind {}", int32_t(flow::GetGameState()->word24)));
-            const GuestPtr<fe::OnlineOperationTask> op(TaskOfClass(game::image::kOnlineKind18Table));
+            const GuestPtr<fe::OnlineOperationTask> op(TaskOfClass(
+                kind == fixture::kRankedMatchKind ? game::image::kOnlineKind17Table : game::image::kOnlineKind18Table));
             if (op) NoteTheOperation(w, op);
             if ((w.memory[kNoted] & kNotedLaunch) != 0 && !op && !wait) {
                 Once(w, kNotedEnded, true, fmt::format("online: the operation has ended (mode {})", now.mode));
@@ -305,15 +306,17 @@ void WalkToTheQuickMatch(RoadWatch& w, bool host) {
     }
 }
 
-RoadPlan QuickMatchSide(bool host) {
+RoadPlan QuickMatchSide(bool host, bool ranked = false) {
     RoadPlan plan;
-    plan.name = host ? "online-quick-match-host" : "online-quick-match-joiner";
-    plan.about = host ? "the host's side of online-quick-match" : "the joiner's side of online-quick-match";
+    const std::string road = ranked ? "online-ranked-match" : "online-quick-match";
+    plan.name = road + (host ? "-host" : "-joiner");
+    plan.about = (host ? "the host's side of " : "the joiner's side of ") + road;
+    const int32_t kind = ranked ? fixture::kRankedMatchKind : fixture::kQuickMatchKind;
     plan.pairSideOnly = true;
     plan.gameMode = flow::kGameModeOnline;
     plan.match = MatchPads::kPeoplesSides;
     plan.consoleSettings = SignInForTheQuickMatch;
-    plan.watch = [host](RoadWatch& w) { WalkToTheQuickMatch(w, host); };
+    plan.watch = [host, kind](RoadWatch& w) { WalkToTheQuickMatch(w, host, kind); };
     // Each console's player is on its pad 0: a confirm on the cell it stands
     // on, one on its level, then the stage's page and confirm.
     plan.selection = {
@@ -350,7 +353,7 @@ RoadPlan QuickMatchSide(bool host) {
     plan.expect.resultScreens = 1;
     plan.expect.notes = {"online: the ONLINE entry starts the sign-in",
                          "online: signed in",
-                         "online: the hub starts operation kind 18",
+                         fmt::format("online: the hub starts operation kind {}", kind),
                          "online: session state 11",
                          "online: the operation has ended",
                          "online: the selection starts",
@@ -414,6 +417,22 @@ void AddRoads_online_pairs(RoadList& roads) {
     quick.pairUserData = false;
     quick.frameBound = 12'000;
     roads.Add(std::move(quick));
+
+    // The same through RANKED MATCH: the ranked session registers both
+    // players before the match.
+    roads.Add(QuickMatchSide(true, true));
+    roads.Add(QuickMatchSide(false, true));
+    RoadPlan ranked;
+    ranked.name = "online-ranked-match";
+    ranked.about =
+        "as online-quick-match through the online list's RANKED MATCH: the ranked search, hosting and joining, the "
+        "registration of both players in the ranked session, the bout and the online result task";
+    ranked.pairHost = "online-ranked-match-host";
+    ranked.pairJoiner = "online-ranked-match-joiner";
+    ranked.stopGoal = "the mode after the online match's teardown on one side";
+    ranked.pairUserData = false;
+    ranked.frameBound = 12'000;
+    roads.Add(std::move(ranked));
 }
 
 }  // namespace matchrun

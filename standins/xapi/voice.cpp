@@ -36,6 +36,7 @@ struct VoiceState {
     bool friendsOnly = true;
     bool privilegesFailing = false;
     bool engineFailing = false;
+    uint32_t headsets = 0;
     std::vector<uint64_t> friends;
     std::vector<uint64_t> muted;
     VoiceEngineRecord record;
@@ -59,6 +60,9 @@ Capture* FindCapture(VoiceState& s, uint64_t xuid) {
 }
 
 uint32_t Bit(uint32_t user) { return user < kVoiceLocalUsers ? 1u << user : 0u; }
+
+// The local talkers that can speak: registered, with a headset plugged in.
+uint32_t SpeakingMask(const VoiceState& s) { return s.record.localMask & s.headsets; }
 
 }  // namespace
 
@@ -117,14 +121,14 @@ GUEST_ROUTINE(UnregisterRemoteTalkerSlot);
 
 uint32_t IsHeadsetPresent(GuestAddress, uint32_t user) {
     std::lock_guard<std::mutex> guard(State().lock);
-    return (State().record.localMask & Bit(user)) != 0 ? 1 : 0;
+    return (State().headsets & Bit(user)) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(IsHeadsetPresent);
 
 uint32_t IsLocalTalking(GuestAddress, uint32_t user) {
     std::lock_guard<std::mutex> guard(State().lock);
     VoiceState& s = State();
-    return (s.record.localMask & Bit(user)) != 0 && s.scripts[user].count != 0 ? 1 : 0;
+    return (SpeakingMask(s) & Bit(user)) != 0 && s.scripts[user].count != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(IsLocalTalking);
 
@@ -142,7 +146,7 @@ uint32_t GetDataReadyFlags(GuestAddress) {
     uint32_t mask = 0;
     for (uint32_t user = 0; user < kVoiceLocalUsers; ++user)
         if (s.scripts[user].count != 0) mask |= Bit(user);
-    return mask & s.record.localMask;
+    return mask & SpeakingMask(s);
 }
 GUEST_ROUTINE(GetDataReadyFlags);
 
@@ -153,13 +157,14 @@ uint32_t GetLocalChatData(GuestAddress, uint32_t user, GuestAddress buffer, Gues
     if (sizeWord == 0) return kFailed;
     uint32_t room = Load32(sizeWord);
     uint32_t n = 0;
-    if (user < kVoiceLocalUsers && (s.record.localMask & Bit(user)) != 0) {
+    if (user < kVoiceLocalUsers && (SpeakingMask(s) & Bit(user)) != 0) {
         LocalScript& script = s.scripts[user];
         n = std::min(room, script.count);
         for (uint32_t i = 0; i < n; ++i) Store8(buffer + i, script.bytes[(script.head + i) % kVoiceScriptBytes]);
         script.head = (script.head + n) % kVoiceScriptBytes;
         script.count -= n;
     }
+    s.record.takenBytes += n;
     Store32(sizeWord, n);
     return 0;
 }
@@ -171,6 +176,7 @@ uint32_t SubmitIncomingChatData(GuestAddress, uint64_t xuid, GuestAddress data, 
     VoiceState& s = State();
     if (sizeWord == 0) return kFailed;
     uint32_t n = Load32(sizeWord);
+    ++s.record.submitted;
     Capture* c = Contains(s.record.remotes, xuid) ? FindCapture(s, xuid) : nullptr;
     uint32_t kept = 0;
     if (c) {
@@ -192,6 +198,7 @@ void ResetVoiceServices() {
     s.friendsOnly = true;
     s.privilegesFailing = false;
     s.engineFailing = false;
+    s.headsets = 0;
     s.friends.clear();
     s.muted.clear();
     s.record = VoiceEngineRecord{};
@@ -226,6 +233,11 @@ void SetVoiceEngineFailing(bool failing) {
     State().engineFailing = failing;
 }
 
+void SetVoiceHeadsets(uint32_t mask) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().headsets = mask & ((1u << kVoiceLocalUsers) - 1u);
+}
+
 void ScriptLocalChat(uint32_t user, const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> guard(State().lock);
     if (user >= kVoiceLocalUsers) return;
@@ -235,6 +247,11 @@ void ScriptLocalChat(uint32_t user, const std::vector<uint8_t>& bytes) {
         script.bytes[(script.head + script.count) % kVoiceScriptBytes] = b;
         ++script.count;
     }
+}
+
+uint32_t ScriptedLocalChatLeft(uint32_t user) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return user < kVoiceLocalUsers ? State().scripts[user].count : 0;
 }
 
 VoiceEngineRecord GetVoiceEngineRecord() {

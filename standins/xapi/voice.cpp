@@ -8,6 +8,7 @@
 
 #include "guest/kit.h"
 #include "standins/crt/heap.h"
+#include "standins/xapi/online.h"
 
 namespace xapi {
 
@@ -22,6 +23,8 @@ constexpr uint32_t kEngineBytes = 16;
 struct Capture {
     uint64_t xuid = 0;
     std::vector<uint8_t> bytes;  // reserved to kVoiceCaptureBytes when the talker registers
+    bool heard = false;          // chat data came from the talker
+    uint32_t lastHeard = 0;      // the millisecond tick it last came
 };
 
 struct LocalScript {
@@ -132,11 +135,14 @@ uint32_t IsLocalTalking(GuestAddress, uint32_t user) {
 }
 GUEST_ROUTINE(IsLocalTalking);
 
+// A remote talker talks while its chat data keeps coming: for
+// kVoiceRemoteTalkingMs after the last of it.
 uint32_t IsRemoteTalking(GuestAddress, uint64_t xuid) {
+    const uint32_t now = CallRegistered<&GetTickCount>();
     std::lock_guard<std::mutex> guard(State().lock);
     VoiceState& s = State();
     const Capture* c = FindCapture(s, xuid);
-    return Contains(s.record.remotes, xuid) && c && !c->bytes.empty() ? 1 : 0;
+    return Contains(s.record.remotes, xuid) && c && c->heard && now - c->lastHeard <= kVoiceRemoteTalkingMs ? 1 : 0;
 }
 GUEST_ROUTINE(IsRemoteTalking);
 
@@ -172,6 +178,7 @@ GUEST_ROUTINE(GetLocalChatData);
 
 // (engine, user id, data, in/out 32-bit byte count) -> 0.
 uint32_t SubmitIncomingChatData(GuestAddress, uint64_t xuid, GuestAddress data, GuestAddress sizeWord) {
+    const uint32_t now = CallRegistered<&GetTickCount>();
     std::lock_guard<std::mutex> guard(State().lock);
     VoiceState& s = State();
     if (sizeWord == 0) return kFailed;
@@ -183,6 +190,10 @@ uint32_t SubmitIncomingChatData(GuestAddress, uint64_t xuid, GuestAddress data, 
         kept = std::min<uint32_t>(n, kVoiceCaptureBytes - static_cast<uint32_t>(c->bytes.size()));
         const uint8_t* from = HostPtr(data);
         c->bytes.insert(c->bytes.end(), from, from + kept);
+        if (n != 0) {
+            c->heard = true;
+            c->lastHeard = now;
+        }
     }
     s.record.droppedBytes += n - kept;
     return 0;

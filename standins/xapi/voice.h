@@ -24,6 +24,8 @@ inline constexpr uint32_t kVoiceCaptureBytes = 16384;
 // Scripted local chat bytes the engine can hold for each local user.
 inline constexpr uint32_t kVoiceScriptBytes = 16384;
 inline constexpr uint32_t kVoiceLocalUsers = 4;
+// How long a remote talker stays talking after the last of its chat data came.
+inline constexpr uint32_t kVoiceRemoteTalkingMs = 200;
 
 // The engine's creation parameters (big-endian words).
 struct VoiceEngineParams {
@@ -82,7 +84,8 @@ uint32_t IsUserMuted(uint32_t user, uint64_t xuid, GuestAddress mutedOut);  // g
 // (parameters, out engine, out second handle) -> 0, negative on failure. The
 // engine is a guest object whose first word is its class table; its slots:
 // 3 local mode, 5 remote mode, 8/9 local talker in/out, 10/11 remote in/out,
-// 13 headset plugged in, 14 local talking, 15 remote talking, 18 data-ready mask,
+// 13 headset plugged in, 14 local talking, 15 remote talking (chat data of it
+// came within kVoiceRemoteTalkingMs), 18 data-ready mask,
 // 19 take local chat data, 22 submit incoming chat data.
 int32_t CreateVoiceEngine(GuestAddress params, GuestAddress engineOut, GuestAddress handleOut);  // guest 0x82236E70
 

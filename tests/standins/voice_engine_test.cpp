@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "standins/xapi/online.h"
 #include "standins/xapi/voice.h"
+#include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
 namespace voice_engine_testing {
@@ -24,6 +28,8 @@ protected:
     void SetUp() override {
         GuestTest::SetUp();
         xapi::ResetVoiceServices();
+        tick_.emplace(GUEST_ADDRESS_OF(xapi::GetTickCount));
+        tick_->Invokes([this]() { return now_; });
         const GuestAddress params = Block(xapi::VoiceEngineParams::kBytes);
         const GuestAddress out = Block(8);
         ASSERT_EQ(xapi::CreateVoiceEngine(params, out, out + 4), 0);
@@ -53,6 +59,8 @@ protected:
     }
 
     GuestAddress engine_ = 0;
+    uint32_t now_ = 70000;
+    std::optional<guest::testing::FakeRoutine<uint32_t()>> tick_;
 };
 
 // A user's chat data is ready, talking and taken only while that user is a
@@ -104,8 +112,8 @@ TEST_F(VoiceEngineTest, ScriptedChatGoesOutInOrderWithinTheRoom) {
     EXPECT_EQ(CallGuest<uint32_t>(Slot(kDataReady), engine_), 0u);
 }
 
-// What a registered remote talker sends is kept for it and makes it talking;
-// a stranger's is counted as dropped.
+// What a registered remote talker sends is kept for it and makes it talking
+// while it keeps coming; a stranger's is counted as dropped.
 TEST_F(VoiceEngineTest, SubmittedChatIsKeptForARegisteredRemoteTalker) {
     const GuestAddress data = Block(8);
     const GuestAddress size = Block(4);
@@ -123,6 +131,14 @@ TEST_F(VoiceEngineTest, SubmittedChatIsKeptForARegisteredRemoteTalker) {
     EXPECT_EQ(xapi::SubmittedVoice(kRemote), (std::vector<uint8_t>{0xA1, 0xB2}));
     EXPECT_EQ(CallGuest<uint32_t>(Slot(kRemoteTalking), engine_, kRemote), 1u);
     EXPECT_EQ(xapi::GetVoiceEngineRecord().submitted, 2u);
+    for (const auto& [after, talking] :
+         {std::pair{xapi::kVoiceRemoteTalkingMs, 1u}, {xapi::kVoiceRemoteTalkingMs + 1, 0u}}) {
+        now_ = 70000 + after;
+        EXPECT_EQ(CallGuest<uint32_t>(Slot(kRemoteTalking), engine_, kRemote), talking) << after << " ms after";
+    }
+    EXPECT_EQ(submit(kRemote), 0u);
+    EXPECT_EQ(CallGuest<uint32_t>(Slot(kRemoteTalking), engine_, kRemote), 1u) << "talking again";
+    EXPECT_EQ(xapi::SubmittedVoice(kRemote).size(), 4u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -30,13 +31,15 @@ bool ReadPairToken(int fd, PairToken& token, int waitMs, bool endIsWait, std::st
     size_t got = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (got != sizeof bytes) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline) {
             why = got == 0 ? fmt::format("the other side was silent for {} s", waitMs / 1000)
                            : fmt::format("the other side stopped inside a word ({} of {} bytes)", got, sizeof bytes);
             return false;
         }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         pollfd pfd{fd, POLLIN, 0};
-        const int ready = poll(&pfd, 1, endIsWait ? 10 : 1000);
+        const int ready = poll(&pfd, 1, static_cast<int>(std::min<long long>(left + 1, endIsWait ? 10 : 1000)));
         if (ready < 0 && errno != EINTR) {
             why = "the pipe from the other side failed";
             return false;

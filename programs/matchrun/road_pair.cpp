@@ -222,9 +222,11 @@ private:
 
 // A side's console on the shared service: its address and ports, the
 // console's user ids by its address, the folder, and the draws of what a
-// session it hosts shows the title, seeded by the road's seed and the side.
+// session it hosts shows the title, seeded by the road's seed and the side;
+// on the host's side, with `thirdParty`, the road's third party after each
+// frame.
 RoadSide SideOf(const RoadPlan& pair, bool host, const std::string& folder, uint16_t portBase, uint32_t seed,
-                PairLink* link) {
+                PairLink* link, bool thirdParty) {
     RoadSide side;
     side.afterConsole = pair.consoleSettings;
     side.console = [host, folder, portBase, seed, link] {
@@ -236,8 +238,8 @@ RoadSide SideOf(const RoadPlan& pair, bool host, const std::string& folder, uint
         xapi::SeedOnlineSessionDraws(uint64_t{seed} * 2 + (host ? 0 : 1));
         if (!host) link->HearFirst();
     };
-    side.barrier = [link, host, &pair, folder, portBase](uint32_t frame, uint64_t hash, RoadEnding mine) {
-        if (host && pair.pairThirdParty && link->thirdPartyWhy.empty())
+    side.barrier = [link, host, thirdParty, &pair, folder, portBase](uint32_t frame, uint64_t hash, RoadEnding mine) {
+        if (host && thirdParty && pair.pairThirdParty && link->thirdPartyWhy.empty())
             link->thirdPartyWhy = pair.pairThirdParty(frame, false, folder, portBase);
         return link->Step(frame, hash, mine);
     };
@@ -408,7 +410,7 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
             if (telling) std::printf("joiner %s\n", line.c_str());
         };
         RoadResult r =
-            RunRoadSide(sides[1], *joinerPlan, SideOf(pair, false, folder, portBase, run.seed, link), {}, say);
+            RunRoadSide(sides[1], *joinerPlan, SideOf(pair, false, folder, portBase, run.seed, link, true), {}, say);
         if (r.failure.empty() && !link->why.empty()) r.failure = link->why;
         NoteDrops(pair, r);
         NoteImpairment(r);
@@ -424,7 +426,8 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
     const std::function<void(const std::string&)> say = [&onStep](const std::string& line) {
         if (onStep) onStep("host " + line);
     };
-    RoadResult r = RunRoadSide(sides[0], *hostPlan, SideOf(pair, true, folder, portBase, run.seed, link), onFrame, say);
+    RoadResult r =
+        RunRoadSide(sides[0], *hostPlan, SideOf(pair, true, folder, portBase, run.seed, link, true), onFrame, say);
     link->Close();
     NoteDrops(pair, r);
     NoteImpairment(r);
@@ -529,10 +532,16 @@ int RunPairRoadSide(const RunOptions& run, const RoadPlan& pair, bool host, cons
         std::fprintf(stderr, "matchrun: the other side did not answer: %s\n", link->why.c_str());
         return 1;
     }
+    // The third party writes beside the service's folder, which is the
+    // run's own only when matchrun runs both sides.
+    if (pair.pairThirdParty)
+        std::fprintf(stderr,
+                     "matchrun: the road's third party plays only when one matchrun runs both sides; here "
+                     "nobody else is on the network\n");
     RunOptions side = run;
     side.roadName = plan->name;
     const RoadResult r = RunRoadSide(
-        side, *plan, SideOf(pair, host, folder, portBase, run.seed, link),
+        side, *plan, SideOf(pair, host, folder, portBase, run.seed, link, false),
         [](uint32_t frame, uint64_t hash) { std::printf("frame %u %016" PRIx64 "\n", frame, hash); },
         [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     link->Close();

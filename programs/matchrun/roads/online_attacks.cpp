@@ -70,7 +70,7 @@ public:
     }
 
     std::string Act(uint32_t frame, bool last, const std::string& folder, uint16_t portBase) {
-        if (frame <= 1 && !started_) Start(portBase);
+        if (frame == 1) Start(portBase);
         if (last) return End(folder);
         // A host datagram is kept for a replay only on a channel on which the
         // joiner has been heard: its socket there is bound, so the original
@@ -89,7 +89,16 @@ private:
         std::array<uint8_t, 2048 + zuk::net::kSealOverhead> bytes;
     };
 
+    // Everything from the road's first frame afresh (a run before it in
+    // this program left its sockets and what it heard).
     void Start(uint16_t portBase) {
+        xapi::SetNetWireTap(nullptr, nullptr);
+        for (auto& socket : onPort_) socket.Close();
+        stray_.Close();
+        capturedNext_ = capturedCount_ = 0;
+        sent_ = 0;
+        wrote_ = false;
+        joinerHeard_[0] = joinerHeard_[1] = false;
         started_ = true;
         portBase_ = portBase;
         draw_.seed(0xA77AC4);
@@ -100,6 +109,7 @@ private:
         for (int c = 0; c < 2; ++c) {
             uint8_t channelKey[zuk::net::kSessionKeyBytes];
             zuk::net::DeriveChannelKey(key, static_cast<uint32_t>(c), channelKey);
+            forger_[c].Close();
             forger_[c].Open(channelKey, 0);
         }
         xapi::SetNetWireTap(&ThirdParty::Hear, this);

@@ -61,7 +61,10 @@ public:
     // The barrier after this side's frame `frame` (RoadSide::barrier).
     RoadEnding Step(uint32_t frame, uint64_t hash, RoadEnding mine) {
         const uint64_t sharedHash = SharedMatchHash();
-        if (alone_) return RunOnAlone(mine);
+        if (alone_) {
+            xapi::PassNetFrame();
+            return RunOnAlone(mine);
+        }
         if (host_) shared[0].push_back(sharedHash);
         PairToken token;
         token.magic = kPairTokenMagic;
@@ -120,7 +123,6 @@ public:
     // other's.
     RoadEnding RunOnAlone(RoadEnding mine) {
         alone_ = true;
-        xapi::PassNetFrame();
         if (mine != RoadEnding::kGoesOn) return RoadEnding::kGoesOn;
         return ++aloneFrames_ > runOn_ ? RoadEnding::kReachedEnd : RoadEnding::kGoesOn;
     }

@@ -1,7 +1,6 @@
 #include "programs/matchrun/road_pair.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +28,7 @@
 #include "game/framework/random.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "programs/matchrun/pair_token.h"
 #include "runtime/net/datagram_socket.h"
 #include "standins/xapi/net.h"
 #include "standins/xapi/online.h"
@@ -42,19 +42,6 @@ using namespace game;
 
 namespace {
 
-// What a side tells the other after each of its frames.
-struct PairToken {
-    uint32_t magic = 0;
-    uint32_t frame = 0;
-    uint32_t ending = 0;    // a RoadEnding
-    uint32_t sent[2] = {};  // datagrams sent to the other in the frame, by port
-    uint32_t zero = 0;
-    uint64_t hash = 0;
-    uint64_t shared = 0;
-};
-constexpr uint32_t kTokenMagic = 0x50415231;  // "PAR1"
-constexpr uint32_t kHelloFrame = 0xFFFFFFFF;
-
 // How long a side waits for the other's frame (a frame of a sanitised build
 // that loads a stage takes a while), and for the datagrams it was told of.
 constexpr int kFrameWaitMs = 120'000;
@@ -64,7 +51,8 @@ constexpr auto kArrivalWait = std::chrono::seconds(2);
 // other's address, what this side has sent and taken so far.
 class PairLink {
 public:
-    PairLink(int in, int out, bool host, uint32_t frames) : in_(in), out_(out), host_(host) {
+    PairLink(int in, int out, bool host, uint32_t frames, uint32_t runOn)
+        : in_(in), out_(out), host_(host), runOn_(runOn) {
         peerHashes.reserve(frames);
         shared[0].reserve(frames);
         shared[1].reserve(frames);
@@ -73,11 +61,18 @@ public:
     // The barrier after this side's frame `frame` (RoadSide::barrier).
     RoadEnding Step(uint32_t frame, uint64_t hash, RoadEnding mine) {
         const uint64_t sharedHash = SharedMatchHash();
+        if (alone_) {
+            xapi::PassNetFrame();
+            return RunOnAlone(mine);
+        }
         if (host_) shared[0].push_back(sharedHash);
         PairToken token;
-        token.magic = kTokenMagic;
+        token.magic = kPairTokenMagic;
         token.frame = frame;
         token.ending = static_cast<uint32_t>(mine);
+        // The frame has passed for the network too: what a seeded delay held
+        // back and this frame makes due goes out now, and counts with it.
+        xapi::PassNetFrame();
         const xapi::NetPeerTally tally = xapi::GetNetPeerTally(Peer());
         for (int c = 0; c < 2; ++c) {
             token.sent[c] = static_cast<uint32_t>(tally.sent[c] - sent_[c]);
@@ -100,10 +95,17 @@ public:
             peerEnding_ == RoadEnding::kGoesOn)
             Hear(frame);
         if (mine != RoadEnding::kGoesOn) return RoadEnding::kGoesOn;
+        if (peerEnding_ == RoadEnding::kReachedEnd && runOn_ != 0) return RunOnAlone(mine);
         if (peerEnding_ != RoadEnding::kGoesOn) return peerEnding_;
         // The host waits for the joiner's frame N, the joiner for the host's N + 1.
         const RoadEnding other = Hear(host_ ? frame : frame + 1);
-        if (host_) return other;
+        if (host_) {
+            if (other == RoadEnding::kReachedEnd && runOn_ != 0) {
+                peerEnding_ = other;
+                return RunOnAlone(mine);
+            }
+            return other;
+        }
         // The joiner heard the host's next frame: it runs that frame as well
         // before it ends with the host's road.
         if (other == RoadEnding::kRanFrames) return RoadEnding::kGoesOn;
@@ -112,6 +114,17 @@ public:
             return RoadEnding::kGoesOn;
         }
         return other;
+    }
+
+    // A side whose other side's road reached its end while its own goes on
+    // runs on alone (the plan's pairRunOn), out of lock step: it neither
+    // tells nor hears the other, whose program has ended or waits for this
+    // one's. Its own end ends it; past the frames allowed it ends with the
+    // other's.
+    RoadEnding RunOnAlone(RoadEnding mine) {
+        alone_ = true;
+        if (mine != RoadEnding::kGoesOn) return RoadEnding::kGoesOn;
+        return ++aloneFrames_ > runOn_ ? RoadEnding::kReachedEnd : RoadEnding::kGoesOn;
     }
 
     // The joiner, before its first frame: the host's first frame.
@@ -123,13 +136,16 @@ public:
     // The hello of the two-terminal form, once both pipes are open.
     bool SayHello() {
         PairToken hello;
-        hello.magic = kTokenMagic;
-        hello.frame = kHelloFrame;
+        hello.magic = kPairTokenMagic;
+        hello.frame = kPairHelloFrame;
         return Write(hello);
     }
     bool HearHello(int waitMs) {
         PairToken hello;
-        return Read(hello, waitMs, /*endIsWait=*/true) && hello.frame == kHelloFrame;
+        if (!ReadPairToken(in_, hello, waitMs, /*endIsWait=*/true, why)) return false;
+        const std::string wrong = CheckPairToken(hello, kPairHelloFrame);
+        if (!wrong.empty()) why = "the other side's hello is not one: " + wrong;
+        return wrong.empty();
     }
 
     void Close() {
@@ -141,16 +157,16 @@ public:
     std::vector<uint64_t> peerHashes;
     std::vector<uint64_t> shared[2];
     std::string why;
+    std::string thirdPartyWhy;  // the first line the road's third party answered
 
 private:
     uint32_t Peer() const { return host_ ? kPairJoinerAddress : kPairHostAddress; }
 
     RoadEnding Hear(uint32_t frame) {
         PairToken token;
-        if (!Read(token, kFrameWaitMs, false)) return RoadEnding::kFailed;
-        if (token.magic != kTokenMagic || token.frame != frame || token.ending > 3 || token.zero != 0) {
-            why = fmt::format("the other side's word for frame {} is not one (frame {}, ending {})", frame, token.frame,
-                              token.ending);
+        if (!ReadPairToken(in_, token, kFrameWaitMs, false, why)) return RoadEnding::kFailed;
+        if (const std::string wrong = CheckPairToken(token, frame); !wrong.empty()) {
+            why = fmt::format("the other side's word for frame {} is not one: {}", frame, wrong);
             return RoadEnding::kFailed;
         }
         if (host_) {
@@ -196,43 +212,11 @@ private:
         return true;
     }
 
-    // Reads one token, waiting up to `waitMs`; with `endIsWait` an end of the
-    // pipe (no writer yet) is waited through too.
-    bool Read(PairToken& token, int waitMs, bool endIsWait) {
-        char* p = reinterpret_cast<char*>(&token);
-        size_t left = sizeof token;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (left != 0) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now > deadline) {
-                why = fmt::format("the other side was silent for {} s", waitMs / 1000);
-                return false;
-            }
-            pollfd pfd{in_, POLLIN, 0};
-            const int ready = poll(&pfd, 1, endIsWait ? 10 : 1000);
-            if (ready < 0 && errno != EINTR) {
-                why = "the pipe from the other side failed";
-                return false;
-            }
-            if (ready <= 0) continue;
-            const ssize_t n = read(in_, p, left);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n == 0 && endIsWait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
-            }
-            if (n <= 0) {
-                why = "the other side's program ended";
-                return false;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        return true;
-    }
-
     int in_, out_;
     bool host_;
+    uint32_t runOn_;
+    bool alone_ = false;
+    uint32_t aloneFrames_ = 0;
     RoadEnding peerEnding_ = RoadEnding::kGoesOn;
     uint64_t sent_[2] = {0, 0};
     uint64_t taken_[2] = {0, 0};
@@ -240,9 +224,11 @@ private:
 
 // A side's console on the shared service: its address and ports, the
 // console's user ids by its address, the folder, and the draws of what a
-// session it hosts shows the title, seeded by the road's seed and the side.
+// session it hosts shows the title, seeded by the road's seed and the side;
+// on the host's side, with `thirdParty`, the road's third party after each
+// frame.
 RoadSide SideOf(const RoadPlan& pair, bool host, const std::string& folder, uint16_t portBase, uint32_t seed,
-                PairLink* link) {
+                PairLink* link, bool thirdParty) {
     RoadSide side;
     side.afterConsole = pair.consoleSettings;
     side.console = [host, folder, portBase, seed, link] {
@@ -254,8 +240,38 @@ RoadSide SideOf(const RoadPlan& pair, bool host, const std::string& folder, uint
         xapi::SeedOnlineSessionDraws(uint64_t{seed} * 2 + (host ? 0 : 1));
         if (!host) link->HearFirst();
     };
-    side.barrier = [link](uint32_t frame, uint64_t hash, RoadEnding mine) { return link->Step(frame, hash, mine); };
+    side.barrier = [link, host, thirdParty, &pair, folder, portBase](uint32_t frame, uint64_t hash, RoadEnding mine) {
+        if (host && thirdParty && pair.pairThirdParty && link->thirdPartyWhy.empty())
+            link->thirdPartyWhy = pair.pairThirdParty(frame, false, folder, portBase);
+        return link->Step(frame, hash, mine);
+    };
     return side;
+}
+
+// On a road with a third party: which kinds of datagram this side's network
+// dropped (none is noted when it dropped nothing).
+void NoteDrops(const RoadPlan& pair, RoadResult& r) {
+    if (!pair.pairThirdParty) return;
+    const xapi::NetDropCounters drops = xapi::GetNetDropCounters();
+    std::string kinds;
+    const auto add = [&kinds](uint64_t count, const char* kind) {
+        if (count != 0) kinds += std::string(kinds.empty() ? "" : ", ") + kind;
+    };
+    add(drops.foreignSource, "from outside the loopback net");
+    add(drops.foreignPort, "from a foreign port");
+    add(drops.noKey, "without a session key");
+    add(drops.sealRefused, "refused by the seal");
+    if (!kinds.empty()) r.notes.emplace_back(static_cast<uint32_t>(r.hashes.size()), "net: dropped " + kinds);
+}
+
+// What a seeded impairment of this side's network did to what it sent
+// (nothing is noted on a network that did nothing).
+void NoteImpairment(RoadResult& r) {
+    const xapi::NetImpairmentRecord done = xapi::GetNetImpairmentRecord();
+    if (done.lost + done.delayed + done.duplicated == 0) return;
+    r.notes.emplace_back(static_cast<uint32_t>(r.hashes.size()),
+                         fmt::format("net: of what this side sent, {} lost, {} held back, {} sent twice", done.lost,
+                                     done.delayed, done.duplicated));
 }
 
 // What the joiner hands the host at its end, a line a thing: whether it ran
@@ -391,13 +407,15 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
     if (child == 0) {
         close(toJoiner[1]);
         close(toHost[0]);
-        PairLink* link = new PairLink(toJoiner[0], toHost[1], false, sides[1].frames);
+        PairLink* link = new PairLink(toJoiner[0], toHost[1], false, sides[1].frames, pair.pairRunOn);
         const std::function<void(const std::string&)> say = [telling](const std::string& line) {
             if (telling) std::printf("joiner %s\n", line.c_str());
         };
         RoadResult r =
-            RunRoadSide(sides[1], *joinerPlan, SideOf(pair, false, folder, portBase, run.seed, link), {}, say);
+            RunRoadSide(sides[1], *joinerPlan, SideOf(pair, false, folder, portBase, run.seed, link, true), {}, say);
         if (r.failure.empty() && !link->why.empty()) r.failure = link->why;
+        NoteDrops(pair, r);
+        NoteImpairment(r);
         WriteSideResult(r, dir + "/joiner-result");
         std::fflush(nullptr);
         link->Close();
@@ -406,15 +424,23 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
     }
     close(toJoiner[0]);
     close(toHost[1]);
-    PairLink* link = new PairLink(toHost[0], toJoiner[1], true, sides[0].frames);
+    PairLink* link = new PairLink(toHost[0], toJoiner[1], true, sides[0].frames, pair.pairRunOn);
     const std::function<void(const std::string&)> say = [&onStep](const std::string& line) {
         if (onStep) onStep("host " + line);
     };
-    RoadResult r = RunRoadSide(sides[0], *hostPlan, SideOf(pair, true, folder, portBase, run.seed, link), onFrame, say);
+    RoadResult r =
+        RunRoadSide(sides[0], *hostPlan, SideOf(pair, true, folder, portBase, run.seed, link, true), onFrame, say);
     link->Close();
+    NoteDrops(pair, r);
+    NoteImpairment(r);
     int status = 0;
     waitpid(child, &status, 0);
     if (r.failure.empty() && !link->why.empty()) r.failure = link->why;
+    if (pair.pairThirdParty) {
+        const std::string last = pair.pairThirdParty(static_cast<uint32_t>(r.hashes.size()), true, folder, portBase);
+        if (link->thirdPartyWhy.empty()) link->thirdPartyWhy = last;
+        if (r.failure.empty() && !link->thirdPartyWhy.empty()) r.failure = "the third party: " + link->thirdPartyWhy;
+    }
     RoadResult joiner;
     bool joinerRan = false, joinerReached = false;
     if (!ReadSideResult(dir + "/joiner-result", joiner, joinerRan, joinerReached) && r.failure.empty())
@@ -501,17 +527,23 @@ int RunPairRoadSide(const RunOptions& run, const RoadPlan& pair, bool host, cons
     }
     fcntl(out, F_SETFL, fcntl(out, F_GETFL) & ~O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
-    PairLink* link = new PairLink(in, out, host, run.frames);
+    PairLink* link = new PairLink(in, out, host, run.frames, pair.pairRunOn);
     const int leftMs = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
     if (!link->SayHello() || !link->HearHello(std::max(leftMs, 1000))) {
         std::fprintf(stderr, "matchrun: the other side did not answer: %s\n", link->why.c_str());
         return 1;
     }
+    // The third party writes beside the service's folder, which is the
+    // run's own only when matchrun runs both sides.
+    if (pair.pairThirdParty)
+        std::fprintf(stderr,
+                     "matchrun: the road's third party plays only when one matchrun runs both sides; here "
+                     "nobody else is on the network\n");
     RunOptions side = run;
     side.roadName = plan->name;
     const RoadResult r = RunRoadSide(
-        side, *plan, SideOf(pair, host, folder, portBase, run.seed, link),
+        side, *plan, SideOf(pair, host, folder, portBase, run.seed, link, false),
         [](uint32_t frame, uint64_t hash) { std::printf("frame %u %016" PRIx64 "\n", frame, hash); },
         [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     link->Close();

@@ -161,6 +161,21 @@ struct RoadPlan {
     // A plan that is only a side of such a road (its other side must be
     // there): `--list-roads` leaves it out and `--road` refuses it alone.
     bool pairSideOnly = false;
+    // The frames a side of such a road may run on alone once the other
+    // side's road has reached its end, to reach its own (its stop and what
+    // it expects: on a network that delays, one side may be a frame or two
+    // behind the other), out of lock step and hearing nothing from the other
+    // side; 0: it ends with the other's.
+    uint32_t pairRunOn = 0;
+    // A third party of such a road, in the host's program: called after each
+    // of the host's frames, before the joiner hears of it, with the frame,
+    // the service's folder and the first of the run's two host ports, and
+    // once more when both sides have ended (`last`). What it sends reaches
+    // the sides' sockets, what it writes is in the folder for their next
+    // frames; a line it answers fails the road (said at its end), and each
+    // side notes which of the kinds of datagram its network dropped. None:
+    // nobody else is on the network.
+    std::function<std::string(uint32_t frame, bool last, const std::string& folder, uint16_t portBase)> pairThirdParty;
 };
 
 class RoadList {

@@ -67,6 +67,45 @@ struct Socket {
     ArrivedRing arrived;
 };
 
+// A sealed datagram held back by the seeded delay until its frame is due.
+struct Held {
+    uint32_t handle = 0;
+    uint32_t address = 0;
+    uint16_t hostPort = 0;
+    int channel = 0;
+    uint32_t copies = 1;  // 2 when the impairment duplicated it
+    uint64_t due = 0;     // the frame count at which it goes out
+    size_t length = 0;
+    std::array<uint8_t, kDatagramRoom> bytes;
+};
+
+// The held datagrams: room made once, when a delay is set, so that holding
+// and sending allocate nothing after; `order` lists the used slots in the
+// order they were held, `free` the others.
+struct HeldDatagrams {
+    std::unique_ptr<std::array<Held, kMostHeldDatagrams>> slots;
+    std::array<uint16_t, kMostHeldDatagrams> order{};
+    std::array<uint16_t, kMostHeldDatagrams> free{};
+    size_t count = 0;
+    size_t freeCount = 0;
+    void Make() {
+        if (slots) return;
+        slots = std::make_unique<std::array<Held, kMostHeldDatagrams>>();
+        Clear();
+    }
+    void Clear() {
+        count = 0;
+        freeCount = kMostHeldDatagrams;
+        for (size_t i = 0; i < kMostHeldDatagrams; ++i) free[i] = static_cast<uint16_t>(kMostHeldDatagrams - 1 - i);
+    }
+    bool full() const { return !slots || freeCount == 0; }
+    Held& Hold() {
+        const uint16_t slot = free[--freeCount];
+        order[count++] = slot;
+        return (*slots)[slot];
+    }
+};
+
 // The datagrams one peer address sent and this instance took, a count per
 // channel (0: port 1000, 1: port 1001).
 struct PeerCounts {
@@ -91,6 +130,12 @@ struct NetState {
     uint32_t duplicatePercent = 0;
     std::mt19937 impairment{1};
     NetImpairmentRecord impaired;
+    uint32_t delayFrames = 0;
+    std::mt19937 delayDraw{1};
+    uint64_t frames = 0;  // frames passed (PassNetFrame)
+    HeldDatagrams held;
+    NetWireTap tap = nullptr;
+    void* tapContext = nullptr;
     std::map<uint32_t, PeerCounts> peers;  // by the peer's loopback address
 };
 
@@ -132,6 +177,18 @@ bool ReadAddress(GuestAddress record, int32_t length, uint16_t* port, uint32_t* 
 int32_t Fail(NetState& s, uint32_t error) {
     s.lastError = error;
     return kSocketError;
+}
+
+// Puts a sealed datagram on the host's network, `copies` times, counting
+// each one that went out: whether the first did.
+bool PutOnTheWire(NetState& s, Socket& socket, uint32_t address, uint16_t hostPort, int channel, const uint8_t* bytes,
+                  size_t length, uint32_t copies) {
+    for (uint32_t c = 0; c < copies; ++c) {
+        if (!socket.host.SendTo(address, hostPort, bytes, length)) return c != 0;
+        ++s.peers[address].sent[channel];
+        if (s.tap) s.tap(s.tapContext, address, hostPort, bytes, length);
+    }
+    return true;
 }
 
 // Takes one datagram from the host socket into `socket.buffer`, counting it
@@ -369,13 +426,31 @@ int32_t NetDll_sendto(uint32_t, uint32_t handle, GuestAddress buffer, int32_t le
         ++s.impaired.lost;
         return length;
     }
-    if (!socket->host.SendTo(address, static_cast<uint16_t>(s.portBase + channel), socket->buffer.data(), sealed))
+    const uint16_t hostPort = static_cast<uint16_t>(s.portBase + channel);
+    const uint32_t delay = s.delayFrames != 0 ? s.delayDraw() % (s.delayFrames + 1) : 0;
+    if (delay != 0 && !s.held.full()) {
+        // Held back: it goes out (and its duplicate with it) when its frame is due.
+        Held& held = s.held.Hold();
+        held.handle = handle;
+        held.address = address;
+        held.hostPort = hostPort;
+        held.channel = channel;
+        held.copies = 1;
+        held.due = s.frames + 1 + delay;
+        held.length = sealed;
+        std::memcpy(held.bytes.data(), socket->buffer.data(), sealed);
+        ++s.impaired.delayed;
+        if (s.duplicatePercent != 0 && s.impairment() % 100u < s.duplicatePercent) {
+            ++s.impaired.duplicated;
+            held.copies = 2;
+        }
+        return length;
+    }
+    if (!PutOnTheWire(s, *socket, address, hostPort, channel, socket->buffer.data(), sealed, 1))
         return Fail(s, 10055);  // no buffer space
-    ++s.peers[address].sent[channel];
     if (s.duplicatePercent != 0 && s.impairment() % 100u < s.duplicatePercent) {
         ++s.impaired.duplicated;
-        if (socket->host.SendTo(address, static_cast<uint16_t>(s.portBase + channel), socket->buffer.data(), sealed))
-            ++s.peers[address].sent[channel];
+        PutOnTheWire(s, *socket, address, hostPort, channel, socket->buffer.data(), sealed, 1);
     }
     return length;
 }
@@ -473,6 +548,45 @@ void SetNetImpairment(uint32_t seed, uint32_t lossPercent, uint32_t duplicatePer
     s.duplicatePercent = duplicatePercent > 100 ? 100 : duplicatePercent;
 }
 
+void SetNetDelay(uint32_t seed, uint32_t maxFrames) {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.delayDraw.seed(seed);
+    s.delayFrames = maxFrames;
+    if (maxFrames != 0) s.held.Make();
+}
+
+void PassNetFrame() {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    ++s.frames;
+    if (s.held.count == 0) return;
+    // Those due go out in the order they were held; the others keep theirs.
+    size_t kept = 0;
+    for (size_t i = 0; i < s.held.count; ++i) {
+        const uint16_t slot = s.held.order[i];
+        Held& held = (*s.held.slots)[slot];
+        if (held.due > s.frames) {
+            s.held.order[kept++] = slot;
+            continue;
+        }
+        Socket* socket = Find(s, held.handle);
+        if (socket && socket->host.IsOpen())
+            PutOnTheWire(s, *socket, held.address, held.hostPort, held.channel, held.bytes.data(), held.length,
+                         held.copies);
+        else ++s.impaired.lostWithSocket;
+        s.held.free[s.held.freeCount++] = slot;
+    }
+    s.held.count = kept;
+}
+
+void SetNetWireTap(NetWireTap tap, void* context) {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.tap = tap;
+    s.tapContext = context;
+}
+
 NetImpairmentRecord GetNetImpairmentRecord() {
     NetState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -535,6 +649,11 @@ void ResetNetServices() {
     s.lossPercent = 0;
     s.duplicatePercent = 0;
     s.impaired = {};
+    s.delayFrames = 0;
+    s.frames = 0;
+    if (s.held.slots) s.held.Clear();
+    s.tap = nullptr;
+    s.tapContext = nullptr;
     s.peers.clear();
 }
 

@@ -99,11 +99,33 @@ NetStackRecord GetNetStackRecord();
 // processes: each datagram is lost with `lossPercent` and sent twice with
 // `duplicatePercent` (0, 0: none, after a reset).
 void SetNetImpairment(uint32_t seed, uint32_t lossPercent, uint32_t duplicatePercent);
+// A seeded delay of what this instance sends, for runs in lock step whose
+// runner passes the frames (PassNetFrame): each datagram the loss leaves (and
+// its duplicate) is held back a number of frames drawn from 0..maxFrames. One
+// held back d frames goes out at the end of the d-th frame after the one it
+// was sent in (0: at once), those due together in the order they were sent,
+// so datagrams may overtake each other as on a network; it counts as sent
+// (GetNetPeerTally) when it goes out, and one whose socket has closed by then
+// is lost. At most kMostHeldDatagrams are held: a send past them goes out at
+// once. 0: no delay (after a reset too).
+inline constexpr uint32_t kMostHeldDatagrams = 256;
+void SetNetDelay(uint32_t seed, uint32_t maxFrames);
+// A frame of the delay has passed: what it makes due goes out.
+void PassNetFrame();
 struct NetImpairmentRecord {
     uint64_t lost = 0;
     uint64_t duplicated = 0;
+    uint64_t delayed = 0;         // held back one frame or more
+    uint64_t lostWithSocket = 0;  // held back while their socket closed
 };
 NetImpairmentRecord GetNetImpairmentRecord();
+// What every sealed datagram this instance sends looks like as it leaves,
+// for a run's third party that listens on the loopback net (and may send the
+// bytes again): called with the destination address and port (the host's),
+// the bytes and their length, under the stand-in's lock (it must not call
+// back into it). None: nobody listens.
+using NetWireTap = void (*)(void* context, uint32_t address, uint16_t hostPort, const uint8_t* bytes, size_t length);
+void SetNetWireTap(NetWireTap tap, void* context);
 // What this instance and one peer address exchanged, for runs of two
 // processes in lock step: the datagrams sent there (duplicates included,
 // lost ones not) and the datagrams taken from there off the host sockets

@@ -246,6 +246,118 @@ TEST_F(NetSocketTest, DatagramsTakenAheadAreReceivedInOrderAndTalliedByPeer) {
     EXPECT_TRUE(peer.socket.WaitReadable(200));
 }
 
+// What a seeded delay makes of twenty datagrams sent in one frame: for each,
+// at which of the frames' ends it went out (0: at once, 1: the end of the
+// frame it was sent in, 2 the next one's, ...), as the peer hears them and as
+// the tally counts them, with the order they reached the peer in.
+struct DelaySchedule {
+    std::vector<uint32_t> frameOf;
+    std::vector<uint8_t> arrivalOrder;
+    std::vector<uint64_t> sentAfter;  // the tally's count after each frame
+};
+
+TEST_F(NetSocketTest, ASeededDelayHoldsDatagramsBackFramesAndCountsThemAsTheyGoOut) {
+    constexpr uint32_t kMaxDelay = 3;
+    const auto run = [&](uint32_t seed) {
+        xapi::ResetNetServices();
+        xapi::SetOnlineNetwork(0x7F000002, kPortBase);
+        xapi::SetSessionNetworkKey(key_, 0);
+        xapi::SetNetDelay(seed, kMaxDelay);
+        GuestPtr<NetSocket> s = OpenBound(1000, 254);
+        zuk::net::DatagramSocket listener;
+        EXPECT_TRUE(listener.Bind(0x7F000003, kPortBase));
+        uint8_t channelKey[32];
+        EXPECT_TRUE(zuk::net::DeriveChannelKey(key_, 0, channelKey));
+        zuk::net::SessionSeal opener;
+        EXPECT_TRUE(opener.Open(channelKey, 1));
+        GuestAddress to = AnyAddress(1000), data = Alloc(4);
+        Store32(to + 4, 0x7F000003);
+        DelaySchedule d;
+        d.frameOf.assign(20, 99);
+        for (uint8_t i = 0; i < 20; ++i) {
+            Store8(data, i);
+            EXPECT_EQ(SendToNetSocket(s, data, 1, to, 16), 1);
+        }
+        const auto hear = [&](uint32_t frame) {
+            uint8_t in[256];
+            uint32_t from = 0;
+            uint16_t fromPort = 0;
+            long n;
+            for (int wait = 0; wait < 20 && !listener.WaitReadable(0); ++wait) usleep(500);
+            while ((n = listener.Receive(in, sizeof in, &from, &fromPort)) >= 0) {
+                const uint8_t* payload = nullptr;
+                size_t length = 0;
+                ASSERT_EQ(opener.Unseal(in, static_cast<size_t>(n), &payload, &length), zuk::net::SealVerdict::kOpened);
+                ASSERT_EQ(length, 1u);
+                ASSERT_EQ(d.frameOf[payload[0]], 99u) << "datagram " << int(payload[0]) << " came twice";
+                d.frameOf[payload[0]] = frame;
+                d.arrivalOrder.push_back(payload[0]);
+            }
+        };
+        hear(0);
+        d.sentAfter.push_back(xapi::GetNetPeerTally(0x7F000003).sent[0]);
+        for (uint32_t frame = 1; frame <= kMaxDelay + 2; ++frame) {
+            xapi::PassNetFrame();
+            hear(frame);
+            d.sentAfter.push_back(xapi::GetNetPeerTally(0x7F000003).sent[0]);
+        }
+        return d;
+    };
+    const DelaySchedule a = run(7);
+    uint32_t late = 0;
+    for (uint32_t f : a.frameOf) {
+        // Held back d frames: out at the end of the d-th frame after its own.
+        EXPECT_NE(f, 1u) << "a datagram goes out at once or a frame later at least";
+        EXPECT_LE(f, kMaxDelay + 1) << "every datagram is out by the longest delay";
+        late += f != 0 ? 1 : 0;
+    }
+    EXPECT_GT(late, 0u);
+    EXPECT_LT(late, 20u);
+    EXPECT_EQ(xapi::GetNetImpairmentRecord().delayed, late);
+    // The tally counts a datagram when it goes out, not when the title sent it.
+    for (size_t f = 0; f < a.sentAfter.size(); ++f) {
+        uint64_t out = 0;
+        for (uint32_t g : a.frameOf) out += g <= f ? 1 : 0;
+        EXPECT_EQ(a.sentAfter[f], out) << "after frame " << f;
+    }
+    // Those due together go out in the order they were sent, so a later one
+    // overtakes an earlier one only from an earlier frame.
+    for (size_t i = 1; i < a.arrivalOrder.size(); ++i) {
+        const uint8_t before = a.arrivalOrder[i - 1], after = a.arrivalOrder[i];
+        if (a.frameOf[before] == a.frameOf[after]) EXPECT_LT(before, after);
+    }
+    // The same seed holds back the same datagrams the same frames; another seed others.
+    const DelaySchedule again = run(7);
+    EXPECT_EQ(again.frameOf, a.frameOf);
+    EXPECT_EQ(again.arrivalOrder, a.arrivalOrder);
+    EXPECT_NE(run(8).frameOf, a.frameOf);
+}
+
+TEST_F(NetSocketTest, AHeldDatagramWhoseSocketClosesIsLostAndAResetForgetsTheDelay) {
+    xapi::SetSessionNetworkKey(key_, 0);
+    xapi::SetNetDelay(3, 1);
+    GuestPtr<NetSocket> s = OpenBound(1000, 254);
+    GuestAddress to = AnyAddress(1000);
+    Store32(to + 4, 0x7F000003);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(SendToNetSocket(s, Alloc(4), 4, to, 16), 4);
+    const uint64_t held = xapi::GetNetImpairmentRecord().delayed;
+    ASSERT_GT(held, 0u);
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).sent[0], 40u - held);
+    CloseNetSocket(s);
+    xapi::PassNetFrame();
+    xapi::PassNetFrame();
+    EXPECT_EQ(xapi::GetNetImpairmentRecord().lostWithSocket, held);
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).sent[0], 40u - held) << "nothing went out for it";
+    // After a reset nothing is held back.
+    xapi::ResetNetServices();
+    xapi::SetOnlineNetwork(0x7F000002, kPortBase);
+    xapi::SetSessionNetworkKey(key_, 0);
+    GuestPtr<NetSocket> t = OpenBound(1000, 254);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(SendToNetSocket(t, Alloc(4), 4, to, 16), 4);
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).sent[0], 10u);
+    EXPECT_EQ(xapi::GetNetImpairmentRecord().delayed, 0u);
+}
+
 TEST_F(NetSocketTest, WithoutAKeyNothingArrivesAndNothingLeaves) {
     GuestPtr<NetSocket> s = OpenBound(1000, 254);
     HostPeer peer(key_, 1, kPortBase);

@@ -154,6 +154,7 @@ void Vostremalin2App::OnBeforeLaunch() {
         d3d::SetSwapObserver([box = status_box_, seen = SceneStateWord(), steps = GameSteps()]() mutable {
             // The game's frame: stepped, whether its swap presents anything or not.
             NoteFrameStepped();
+            TellOnlineConnectionOnceHeard();
             if (const int32_t state = SceneStateWord(); state != seen) {
                 seen = state;
                 HOST_LOG_INFO("Scene state {} starts", state);

@@ -3,8 +3,11 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <system_error>
 
+#include "game/online/session/online_manager.h"
+#include "guest/kit.h"
 #include "runtime/online/online_service.h"
 #include "standins/xapi/net.h"
 #include "standins/xapi/notify.h"
@@ -42,15 +45,23 @@ struct ClaimedAddress {
 };
 ClaimedAddress g_claimed;
 
+// Set up, the connection to the service comes up as soon as the game listens
+// for it; told once.
+std::atomic<bool> g_service_ready{false};
+std::atomic<bool> g_connection_told{false};
+
 }  // namespace
 
 void TearDownOnlineService() {
     if (!flags::online) return;
+    g_service_ready = false;
     xapi::SetOnlineServiceFolder("");
     online::ReleaseLoopbackAddress(g_claimed.folder, g_claimed.address, &g_claimed.held);
 }
 
 bool SetUpOnlineService(const std::filesystem::path& userDataRoot) {
+    g_service_ready = false;
+    g_connection_told = false;
     if (!flags::online) return true;
     std::filesystem::path folder = flags::online_service_folder.empty()
                                        ? userDataRoot / "online"
@@ -91,11 +102,22 @@ bool SetUpOnlineService(const std::filesystem::path& userDataRoot) {
     xapi::SetOnlineInstance(address & 0x00FFFFFFu);
     xapi::SetOnlineProfiles({0});
     xapi::SetOnlineAsyncPumps(flags::online_async_frames);
-    xapi::PostNotification(kNotifyLiveConnection, kLiveConnected);
+    g_service_ready = true;
     ZUK_LOG_INFO("online", "Online as {}.{}.{}.{}, ports {} and {}, service folder {}", address >> 24,
                  (address >> 16) & 255, (address >> 8) & 255, address & 255, flags::online_port_base,
                  flags::online_port_base + 1, folder.string());
     return true;
+}
+
+void TellOnlineConnectionOnceHeard() {
+    if (!g_service_ready.load() || g_connection_told.load()) return;
+    // A notification reaches the listeners there are when it is posted: the
+    // online manager's listener is made in the game's first mode, after the
+    // program set the service up.
+    if (guest::Load32(game::online::kOnlineManagerWord) == 0) return;
+    xapi::PostNotification(kNotifyLiveConnection, kLiveConnected);
+    g_connection_told.store(true);
+    ZUK_LOG_INFO("online", "The connection to the online service is up");
 }
 
 }  // namespace zuk

@@ -154,6 +154,7 @@ void Vostremalin2App::OnBeforeLaunch() {
         d3d::SetSwapObserver([box = status_box_, seen = SceneStateWord(), steps = GameSteps()]() mutable {
             // The game's frame: stepped, whether its swap presents anything or not.
             NoteFrameStepped();
+            TellOnlineConnectionOnceHeard();
             if (const int32_t state = SceneStateWord(); state != seen) {
                 seen = state;
                 HOST_LOG_INFO("Scene state {} starts", state);
@@ -184,9 +185,15 @@ void Vostremalin2App::OnBeforeLaunch() {
         system::AchievementManager* manager = runtime()->kernel_state()->achievement_manager();
         for (uint32_t id = 1; id <= 29; ++id) manager->Define({id, fmt::format("Achievement {}", id), "", 0, false});
         xapi::SetAchievementUnlockHook([manager](uint32_t user, uint32_t id) { manager->Unlock(user, id); });
-        // Launching another title (refused parental controls) ends this one.
+        // Launching another title (the start menu's LEAVE, refused parental controls) ends this
+        // one: nothing else is run, so the window closes, as at its close button.
         system::KernelState* kernel = runtime()->kernel_state();
-        xapi::SetTitleEndHook([kernel] { kernel->TerminateTitle(); });
+        xapi::SetTitleEndHook([this, kernel] {
+            kernel->TerminateTitle();
+            app_context().CallInUIThreadDeferred([this] {
+                if (window()) window()->RequestClose();
+            });
+        });
         // The game's own request to list the achievements opens the same overlay.
         xapi::SetAchievementsUiHook([this](uint32_t) { ShowAchievementsOverlay(); });
     }

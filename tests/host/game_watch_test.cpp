@@ -1,5 +1,5 @@
 // The title watches the running game from beside it: the scene states its flow enters reach the
-// log (and the console), and --frame_limit ends the run.
+// log (and the console), --frame_limit ends the run, and so does the game's launch of another title.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -12,6 +12,7 @@
 #include "guest/kit.h"
 #include "runtime/image_builder.h"
 #include "standins/graphics/display_clock.h"
+#include "standins/xapi/content.h"
 #include "support/log_capture.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
@@ -37,6 +38,19 @@ uint32_t GameWatchTestLongRun() {
     return 0;
 }
 GUEST_ROUTINE(GameWatchTestLongRun);
+
+// Asks the console to launch another title, as the start menu's LEAVE does, then goes on for
+// 300 frames (the console's launch never returns to the title; the stand-in's does) and returns.
+uint32_t GameWatchTestLaunchesAnotherTitle() {
+    guest::GuestStackFrame frame(32);
+    const guest::GuestAddress path = frame.Take(32);
+    const std::string text = "game:\\launcher";
+    for (size_t i = 0; i <= text.size(); ++i) guest::Store8(path + uint32_t(i), i < text.size() ? text[i] : 0);
+    xapi::LaunchTitle(path, 0);
+    for (int frame = 0; frame < 300; ++frame) d3d::WaitForNextDisplayTick();
+    return 0;
+}
+GUEST_ROUTINE(GameWatchTestLaunchesAnotherTitle);
 
 namespace {
 
@@ -121,6 +135,37 @@ TEST_F(FrameLimitTest, WithoutAFrameLimitNoThreadWatchesAndTheGameRunsToItsEnd) 
     EXPECT_FALSE(run.watched);
     EXPECT_FALSE(run.reached);
     EXPECT_FALSE(run.closed);
+}
+
+// The title ends as it launches another: the window closes (exit code 0) at once, instead of
+// staying open on a game that ended.
+TEST_F(GameWatchTest, LaunchingAnotherTitleClosesTheWindow) {
+    xapi::ResetSystemServices();
+    SetFlag("game_data_root", (root_ / "game").string());
+    SetFlag("log_file", (root_ / "run.log").string());
+    ImageSpec layout;
+    layout.entry = GUEST_ADDRESS_OF(GameWatchTestLaunchesAnotherTitle);
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
+    guest::testing::LogCapture capture("core", spdlog::level::info);
+    bool closed = false;
+    {
+        Vostremalin2App app(context_);
+        EXPECT_TRUE(app.OnInitialize());
+        try {
+            EXPECT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+        } catch (const ExitCalled& exit) {
+            EXPECT_EQ(exit.code, 0);
+            closed = true;
+        }
+        app.OnDestroy();
+        RemoveSink(app.log_capture_sink());
+    }
+    EXPECT_TRUE(closed) << "the game ran on to its end with the window open";
+    bool told = false;
+    for (const auto& line : capture.Lines())
+        told = told || line.text == "the game asked to launch game:\\launcher; nothing is run and the game ends";
+    EXPECT_TRUE(told);
+    xapi::ResetSystemServices();
 }
 
 }  // namespace

@@ -43,15 +43,15 @@ void ALossyNetwork() {
 }
 
 // The third party of online-quick-attacked: a program on the loopback net
-// (127.0.0.4) that hears what the host sends, and on the sides' ports
-// (the session's two, and one of its own) sends them, from its frame 300 on,
-// every other frame:
+// (127.0.0.4) that hears what the host sends, and from its frame 300 on,
+// every other frame, sends both sides on their session-message port (and on
+// their game-data port while the host is in the match), from the session's
+// ports and from one of its own:
 //  - garbage (random bytes of random length, an empty datagram among them),
 //  - datagrams sealed well with a key of its own (forged),
 //  - copies of what the host sent the joiner in earlier frames (replayed to
 //    the joiner, and reflected back to the host),
-//  - and every 300 frames a flood of 40 garbage datagrams on each port
-// (the game-data port only while the host is in the match).
+//  - and every 300 frames a flood of 40 garbage datagrams on each port.
 // Into the service's folder it writes, as the host signs in, entries at the
 // names of sessions: garbage, a file past the size a session file has, a link
 // to a file outside the folder and a named pipe. At the end that file must be

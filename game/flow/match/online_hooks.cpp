@@ -130,7 +130,12 @@ void DeleteSceneSyncListener(GuestAddress listener, uint32_t flags) {
 }
 GUEST_ROUTINE(DeleteSceneSyncListener);
 
-void OnSceneSyncPeerLost(GuestAddress, GuestAddress) {
+void OnSceneSyncPeerLost(GuestAddress listener, GuestAddress) {
+    // A lost peer ends the session as a lost connection does (the session's
+    // end with notice 13): the scene then tears the match down at its next
+    // frame instead of playing on alone against a fighter nobody moves (and
+    // then waiting in the wrap-up for a result screen it never spawns).
+    HandleOnlineSessionEnd(listener, kLostConnectionNotice);
     frontend::AddRecentId(kLostConnectionNotice);
     CallRegistered<&online::RequestOnlineStop>(online::GetOnlineManager());
     if (Load32(kWrapUpStepAddress) == 1) Store32(kWrapUpStepAddress, 3);

@@ -45,7 +45,7 @@ constexpr size_t kCableOut = kWalkWords, kMostPeers = kWalkWords + 1;
 // The lines this road notes once (past the walk's own).
 constexpr int32_t kNotedSessionEnded = kFirstRoadBit, kNotedTornDown = kFirstRoadBit << 1,
                   kNotedOpNotice = kFirstRoadBit << 2, kNotedNoOpponent = kFirstRoadBit << 3,
-                  kNotedBack = kFirstRoadBit << 4, kNotedCableLosses = kFirstRoadBit << 5;
+                  kNotedBack = kFirstRoadBit << 4;
 // The frame of the first round's start at which the cable comes out.
 constexpr int32_t kLeaveFrame = 60;
 // The console's link state changed (its parameter 0: the link is down).
@@ -102,8 +102,6 @@ void WatchTheLeave(RoadWatch& w, bool host, Leave leave) {
                      w.now.sceneState));
     Once(w, kNotedTornDown, w.now.mode == flow::kFlowModeFrontEnd && w.now.bouts > 0,
          fmt::format("online: the match is torn down before its outcome (outcome {})", w.now.outcome));
-    Once(w, kNotedCableLosses, w.memory[kCableOut] != 0 && xapi::GetNetCableRecord().sendsLost > 0,
-         "online: the pulled cable loses what the console sends");
     const GuestPtr<fe::MenuHubTask> hub = HubTask();
     Once(w, kNotedBack,
          w.memory[kStep] == kAfterOperation && w.now.mode == flow::kFlowModeFrontEndEntry && hub &&

@@ -136,4 +136,34 @@ TEST_F(QuickLeaveEarlyRoad, TheHostDropsTheSilentJoinerAndBothShowTheNotice) {
         << "the joiner leaves its session before any silence";
 }
 
+// ---- online-quick-leave-selection: the joiner's cable out in the selection ------------------
+
+class QuickLeaveSelectionRoad : public RoadSuite<PairSeen, RunPairRoad> {
+protected:
+    static void SetUpTestSuite() { Run("online-quick-leave-selection"); }
+};
+
+TEST_F(QuickLeaveSelectionRoad, BothFillsGiveTheSameTwoStreams) {
+    ExpectTheSameTwoStreams(A(), B());
+    EXPECT_EQ(A().matchFrames, 0u) << "no match starts";
+}
+
+// In the selection neither side leaves its session at the pull: each side's
+// keep-alive finds the other silent (the joiner hears nothing either) and
+// drops it some seconds of its clock after it last heard it, which its
+// selection's listener hears as the peer lost.
+TEST_F(QuickLeaveSelectionRoad, EachSideDropsTheSilentOtherFromItsSession) {
+    const uint32_t pulled = NoteFrame(A(), "joiner: online: the cable is pulled");
+    ASSERT_GT(pulled, 0u);
+    for (const std::string side : {"joiner: ", ""}) {
+        EXPECT_TRUE(NotedInOrder(A(), {side + "online: the selection starts",
+                                       side + "online: the session has lost its opponent (its entry dropped; "
+                                              "session state 11)"}))
+            << (side.empty() ? "the host" : "the joiner");
+        EXPECT_GT(NoteFrame(A(), side + "online: the session has lost its opponent"), pulled);
+        EXPECT_FALSE(Noted(A(), side + "online: session state 12")) << "the session stays";
+    }
+    EXPECT_TRUE(NotedInOrder(A(), {"joiner: online: the selection starts", "joiner: online: the cable is pulled"}));
+}
+
 }  // namespace online_leave_road_testing

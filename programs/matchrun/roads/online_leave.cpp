@@ -37,6 +37,7 @@ using namespace online_walk;
 enum class Leave : uint8_t {
     kInTheBout,           // as the bout's first round starts
     kAsTheSessionStarts,  // as both consoles' session starts, before the card exchange
+    kInTheSelection,      // early in the selection, before its online exchange
 };
 
 // The watch's words past the walk's: whether the cable is out, and the most
@@ -46,8 +47,10 @@ constexpr size_t kCableOut = kWalkWords, kMostPeers = kWalkWords + 1;
 constexpr int32_t kNotedSessionEnded = kFirstRoadBit, kNotedTornDown = kFirstRoadBit << 1,
                   kNotedOpNotice = kFirstRoadBit << 2, kNotedNoOpponent = kFirstRoadBit << 3,
                   kNotedBack = kFirstRoadBit << 4;
-// The frame of the first round's start at which the cable comes out.
+// The frame of the first round's start at which the cable comes out, and
+// the frame of the selection's.
 constexpr int32_t kLeaveFrame = 60;
+constexpr uint32_t kSelectionLeaveFrame = 40;
 // The console's link state changed (its parameter 0: the link is down).
 constexpr uint32_t kNotifyLinkState = 0x02000003;
 
@@ -75,6 +78,8 @@ int32_t SessionPeers() {
 
 bool TimeToLeave(const RoadWatch& w, Leave leave) {
     if (leave == Leave::kAsTheSessionStarts) return SessionState() == 7;
+    if (leave == Leave::kInTheSelection)
+        return w.now.mode == flow::kFlowModeSelection && w.now.inMode >= kSelectionLeaveFrame;
     return w.now.mode == flow::kFlowModeMatch && w.now.sceneState == flow::kSceneStateRoundStart &&
            w.now.stateFrames >= kLeaveFrame;
 }
@@ -137,6 +142,20 @@ RoadPlan LeaveSide(const std::string& road, bool host, Leave leave) {
                                  "online: the selection starts", "online: the session ends in the match",
                                  "online: session state 12", "online: the match is torn down before its outcome"})
             plan.expect.notes.push_back(line);
+    } else if (leave == Leave::kInTheSelection) {
+        plan.stop = [host](const RoadResult& r, const RoadFrame&) {
+            return host && Noted(r, "online: the session has lost its opponent");
+        };
+        plan.stopLine = "the selection's session has dropped the silent joiner";
+        plan.stopGoal = "the joiner dropped from the session in the selection";
+        plan.frameBound = 3'000;
+        plan.expect.modes = {flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry, flow::kFlowModeSelection};
+        plan.expect.sceneStates = {};
+        plan.expect.bouts = 0;
+        plan.expect.resultScreens = 0;
+        for (const char* line : {"online: session state 11", "online: the operation has ended",
+                                 "online: the selection starts", "online: the session has lost its opponent"})
+            plan.expect.notes.push_back(line);
     } else {
         plan.stop = [host](const RoadResult& r, const RoadFrame&) {
             return host && Noted(r, "online: the hub is back");
@@ -164,8 +183,9 @@ void AddLeaveRoad(RoadList& roads, const std::string& name, Leave leave, const s
     pair.about = about;
     pair.pairHost = name + "-host";
     pair.pairJoiner = name + "-joiner";
-    pair.stopGoal = leave == Leave::kInTheBout ? "the mode after the torn-down match on the host's side"
-                                               : "the hub back after the notice on the host's side";
+    pair.stopGoal = leave == Leave::kInTheBout        ? "the mode after the torn-down match on the host's side"
+                    : leave == Leave::kInTheSelection ? "the joiner dropped on the host's side"
+                                                      : "the hub back after the notice on the host's side";
     pair.pairUserData = false;
     pair.frameBound = leave == Leave::kInTheBout ? 4'000 : 3'000;
     roads.Add(std::move(pair));
@@ -185,6 +205,11 @@ void AddRoads_online_leave(RoadList& roads) {
                  "joiner's operation hears its link go down and shows notice 13; the host's waits for the card "
                  "exchange until its keep-alive finds the joiner silent and drops it (the peer lost), shows notice "
                  "13 too; each side's player closes the notice and both hubs come back");
+    AddLeaveRoad(roads, "online-quick-leave-selection", Leave::kInTheSelection,
+                 "as online-quick-match until the selection starts, when the joiner's cable is pulled: the joiner's "
+                 "selection hears of its lost link as an event of the online layer; each side's session stays, "
+                 "until its keep-alive finds the other side silent and drops it, which its selection hears as the "
+                 "peer lost; the road ends as the host's drops the joiner");
 }
 
 }  // namespace matchrun

@@ -84,7 +84,7 @@ TEST_F(QuickLeaveRoad, EachSideEndsTheSessionAndTearsTheMatchDown) {
         EXPECT_TRUE(NotedInOrder(A(), {side + "online: session state 11", side + "online: the selection starts",
                                        side + "online: session state 12",
                                        side + "online: the session ends in the match (notice 13 queued, scene state 1)",
-                                       side + "online: the match is torn down before its outcome (outcome 0)"}))
+                                       side + "online: the match is torn down (outcome 0)"}))
             << (side.empty() ? "the host" : "the joiner");
     }
     EXPECT_TRUE(NotedInOrder(A(), {"joiner: online: the cable is pulled (session state 11, scene state 1)",
@@ -164,6 +164,40 @@ TEST_F(QuickLeaveSelectionRoad, EachSideDropsTheSilentOtherFromItsSession) {
         EXPECT_FALSE(Noted(A(), side + "online: session state 12")) << "the session stays";
     }
     EXPECT_TRUE(NotedInOrder(A(), {"joiner: online: the selection starts", "joiner: online: the cable is pulled"}));
+}
+
+// ---- online-quick-leave-wrap-up: the joiner's cable out as the wrap-up starts ---------------
+
+class QuickLeaveWrapUpRoad : public RoadSuite<PairSeen, RunPairRoad> {
+protected:
+    static void SetUpTestSuite() { Run("online-quick-leave-wrap-up"); }
+};
+
+TEST_F(QuickLeaveWrapUpRoad, BothFillsGiveTheSameTwoStreamsAndTheSidesAgreeWhileBothPlay) {
+    ExpectTheSameTwoStreams(A(), B());
+    EXPECT_GT(A().matchFrames, 0u);
+}
+
+// The bout has its outcome; in the wrap-up neither side hears the other's
+// result. The joiner's game hears its link go down (the session's end), the
+// host's its peer dropped; each gives the exchange up without spawning the
+// result task, skips the wrap-up all the same and tears the match down.
+TEST_F(QuickLeaveWrapUpRoad, EachSideGivesTheExchangeUpAndTearsTheMatchDown) {
+    for (const std::string side : {"joiner: ", ""}) {
+        EXPECT_TRUE(
+            NotedInOrder(A(), {side + "online: the selection starts",
+                               side + "online: the session ends in the match (notice 13 queued, scene state 20)",
+                               side + "online: the wrap-up gives the result exchange up (sync flags 0)",
+                               side + "online: the match is torn down (outcome 17)"}))
+            << (side.empty() ? "the host" : "the joiner");
+        EXPECT_FALSE(Noted(A(), side + "online: the wrap-up spawns the online result task"));
+    }
+    EXPECT_TRUE(NotedInOrder(A(), {"joiner: online: the cable is pulled (session state 11, scene state 20)",
+                                   "joiner: online: the session ends in the match"}));
+    const std::vector<int32_t> modes = Modes(A());
+    ASSERT_GE(modes.size(), 2u);
+    EXPECT_EQ(modes[modes.size() - 2], game::flow::kFlowModeFrontEnd);
+    EXPECT_EQ(modes.back(), game::flow::kFlowModeChallengerEntry);
 }
 
 }  // namespace online_leave_road_testing

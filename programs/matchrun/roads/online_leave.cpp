@@ -38,6 +38,7 @@ enum class Leave : uint8_t {
     kInTheBout,           // as the bout's first round starts
     kAsTheSessionStarts,  // as both consoles' session starts, before the card exchange
     kInTheSelection,      // early in the selection, before its online exchange
+    kInTheWrapUp,         // as the online wrap-up starts, before its result exchange
 };
 
 // The watch's words past the walk's: whether the cable is out, and the most
@@ -46,7 +47,7 @@ constexpr size_t kCableOut = kWalkWords, kMostPeers = kWalkWords + 1;
 // The lines this road notes once (past the walk's own).
 constexpr int32_t kNotedSessionEnded = kFirstRoadBit, kNotedTornDown = kFirstRoadBit << 1,
                   kNotedOpNotice = kFirstRoadBit << 2, kNotedNoOpponent = kFirstRoadBit << 3,
-                  kNotedBack = kFirstRoadBit << 4;
+                  kNotedBack = kFirstRoadBit << 4, kNotedWrapUpGivenUp = kFirstRoadBit << 5;
 // The frame of the first round's start at which the cable comes out, and
 // the frame of the selection's.
 constexpr int32_t kLeaveFrame = 60;
@@ -78,6 +79,7 @@ int32_t SessionPeers() {
 
 bool TimeToLeave(const RoadWatch& w, Leave leave) {
     if (leave == Leave::kAsTheSessionStarts) return SessionState() == 7;
+    if (leave == Leave::kInTheWrapUp) return w.now.sceneState == flow::kSceneStateOnlineWrapUp;
     if (leave == Leave::kInTheSelection)
         return w.now.mode == flow::kFlowModeSelection && w.now.inMode >= kSelectionLeaveFrame;
     return w.now.mode == flow::kFlowModeMatch && w.now.sceneState == flow::kSceneStateRoundStart &&
@@ -106,7 +108,11 @@ void WatchTheLeave(RoadWatch& w, bool host, Leave leave) {
          fmt::format("online: the session ends in the match (notice {} queued, scene state {})", ShownNotice(),
                      w.now.sceneState));
     Once(w, kNotedTornDown, w.now.mode == flow::kFlowModeFrontEnd && w.now.bouts > 0,
-         fmt::format("online: the match is torn down before its outcome (outcome {})", w.now.outcome));
+         fmt::format("online: the match is torn down (outcome {})", w.now.outcome));
+    Once(w, kNotedWrapUpGivenUp,
+         w.now.sceneState == flow::kSceneStateOnlineWrapUp && guest::Load32(flow::kWrapUpStepAddress) == 3,
+         fmt::format("online: the wrap-up gives the result exchange up (sync flags {})",
+                     uint32_t(guest::Load8(flow::kSceneSyncFlagsAddress))));
     const GuestPtr<fe::MenuHubTask> hub = HubTask();
     Once(w, kNotedBack,
          w.memory[kStep] == kAfterOperation && w.now.mode == flow::kFlowModeFrontEndEntry && hub &&
@@ -138,9 +144,20 @@ RoadPlan LeaveSide(const std::string& road, bool host, Leave leave) {
                              flow::kFlowModeMatch, flow::kFlowModeFrontEnd,      flow::kFlowModeChallengerEntry};
         plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateRoundStart};
         plan.expect.resultScreens = 0;
-        for (const char* line : {"online: session state 11", "online: the operation has ended",
-                                 "online: the selection starts", "online: the session ends in the match",
-                                 "online: session state 12", "online: the match is torn down before its outcome"})
+        for (const char* line :
+             {"online: session state 11", "online: the operation has ended", "online: the selection starts",
+              "online: the session ends in the match", "online: session state 12", "online: the match is torn down"})
+            plan.expect.notes.push_back(line);
+    } else if (leave == Leave::kInTheWrapUp) {
+        if (!host) plan.stop = [](const RoadResult&, const RoadFrame&) { return false; };
+        plan.stopGoal = "the wrap-up given up and the mode after the teardown";
+        plan.frameBound = 4'000;
+        plan.expect.sceneStates = {flow::kSceneStateBoutOpening, flow::kSceneStateFight, flow::kSceneStateRoundDecision,
+                                   flow::kSceneStateOnlineWrapUp};
+        plan.expect.resultScreens = 0;
+        for (const char* line : {"online: the selection starts", "online: the session ends in the match",
+                                 "online: the wrap-up gives the result exchange up", "online: session state 12",
+                                 "online: the match is torn down"})
             plan.expect.notes.push_back(line);
     } else if (leave == Leave::kInTheSelection) {
         plan.stop = [host](const RoadResult& r, const RoadFrame&) {
@@ -183,11 +200,12 @@ void AddLeaveRoad(RoadList& roads, const std::string& name, Leave leave, const s
     pair.about = about;
     pair.pairHost = name + "-host";
     pair.pairJoiner = name + "-joiner";
-    pair.stopGoal = leave == Leave::kInTheBout        ? "the mode after the torn-down match on the host's side"
+    const bool inTheMatch = leave == Leave::kInTheBout || leave == Leave::kInTheWrapUp;
+    pair.stopGoal = inTheMatch                        ? "the mode after the torn-down match on the host's side"
                     : leave == Leave::kInTheSelection ? "the joiner dropped on the host's side"
                                                       : "the hub back after the notice on the host's side";
     pair.pairUserData = false;
-    pair.frameBound = leave == Leave::kInTheBout ? 4'000 : 3'000;
+    pair.frameBound = inTheMatch ? 4'000 : 3'000;
     roads.Add(std::move(pair));
 }
 
@@ -210,6 +228,11 @@ void AddRoads_online_leave(RoadList& roads) {
                  "selection hears of its lost link as an event of the online layer; each side's session stays, "
                  "until its keep-alive finds the other side silent and drops it, which its selection hears as the "
                  "peer lost; the road ends as the host's drops the joiner");
+    AddLeaveRoad(roads, "online-quick-leave-wrap-up", Leave::kInTheWrapUp,
+                 "as online-quick-match until the bout's online wrap-up starts, when the joiner's cable is pulled: "
+                 "neither side hears the other's result; the joiner's game hears its link go down, the host's its "
+                 "peer lost; each gives the exchange up, skips the wrap-up without its result task and tears the "
+                 "match down");
 }
 
 }  // namespace matchrun

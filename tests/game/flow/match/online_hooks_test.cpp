@@ -296,6 +296,33 @@ TEST_F(WrapUpTest, APeerThatNeverAnswersIsGivenUpWithOrWithoutAListener) {
     }
 }
 
+// A wrap-up that spawned no screen (the peer lost before its answer, or the
+// session already over) waits for no screen's ready flag: a skip or its end
+// frame tears the match down.
+TEST_F(WrapUpTest, WithoutAScreenTheWrapUpWaitsForNone) {
+    for (const bool lost : {true, false}) {
+        const size_t downs = tearDown.callCount();
+        Store32(kSceneSyncListenerWord, 0);
+        const GuestAddress listener = Listener();
+        Store8(kOnlineSessionEndedAddress, 0);
+        Run(0);
+        Run(1);
+        if (lost) {
+            CallVirtual<void>(listener, game::online::kListenerOnPeerLost, GuestAddress{0});
+        } else {
+            Store8(kOnlineSessionEndedAddress, 1);
+            Store8(kSceneSyncFlagsAddress, 3);
+        }
+        Run(2);
+        ASSERT_EQ(Load32(kWrapUpStepAddress), 3u) << lost;
+        Run(10799);
+        EXPECT_EQ(tearDown.callCount(), downs) << lost;
+        Run(10800);
+        EXPECT_EQ(tearDown.callCount(), downs + 1) << lost << ": torn down with the ready test still 0";
+        EXPECT_EQ(screen.callCount(), 0u);
+    }
+}
+
 TEST_F(WrapUpTest, ADisputedWinnerEndsTheExchangeThroughTheLostPeerPath) {
     const GuestAddress listener = Listener();
     Run(0);

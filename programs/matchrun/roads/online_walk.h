@@ -49,8 +49,7 @@ constexpr size_t kSessionState = 0, kOperationResult = 1, kStep = 2, kPressFrame
                  kWaitFrames = 6, kPhasesNoted = 7, kWalkWords = 8;
 // The lines the walk notes once.
 constexpr int32_t kNotedConnected = 1, kNotedStart = 2, kNotedSignIn = 4, kNotedList = 8, kNotedLaunch = 16,
-                  kNotedListed = 32, kNotedEnded = 64, kNotedSelection = 128, kNotedNotice = 256,
-                  kFirstRoadBit = 512;
+                  kNotedListed = 32, kNotedEnded = 64, kNotedSelection = 128, kNotedNotice = 256, kFirstRoadBit = 512;
 // The walk's steps.
 constexpr int32_t kAtTitle = 0, kToStartMenu = 1, kOnStartMenu = 2, kToOnline = 3, kWaitForHost = 4, kToEntry = 5,
                   kInOperation = 6, kAfterOperation = 7;

@@ -60,7 +60,9 @@ public:
 
     // The barrier after this side's frame `frame` (RoadSide::barrier).
     RoadEnding Step(uint32_t frame, uint64_t hash, RoadEnding mine) {
-        const uint64_t sharedHash = SharedMatchHash();
+        // A side whose cable is out shares nothing with the other from then
+        // on: only the match's states up to there are compared.
+        const uint64_t sharedHash = xapi::IsNetCableConnected() ? SharedMatchHash() : 0;
         if (alone_) {
             xapi::PassNetFrame();
             return RunOnAlone(mine);

@@ -1,5 +1,6 @@
 // The selection screen's online listener class: the online manager hands it
-// the peer's messages of the online selection exchange and a lost link.
+// the peer's messages of the online selection exchange, its events (the
+// session's end among them) and a lost link.
 #include "tools/fixture_game/online_match_files.h"
 
 #include <cstddef>
@@ -21,13 +22,15 @@ void AddSelectionOnlineParts(FixtureGame& game, ::game::frontend::SelectionImage
     const uint32_t ignore = PlaceholderAddress("game::online::IgnoreListenerCall");
     Bytes table(4 * kSlots);
     for (uint32_t s = 0; s < kSlots; ++s) SetBe32(table, 4 * s, ignore);
+    SetBe32(table, 4 * ::game::online::kListenerOnEvent, PlaceholderAddress("game::frontend::NotifySessionEnded"));
     SetBe32(table, 4 * ::game::online::kListenerOnPeerLost, PlaceholderAddress("game::frontend::NotifyLinkLost"));
     SetBe32(table, 4 * ::game::online::kListenerOnPeerData,
             PlaceholderAddress("game::frontend::HandleSelectionMessage"));
     d.listenerClass = game.Place(table);
     game.Note(
-        "image: the selection screen's online listener class: 7 a lost peer (NotifyLinkLost), 9 the peer's "
-        "messages of the online selection exchange (HandleSelectionMessage); the other slots ignore the call");
+        "image: the selection screen's online listener class: 1 the online layer's events (NotifySessionEnded), 7 a "
+        "lost peer (NotifyLinkLost), 9 the peer's messages of the online selection exchange "
+        "(HandleSelectionMessage); the other slots ignore the call");
 }
 
 // The scene's routines the image names at their own addresses.

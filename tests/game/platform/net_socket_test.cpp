@@ -356,6 +356,8 @@ TEST_F(NetSocketTest, AHeldDatagramWhoseSocketClosesIsLostAndAResetForgetsTheDel
     for (int i = 0; i < 10; ++i) EXPECT_EQ(SendToNetSocket(t, Alloc(4), 4, to, 16), 4);
     EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).sent[0], 10u);
     EXPECT_EQ(xapi::GetNetImpairmentRecord().delayed, 0u);
+}
+
 TEST_F(NetSocketTest, WithTheCableOutNothingLeavesAndArrivalsAreTakenAndLost) {
     xapi::SetSessionNetworkKey(key_, 0);
     GuestPtr<NetSocket> s = OpenBound(1000, 254);

@@ -57,6 +57,7 @@
 #include "game/records/system_hub.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "programs/matchrun/roads/online_walk.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/net.h"
 #include "standins/xapi/notify.h"
@@ -76,8 +77,22 @@ using guest::GuestAddress;
 using guest::GuestPtr;
 using namespace zuk::input;
 
-// The watch's memory.
-constexpr size_t kStep = 0, kPressFrame = 1, kPressed = 2, kNoted = 3, kWaitFrames = 4, kPhasesNoted = 5;
+// The watch's memory is laid out as the online walk's (online_walk.h):
+// the step, the last press, the lines noted once, frames counted in a step
+// and the operation's modes and phases noted.
+using online_walk::CursorEntry;
+using online_walk::GuestText;
+using online_walk::HubTask;
+using online_walk::kNoted;
+using online_walk::kPhasesNoted;
+using online_walk::kStep;
+using online_walk::kWaitFrames;
+using online_walk::Once;
+using online_walk::OperationTable;
+using online_walk::Press;
+using online_walk::ShownNotice;
+using online_walk::Still;
+using online_walk::TaskOfClass;
 constexpr int32_t kNotedStart = 8192, kNotedConnected = 16384, kNotedSignIn = 1, kNotedList = 2, kNotedLaunch = 4,
                   kNotedCaption = 8, kNotedHosted = 16, kNotedCancel = 32, kNotedCard = 32768, kNotedCardClosed = 65536,
                   kNotedResult = 64, kNotedBack = 128, kNotedGone = 256, kNotedPrompt = 512, kNotedBrowser = 1024,
@@ -85,16 +100,20 @@ constexpr int32_t kNotedStart = 8192, kNotedConnected = 16384, kNotedSignIn = 1,
 // The steps of the road.
 constexpr int32_t kAtTitle = 0, kToStartMenu = 1, kOnStartMenu = 2, kToOnline = 3, kToEntry = 4, kInOperation = 5,
                   kBackInTheHub = 6, kDone = 7;
-// Frames the hub and the title get before the road presses there (past
-// their fade-in), frames side 1 watches the operation wait before it
-// cancels, and frames a prompt or notice is read before it is confirmed.
-constexpr uint32_t kSettleFrames = 100;
+// Frames side 1 watches the operation wait before it cancels, and frames
+// the card's task takes to end (the hub's and the title's settling frames,
+// the frames a notice is read and the hub's states are the walk's).
 constexpr int32_t kWatchWaitFrames = 90;
-constexpr int32_t kReadFrames = 30;
 constexpr int32_t kCardEndFrames = 10;
-// The hub's states the road looks at, and the start menu's.
-constexpr int32_t kHubInput = 2, kHubSignIn = 11, kHubNotices = 14;
-constexpr int32_t kStartMenuIdle = 3;
+using online_walk::kHubInput;
+using online_walk::kHubNotices;
+using online_walk::kHubSignIn;
+using online_walk::kHubWaitsForResult;
+using online_walk::kLiveConnected;
+using online_walk::kNotifyLiveConnection;
+using online_walk::kReadFrames;
+using online_walk::kSettleFrames;
+using online_walk::kStartMenuIdle;
 
 // What side 1 does in the operation.
 enum class Leave : uint8_t { kCancelTheWait, kConfirmThePrompt, kBackOutOfTheBrowser, kReadTheNotice };
@@ -110,85 +129,6 @@ struct OnlineMenuRoad {
     Trouble trouble;
     const char* about;
 };
-
-// A press on pad 0 held two frames, then ten frames of nothing before the next.
-bool Press(RoadWatch& w, uint16_t buttons) {
-    const int32_t since = static_cast<int32_t>(w.now.frame) - w.memory[kPressFrame];
-    w.pads[0] = Gamepad{};
-    w.pads[1] = Gamepad{};
-    if (w.memory[kPressFrame] != 0 && since < 12) {
-        if (since < 2) w.pads[0].buttons = static_cast<uint16_t>(w.memory[kPressed]);
-        return false;
-    }
-    w.pads[0].buttons = buttons;
-    w.memory[kPressFrame] = static_cast<int32_t>(w.now.frame);
-    w.memory[kPressed] = buttons;
-    return true;
-}
-void Still(RoadWatch& w) { Press(w, 0); }
-
-void Once(RoadWatch& w, int32_t bit, bool now, const std::string& line) {
-    if ((w.memory[kNoted] & bit) != 0 || !now) return;
-    w.memory[kNoted] |= bit;
-    w.Note(line);
-}
-
-// The task of class `descriptor` while one runs, else 0.
-GuestAddress TaskOfClass(GuestAddress descriptor) {
-    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
-    if (pool == 0) return 0;
-    const GuestAddress first = pool + sizeof(game::framework::TaskNode);
-    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
-        const GuestPtr<game::framework::TaskNode> node(
-            first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor) return node.Address();
-    }
-    return 0;
-}
-
-// The string at `text` (at most 64 bytes), or empty.
-std::string GuestText(GuestAddress text) {
-    std::string out;
-    for (uint32_t i = 0; text != 0 && i < 64; ++i) {
-        const char c = static_cast<char>(guest::Load8(text + i));
-        if (c == 0) break;
-        out += c;
-    }
-    return out;
-}
-
-GuestPtr<fe::MenuHubTask> HubTask() {
-    const GuestPtr<game::framework::TaskNode> task = flow::GetModeControl()->modeTask;
-    return GuestPtr<fe::MenuHubTask>(task ? task.Address() : 0);
-}
-
-// The notice at the head of the queue (the one a notice box shows).
-int32_t ShownNotice() {
-    const GuestPtr<fe::NoticeQueue> q(fe::kNoticeQueueAddress);
-    return q->head == q->tail ? -1 : int32_t(q->ring[uint32_t(q->head) % fe::kNoticeQueueSlots]);
-}
-
-GuestPtr<fe::MenuHubEntry> CursorEntry() {
-    const GuestPtr<fe::MenuHubList> list(fe::Hub()->currentList);
-    if (!list || list->entryTable == 0u || list->cursor < 0) return GuestPtr<fe::MenuHubEntry>(GuestAddress{0});
-    return GuestPtr<fe::MenuHubEntry>(list->entryTable) + list->cursor;
-}
-
-// The table word of an operation kind (0 for the browser, which has its own class).
-GuestAddress KindTable(int32_t kind) {
-    switch (kind) {
-        case fixture::kRankedMatchKind:
-            return game::image::kOnlineKind17Table;
-        case fixture::kQuickMatchKind:
-            return game::image::kOnlineKind18Table;
-        case fixture::kSessionListKind:
-            return game::image::kOnlineKind19Table;
-        case fixture::kHostKind:
-            return game::image::kOnlineKind20Table;
-        default:
-            return 0;
-    }
-}
 
 // ---- the service's folder ------------------------------------------------------------------
 
@@ -236,7 +176,7 @@ int32_t ListedSessions() {
 
 constexpr uint32_t kRoadAddress = 0x7F000002;
 constexpr uint64_t kSessionSeed = 0x6F6E6C696E65ull;
-constexpr uint32_t kNotifyLiveConnection = 0x02000001, kLiveConnected = 0x001510F0, kLiveDisconnected = 0x001510F1;
+constexpr uint32_t kLiveDisconnected = 0x001510F1;
 // The service's refusal of a call.
 constexpr uint32_t kServiceRefused = 0x80004005;
 
@@ -313,7 +253,7 @@ void WalkTheOperation(RoadWatch& w, const OnlineMenuRoad& road) {
         if (Press(w, kButtonB)) Once(w, kNotedCancel, true, "online: side 1 backs out of the browser");
         return;
     }
-    const GuestPtr<fe::OnlineOperationTask> op(TaskOfClass(KindTable(road.kind)));
+    const GuestPtr<fe::OnlineOperationTask> op(TaskOfClass(OperationTable(road.kind)));
     if (!op) return Still(w);
     NoteTheOperation(w, op);
     if (op->outcome == 2 && op->dialog != 0u) {
@@ -444,7 +384,7 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
         case kToEntry: {
             const GuestPtr<fe::MenuHubTask> hub = HubTask();
             if (!hub) break;
-            if (hub->state == 8) {
+            if (hub->state == kHubWaitsForResult) {
                 w.memory[kStep] = kInOperation;
                 w.memory[kWaitFrames] = 0;
                 break;
@@ -468,7 +408,7 @@ void WalkTheOnlineMenus(RoadWatch& w, const OnlineMenuRoad& road) {
                      fmt::format("online: the hub starts operation kind {} (\"{}\")",
                                  int32_t(flow::GetGameState()->word24), GuestText(wait->text)));
             const GuestPtr<fe::MenuHubTask> hub = HubTask();
-            if (hub && hub->state != 8) {
+            if (hub && hub->state != kHubWaitsForResult) {
                 w.memory[kWaitFrames] = 0;
                 Once(w, kNotedResult, true,
                      fmt::format("online: the operation ends with result {} (hub state {})", int32_t(hub->result),

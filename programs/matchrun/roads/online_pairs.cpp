@@ -28,6 +28,7 @@
 #include "game/records/image_constants.h"
 #include "programs/matchrun/road_pair.h"
 #include "programs/matchrun/road_run.h"
+#include "programs/matchrun/roads/online_walk.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/net.h"
 #include "standins/xapi/notify.h"
@@ -47,276 +48,44 @@ using guest::GuestAddress;
 using guest::GuestPtr;
 using namespace zuk::input;
 
-// The watch's memory: the session state and the operation's result last
-// noted (each one more than its value; 0: nothing noted yet), the walk's
-// step, the last press (its frame and buttons), the lines noted once, frames
-// counted in a step, and the operation's modes and phases noted.
-constexpr size_t kSessionState = 0, kOperationResult = 1, kStep = 2, kPressFrame = 3, kPressed = 4, kNoted = 5,
-                 kWaitFrames = 6, kPhasesNoted = 7;
-constexpr int32_t kNotedConnected = 1, kNotedStart = 2, kNotedSignIn = 4, kNotedList = 8, kNotedLaunch = 16,
-                  kNotedListed = 32, kNotedEnded = 64, kNotedSelection = 128, kNotedNotice = 256,
-                  kNotedWrapUpExchange = 512, kNotedResultSpawned = 1024, kNotedResultFinished = 2048;
-// The walk's steps.
-constexpr int32_t kAtTitle = 0, kToStartMenu = 1, kOnStartMenu = 2, kToOnline = 3, kWaitForHost = 4, kToEntry = 5,
-                  kInOperation = 6, kAfterOperation = 7;
-constexpr uint32_t kSettleFrames = 100;
-constexpr int32_t kReadFrames = 30;
-// The frames the joiner lets pass after the host's session is listed before
-// it starts its own quick match.
-constexpr int32_t kJoinerLateFrames = 60;
-constexpr int32_t kHubInput = 2, kHubSignIn = 11, kHubNotices = 14, kHubWaitsForResult = 8;
-constexpr int32_t kStartMenuIdle = 3;
+using namespace online_walk;
+
+// The lines this road notes once (past the walk's own).
+constexpr int32_t kNotedWrapUpExchange = kFirstRoadBit, kNotedResultSpawned = kFirstRoadBit << 1,
+                  kNotedResultFinished = kFirstRoadBit << 2;
 // How far into the online wrap-up each side presses its skip (its result
 // task settles in its first frames).
 constexpr int32_t kWrapUpSkipFrame = 180;
-constexpr uint32_t kNotifyLiveConnection = 0x02000001, kLiveConnected = 0x001510F0;
 
-// The session's state (the context's), -1 without a context.
-int32_t SessionState() {
-    const GuestAddress manager = guest::Load32(game::online::kOnlineManagerWord);
-    const GuestAddress context =
-        manager != 0 ? guest::Load32(manager + offsetof(game::online::OnlineManager, context)) : 0;
-    return context != 0 ? static_cast<int32_t>(GuestPtr<game::online::OnlineContext>(context)->state) : -1;
+// After the operation: the online wrap-up's result exchange, its result
+// task spawned and finished.
+void WatchTheWrapUp(RoadWatch& w) {
+    if (w.now.sceneState != flow::kSceneStateOnlineWrapUp) return;
+    Once(w, kNotedWrapUpExchange, guest::Load8(flow::kSceneSyncFlagsAddress) == 3,
+         "online: the wrap-up's result exchange is done (sync flags 3)");
+    const GuestAddress result = guest::Load32(flow::kDecisionTaskWordAddress);
+    Once(w, kNotedResultSpawned, result != 0 && guest::Load32(result) == game::image::kOnlineResultDescriptor,
+         "online: the wrap-up spawns the online result task");
+    Once(w, kNotedResultFinished, guest::Load8(game::frontend::kOnlineResultFinishedAddress) != 0,
+         "online: the online result task has finished");
 }
 
-// What a side's online layer does, as it changes: the session's state and
-// the online operation's result.
-void WatchTheSession(RoadWatch& w) {
-    const int32_t state = SessionState();
-    if (state + 1 != w.memory[kSessionState]) {
-        if (state >= 0) w.Note(fmt::format("online: session state {}", state));
-        w.memory[kSessionState] = state + 1;
-    }
-    const int32_t result = *fe::OperationResult();
-    if (result + 2 != w.memory[kOperationResult]) {
-        if (w.memory[kOperationResult] != 0 || result != 0)
-            w.Note(fmt::format("online: the operation's result {}", result));
-        w.memory[kOperationResult] = result + 2;
-    }
-}
+}  // namespace
 
-// A press on pad 0 held two frames, then ten frames of nothing before the next.
-bool Press(RoadWatch& w, uint16_t buttons) {
-    const int32_t since = static_cast<int32_t>(w.now.frame) - w.memory[kPressFrame];
-    w.pads[0] = Gamepad{};
-    w.pads[1] = Gamepad{};
-    if (w.memory[kPressFrame] != 0 && since < 12) {
-        if (since < 2) w.pads[0].buttons = static_cast<uint16_t>(w.memory[kPressed]);
-        return false;
-    }
-    w.pads[0].buttons = buttons;
-    w.memory[kPressFrame] = static_cast<int32_t>(w.now.frame);
-    w.memory[kPressed] = buttons;
-    return true;
-}
-void Still(RoadWatch& w) { Press(w, 0); }
-
-void Once(RoadWatch& w, int32_t bit, bool now, const std::string& line) {
-    if ((w.memory[kNoted] & bit) != 0 || !now) return;
-    w.memory[kNoted] |= bit;
-    w.Note(line);
-}
-
-// The task of class `descriptor` while one runs, else 0.
-GuestAddress TaskOfClass(GuestAddress descriptor) {
-    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
-    if (pool == 0) return 0;
-    const GuestAddress first = pool + sizeof(game::framework::TaskNode);
-    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
-        const GuestPtr<game::framework::TaskNode> node(
-            first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor) return node.Address();
-    }
-    return 0;
-}
-
-GuestPtr<fe::MenuHubTask> HubTask() {
-    const GuestPtr<game::framework::TaskNode> task = flow::GetModeControl()->modeTask;
-    return GuestPtr<fe::MenuHubTask>(task ? task.Address() : 0);
-}
-
-GuestPtr<fe::MenuHubEntry> CursorEntry() {
-    const GuestPtr<fe::MenuHubList> list(fe::Hub()->currentList);
-    if (!list || list->entryTable == 0u || list->cursor < 0) return GuestPtr<fe::MenuHubEntry>(GuestAddress{0});
-    return GuestPtr<fe::MenuHubEntry>(list->entryTable) + list->cursor;
-}
-
-// The notice at the head of the queue (the one a notice box shows).
-int32_t ShownNotice() {
-    const GuestPtr<fe::NoticeQueue> q(fe::kNoticeQueueAddress);
-    return q->head == q->tail ? -1 : int32_t(q->ring[uint32_t(q->head) % fe::kNoticeQueueSlots]);
-}
-
-// The sessions of other consoles the shared service lists now.
-int32_t OthersSessions() {
-    int32_t n = 0;
-    for (const xapi::OnlineSessionView& v : xapi::ListOnlineSessions())
-        if (v.hostAddress != xapi::OnlineLocalAddress()) ++n;
-    return n;
-}
-
-// The console of each side of the quick match: its profile signed in locally
-// and to the online service (the pair road gives the service, its address
-// and ports), the service's boards empty.
-void SignInForTheQuickMatch() {
-    xapi::SetProfiles({"Player"});
-    xapi::ScriptMessageBoxAnswers({0});
-    xapi::SetOnlineProfiles({0});
-    for (const uint32_t board : fixture::kLeaderboardViewIds) xapi::SetStatsBoard(board, {});
-}
-
-void NoteTheOperation(RoadWatch& w, GuestPtr<fe::OnlineOperationTask> op) {
-    const uint32_t phase = op->phase;
-    const int32_t outcome = op->outcome;
-    const int32_t bit = outcome >= 0 && outcome < 4 && phase < 6 ? 1 << (6 * outcome + int32_t(phase)) : 0;
-    if (bit != 0 && (w.memory[kPhasesNoted] & bit) == 0) {
-        w.memory[kPhasesNoted] |= bit;
-        w.Note(fmt::format("online: the operation's mode {}, phase {} (session state {})", outcome, phase,
-                           SessionState()));
-    }
-}
-
-// One side's walk: the title, the start menu's START (its sign-in job marks
-// the player online), list 0's ONLINE entry (the sign-in, the online list),
-// QUICK MATCH (the joiner only once the host's session is listed, and some
-// frames later), the operation to its end, then whatever the game shows.
-void WalkToTheQuickMatch(RoadWatch& w, bool host, int32_t kind) {
-    WatchTheSession(w);
-    const RoadFrame& now = w.now;
-    // The connection to the service comes up once the online manager
-    // listens for it (a notification reaches the listeners there are).
-    if ((w.memory[kNoted] & kNotedConnected) == 0 && game::online::GetOnlineManager() != 0) {
-        xapi::PostNotification(kNotifyLiveConnection, kLiveConnected);
-        w.memory[kNoted] |= kNotedConnected;
-    }
-    switch (w.memory[kStep]) {
-        case kAtTitle:
-            if (now.mode != flow::kFlowModeTitle) break;
-            if (now.inMode >= kSettleFrames && Press(w, kBack)) w.memory[kStep] = kToStartMenu;
-            break;
-        case kToStartMenu: {
-            if (now.mode == fixture::kStartMenuMode) {
-                w.memory[kStep] = kOnStartMenu;
-                break;
-            }
-            if (now.mode != flow::kFlowModeFrontEndEntry || now.inMode < kSettleFrames) break;
-            const GuestPtr<fe::MenuHubTask> hub = HubTask();
-            if (!hub || hub->state != kHubInput || fe::Hub()->depth != 0) break;
-            const GuestPtr<fe::MenuHubEntry> entry = CursorEntry();
-            if (entry) Press(w, entry->action != fixture::kStartMenuAction ? kDpadDown : kButtonA);
-            break;
-        }
-        case kOnStartMenu: {
-            if (now.mode == flow::kFlowModeFrontEndEntry) {
-                Once(w, kNotedStart, true,
-                     fmt::format("online: the start menu's START signs the player in (online flag {})",
-                                 uint32_t(guest::Load8(game::progress::kOnlineFlagAddress))));
-                w.memory[kStep] = kToOnline;
-                break;
-            }
-            if (now.mode != fixture::kStartMenuMode) break;
-            const GuestPtr<fe::StartMenuTask> menu(TaskOfClass(game::image::kStartMenuDescriptor));
-            if (!menu || menu->state != kStartMenuIdle || game::framework::IsFadeActive() != 0) return Still(w);
-            const GuestPtr<fe::MenuHubList> list = fe::StartMenuListAt(0);
-            const GuestPtr<fe::StartMenuEntry> table(list->entryTable);
-            int32_t target = -1;
-            for (int32_t i = list->firstIndex; i <= list->lastIndex && table[i].text != 0u; ++i)
-                if (table[i].action == fixture::kStartMenuStartAction) target = i;
-            if (target < 0) return Still(w);
-            Press(w, list->cursor != target ? (list->cursor < target ? kDpadDown : kDpadUp) : kButtonA);
-            break;
-        }
-        case kToOnline: {
-            if (now.mode != flow::kFlowModeFrontEndEntry || now.inMode < kSettleFrames) break;
-            const GuestPtr<fe::MenuHubTask> hub = HubTask();
-            if (!hub) break;
-            if (hub->state == kHubSignIn) {
-                Once(w, kNotedSignIn, true, "online: the ONLINE entry starts the sign-in");
-                break;
-            }
-            if (hub->state == kHubNotices) {
-                Once(w, kNotedNotice, true, fmt::format("online: the hub shows notice {}", ShownNotice()));
-                if (++w.memory[kWaitFrames] >= kReadFrames && Press(w, kButtonA)) w.memory[kWaitFrames] = 0;
-                break;
-            }
-            if (hub->state != kHubInput || game::framework::IsFadeActive() != 0) break;
-            if (fe::Hub()->depth == 1 && (w.memory[kNoted] & kNotedSignIn) != 0) {
-                Once(w, kNotedList, true, "online: signed in; the online list is up");
-                w.memory[kStep] = host ? kToEntry : kWaitForHost;
-                w.memory[kWaitFrames] = 0;
-                break;
-            }
-            if (fe::Hub()->depth != 0) {
-                Press(w, kButtonB);
-                break;
-            }
-            const GuestPtr<fe::MenuHubEntry> entry = CursorEntry();
-            if (entry) Press(w, entry->action != fixture::kOnlineList ? kDpadDown : kButtonA);
-            break;
-        }
-        case kWaitForHost:
-            if (OthersSessions() == 0) break;
-            Once(w, kNotedListed, true, "online: the service lists the host's session");
-            if (++w.memory[kWaitFrames] >= kJoinerLateFrames) w.memory[kStep] = kToEntry;
-            break;
-        case kToEntry: {
-            const GuestPtr<fe::MenuHubTask> hub = HubTask();
-            if (!hub) break;
-            if (hub->state == kHubWaitsForResult) {
-                w.memory[kStep] = kInOperation;
-                w.memory[kWaitFrames] = 0;
-                break;
-            }
-            if (hub->state != kHubInput) break;
-            const GuestPtr<fe::MenuHubEntry> entry = CursorEntry();
-            if (!entry) break;
-            const int index = fixture::OnlineMenuEntryIndex(kind);
-            Press(w, entry->action != fixture::kOnlineMenuEntries[index].action ? kDpadDown : kButtonA);
-            break;
-        }
-        case kInOperation: {
-            const GuestPtr<fe::OutcomeWaitTask> wait(TaskOfClass(game::image::kOutcomeWaitDescriptor));
-            Once(w, kNotedLaunch, wait && wait->text != 0u,
-                 fmt::format("online: the hub starts operation kind {}", int32_t(flow::GetGameState()->word24)));
-            const GuestPtr<fe::OnlineOperationTask> op(TaskOfClass(
-                kind == fixture::kRankedMatchKind ? game::image::kOnlineKind17Table : game::image::kOnlineKind18Table));
-            if (op) NoteTheOperation(w, op);
-            if ((w.memory[kNoted] & kNotedLaunch) != 0 && !op && !wait) {
-                Once(w, kNotedEnded, true, fmt::format("online: the operation has ended (mode {})", now.mode));
-                w.memory[kStep] = kAfterOperation;
-            }
-            Still(w);
-            break;
-        }
-        case kAfterOperation: {
-            // From here the road's script presses: the selection's presses, the bout's script.
-            Once(w, kNotedSelection, now.mode == flow::kFlowModeSelection, "online: the selection starts");
-            if (now.sceneState != flow::kSceneStateOnlineWrapUp) break;
-            Once(w, kNotedWrapUpExchange, guest::Load8(flow::kSceneSyncFlagsAddress) == 3,
-                 "online: the wrap-up's result exchange is done (sync flags 3)");
-            const GuestAddress result = guest::Load32(flow::kDecisionTaskWordAddress);
-            Once(w, kNotedResultSpawned, result != 0 && guest::Load32(result) == game::image::kOnlineResultDescriptor,
-                 "online: the wrap-up spawns the online result task");
-            Once(w, kNotedResultFinished, guest::Load8(game::frontend::kOnlineResultFinishedAddress) != 0,
-                 "online: the online result task has finished");
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-RoadPlan QuickMatchSide(bool host, bool ranked = false) {
+// One side of the quick match (online_walk.h).
+RoadPlan online_walk::OnlineMatchSide(const std::string& road, bool host, int32_t kind) {
     RoadPlan plan;
-    const std::string road = ranked ? "online-ranked-match" : "online-quick-match";
     plan.name = road + (host ? "-host" : "-joiner");
     plan.about = (host ? "the host's side of " : "the joiner's side of ") + road;
-    const int32_t kind = ranked ? fixture::kRankedMatchKind : fixture::kQuickMatchKind;
     plan.pairSideOnly = true;
     plan.gameMode = flow::kGameModeOnline;
     plan.match = MatchPads::kPeoplesSides;
-    plan.consoleSettings = SignInForTheQuickMatch;
-    plan.watch = [host, kind](RoadWatch& w) { WalkToTheQuickMatch(w, host, kind); };
+    plan.consoleSettings = SignInForThePair;
+    OnlineWalk walk;
+    walk.host = host;
+    walk.kind = kind;
+    walk.afterOperation = WatchTheWrapUp;
+    plan.watch = [walk](RoadWatch& w) { WalkTheOnlineList(w, walk); };
     // Each console's player is on its pad 0: a confirm on the cell it stands
     // on, one on its level, then the stage's page and confirm.
     plan.selection = {
@@ -364,6 +133,8 @@ RoadPlan QuickMatchSide(bool host, bool ranked = false) {
     return plan;
 }
 
+namespace {
+
 // The user id of the console's first profile on the other side's console
 // (user ids differ between consoles by their address, as the service has it).
 uint64_t OtherSidesUser() {
@@ -400,8 +171,8 @@ void AddRoads_online_pairs(RoadList& roads) {
     boards.frameBound = 3'000;
     roads.Add(std::move(boards));
 
-    roads.Add(QuickMatchSide(true));
-    roads.Add(QuickMatchSide(false));
+    roads.Add(OnlineMatchSide("online-quick-match", true, fixture::kQuickMatchKind));
+    roads.Add(OnlineMatchSide("online-quick-match", false, fixture::kQuickMatchKind));
     RoadPlan quick;
     quick.name = "online-quick-match";
     quick.about =
@@ -420,8 +191,8 @@ void AddRoads_online_pairs(RoadList& roads) {
 
     // The same through RANKED MATCH: the ranked session registers both
     // players before the match.
-    roads.Add(QuickMatchSide(true, true));
-    roads.Add(QuickMatchSide(false, true));
+    roads.Add(OnlineMatchSide("online-ranked-match", true, fixture::kRankedMatchKind));
+    roads.Add(OnlineMatchSide("online-ranked-match", false, fixture::kRankedMatchKind));
     RoadPlan ranked;
     ranked.name = "online-ranked-match";
     ranked.about =

@@ -32,6 +32,7 @@
 #include "game/records/system_hub.h"
 #include "programs/matchrun/road_plan.h"
 #include "programs/matchrun/road_run.h"
+#include "programs/matchrun/roads/online_walk.h"
 #include "programs/matchrun/roads/storage_watch.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
@@ -49,9 +50,17 @@ using guest::GuestAddress;
 using guest::GuestPtr;
 using namespace zuk::input;
 
-// The watch's memory.
-constexpr size_t kStep = 0, kPressFrame = 1, kPressed = 2, kNoted = 3, kVisit = 4, kNoticeFrames = 5, kBrowserStep = 6,
-                 kBoardsNoted = 7, kDialogFrames = 8, kTaps = 9, kTapHeld = 10;
+// The watch's memory: the step, the last press and the lines noted once
+// where the online walk keeps them (online_walk.h), then the road's own.
+using online_walk::kNoted;
+using online_walk::kPressed;
+using online_walk::kPressFrame;
+using online_walk::kStep;
+constexpr size_t kVisit = online_walk::kWalkWords, kNoticeFrames = kVisit + 1, kBrowserStep = kVisit + 2,
+                 kBoardsNoted = kVisit + 3, kDialogFrames = kVisit + 4, kTaps = kVisit + 5, kTapHeld = kVisit + 6;
+using online_walk::GuestText;
+using online_walk::Once;
+using online_walk::TaskOfClass;
 constexpr int32_t kNotedIdle = 1, kNotedSignedIn = 2, kNotedRating = 4, kNotedFinished = 8, kNotedHub = 16,
                   kNotedViewer = 32, kNotedNotice = 64, kNotedNoticeClosed = 128, kNotedLaunch = 256,
                   kNotedViewerClosed = 512, kNotedSigninFailed = 1024, kNotedBrowser = 2048, kNotedBrowserLeft = 4096,
@@ -84,28 +93,9 @@ bool Press(RoadWatch& w, uint16_t buttons, int pad = 0) {
 }
 void Still(RoadWatch& w) { Press(w, 0); }
 
-// The task of class `descriptor` while one runs, else 0.
-GuestAddress TaskOfClass(GuestAddress descriptor) {
-    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
-    if (pool == 0) return 0;
-    const GuestAddress first = pool + sizeof(game::framework::TaskNode);
-    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
-        const GuestPtr<game::framework::TaskNode> node(
-            first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor) return node.Address();
-    }
-    return 0;
-}
-
 // The start menu's task while one runs.
 GuestPtr<fe::StartMenuTask> StartMenu() {
     return GuestPtr<fe::StartMenuTask>(TaskOfClass(game::image::kStartMenuDescriptor));
-}
-
-void Once(RoadWatch& w, int32_t bit, bool now, const std::string& line) {
-    if ((w.memory[kNoted] & bit) != 0 || !now) return;
-    w.memory[kNoted] |= bit;
-    w.Note(line);
 }
 
 void NoteTheStartMenu(RoadWatch& w, GuestPtr<fe::StartMenuTask> menu) {
@@ -184,17 +174,6 @@ constexpr size_t kBrowserPressCount = sizeof(kBrowserPresses) / sizeof(kBrowserP
 constexpr int32_t kDialogReadFrames = 30;
 // The service's refusal of a statistics read.
 constexpr uint32_t kReadRefused = 0x80004005;
-
-// The string at `text` (at most 64 bytes), or empty.
-std::string GuestText(GuestAddress text) {
-    std::string out;
-    for (uint32_t i = 0; text != 0 && i < 64; ++i) {
-        const char c = static_cast<char>(guest::Load8(text + i));
-        if (c == 0) break;
-        out += c;
-    }
-    return out;
-}
 
 // The board's rows: the page and the rows below it, or the rows of a board
 // shorter than a page.

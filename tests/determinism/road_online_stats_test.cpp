@@ -85,7 +85,8 @@ TEST_F(RankedPostPairRoad, EachSideConfirmsThePageShowsTheCardsAndPostsItsViews)
 // After the teardown each side reads the boards the two share: each board
 // holds the four players set before the match and both consoles' players,
 // whose posted ratings (0, the draw changing nothing) rank them last, the
-// host's first as its post came first.
+// host's first as its post came first. Both sessions then leave, and the
+// service lists none.
 TEST_F(RankedPostPairRoad, TheSharedBoardsRankBothPlayersByTheirPostedRatings) {
     for (const char* board : {"0 (view 2)", "1 (view 6)", "2 (view 5)"}) {
         const std::string b = board;
@@ -95,6 +96,9 @@ TEST_F(RankedPostPairRoad, TheSharedBoardsRankBothPlayersByTheirPostedRatings) {
             Noted(A(), "joiner: stats: board " + b + ": this console's player rank 6 of 6, \"Player\", rating 0"))
             << "the joiner on board " << b;
     }
+    for (const std::string side : {"", "joiner: "})
+        EXPECT_TRUE(Noted(A(), side + "stats: the session has left after the teardown (the service lists 0 sessions)"))
+            << (side.empty() ? "the host" : "the joiner");
     const std::vector<int32_t> modes = Modes(A());
     ASSERT_GE(modes.size(), 2u);
     EXPECT_EQ(modes[modes.size() - 2], game::flow::kFlowModeFrontEnd);

@@ -34,7 +34,7 @@ using namespace online_walk;
 
 // The road's own noted lines.
 constexpr int32_t kNotedCounts = kFirstRoadBit << 3, kNotedCards = kFirstRoadBit << 4, kNotedPost = kFirstRoadBit << 5,
-                  kNotedBoards = kFirstRoadBit << 6;
+                  kNotedBoards = kFirstRoadBit << 6, kNotedLeft = kFirstRoadBit << 7;
 
 // The boards the service holds before the match: a few players ranked
 // around the rating the two consoles' players start from, the same rows on
@@ -104,12 +104,21 @@ void WatchThePost(RoadWatch& w) {
                                fixture::kLeaderboardViewIds[b], PlayerOnBoard(fixture::kLeaderboardViewIds[b])));
         w.memory[kNoted] |= kNotedBoards;
     }
+    Once(w, kNotedLeft, w.now.bouts > 0 && w.now.mode == flow::kFlowModeChallengerEntry && SessionState() == 1,
+         fmt::format("stats: the session has left after the teardown (the service lists {} sessions)", AllSessions()));
 }
 
 RoadPlan PostSide(bool host) {
     RoadPlan plan = OnlineMatchSide("online-ranked-post", host, fixture::kRankedMatchKind);
     plan.about += ": the ranked match whose result goes to the boards";
     plan.consoleSettings = BoardsAroundThePlayers;
+    // The road goes on in the mode after the teardown until the session has
+    // left (its state back to 1, signed in).
+    plan.stop = [](const RoadResult&, const RoadFrame& now) {
+        return now.bouts > 0 && now.mode == flow::kFlowModeChallengerEntry && SessionState() == 1;
+    };
+    plan.stopLine = "the session has left after the online match's teardown";
+    plan.stopGoal = "the online wrap-up, its statistics post, the teardown and the session's leave";
     // The joiner's player stands still in the fight (its start still skips
     // the wrap-up), so the host's wins the bout.
     if (!host) {
@@ -125,9 +134,10 @@ RoadPlan PostSide(bool host) {
         walk(w);
         WatchThePost(w);
     };
-    for (const char* line : {"online: the operation's page is up", "stats: the match counts for the statistics",
-                             "stats: the result screen's rating cards", "stats: the match's statistics are posted",
-                             "stats: board 0 (view 2): this console's player rank"})
+    for (const char* line :
+         {"online: the operation's page is up", "stats: the match counts for the statistics",
+          "stats: the result screen's rating cards", "stats: the match's statistics are posted",
+          "stats: board 0 (view 2): this console's player rank", "stats: the session has left after the teardown"})
         plan.expect.notes.push_back(line);
     return plan;
 }
@@ -145,7 +155,7 @@ void AddRoads_online_stats(RoadList& roads) {
         "post after the wrap-up and the shared boards ranking both players by their new ratings";
     post.pairHost = "online-ranked-post-host";
     post.pairJoiner = "online-ranked-post-joiner";
-    post.stopGoal = "the mode after the online match's teardown on one side";
+    post.stopGoal = "the session's leave after the online match's teardown on one side";
     post.pairUserData = false;
     post.frameBound = 12'000;
     roads.Add(std::move(post));

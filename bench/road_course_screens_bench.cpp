@@ -1,9 +1,8 @@
 // The frames of the course modes' result screens, as `matchrun --road NAME`
 // runs them (road_screens.h): the time result's time lines after time
 // attack's first step (the decision state's frames while its screen task
-// lives) and the team result charts after team versus's match (the
-// spotlight's frames), the item list after the team battle's whole course
-// (the spotlight's frames), and the records browser over the hub on the
+// lives), the team result charts after team versus's match (the
+// spotlight's frames), and the records browser over the hub on the
 // records road (its frames while its task lives: the table panels sliding
 // in, one after the other). Each frame's step (the main loop from one swap
 // to the next and the frame's sound service, what the road's step callback
@@ -55,13 +54,6 @@ void BM_RoadTeamChartsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadTeamChartsFrame)->Iterations(1)->UseManualTime();
 
-// The item list of the team battle's close, in the spotlight after the whole
-// course, until side 1 skips it.
-void BM_RoadTeamItemListFrame(benchmark::State& state) {
-    ScreenFrames(state, {"team-course", matchrun::ModeScreenKind::kItemList});
-}
-BENCHMARK(BM_RoadTeamItemListFrame)->Iterations(1)->UseManualTime();
-
 // The records browser over the hub, from its opening until back closes it.
 void BM_RoadRecordsBrowserFrame(benchmark::State& state) {
     ScreenFrames(state, {"records", matchrun::ModeScreenKind::kTimeResult, BrowserTask});
@@ -74,8 +66,6 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTimeResultFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamChartsFrame / iterations : 1 / manual_time);
-ZUK_BENCH_FRAME_GOALS(BM_RoadTeamItemListFrame / iterations : 1 / manual_time);
-ZUK_BENCH_LOADING_FRAMES(BM_RoadTeamItemListFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadRecordsBrowserFrame / iterations : 1 / manual_time);
 

@@ -8,6 +8,7 @@
 
 #include "guest/kit.h"
 #include "standins/crt/heap.h"
+#include "standins/xapi/online.h"
 
 namespace xapi {
 
@@ -22,6 +23,8 @@ constexpr uint32_t kEngineBytes = 16;
 struct Capture {
     uint64_t xuid = 0;
     std::vector<uint8_t> bytes;  // reserved to kVoiceCaptureBytes when the talker registers
+    bool heard = false;          // chat data came from the talker
+    uint32_t lastHeard = 0;      // the millisecond tick it last came
 };
 
 struct LocalScript {
@@ -36,6 +39,7 @@ struct VoiceState {
     bool friendsOnly = true;
     bool privilegesFailing = false;
     bool engineFailing = false;
+    uint32_t headsets = 0;
     std::vector<uint64_t> friends;
     std::vector<uint64_t> muted;
     VoiceEngineRecord record;
@@ -59,6 +63,9 @@ Capture* FindCapture(VoiceState& s, uint64_t xuid) {
 }
 
 uint32_t Bit(uint32_t user) { return user < kVoiceLocalUsers ? 1u << user : 0u; }
+
+// The local talkers that can speak: registered, with a headset plugged in.
+uint32_t SpeakingMask(const VoiceState& s) { return s.record.localMask & s.headsets; }
 
 }  // namespace
 
@@ -117,22 +124,25 @@ GUEST_ROUTINE(UnregisterRemoteTalkerSlot);
 
 uint32_t IsHeadsetPresent(GuestAddress, uint32_t user) {
     std::lock_guard<std::mutex> guard(State().lock);
-    return (State().record.localMask & Bit(user)) != 0 ? 1 : 0;
+    return (State().headsets & Bit(user)) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(IsHeadsetPresent);
 
 uint32_t IsLocalTalking(GuestAddress, uint32_t user) {
     std::lock_guard<std::mutex> guard(State().lock);
     VoiceState& s = State();
-    return (s.record.localMask & Bit(user)) != 0 && s.scripts[user].count != 0 ? 1 : 0;
+    return (SpeakingMask(s) & Bit(user)) != 0 && s.scripts[user].count != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(IsLocalTalking);
 
+// A remote talker talks while its chat data keeps coming: for
+// kVoiceRemoteTalkingMs after the last of it.
 uint32_t IsRemoteTalking(GuestAddress, uint64_t xuid) {
+    const uint32_t now = CallRegistered<&GetTickCount>();
     std::lock_guard<std::mutex> guard(State().lock);
     VoiceState& s = State();
     const Capture* c = FindCapture(s, xuid);
-    return Contains(s.record.remotes, xuid) && c && !c->bytes.empty() ? 1 : 0;
+    return Contains(s.record.remotes, xuid) && c && c->heard && now - c->lastHeard <= kVoiceRemoteTalkingMs ? 1 : 0;
 }
 GUEST_ROUTINE(IsRemoteTalking);
 
@@ -142,7 +152,7 @@ uint32_t GetDataReadyFlags(GuestAddress) {
     uint32_t mask = 0;
     for (uint32_t user = 0; user < kVoiceLocalUsers; ++user)
         if (s.scripts[user].count != 0) mask |= Bit(user);
-    return mask & s.record.localMask;
+    return mask & SpeakingMask(s);
 }
 GUEST_ROUTINE(GetDataReadyFlags);
 
@@ -153,13 +163,14 @@ uint32_t GetLocalChatData(GuestAddress, uint32_t user, GuestAddress buffer, Gues
     if (sizeWord == 0) return kFailed;
     uint32_t room = Load32(sizeWord);
     uint32_t n = 0;
-    if (user < kVoiceLocalUsers && (s.record.localMask & Bit(user)) != 0) {
+    if (user < kVoiceLocalUsers && (SpeakingMask(s) & Bit(user)) != 0) {
         LocalScript& script = s.scripts[user];
         n = std::min(room, script.count);
         for (uint32_t i = 0; i < n; ++i) Store8(buffer + i, script.bytes[(script.head + i) % kVoiceScriptBytes]);
         script.head = (script.head + n) % kVoiceScriptBytes;
         script.count -= n;
     }
+    s.record.takenBytes += n;
     Store32(sizeWord, n);
     return 0;
 }
@@ -167,16 +178,22 @@ GUEST_ROUTINE(GetLocalChatData);
 
 // (engine, user id, data, in/out 32-bit byte count) -> 0.
 uint32_t SubmitIncomingChatData(GuestAddress, uint64_t xuid, GuestAddress data, GuestAddress sizeWord) {
+    const uint32_t now = CallRegistered<&GetTickCount>();
     std::lock_guard<std::mutex> guard(State().lock);
     VoiceState& s = State();
     if (sizeWord == 0) return kFailed;
     uint32_t n = Load32(sizeWord);
+    ++s.record.submitted;
     Capture* c = Contains(s.record.remotes, xuid) ? FindCapture(s, xuid) : nullptr;
     uint32_t kept = 0;
     if (c) {
         kept = std::min<uint32_t>(n, kVoiceCaptureBytes - static_cast<uint32_t>(c->bytes.size()));
         const uint8_t* from = HostPtr(data);
         c->bytes.insert(c->bytes.end(), from, from + kept);
+        if (n != 0) {
+            c->heard = true;
+            c->lastHeard = now;
+        }
     }
     s.record.droppedBytes += n - kept;
     return 0;
@@ -192,6 +209,7 @@ void ResetVoiceServices() {
     s.friendsOnly = true;
     s.privilegesFailing = false;
     s.engineFailing = false;
+    s.headsets = 0;
     s.friends.clear();
     s.muted.clear();
     s.record = VoiceEngineRecord{};
@@ -226,6 +244,11 @@ void SetVoiceEngineFailing(bool failing) {
     State().engineFailing = failing;
 }
 
+void SetVoiceHeadsets(uint32_t mask) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().headsets = mask & ((1u << kVoiceLocalUsers) - 1u);
+}
+
 void ScriptLocalChat(uint32_t user, const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> guard(State().lock);
     if (user >= kVoiceLocalUsers) return;
@@ -235,6 +258,11 @@ void ScriptLocalChat(uint32_t user, const std::vector<uint8_t>& bytes) {
         script.bytes[(script.head + script.count) % kVoiceScriptBytes] = b;
         ++script.count;
     }
+}
+
+uint32_t ScriptedLocalChatLeft(uint32_t user) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    return user < kVoiceLocalUsers ? State().scripts[user].count : 0;
 }
 
 VoiceEngineRecord GetVoiceEngineRecord() {

@@ -1,7 +1,9 @@
 // The console's voice services as the session layer sees them: the
-// communication privileges of its users, their friends and mute lists, and a
-// voice engine that records its talkers, serves scripted local chat bytes and
-// keeps the chat bytes submitted for each remote user. It plays no audio.
+// communication privileges of its users, their friends and mute lists, the
+// headsets plugged into its controllers, and a voice engine that records its
+// talkers, serves scripted local chat bytes (what a local user says into a
+// headset) and keeps the chat bytes submitted for each remote user. It plays
+// no audio.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@ inline constexpr uint32_t kVoiceCaptureBytes = 16384;
 // Scripted local chat bytes the engine can hold for each local user.
 inline constexpr uint32_t kVoiceScriptBytes = 16384;
 inline constexpr uint32_t kVoiceLocalUsers = 4;
+// How long a remote talker stays talking after the last of its chat data came.
+inline constexpr uint32_t kVoiceRemoteTalkingMs = 200;
 
 // The engine's creation parameters (big-endian words).
 struct VoiceEngineParams {
@@ -44,8 +48,15 @@ std::vector<uint64_t> VoiceFriends();
 void SetVoiceMuteList(std::vector<uint64_t> xuids);
 // Makes engine creation fail (a negative answer).
 void SetVoiceEngineFailing(bool failing);
-// Bytes the engine hands out as local chat data of `user` (kept up to kVoiceScriptBytes).
+// The headsets plugged in, bit = local user index (none after a reset). A
+// local talker without a headset has nothing to say: it is never talking and
+// the engine has no chat data of it ready.
+void SetVoiceHeadsets(uint32_t mask);
+// Bytes the engine hands out as local chat data of `user` (kept up to
+// kVoiceScriptBytes), while that user is a registered talker with a headset.
 void ScriptLocalChat(uint32_t user, const std::vector<uint8_t>& bytes);
+// Scripted local chat bytes of `user` not taken yet.
+uint32_t ScriptedLocalChatLeft(uint32_t user);
 
 // ---- what tests read ----
 struct VoiceEngineRecord {
@@ -56,6 +67,8 @@ struct VoiceEngineRecord {
     uint32_t lastMode = 0;
     uint32_t platformWord = 0;  // from the creation parameters
     uint32_t droppedBytes = 0;  // submitted bytes past a capture or for an unknown talker
+    uint32_t takenBytes = 0;    // local chat bytes handed out
+    uint32_t submitted = 0;     // submissions of incoming chat data
 };
 VoiceEngineRecord GetVoiceEngineRecord();
 std::vector<uint8_t> SubmittedVoice(uint64_t xuid);
@@ -71,7 +84,8 @@ uint32_t IsUserMuted(uint32_t user, uint64_t xuid, GuestAddress mutedOut);  // g
 // (parameters, out engine, out second handle) -> 0, negative on failure. The
 // engine is a guest object whose first word is its class table; its slots:
 // 3 local mode, 5 remote mode, 8/9 local talker in/out, 10/11 remote in/out,
-// 13 headset, 14 local talking, 15 remote talking, 18 data-ready mask,
+// 13 headset plugged in, 14 local talking, 15 remote talking (chat data of it
+// came within kVoiceRemoteTalkingMs), 18 data-ready mask,
 // 19 take local chat data, 22 submit incoming chat data.
 int32_t CreateVoiceEngine(GuestAddress params, GuestAddress engineOut, GuestAddress handleOut);  // guest 0x82236E70
 

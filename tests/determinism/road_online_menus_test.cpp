@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "game/frontend/hub/menu_hub.h"
-#include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/online_operation.h"
@@ -150,12 +149,11 @@ TEST(OnlineMenusRoadData, TheOperationsClassesNameTheirRoutines) {
     EXPECT_EQ(image.Word(item + offsetof(fe::MenuCallItem, routine)), result4);
     EXPECT_EQ(image.Word(item + offsetof(fe::MenuCallItem, action)), 2u);
     EXPECT_EQ(image.Word(rows + sizeof(fe::MenuEntry) + offsetof(fe::MenuEntry, kind)), uint32_t{fe::kRowEnd});
-    // The rating result card's and the name plate's classes (without their ends a card's or plate's texture
-    // set and text sprites would stay behind), and the two-state icon's, whose start shows it.
+    // The rating result card's and the name plate's classes: without their ends a card's or plate's texture
+    // set and text sprites would stay behind.
     EXPECT_EQ(image.Word(image_at::kResultCardDescriptor + 4), GUEST_ADDRESS_OF(fe::DrawResultCard));
     EXPECT_EQ(image.Word(image_at::kResultCardDescriptor + 8), GUEST_ADDRESS_OF(fe::EndResultCard));
     EXPECT_EQ(image.Word(image_at::kNamePlateDescriptor + 8), GUEST_ADDRESS_OF(fe::EndNamePlate));
-    EXPECT_EQ(image.Word(image_at::kTwoStateIconDescriptor), GUEST_ADDRESS_OF(fe::ShowTwoStateIcon));
 }
 
 // ---- the roads ------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "tools/fixture_game/online_list_files.h"
 #include "tools/fixture_game/online_match_files.h"
 #include "tools/fixture_game/online_menu_files.h"
+#include "tools/fixture_game/peer_icon_files.h"
 #include "tools/fixture_game/records_files.h"
 #include "tools/fixture_game/grid_files.h"
 #include "tools/fixture_game/map_files.h"
@@ -100,6 +101,7 @@ void AddEverything(FixtureGame& game) {
     AddOnlineMenuFiles(game);
     AddOnlineListFiles(game);
     AddOnlineMatchFiles(game);
+    AddPeerIconFiles(game);
     NoteCodeModeEntry(game);
     game.LayOutArchives();
 }

@@ -40,7 +40,6 @@ constexpr uint32_t kStartOnlineResultTask = 0x821AB3E0;
 constexpr uint32_t kUpdateOnlineResultTask = 0x821AB898;
 // The rating result card's and the name plate's routines.
 constexpr uint32_t kDrawResultCard = 0x82195868, kEndResultCard = 0x82195AA8, kEndNamePlate = 0x82195B18;
-constexpr uint32_t kShowTwoStateIcon = 0x82199A70;
 
 // The online result task's descriptor and its online-event object's class:
 // without them the wrap-up's result task runs nothing and never raises the
@@ -75,15 +74,9 @@ void AddOnlineResultParts(FixtureGame& game) {
     game.Put32(::game::image::kNamePlateDescriptor + offsetof(TaskDescriptor, update), 0);
     game.Put32(::game::image::kNamePlateDescriptor + offsetof(TaskDescriptor, end), kEndNamePlate);
     game.Put32(::game::image::kNamePlateDescriptor + offsetof(TaskDescriptor, hook), 0);
-    // The two-state icon beside a name plate's name (and on the hub's player
-    // card): its start shows it.
-    game.Put32(::game::image::kTwoStateIconDescriptor + offsetof(TaskDescriptor, start), kShowTwoStateIcon);
-    game.Put32(::game::image::kTwoStateIconDescriptor + offsetof(TaskDescriptor, update), 0);
-    game.Put32(::game::image::kTwoStateIconDescriptor + offsetof(TaskDescriptor, end), 0);
-    game.Put32(::game::image::kTwoStateIconDescriptor + offsetof(TaskDescriptor, hook), 0);
     game.Note(
-        "image: the rating result card's descriptor (update: the card's draw; end: its end), the name plate's "
-        "(end: its end) and the two-state icon's (start: it shows)");
+        "image: the rating result card's descriptor (update: the card's draw; end: its end) and the name plate's "
+        "(end: its end)");
 }
 
 // The ranked match's page (page 31, which the ranked operation opens once

@@ -420,6 +420,10 @@ GuestAddress UpdateVoiceIfSession(GuestAddress context) {
     GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->current == 0) return context;
     if (c->voice == 0) return 0;
+    // A player muted (or no longer muted) in mid-session is heard of here: the
+    // mute flag follows the list before the voice's frame runs, so a mute
+    // stops both directions at once and is not left until the next session.
+    CallRegistered<&UpdateVoiceMute>(c->voice, c->current);
     return CallRegistered<&RunVoiceState>(c->voice);
 }
 GUEST_ROUTINE_AT(0x82185518, UpdateVoiceIfSession);

@@ -145,7 +145,9 @@ void DropPeer(GuestAddress context, GuestAddress addressWord);     // guest 0x82
 uint32_t LeaveSession(GuestAddress context);                       // guest 0x82185370
 uint32_t IsHeadsetPresent(GuestAddress context, uint32_t user);    // guest 0x821854B8
 uint32_t IsPeerTalking(GuestAddress context, GuestAddress entry);  // guest 0x821854C0
-GuestAddress UpdateVoiceIfSession(GuestAddress context);           // guest 0x82185518
+// The mute list changed: with a current record, the voice re-reads who of the
+// session the acting user muted, then runs its frame; its result.
+GuestAddress UpdateVoiceIfSession(GuestAddress context);  // guest 0x82185518
 // 1 when the voice object initialised; 0 also when the title address never came.
 uint32_t StartNetwork(GuestAddress context);  // guest 0x82185530
 uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAddress addressWord,

@@ -1,5 +1,6 @@
 #include "game/online/session/session_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/records/image_constants.h"
@@ -274,9 +275,20 @@ GuestAddress InitSearchSessionRecordWithin(GuestPtr<SessionRecord> record, Guest
         else if (hostNameBytes > bufferEnd - hostName) hostNameBytes = bufferEnd - hostName;
     }
     if (hostName != 0 && hostNameBytes != 0) {
-        GuestAddress entry = platform::OperatorNew(sizeof(PeerEntry));
-        InitNamedPeerEntryBounded(GuestPtr<PeerEntry>(entry), record, hostName, hostNameBytes);
-        Append(record, entry);
+        // A name that ends within the units the entry can take is added as the
+        // console adds it, converted up to its zero; one that does not is
+        // converted within its bytes, never past them.
+        bool ends = false;
+        const uint32_t units = std::min<uint32_t>(hostNameBytes / 2u, kPeerNameBytes);
+        for (uint32_t i = 0; i < units && !ends; ++i) ends = Load16(hostName + 2u * i) == 0;
+        GuestAddress entry = 0;
+        if (ends) {
+            entry = AddNamedPeerEntry(record, hostName).Address();
+        } else {
+            entry = platform::OperatorNew(sizeof(PeerEntry));
+            InitNamedPeerEntryBounded(GuestPtr<PeerEntry>(entry), record, hostName, hostNameBytes);
+            Append(record, entry);
+        }
         record->host = entry;
         GuestPtr<PeerEntry>(entry)->xuid = hostXuid;
     }

@@ -104,11 +104,13 @@ TEST_F(SessionTest, TalkingPeersAreAskedOfTheVoiceObject) {
     EXPECT_EQ(local.callCount() + remote.callCount(), 4u);
 }
 
-// The voice object's frame runs only while the context has a current record.
+// The voice object's frame runs only while the context has a current record,
+// after the mute flag has been read again from the record's players.
 TEST_F(SessionTest, TheVoiceRunsOnlyWithACurrentRecord) {
     OnlineWorld w = PlaceOnlineWorld(0, true);
     GuestPtr<OnlineContext> c(w.context);
     guest::testing::FakeRoutine run(&RunVoiceState);
+    guest::testing::FakeRoutine mute(&UpdateVoiceMute);
     run.Returns(0x55);
     c->voice = 0x20F00000;
     c->current = 0;
@@ -118,9 +120,12 @@ TEST_F(SessionTest, TheVoiceRunsOnlyWithACurrentRecord) {
     EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(UpdateVoiceIfSession), w.context), 0x55u);
     ASSERT_EQ(run.callCount(), 1u);
     EXPECT_EQ(std::get<0>(run.calls()[0]), 0x20F00000u);
+    ASSERT_EQ(mute.callCount(), 1u);
+    EXPECT_EQ(mute.calls()[0], std::make_tuple(GuestAddress{0x20F00000u}, GuestAddress(c->current)));
     c->voice = 0;  // a session without a voice object: nothing to run
     EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(UpdateVoiceIfSession), w.context), 0u);
     EXPECT_EQ(run.callCount(), 1u);
+    EXPECT_EQ(mute.callCount(), 1u);
     c->current = 0;
 }
 

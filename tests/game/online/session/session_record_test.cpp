@@ -106,6 +106,47 @@ TEST_F(SessionTest, SearchResultsAreReadInsideTheirBuffer) {
     EXPECT_EQ(r3->host, 0u);
 }
 
+// The host's name of a search result becomes the host entry's, whether it
+// ends within its bytes (converted up to its zero) or not (within its bytes),
+// and a name longer than an entry holds is cut to fifteen characters.
+TEST_F(SessionTest, TheSearchResultsHostNameEndsWithinItsBytesOrIsCutThere) {
+    struct Case {
+        const char16_t* name;
+        uint32_t bytes;
+        const char* expected;
+    } cases[] = {
+        {u"Mira", 10, "Mira"},
+        {u"Mira", 64, "Mira"},
+        {u"Mira", 6, "Mir"},
+        {u"HostNameThatIsLongerThanSixteen", 64, "HostNameThatIsL"},
+        {u"HostNameThatIsLongerThanSixteen", 20, "HostNameTh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        GuestAddress begin = Alloc(1024);
+        GuestPtr<SearchResultEntry> e(begin);
+        e->propertyCount = 1;
+        e->properties = begin + 96;
+        GuestPtr<SessionProperty> p(begin + 96);
+        GuestAddress name = begin + 500;
+        for (uint32_t i = 0; c.name[i] != 0 || i == 0; ++i) {
+            Store16(name + 2 * i, c.name[i]);
+            Store16(name + 2 * i + 2, 0);
+            if (c.name[i] == 0) break;
+        }
+        p[0].id = 0x40008109;
+        p[0].value = c.bytes;
+        p[0].value2 = name;
+        GuestPtr<SessionRecord> r(Alloc(sizeof(SessionRecord)));
+        InitSearchSessionRecordWithin(r, 0x1000, e, begin, begin + 1024);
+        ASSERT_NE(r->host, 0u);
+        EXPECT_EQ(PeerCount(*r), 1u);
+        EXPECT_EQ(PeerAt(*r, 0).Address(), GuestAddress(r->host));
+        EXPECT_EQ(std::string(GuestPtr<PeerEntry>(r->host)->name), c.expected);
+        EXPECT_EQ(GuestPtr<PeerEntry>(r->host)->local, 0);
+    }
+}
+
 // A peer entry made from a wide-character name, alone and appended to a record,
 // through the addresses the session code reaches them by.
 TEST_F(SessionTest, NamedPeerEntriesTakeTheirNameUpToItsZero) {

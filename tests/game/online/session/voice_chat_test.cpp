@@ -33,6 +33,7 @@ protected:
         GuestTest::SetUp();
         xapi::ResetOnlineServices();
         xapi::ResetVoiceServices();
+        xapi::SetVoiceHeadsets(1);  // user 0 (the acting user) wears a headset
         tick_.emplace(GUEST_ADDRESS_OF(xapi::GetTickCount));
         tick_->Invokes([this]() { return now_; });
         Store32(image::kVoiceProcessingMode, kMode);
@@ -90,6 +91,7 @@ TEST_F(VoiceChatTest, TalkersFollowThePrivileges) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         xapi::ResetVoiceServices();
+        xapi::SetVoiceHeadsets(1);
         V()->engine = 0;
         V()->state = 0;
         xapi::SetVoicePrivileges(k.communications, k.friendsOnly, k.failing);
@@ -162,6 +164,23 @@ TEST_F(VoiceChatTest, AMutedSessionStopsBothDirections) {
     EXPECT_EQ(QueryRemoteTalker(voice_, kRemote), 1u);
 }
 
+// The mute list changing in mid-session (the manager hears of it and updates
+// the session's voice) mutes and unmutes the voice there and then.
+TEST_F(VoiceChatTest, AMuteListChangeInMidSessionTakesEffectAtOnce) {
+    Start();
+    xapi::ScriptLocalChat(0, std::vector<uint8_t>(100, 0x5A));
+    ASSERT_EQ(V()->muted, 0);
+    xapi::SetVoiceMuteList({kRemote});
+    UpdateVoiceIfSession(w_.context);
+    EXPECT_EQ(V()->muted, 1);
+    EXPECT_EQ(V()->waitingBytes, 0u) << "nothing taken once muted";
+    EXPECT_EQ(QueryLocalTalker(voice_, 0), 0u);
+    xapi::SetVoiceMuteList({});
+    UpdateVoiceIfSession(w_.context);
+    EXPECT_EQ(V()->muted, 0);
+    EXPECT_EQ(V()->waitingBytes, 100u) << "taken again in the same frame";
+}
+
 TEST_F(VoiceChatTest, WithoutPrivilegesOrWithANonFriendNoVoiceIsTakenOrSent) {
     struct Case {
         const char* name;
@@ -177,6 +196,7 @@ TEST_F(VoiceChatTest, WithoutPrivilegesOrWithANonFriendNoVoiceIsTakenOrSent) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         xapi::ResetVoiceServices();
+        xapi::SetVoiceHeadsets(1);
         V()->engine = 0;
         Start();
         xapi::SetVoicePrivileges(k.communications, k.friendsOnly);
@@ -202,6 +222,7 @@ TEST_F(VoiceChatTest, TheSendFlagRisesWhenTheBufferFillsOrAfter200Ms) {
 
     // 100 waiting with nothing more ready: the flag waits for 200 ms after the last take.
     xapi::ResetVoiceServices();
+    xapi::SetVoiceHeadsets(1);
     V()->engine = 0;
     Start();
     Wait(100);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ void BoardsAroundThePlayers() {
     }
 }
 
-// The rank (1-based) and rating of this console's player on the board of
-// `view`, or rank 0 when the board does not hold it.
+// The rank (1-based), name and rating of this console's player on the board
+// of `view`, or that the board does not hold it.
 std::string PlayerOnBoard(uint32_t view) {
     const std::vector<xapi::StatsBoardRow> rows = xapi::GetStatsBoard(view);
     const uint64_t me = xapi::OnlineXuidOf(0);
@@ -119,16 +120,6 @@ RoadPlan PostSide(bool host) {
     };
     plan.stopLine = "the session has left after the online match's teardown";
     plan.stopGoal = "the online wrap-up, its statistics post, the teardown and the session's leave";
-    // The joiner's player stands still in the fight (its start still skips
-    // the wrap-up), so the host's wins the bout.
-    if (!host) {
-        const auto presses = plan.ownPresses;
-        plan.ownPresses = [presses](const RoadResult& road, const RoadFrame& now, zuk::input::Gamepad pads[2]) {
-            presses(road, now, pads);
-            if (now.mode == flow::kFlowModeMatch && now.sceneState != flow::kSceneStateOnlineWrapUp)
-                pads[0] = zuk::input::Gamepad{};
-        };
-    }
     const std::function<void(RoadWatch&)> walk = plan.watch;
     plan.watch = [walk](RoadWatch& w) {
         walk(w);

@@ -48,6 +48,26 @@ void Drop(GuestPtr<SelectionScreenTask> task, uint32_t type, uint32_t length, co
     ZUK_LOG_WARN("net", "Selection message {} ({} bytes) dropped: {}", type, length, why);
 }
 
+// A choice or an answer that comes while this screen is not in the exchange
+// state. The peer sends its choice every frame until this side has answered,
+// so while this side still chooses (or once it has left the exchange) the
+// same message keeps coming: the first of a selection is a warning, the
+// others are only for the debug log.
+void DropOutOfTurn(GuestPtr<SelectionScreenTask> task, uint32_t type, uint32_t length) {
+    const bool first = task->outOfTurnMessages == 0;
+    if (task->outOfTurnMessages != 0xFFFF) task->outOfTurnMessages = uint16_t(task->outOfTurnMessages + 1);
+    if (task->droppedMessages != 0xFFFF) task->droppedMessages = uint16_t(task->droppedMessages + 1);
+    if (first) {
+        ZUK_LOG_WARN("net",
+                     "Selection message {} ({} bytes) dropped: out of turn (the screen is in state {}); more of them "
+                     "in this selection go to the debug log",
+                     type, length, int32_t(task->state));
+    } else {
+        ZUK_LOG_DEBUG("net", "Selection message {} ({} bytes) dropped: out of turn (the screen is in state {})", type,
+                      length, int32_t(task->state));
+    }
+}
+
 // A character the grid offers: an id of 1..32 that is its row's id, and a
 // variant below the row's count.
 bool IsOfferedLook(int32_t character, int32_t variant) {
@@ -63,8 +83,8 @@ bool IsLoadableStage(int32_t stage, int32_t variant) {
 }
 
 void TakeChoice(GuestPtr<SelectionScreenTask> task, GuestAddress source, GuestAddress message, uint32_t length) {
-    if (task->state != kExchangeState || length != kChoiceBytes)
-        return Drop(task, kMessageChoice, length, "out of turn or wrong length");
+    if (length != kChoiceBytes) return Drop(task, kMessageChoice, length, "wrong length");
+    if (task->state != kExchangeState) return DropOutOfTurn(task, kMessageChoice, length);
     const uint32_t side = Load8(message + 1);
     if (side > 1) return Drop(task, kMessageChoice, length, "no such side");
     const GuestAddress manager = CallRegistered<&online::GetOnlineManager>();
@@ -147,8 +167,8 @@ void HandleSelectionMessage(GuestAddress listener, GuestAddress source, GuestAdd
             TakeChoice(task, source, message, length);
             return;
         case kMessageChoiceAnswer: {
-            if (task->state != kExchangeState || length != kAnswerBytes)
-                return Drop(task, type, length, "out of turn or wrong length");
+            if (length != kAnswerBytes) return Drop(task, type, length, "wrong length");
+            if (task->state != kExchangeState) return DropOutOfTurn(task, type, length);
             const uint32_t side = Load8(message + 1);
             if (side > 1 || task->sideJoined[side] == 0) return Drop(task, type, length, "not a side chosen here");
             if (CallRegistered<&online::IsSessionPeerEntry>(CallRegistered<&online::GetOnlineManager>(), source) == 0)

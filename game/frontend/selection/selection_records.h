@@ -301,7 +301,8 @@ struct SelectionScreenTask {
     be<uint32_t> sideNameLabel[2];         // +0x0EC
     be<int16_t> stepEntered[2];            // +0x0F4
     be<uint16_t> droppedMessages;          // +0x0F8  peer messages refused (counted, saturating)
-    uint8_t pad_0FA[6];                    // +0x0FA
+    be<uint16_t> outOfTurnMessages;        // +0x0FA  of those, choices and answers outside state 7
+    uint8_t pad_0FC[4];                    // +0x0FC
     be<int16_t> sideLookExtra[2];          // +0x100
     GuestPtr<StageList> stageList;         // +0x104
     be<float> slideA;                      // +0x108  the carousel's slides, eased back to 0

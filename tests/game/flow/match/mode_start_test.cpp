@@ -178,6 +178,23 @@ TEST_F(ModeStartTest, MatchRulesCountsAndScales) {
     EXPECT_EQ(Load32(kSum), 2u);
 }
 
+// The online mode's round count and round time are the online match block's
+// words +28 and +32, which the online selection fills from the session (2
+// rounds of 50 by default): with them at 0 the round would be over, drawn, on
+// its first fight frame.
+TEST_F(ModeStartTest, TheOnlineModeTakesItsRoundsFromTheOnlineMatchBlock) {
+    Store16(kStartMode, 17);
+    Store32(0x82577C98, 2);
+    Store32(0x82577C9C, 50);
+    Store32(0x82577CB4, 7);
+    Store32(0x82577CC4, 99);
+    BuildModeTable();
+    EXPECT_EQ(Load32(kL1), 50u) << "the session's round time, not the versus timer";
+    EXPECT_EQ(Load32(kFighterRecord0Address + 5456), 2u);
+    EXPECT_EQ(Load32(kFighterRecord1Address + 5456), 2u);
+    EXPECT_EQ(Load32(kSum), 4u);
+}
+
 TEST_F(ModeStartTest, CounterTableClearsUpToItsEnd) {
     const GuestAddress t = 0x8252E3E8;
     for (int i = 0; i < 3; ++i) {

@@ -19,6 +19,7 @@
 #include "game/text/hud_popup.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
+#include "support/log_capture.h"
 
 using namespace guest;
 using namespace game;
@@ -179,6 +180,40 @@ TEST_F(OnlineExchangeTest, ForgedWrongAndOutOfRangeMessagesAreDroppedAndCounted)
     }
     Deliver({7, 1, 2});  // an unknown type is no concern of the exchange
     EXPECT_EQ(task_->droppedMessages, dropped);
+}
+
+// The peer resends its choice every frame while this side still chooses: each
+// one is refused and counted, but only the first of the selection is a
+// warning; a message of the wrong length stays a warning every time.
+TEST_F(OnlineExchangeTest, ResentChoicesOutOfTurnWarnOncePerSelection) {
+    guest::testing::LogCapture log("net");
+    const auto warnings = [&] {
+        size_t n = 0;
+        for (const auto& line : log.CategoryLines()) n += line.level == spdlog::level::warn ? 1 : 0;
+        return n;
+    };
+    task_->state = 5;
+    for (int frame = 0; frame < 30; ++frame) {
+        Deliver(Choice(1, 7, 2, 5, 1));
+        Deliver({kMessageChoiceAnswer, 0});
+    }
+    EXPECT_EQ(task_->droppedMessages, 60);
+    EXPECT_EQ(task_->outOfTurnMessages, 60);
+    EXPECT_EQ(warnings(), 1u);
+    EXPECT_EQ(log.CategoryLines().size(), 60u) << "the others at debug level";
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(Selection()->exchangeFlags, 0);
+    EXPECT_NE(F(1)->characterId, 7);
+
+    Deliver({kMessageChoice, 1, 0});
+    Deliver({kMessageChoice, 1, 0});
+    EXPECT_EQ(warnings(), 3u) << "a wrong length is no resend";
+
+    // The next selection's screen starts with its own count.
+    task_->outOfTurnMessages = 0;
+    task_->state = 8;
+    Deliver(Choice(1, 7, 2, 5, 1));
+    EXPECT_EQ(warnings(), 4u);
 }
 
 TEST_F(OnlineExchangeTest, TimeUpCallsTheListenersTimeUpOperation) {

@@ -4,8 +4,9 @@
 // 28) on the map road, its category switch on the map-switch road and the
 // lessons inside the map-grid-lost road's lost fight, the unlock scene's
 // item pop-up on the map-grid-borrowed road, the selection's overlay page
-// on the selection-overlay road, and the leaderboard browser's boards on
-// the start-menu-online road. Each frame's step is timed on
+// on the selection-overlay road, the leaderboard browser's boards on the
+// start-menu-online road, and the result screen's rating cards on the
+// online-ranked-post road. Each frame's step is timed on
 // its own past the screen's first frames and held to its share of the
 // 16.7 ms frame at 60 Hz, and the screen's frames allocate nothing.
 //
@@ -128,6 +129,25 @@ GuestAddress OperationWait() {
     }
     return 0;
 }
+// The result screen's rating cards after the online-ranked-post road's bout
+// (a match that counts for the statistics): the first card's task while the
+// two are up and no pad is held (the wrap-up's skip presses start), else 0.
+GuestAddress RatingCards() {
+    const GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    if (!manager) return 0;
+    GuestAddress first = 0;
+    uint32_t cards = 0;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        const GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
+        if (framework::IsFreeTask(n) || n->descriptor.Address() != image::kResultCardDescriptor) continue;
+        if (first == 0) first = n.Address();
+        ++cards;
+    }
+    if (cards != 2) return 0;
+    for (uint32_t pad = 0; pad < 2; ++pad)
+        if ((GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad)->held != 0u) return 0;
+    return first;
+}
 // The unlock scene's item pop-up (its task), else 0.
 GuestAddress MapItemPopup() { return TaskUpdatedBy(GUEST_ADDRESS_OF(progress::ItemPopupUpdate)); }
 
@@ -176,6 +196,12 @@ void BM_RoadOnlineWaitFrame(benchmark::State& state) {
     ScreenFrames(state, {"online-quick-alone", matchrun::ModeScreenKind::kTimeResult, &OperationWait});
 }
 BENCHMARK(BM_RoadOnlineWaitFrame)->Iterations(1)->UseManualTime();
+// The result screen with the two players' rating cards on the
+// online-ranked-post road (the host's side of the pair).
+void BM_RoadRatingCardsFrame(benchmark::State& state) {
+    ScreenFrames(state, {"online-ranked-post", matchrun::ModeScreenKind::kTimeResult, &RatingCards});
+}
+BENCHMARK(BM_RoadRatingCardsFrame)->Iterations(1)->UseManualTime();
 // The unlock scene's announcement on the map-grid-borrowed road while its
 // item pop-up runs (an item's slot unlocked by the grid fight).
 void BM_RoadMapItemPopupFrame(benchmark::State& state) {
@@ -201,6 +227,8 @@ ZUK_BENCH_FRAME_GOALS(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadLeaderboardFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadOnlineWaitFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadOnlineWaitFrame / iterations : 1 / manual_time);
+ZUK_BENCH_FRAME_GOALS(BM_RoadRatingCardsFrame / iterations : 1 / manual_time);
+ZUK_BENCH_LOADING_FRAMES(BM_RoadRatingCardsFrame / iterations : 1 / manual_time);
 ZUK_BENCH_FRAME_GOALS(BM_RoadMapItemPopupFrame / iterations : 1 / manual_time);
 ZUK_BENCH_LOADING_FRAMES(BM_RoadMapItemPopupFrame / iterations : 1 / manual_time);
 

@@ -63,9 +63,11 @@ public:
     RoadEnding Step(uint32_t frame, uint64_t hash, RoadEnding mine) {
         // A frame on which the lock step waited for the other's input is no
         // state of the match: tasks that run before the scene task (the
-        // screen wipe) take their step for the frame before it there.
+        // screen wipe) take their step for the frame before it there. A side
+        // whose cable is out shares nothing with the other from then on: only
+        // the match's states up to there are compared.
         const bool held = flow::GetGameState()->extraHold == 1 && Load32(input::kNetMatchInstance) != 0;
-        const uint64_t sharedHash = held ? lastShared_ : SharedMatchHash();
+        const uint64_t sharedHash = !xapi::IsNetCableConnected() ? 0 : (held ? lastShared_ : SharedMatchHash());
         lastShared_ = sharedHash;
         if (alone_) {
             xapi::PassNetFrame();

@@ -13,7 +13,9 @@
 // that side's next frame, and what a side writes to the service folder in a
 // frame is there for the other's next; with the road's virtual clock and the
 // service's seeded session draws the same road gives the same two streams
-// every time. Either side's end ends both.
+// every time. Either side's end ends both. A side whose network cable is out
+// (xapi::SetNetCableConnected) hands the other no shared-state hash from
+// then on: the two are compared on the match's states they shared.
 #pragma once
 
 #include <cstdint>

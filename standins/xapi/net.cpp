@@ -137,6 +137,8 @@ struct NetState {
     NetWireTap tap = nullptr;
     void* tapContext = nullptr;
     std::map<uint32_t, PeerCounts> peers;  // by the peer's loopback address
+    bool cableOut = false;
+    NetCableRecord cable;
 };
 
 NetState& State() {
@@ -220,6 +222,10 @@ int32_t ReceiveOne(NetState& s, Socket& socket, GuestAddress buffer, int32_t len
             got = TakeFromHost(s, socket, &source, &sourcePort);
         }
         if (got < 0) return Fail(s, kWsaWouldBlock);
+        if (s.cableOut) {
+            ++s.cable.arrivalsLost;
+            continue;
+        }
         if (!InLoopbackNet(source)) {
             ++s.drops.foreignSource;
             continue;
@@ -415,6 +421,10 @@ int32_t NetDll_sendto(uint32_t, uint32_t handle, GuestAddress buffer, int32_t le
         return Fail(s, kWsaInvalidArgument);
     if (static_cast<size_t>(length) + zuk::net::kSealOverhead > socket->buffer.size()) return Fail(s, 10040);
     int channel = ChannelOf(port);
+    if (s.cableOut) {
+        ++s.cable.sendsLost;
+        return length;
+    }
     // Nothing leaves this instance unsealed, and nothing leaves the loopback
     // net: such a datagram is taken and lost, as on a network.
     if (!socket->seal.IsOpen() || channel < 0 || !InLoopbackNet(address)) return length;
@@ -629,6 +639,24 @@ void TakeArrivedDatagrams() {
     }
 }
 
+void SetNetCableConnected(bool connected) {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.cableOut = !connected;
+}
+
+bool IsNetCableConnected() {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return !s.cableOut;
+}
+
+NetCableRecord GetNetCableRecord() {
+    NetState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.cable;
+}
+
 void FailNetStartup(uint32_t count) {
     NetState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -655,6 +683,8 @@ void ResetNetServices() {
     s.tap = nullptr;
     s.tapContext = nullptr;
     s.peers.clear();
+    s.cableOut = false;
+    s.cable = {};
 }
 
 }  // namespace xapi

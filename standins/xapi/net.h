@@ -138,6 +138,20 @@ struct NetPeerTally {
     bool bound[2] = {false, false};
 };
 NetPeerTally GetNetPeerTally(uint32_t peerAddress);
+// The instance's network cable, plugged in after a reset. With it out
+// nothing this instance sends leaves it (a send is taken and lost, as on a
+// dead wire: the title cannot tell), and whatever reaches its sockets is
+// taken off them and lost: a run of two processes in lock step still takes
+// off the host sockets what the other side sent. The console's own report of
+// its link (GetEthernetLinkStatus, the link-state notification) is the
+// online stand-in's and the notification queue's.
+void SetNetCableConnected(bool connected);
+bool IsNetCableConnected();
+struct NetCableRecord {
+    uint64_t sendsLost = 0;     // sends taken while the cable was out
+    uint64_t arrivalsLost = 0;  // datagrams that reached a socket while it was out
+};
+NetCableRecord GetNetCableRecord();
 // Takes every datagram waiting at the host sockets (up to 128 a socket)
 // ahead of the title, counting them; the title's receives and `select` take
 // those first, in the order they came.

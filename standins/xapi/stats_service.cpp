@@ -147,6 +147,14 @@ public:
     size_t next = 0;
 };
 
+// The name of this console's profile whose user id is `xuid`; empty when no
+// profile here holds it.
+std::string NameOfLocalUser(uint64_t xuid) {
+    for (uint32_t user = 0; user < 4; ++user)
+        if (xuid != 0 && OnlineXuidOf(user) == xuid) return ProfileName(user);
+    return {};
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeStatsBoard(uint32_t viewId, const std::vector<StatsBoardRow>& rows) {
@@ -315,8 +323,11 @@ uint32_t WriteSessionStats(int32_t session, uint64_t xuid, uint32_t viewCount, G
                 auto row = std::find_if(board.rows.begin(), board.rows.end(),
                                         [&](const StatsBoardRow& r) { return r.xuid == xuid; });
                 if (row == board.rows.end()) {
+                    // A player new to the board shows there under the
+                    // name of the console's profile that holds the user id.
                     StatsBoardRow added;
                     added.xuid = xuid;
+                    added.name = NameOfLocalUser(xuid);
                     board.rows.push_back(added);
                     row = board.rows.end() - 1;
                 }

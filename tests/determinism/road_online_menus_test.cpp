@@ -19,6 +19,7 @@
 #include "game/frontend/lobby/online_operation.h"
 #include "game/frontend/lobby/player_cards.h"
 #include "game/frontend/lobby/wait_panels.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/session/game_data.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -97,7 +98,7 @@ TEST(OnlineMenusRoadData, TheOperationsClassesNameTheirRoutines) {
         const char* what;
     } kinds[] = {
         {image_at::kOnlineKind17Table, update, end, GUEST_ADDRESS_OF(fe::BeginQuickMatch),
-         GUEST_ADDRESS_OF(fe::PollCancel), result4, "the ranked match"},
+         GUEST_ADDRESS_OF(fe::PollCancel), GUEST_ADDRESS_OF(fe::CompleteToScreenA), "the ranked match"},
         {image_at::kOnlineKind18Table, update, end, GUEST_ADDRESS_OF(fe::BeginQuickMatchDefault),
          GUEST_ADDRESS_OF(fe::PollCancel), result4, "the quick match"},
         {image_at::kOnlineKind19Table, update, GUEST_ADDRESS_OF(fe::EndBrowseTask),
@@ -139,6 +140,20 @@ TEST(OnlineMenusRoadData, TheOperationsClassesNameTheirRoutines) {
     EXPECT_EQ(image.Word(image_at::kPlayerStatsCardDescriptor), GUEST_ADDRESS_OF(fe::MarkCardStarted));
     EXPECT_EQ(image.Word(image_at::kPlayerStatsCardDescriptor + 4), GUEST_ADDRESS_OF(fe::DrawPlayerStatsCardLabels));
     EXPECT_EQ(image.Word(image_at::kPlayerStatsCardDescriptor + 8), GUEST_ADDRESS_OF(fe::EndPlayerStatsCard));
+    // The ranked match's page, which the ranked kind's end opens: one row, a call of the operation's result 4
+    // (the fighters start) whose action code closes the page, then the list's end.
+    const guest::GuestAddress rows = image.Word(fe::kPage31Screen + offsetof(fe::ScreenDescriptor, entries));
+    ASSERT_NE(rows, 0u);
+    EXPECT_EQ(image.Word(rows + offsetof(fe::MenuEntry, kind)), uint32_t{fe::kRowCall});
+    const guest::GuestAddress item = image.Word(rows + offsetof(fe::MenuEntry, item));
+    EXPECT_EQ(image.Word(item + offsetof(fe::MenuCallItem, routine)), result4);
+    EXPECT_EQ(image.Word(item + offsetof(fe::MenuCallItem, action)), 2u);
+    EXPECT_EQ(image.Word(rows + sizeof(fe::MenuEntry) + offsetof(fe::MenuEntry, kind)), uint32_t{fe::kRowEnd});
+    // The rating result card's and the name plate's classes: without their ends a card's or plate's texture
+    // set and text sprites would stay behind.
+    EXPECT_EQ(image.Word(image_at::kResultCardDescriptor + 4), GUEST_ADDRESS_OF(fe::DrawResultCard));
+    EXPECT_EQ(image.Word(image_at::kResultCardDescriptor + 8), GUEST_ADDRESS_OF(fe::EndResultCard));
+    EXPECT_EQ(image.Word(image_at::kNamePlateDescriptor + 8), GUEST_ADDRESS_OF(fe::EndNamePlate));
 }
 
 // ---- the roads ------------------------------------------------------------------------------

@@ -9,9 +9,10 @@
 
 namespace fixture {
 
-// The selection's online listener class, by the online manager's slots: 7 a
-// lost peer (NotifyLinkLost), 9 the peer's data (HandleSelectionMessage); the
-// other slots take the calls and do nothing.
+// The selection's online listener class, by the online manager's slots: 1
+// the online layer's events (NotifySessionEnded), 7 a lost peer
+// (NotifyLinkLost), 9 the peer's data (HandleSelectionMessage); the other
+// slots take the calls and do nothing.
 void AddSelectionOnlineParts(FixtureGame& game, ::game::frontend::SelectionImageData& d);
 
 // The online scene's listener class (image::kSceneSyncListenerTable): 0 its

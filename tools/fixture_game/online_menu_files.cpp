@@ -31,7 +31,7 @@ constexpr uint32_t kBeginQuickMatch = 0x82193A78, kBeginQuickMatchDefault = 0x82
                    kBeginInviteJoin = 0x82194040, kBeginListOrJoin = 0x821941A0;
 constexpr uint32_t kPollCancelKeep = 0x82193738, kPollCancel = 0x82193B58, kPollCancelUnlessListShown = 0x82193D38,
                    kPollInviteFriends = 0x82193F40;
-constexpr uint32_t kCompleteWithResult4 = 0x821940E8, kCompleteBrowse = 0x821942C8;
+constexpr uint32_t kCompleteWithResult4 = 0x821940E8, kCompleteBrowse = 0x821942C8, kCompleteToScreenA = 0x821939B8;
 // The operation listener's routines, by slot.
 constexpr uint32_t kDeleteFromListener = 0x82192548, kOnOperationEvent = 0x82193818, kBeginMatchSetup = 0x821938A0,
                    kOnOperationStarted = 0x821939A8, kOnResultsReady = 0x82194528, kOnMatchSetupMessage = 0x821935D0;
@@ -54,8 +54,9 @@ struct KindClass {
 };
 constexpr KindClass kKindClasses[] = {
     {kRankedMatchKind, ::game::image::kOnlineKind17Table, ::game::image::kOnlineKind17Name, "OPRANK", kUpdateOperation,
-     kEndOperation, kBeginQuickMatch, kPollCancel, kCompleteWithResult4,
-     "the ranked quick match (the search with the player's rating, a cancel ends it)"},
+     kEndOperation, kBeginQuickMatch, kPollCancel, kCompleteToScreenA,
+     "the ranked quick match (the search with the player's rating, a cancel ends it; its end opens the ranked "
+     "match's page, page 31, and marks the match as one that counts for the statistics)"},
     {kQuickMatchKind, ::game::image::kOnlineKind18Table, ::game::image::kOnlineKind18Name, "OPQUICK", kUpdateOperation,
      kEndOperation, kBeginQuickMatchDefault, kPollCancel, kCompleteWithResult4, "the quick match (a cancel ends it)"},
     {kSessionListKind, ::game::image::kOnlineKind19Table, ::game::image::kOnlineKind19Name, "OPLIST", kUpdateOperation,

@@ -4,7 +4,10 @@
 // lost-peer slot with any byte; the wrap-up gives up waiting for the peer's
 // answer after 1,801 frames with or without a listener; the pads' array is
 // released pad by pad (its block holds four) rather than through a class
-// slot; the listener's slot 7 (none on the console) is the lost-peer path.
+// slot; the listener's slot 7 (none on the console) is the lost-peer path;
+// the wrap-up's step without a screen (the peer lost or its session over)
+// does not wait for the screen's ready flag, which nothing would raise (the
+// console waited for ever on its first online match).
 #include "game/flow/match/online_hooks.h"
 
 #include "game/camera/camera_work.h"
@@ -130,7 +133,12 @@ void DeleteSceneSyncListener(GuestAddress listener, uint32_t flags) {
 }
 GUEST_ROUTINE(DeleteSceneSyncListener);
 
-void OnSceneSyncPeerLost(GuestAddress, GuestAddress) {
+void OnSceneSyncPeerLost(GuestAddress listener, GuestAddress) {
+    // A lost peer ends the session as a lost connection does (the session's
+    // end with notice 13): the scene then tears the match down at its next
+    // frame instead of playing on alone against a fighter nobody moves (and
+    // then waiting in the wrap-up for a result screen it never spawns).
+    HandleOnlineSessionEnd(listener, kLostConnectionNotice);
     frontend::AddRecentId(kLostConnectionNotice);
     CallRegistered<&online::RequestOnlineStop>(online::GetOnlineManager());
     if (Load32(kWrapUpStepAddress) == 1) Store32(kWrapUpStepAddress, 3);
@@ -191,7 +199,9 @@ int32_t SceneStateOnlineWrapUp() {
     }
     const uint32_t now = Load32(kWrapUpStepAddress);
     if (now != 2 && now != 3) return 0;
-    if ((CallRegistered<&frontend::IsOnlineResultFinished>() & 0xFF) == 0) return 0;
+    // Step 3 spawned no screen: nothing would ever report it ready (the flag
+    // is the result task's), so only a spawned one is waited for.
+    if (now == 2 && (CallRegistered<&frontend::IsOnlineResultFinished>() & 0xFF) == 0) return 0;
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength) {
         if (const GuestAddress screen = Load32(kDecisionTaskWordAddress)) {

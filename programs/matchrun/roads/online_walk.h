@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -24,6 +25,7 @@
 #include "game/frontend/hub/start_menu.h"
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/main/game_main.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
@@ -109,6 +111,22 @@ inline guest::GuestAddress TaskOfClass(guest::GuestAddress descriptor) {
         if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor) return node.Address();
     }
     return 0;
+}
+
+// Every task of class `descriptor` that runs, in the pool's order.
+inline std::vector<guest::GuestAddress> TasksOfClass(guest::GuestAddress descriptor) {
+    using namespace detail;
+    std::vector<GuestAddress> tasks;
+    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
+    if (pool == 0) return tasks;
+    const GuestAddress first = pool + sizeof(game::framework::TaskNode);
+    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
+        const GuestPtr<game::framework::TaskNode> node(
+            first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
+        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor)
+            tasks.push_back(node.Address());
+    }
+    return tasks;
 }
 
 // The string at `text` (at most 64 bytes), or empty.
@@ -217,10 +235,26 @@ inline void NoteTheOperation(RoadWatch& w, guest::GuestPtr<game::frontend::Onlin
     }
 }
 
+// While the operation runs: the page the operation's end opens (the ranked
+// match's, where the match starts) is confirmed, noted the first time;
+// otherwise nothing is pressed.
+constexpr int32_t kPageNoted = 1 << 24;  // in the operation's noted phases
+inline void ConfirmTheOperationsPage(RoadWatch& w, guest::GuestPtr<game::frontend::OnlineOperationTask> op) {
+    const int32_t set = static_cast<int32_t>(op->screenNumber);
+    if (game::frontend::GetScreenSetId() != set || game::frontend::FindScreenById(int32_t(op->screen)) == 0)
+        return Still(w);
+    if ((w.memory[kPhasesNoted] & kPageNoted) == 0) {
+        w.memory[kPhasesNoted] |= kPageNoted;
+        w.Note(fmt::format("online: the operation's page is up (page {})", set));
+    }
+    Press(w, zuk::input::kButtonA);
+}
+
 // One side's walk through the online list: which side it is (the joiner
 // waits for the host's session to be listed, and some frames more, before
 // it takes its entry), the operation kind of the entry it takes, what it
-// does while the operation runs (nothing pressed when empty) and after it
+// does while the operation runs (when empty: the operation's page confirmed
+// when it opens one, else nothing pressed) and after it
 // has ended (from then on the road's script presses).
 struct OnlineWalk {
     bool host = true;
@@ -336,7 +370,7 @@ inline void WalkTheOnlineList(RoadWatch& w, const OnlineWalk& walk) {
             if (op) {
                 NoteTheOperation(w, op);
                 if (walk.inOperation) walk.inOperation(w, op);
-                else Still(w);
+                else ConfirmTheOperationsPage(w, op);
             } else {
                 Still(w);
             }

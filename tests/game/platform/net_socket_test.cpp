@@ -358,6 +358,46 @@ TEST_F(NetSocketTest, AHeldDatagramWhoseSocketClosesIsLostAndAResetForgetsTheDel
     EXPECT_EQ(xapi::GetNetImpairmentRecord().delayed, 0u);
 }
 
+TEST_F(NetSocketTest, WithTheCableOutNothingLeavesAndArrivalsAreTakenAndLost) {
+    xapi::SetSessionNetworkKey(key_, 0);
+    GuestPtr<NetSocket> s = OpenBound(1000, 254);
+    HostPeer peer(key_, 1, kPortBase);
+    GuestAddress to = AnyAddress(1000);
+    Store32(to + 4, 0x7F000003);
+    xapi::SetNetCableConnected(false);
+    EXPECT_FALSE(xapi::IsNetCableConnected());
+    // A send is taken and lost; the peer hears nothing and the tally counts nothing sent.
+    EXPECT_EQ(SendToNetSocket(s, Alloc(8), 8, to, 16), 8);
+    EXPECT_FALSE(peer.socket.WaitReadable(20));
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).sent[0], 0u);
+    // What the peer sends is still taken off the host socket (and tallied, for
+    // the lock step), but the title never receives it.
+    peer.Send({1, 2}, kPortBase);
+    peer.Send({3, 4}, kPortBase);
+    for (int i = 0; i < 200 && xapi::GetNetPeerTally(0x7F000003).taken[0] < 2; ++i) {
+        xapi::TakeArrivedDatagrams();
+        usleep(1000);
+    }
+    EXPECT_EQ(xapi::GetNetPeerTally(0x7F000003).taken[0], 2u);
+    GuestAddress buffer = Alloc(64), source = Alloc(16), length = Place(be<uint32_t>(16));
+    EXPECT_EQ(RecvFromNetSocket(s, buffer, 64, source, length), 0);
+    const xapi::NetCableRecord lost = xapi::GetNetCableRecord();
+    EXPECT_EQ(lost.sendsLost, 1u);
+    EXPECT_EQ(lost.arrivalsLost, 2u);
+    EXPECT_EQ(xapi::GetNetDropCounters().Total(), 0u) << "lost on the wire, not refused";
+    // Plugged back in, the socket works as before.
+    xapi::SetNetCableConnected(true);
+    peer.Send({5}, kPortBase);
+    for (int i = 0; i < 50 && WaitNetSocketReadable(s, 0) == 0; ++i) usleep(1000);
+    EXPECT_EQ(RecvFromNetSocket(s, buffer, 64, source, length), 1);
+    EXPECT_EQ(Load8(buffer), 5);
+    EXPECT_EQ(SendToNetSocket(s, Alloc(8), 8, to, 16), 8);
+    EXPECT_TRUE(peer.socket.WaitReadable(200));
+    xapi::ResetNetServices();
+    EXPECT_TRUE(xapi::IsNetCableConnected()) << "plugged in after a reset";
+    EXPECT_EQ(xapi::GetNetCableRecord().sendsLost, 0u);
+}
+
 TEST_F(NetSocketTest, WithoutAKeyNothingArrivesAndNothingLeaves) {
     GuestPtr<NetSocket> s = OpenBound(1000, 254);
     HostPeer peer(key_, 1, kPortBase);

@@ -174,6 +174,26 @@ TEST_F(OnlineHooksTest, TheSessionsEndOnlyInTheOnlineModeAndNotForEvent20) {
     EXPECT_EQ(game::frontend::PeekRecentId(), 13);
 }
 
+TEST_F(OnlineHooksTest, ALostPeerEndsTheSessionAsALostConnectionDoes) {
+    FakeRoutine dismiss(&game::frontend::DismissNamePlate);
+    Store32(kPeerDisplayAddress[0], 0x82F10000);
+    Store32(kPeerDisplayAddress[1], 0x82F20000);
+    const GuestAddress record = Alloc(8);
+    Store8(record + 2, 1);
+    GetGameState()->controllingPlayer = record;
+    const GuestAddress listener = Listener();
+    // The online layer reaches the listener's slot 7 with the lost entry.
+    CallVirtual<void>(listener, game::online::kListenerOnPeerLost, GuestAddress{0x82F30000});
+    EXPECT_EQ(Load8(kOnlineSessionEndedAddress), 1u) << "the scene tears the match down at its next frame";
+    EXPECT_EQ(Load8(kOnlineSessionEndPadAddress), 1u);
+    EXPECT_EQ(dismiss.callCount(), 2u);
+    EXPECT_EQ(Load32(kPeerDisplayAddress[1]), 0u);
+    EXPECT_EQ(stop.callCount(), 1u);
+    EXPECT_EQ(game::frontend::PeekRecentId(), 13);
+    game::frontend::PopRecentId();
+    EXPECT_EQ(game::frontend::IsRecentIdQueueEmpty(), 1u) << "notice 13 queued once";
+}
+
 // The wrap-up state's world: its neighbours faked, the result screen real.
 class WrapUpWorldTest : public OnlineHooksTest {
 protected:
@@ -273,6 +293,33 @@ TEST_F(WrapUpTest, APeerThatNeverAnswersIsGivenUpWithOrWithoutAListener) {
         }
         Run(1802);
         EXPECT_EQ(sent.size(), 1801u) << "no more sends";
+    }
+}
+
+// A wrap-up that spawned no screen (the peer lost before its answer, or the
+// session already over) waits for no screen's ready flag: a skip or its end
+// frame tears the match down.
+TEST_F(WrapUpTest, WithoutAScreenTheWrapUpWaitsForNone) {
+    for (const bool lost : {true, false}) {
+        const size_t downs = tearDown.callCount();
+        Store32(kSceneSyncListenerWord, 0);
+        const GuestAddress listener = Listener();
+        Store8(kOnlineSessionEndedAddress, 0);
+        Run(0);
+        Run(1);
+        if (lost) {
+            CallVirtual<void>(listener, game::online::kListenerOnPeerLost, GuestAddress{0});
+        } else {
+            Store8(kOnlineSessionEndedAddress, 1);
+            Store8(kSceneSyncFlagsAddress, 3);
+        }
+        Run(2);
+        ASSERT_EQ(Load32(kWrapUpStepAddress), 3u) << lost;
+        Run(10799);
+        EXPECT_EQ(tearDown.callCount(), downs) << lost;
+        Run(10800);
+        EXPECT_EQ(tearDown.callCount(), downs + 1) << lost << ": torn down with the ready test still 0";
+        EXPECT_EQ(screen.callCount(), 0u);
     }
 }
 

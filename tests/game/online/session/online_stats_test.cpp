@@ -337,6 +337,28 @@ TEST_F(StatsTest, TheMatchWriteGoesToTheSessionInThreeViews) {
     EXPECT_EQ(xapi::GetStatsWrites().size(), 3u);
 }
 
+// A player the board does not hold yet joins it under the name of the
+// console's profile with that user id, ranked by the written rating; a row the
+// board holds keeps its name.
+TEST_F(StatsTest, APlayerNewToABoardJoinsItUnderItsProfilesName) {
+    xapi::SetProfiles({"Ranked One"});
+    xapi::SetStatsBoard(2, Board(2));
+    WriteMatchStats(stats, 1, 1, 995);
+    auto board = xapi::GetStatsBoard(2);
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board[1].xuid, xapi::OnlineXuidOf(0));
+    EXPECT_EQ(board[1].name, "Ranked One");
+    EXPECT_EQ(board[1].rating, 995);
+    board[1].name = "Kept";
+    xapi::SetStatsBoard(2, board);
+    WriteMatchStats(stats, 0, 0, 1005);
+    board = xapi::GetStatsBoard(2);
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board[0].xuid, xapi::OnlineXuidOf(0)) << "1005 ranks first";
+    EXPECT_EQ(board[0].name, "Kept");
+    xapi::SetProfiles({});
+}
+
 TEST_F(StatsTest, TheManagersEntriesForwardAndManagerZeroDoesNothing) {
     xapi::SetStatsBoard(kViews[0], Board(12));
     RequestManagerLeaderboardRows(world.manager, 0, 0, 1, 5, 1, 1, 12);

@@ -26,6 +26,7 @@
 
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
+#include "game/input/controller.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "programs/matchrun/pair_token.h"
@@ -60,9 +61,14 @@ public:
 
     // The barrier after this side's frame `frame` (RoadSide::barrier).
     RoadEnding Step(uint32_t frame, uint64_t hash, RoadEnding mine) {
-        // A side whose cable is out shares nothing with the other from then
-        // on: only the match's states up to there are compared.
-        const uint64_t sharedHash = xapi::IsNetCableConnected() ? SharedMatchHash() : 0;
+        // A frame on which the lock step waited for the other's input is no
+        // state of the match: tasks that run before the scene task (the
+        // screen wipe) take their step for the frame before it there. A side
+        // whose cable is out shares nothing with the other from then on: only
+        // the match's states up to there are compared.
+        const bool held = flow::GetGameState()->extraHold == 1 && Load32(input::kNetMatchInstance) != 0;
+        const uint64_t sharedHash = !xapi::IsNetCableConnected() ? 0 : (held ? lastShared_ : SharedMatchHash());
+        lastShared_ = sharedHash;
         if (alone_) {
             xapi::PassNetFrame();
             return RunOnAlone(mine);
@@ -217,6 +223,7 @@ private:
     int in_, out_;
     bool host_;
     uint32_t runOn_;
+    uint64_t lastShared_ = 0;  // the match state of the last frame the lock step went on
     bool alone_ = false;
     uint32_t aloneFrames_ = 0;
     RoadEnding peerEnding_ = RoadEnding::kGoesOn;

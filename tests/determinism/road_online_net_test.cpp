@@ -107,6 +107,28 @@ TEST_F(LossyPairRoad, TheNetworkLosesAndDelaysAndBothSidesStillPlayTheMatchThrou
     EXPECT_TRUE(Noted(A(), "joiner: online: session state 12"));
 }
 
+// ---- online-ranked-lossy: the ranked match over the same network ------------------------------
+
+class RankedLossyPairRoad : public RoadSuite<PairSeen, RunPairRoad> {
+protected:
+    static void SetUpTestSuite() { Run("online-ranked-lossy"); }
+};
+
+// The bout opens with the screen wipe running while a side's lock step waits
+// for the other's held-back input: the sides still agree on every state of
+// the match, the random generators the wipe draws from among them, and both
+// fills give the same two streams through the ranked session to the teardown.
+TEST_F(RankedLossyPairRoad, BothFillsGiveTheSameTwoStreamsAndTheSidesAgreeOnTheMatch) {
+    ExpectTheSameTwoStreams(A(), B(), "online-ranked-lossy");
+    EXPECT_EQ(Notes(A()), Notes(B()));
+    ExpectTheQuickMatchOnBothSides(A());
+    for (const std::string side : {"", "joiner: "}) {
+        const std::string line = NoteOf(A(), side + "net: of what this side sent, ");
+        ASSERT_FALSE(line.empty()) << (side.empty() ? "the host" : "the joiner");
+        EXPECT_GT(NumberAfter(line, "back, "), 0) << line;
+    }
+}
+
 // ---- online-quick-attacked: a third party on the network and in the folder -------------------
 
 struct AttackedRuns {

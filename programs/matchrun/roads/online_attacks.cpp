@@ -235,6 +235,24 @@ void AddRoads_online_attacks(RoadList& roads) {
     lossy.frameBound = 12'000;
     roads.Add(std::move(lossy));
 
+    // The ranked match over the same network: its bout opens with the
+    // screen wipe running while the lock step waits for the datagrams the
+    // network held back.
+    RoadPlan rankedLossy;
+    rankedLossy.name = "online-ranked-lossy";
+    rankedLossy.about =
+        "online-ranked-match over the network of online-quick-lossy: the ranked search and registration, the card "
+        "and selection exchanges and the bout in lock step, whose opening wipe runs while a side waits for the "
+        "other's input, still agree, to the mode after the teardown";
+    rankedLossy.pairHost = "online-ranked-match-host";
+    rankedLossy.pairJoiner = "online-ranked-match-joiner";
+    rankedLossy.consoleSettings = ALossyNetwork;
+    rankedLossy.pairRunOn = kRunOnFrames;
+    rankedLossy.stopGoal = "the mode after the online match's teardown on one side";
+    rankedLossy.pairUserData = false;
+    rankedLossy.frameBound = 12'000;
+    roads.Add(std::move(rankedLossy));
+
     RoadPlan attacked;
     attacked.name = "online-quick-attacked";
     attacked.about =

@@ -11,6 +11,7 @@
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/input/controller.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
@@ -125,6 +126,109 @@ TEST_F(HudWipeTest, RunsThroughEveryStateAndHoldsForTheCallersCount) {
     EXPECT_EQ(Watched(), kHudEndedValue);
     EXPECT_FALSE(Active());
     EXPECT_EQ(LiveTasks(), 0);
+}
+
+// What two consoles in lock step must agree on at every frame the match
+// advances: the wipe's state, strips, counter and watched int, and the
+// random generators its strips draw from.
+struct WipeSnapshot {
+    int32_t state = 0, watched = 0, counter = 0, mode = 0;
+    std::vector<float> extents;
+    std::vector<uint8_t> randoms;
+    bool operator==(const WipeSnapshot&) const = default;
+};
+
+class HudWipeLockStepTest : public HudWipeTest {
+protected:
+    ~HudWipeLockStepTest() override {
+        Store32(input::kNetMatchInstance, 0);
+        flow::GetGameState()->extraHold = 0;
+    }
+    WipeSnapshot Snap() {
+        WipeSnapshot s;
+        s.state = State();
+        s.watched = Watched();
+        if (GuestPtr<TaskNode> node = Active()) {
+            s.counter = static_cast<int16_t>(node->counter);
+            s.mode = HudObjectOf(node)->mode;
+            for (const be<float>& e : HudObjectOf(node)->extents) s.extents.push_back(e);
+        }
+        const auto* r = reinterpret_cast<const uint8_t*>(&framework::Randoms());
+        s.randoms.assign(r, r + sizeof(framework::RandomState));
+        return s;
+    }
+    // A wipe from its start to its end in an online match whose lock step
+    // holds `holds[k]` frames before the k-th frame it goes on (the hold word
+    // the scene task left, as the wipe's step sees it); the caller releases
+    // the covered wipe for six frames at the eighth. Each held frame must
+    // change nothing; the snapshots are those of the frames that went on.
+    std::vector<WipeSnapshot> FramesThatWentOn(const std::vector<int>& holds) {
+        framework::ResetRandomState();
+        framework::SeedRandomGenerators(5);
+        SetWatched(0);
+        Store32(input::kNetMatchInstance, Alloc(16));
+        StartHudObject(2, watched_);
+        std::vector<WipeSnapshot> seen;
+        for (size_t k = 0; k < 200 && (k == 0 || Active()); ++k) {
+            if (k == 8) SetWatched(6);
+            flow::GetGameState()->extraHold = 1;
+            for (int h = 0; k < holds.size() && h < holds[k]; ++h) {
+                const WipeSnapshot before = Snap();
+                Frame();
+                EXPECT_EQ(Snap(), before) << "held frame " << h << " before frame " << k;
+            }
+            flow::GetGameState()->extraHold = 0;
+            Frame();
+            seen.push_back(Snap());
+        }
+        return seen;
+    }
+};
+
+// Two consoles whose lock step waits on different frames: the side that
+// waited more must not be strips, hold frames or random draws off the other
+// at the same frame of the match, while covering, counting the caller's hold
+// or uncovering.
+TEST_F(HudWipeLockStepTest, FramesTheLockStepHoldsLeaveTheWipeAndItsDrawsWhereTheyWere) {
+    const std::vector<WipeSnapshot> quiet = FramesThatWentOn({});
+    ASSERT_GT(quiet.size(), 12u);
+    EXPECT_EQ(quiet.back().state, 0) << "the wipe ran to its end";
+    EXPECT_EQ(quiet.back().watched, kHudEndedValue);
+    EXPECT_NE(quiet.front().randoms, quiet.back().randoms) << "its strips drew from the generators";
+    struct Case {
+        const char* what;
+        std::vector<int> holds;
+    } cases[] = {
+        {"while covering", {0, 2, 1, 3}},
+        {"covered, before and after the caller's release", {0, 0, 0, 0, 0, 0, 1, 2, 2, 1}},
+        {"while counting the hold", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 0, 2, 1}},
+        {"while uncovering", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 4, 1, 1}},
+        // (On its first frame the start routine runs, held or not: it draws nothing.)
+        {"every frame after the first",
+         [] {
+             std::vector<int> holds(40, 1);
+             holds[0] = 0;
+             return holds;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FramesThatWentOn(c.holds), quiet);
+    }
+}
+
+// Without an online match the hold word does not stop the wipe: a console
+// alone, whatever the word, moves the wipe every frame as before.
+TEST_F(HudWipeLockStepTest, WithoutAnOnlineMatchTheHoldWordDoesNotStopIt) {
+    framework::ResetRandomState();
+    framework::SeedRandomGenerators(5);
+    Start();
+    flow::GetGameState()->extraHold = 1;
+    const WipeSnapshot before = Snap();
+    Frame();
+    const WipeSnapshot after = Snap();
+    EXPECT_NE(after.extents, before.extents);
+    EXPECT_NE(after.randoms, before.randoms);
 }
 
 TEST_F(HudWipeTest, CancelAndTheEndingModesEndItInEitherPhase) {

@@ -73,8 +73,8 @@ TEST_F(RankedPostPairRoad, EachSideConfirmsThePageShowsTheCardsAndPostsItsViews)
                   side + "online: the operation's page is up (page 31)",
                   side + "stats: the match counts for the statistics", side + "online: the operation has ended",
                   side + "online: the selection starts", side + "online: the wrap-up spawns the online result task",
-                  side + "stats: the result screen's rating cards: side 1 rating 0 change 0; "
-                         "side 0 rating 0 change 0",
+                  side + "stats: the result screen's rating cards: side 0 rating 0 change 0; "
+                         "side 1 rating 0 change 0",
                   side + "stats: the match's statistics are posted: view 2 value 0; view 6 "
                          "value 0; view 5 value 0",
                   side + "online: the online result task has finished", side + "online: session state 12"}))

@@ -17,6 +17,8 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/input/controller.h"
+#include "game/records/game_state.h"
 #include "game/frontend/lobby/online_screens.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/memory.h"
@@ -199,7 +201,18 @@ uint32_t RunFrameStep() {
         effect->stateBits = bits;
         effect->heldFrame = state.frameHoldLatched;
     }
-    state.frameHoldLatched = state.frameHoldRequest;
+    // Departure: in an online match, a frame on which the lock step waited
+    // for the peer's input (the scene task leaves its hold word at 1) is no
+    // frame of the match, so it does not use up a suppressed frame either:
+    // the hold carries over to the next frame that goes on. A request made
+    // when the two sides leave a wait on different loop frames (the dim at the
+    // end of the peer wait between rounds) would else suppress a held frame on
+    // one side and a running frame on the other, and the routines that skip
+    // their random draws on a suppressed frame (the camera-relative light)
+    // would part the two sides' matches. Without an online match nothing
+    // changes.
+    const bool lockStepHeld = Load32(input::kNetMatchInstance) != 0 && flow::GetGameState()->extraHold == 1;
+    state.frameHoldLatched = state.frameHoldRequest != 0 || (lockStepHeld && state.frameHoldLatched != 0) ? 1 : 0;
     platform::PumpArchiveRequests();
     // The online service's asynchronous answers land here, once a frame.
     xapi::PumpOnlineService();

@@ -352,6 +352,11 @@ void CountSharedDesyncs(RoadResult& r) {
 uint64_t SharedMatchHash() {
     const flow::ModeControl& mode = *flow::GetModeControl();
     if (mode.currentMode != flow::kFlowModeMatch) return 0;
+    // The online wrap-up shows each console its own player's fighter and
+    // hides the other's, and what a hidden fighter skips (its dust puffs and
+    // their draws) it skips on one side only: from there on each side's state
+    // is its own view of a match that has ended, not one they share.
+    if (flow::GetGameState()->sceneState == flow::kSceneStateOnlineWrapUp) return 0;
     // The bytes in a fixed order, into room of the frame's own (a frame of
     // the match allocates nothing).
     std::array<uint8_t, 256 + sizeof(framework::RandomState)> bytes;

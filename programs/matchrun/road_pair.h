@@ -46,7 +46,8 @@ RoadResult RunPairRoad(const RunOptions& run, const RoadPlan& pair,
 // The hash of what both sides of an online bout share: both fighters'
 // characters, life, knock-out state and positions, the scene state and its
 // frames, the round timer, the round result and the outcome, and the random
-// sources; 0 outside the match mode.
+// sources; 0 outside the match mode and in the online wrap-up (each side's
+// own view of the ended match).
 uint64_t SharedMatchHash();
 
 // `matchrun --road NAME` for a pair road: both sides' lines, a line a frame

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -76,8 +77,11 @@ void WatchThePost(RoadWatch& w) {
     Once(w, kNotedCounts, game::online::MatchState()->countsForStats != 0u,
          "stats: the match counts for the statistics");
     if ((w.memory[kNoted] & kNotedCards) == 0) {
-        const std::vector<GuestAddress> cards = TasksOfClass(game::image::kResultCardDescriptor);
+        std::vector<GuestAddress> cards = TasksOfClass(game::image::kResultCardDescriptor);
         if (cards.size() == 2) {
+            // Side by side, whichever order the task list holds them in.
+            if (GuestPtr<fe::ResultCard>(cards[0])->side > GuestPtr<fe::ResultCard>(cards[1])->side)
+                std::swap(cards[0], cards[1]);
             std::string line = "stats: the result screen's rating cards:";
             for (const GuestAddress at : cards) {
                 const GuestPtr<fe::ResultCard> card(at);

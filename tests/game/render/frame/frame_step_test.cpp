@@ -19,6 +19,8 @@
 #include "game/main/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/input/controller.h"
+#include "game/records/game_state.h"
 #include "game/records/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/draw/command_list.h"
@@ -258,6 +260,39 @@ TEST_F(FrameStepTest, AHoldRequestSkipsTheNextFrameAndShowsTheHeldFrame) {
     EXPECT_EQ(s.drawSuppressFlag, 0);  // cleared after the passes
     EXPECT_EQ(effect_->heldFrame, 1u);
     EXPECT_EQ(s.frameHoldLatched, 0);
+}
+
+// In an online match a frame the lock step held (the scene task's hold word
+// at 1) does not use up the suppressed frame: it carries over to the next
+// frame that goes on, so both sides suppress the same frame of the match.
+TEST_F(FrameStepTest, AFrameTheLockStepHeldKeepsTheHoldForTheNextFrame) {
+    const struct {
+        bool online;
+        bool held;
+        uint8_t latchedAfter;
+    } cases[] = {
+        {true, true, 1},   // the held frame was suppressed: the next one is too
+        {true, false, 0},  // a frame that went on used it up
+        {false, true, 0},  // no online match: the word means nothing here
+        {false, false, 0},
+    };
+    Enable({});
+    input::PadTimeState& s = *input::PadTime();
+    for (const auto& c : cases) {
+        Store32(input::kNetMatchInstance, c.online ? 0x82000000u : 0u);
+        flow::GetGameState()->extraHold = 0;
+        s.frameHoldRequest = 1;
+        RunFrame();  // the request is latched at the end of this frame
+        s.frameHoldRequest = 0;
+        flow::GetGameState()->extraHold = c.held ? 1 : 0;
+        RunFrame();  // suppressed
+        EXPECT_EQ(s.frameHoldLatched, c.latchedAfter) << c.online << c.held;
+        flow::GetGameState()->extraHold = 0;
+        RunFrame();  // a frame that goes on: suppressed only if the hold carried over
+        EXPECT_EQ(effect_->heldFrame, c.latchedAfter) << c.online << c.held;
+        EXPECT_EQ(s.frameHoldLatched, 0) << c.online << c.held;
+    }
+    Store32(input::kNetMatchInstance, 0);
 }
 
 TEST_F(FrameStepTest, ACaptureIsTakenAtTheEndOfTheFrame) {

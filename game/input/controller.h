@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/game_state.h"
 #include "game/records/image_constants.h"
 #include "game/platform/word_vector.h"
 #include "guest/kit.h"
@@ -169,6 +170,11 @@ GuestPtr<PadDeviceManager> ConstructPadDeviceManager(GuestPtr<PadDeviceManager> 
 // (its routines are game/online/net/net_pad.h's). The fight reads their words.
 inline constexpr GuestAddress kNetMatchInstance = 0x8257D9B4;  // the NetMatch while an online fight exists
 inline constexpr GuestAddress kNetPadArray = 0x8257D9B8;       // address of the first of the four NetPads
+
+// Whether this is a frame on which an online match's lock step waits for the
+// peer's input: the scene task leaves the game state's hold word at 1 then.
+// Without an online match it answers false.
+inline bool LockStepHoldsTheFrame() { return Load32(kNetMatchInstance) != 0 && flow::GetGameState()->extraHold == 1; }
 inline constexpr uint32_t kNetPadHistory = 31;
 inline constexpr uint32_t kNetPadsPerArray = 4;
 

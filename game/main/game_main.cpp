@@ -211,7 +211,7 @@ uint32_t RunFrameStep() {
     // their random draws on a suppressed frame (the camera-relative light)
     // would part the two sides' matches. Without an online match nothing
     // changes.
-    const bool lockStepHeld = Load32(input::kNetMatchInstance) != 0 && flow::GetGameState()->extraHold == 1;
+    const bool lockStepHeld = input::LockStepHoldsTheFrame();
     state.frameHoldLatched = state.frameHoldRequest != 0 || (lockStepHeld && state.frameHoldLatched != 0) ? 1 : 0;
     platform::PumpArchiveRequests();
     // The online service's asynchronous answers land here, once a frame.

@@ -8,7 +8,6 @@
 #include "game/framework/math/math_scalar.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
-#include "game/framework/game_state_fields.h"
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
@@ -45,18 +44,6 @@ void EndWipeTask(GuestPtr<TaskNode> node) { node->command = uint16_t{framework::
 // The wipe's frame flag byte: taken to be frameHoldRequest (0x825B3A68), the
 // byte the transition screen sets.
 void ClearFrameHold() { input::PadTime()->frameHoldRequest = 0; }
-
-// Departure: in an online match, a frame on which the lock step waits for the
-// peer's input (the scene task leaves the hold word at 1 then, and the camera
-// passes stand still on it) does not move the wipe either. Its strips draw
-// from the match's random generator A and its state is polled by the scene
-// steps: moved on every loop frame, the side that waited more would be some
-// draws behind the other at the same frame of the match, and a draw in the
-// fight in that window would part the two sides' matches. Without an online
-// match the word is never 1 when the wipe runs, and nothing changes.
-bool LockStepHolds() {
-    return Load32(input::kNetMatchInstance) != 0 && framework::GetFieldAt40(flow::kSceneKindWordAddress) == 1;
-}
 
 GuestAddress StyleEntry(uint32_t style) {
     return style < kDebugStyleCount ? render::kSpriteColourPresetsAddress + 16u * style : style;
@@ -147,8 +134,16 @@ void BeginHudObject(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(BeginHudObject);
 
+// Departure: in an online match, a frame on which the lock step waits for the
+// peer's input (the scene task leaves the hold word at 1 then, and the camera
+// passes stand still on it) does not move the wipe either. Its strips draw
+// from the match's random generator A and its state is polled by the scene
+// steps: moved on every loop frame, the side that waited more would be some
+// draws behind the other at the same frame of the match, and a draw in the
+// fight in that window would part the two sides' matches. Without an online
+// match the word is never 1 when the wipe runs, and nothing changes.
 void RunHudObjectStep(GuestPtr<TaskNode> node) {
-    if (LockStepHolds()) {
+    if (input::LockStepHoldsTheFrame()) {
         // The scheduler steps the counter word after this routine: undo it,
         // so the covered wipe's hold frames are frames the match advanced.
         const int16_t counter = node->counter;

@@ -66,7 +66,7 @@ public:
         // screen wipe) take their step for the frame before it there. A side
         // whose cable is out shares nothing with the other from then on: only
         // the match's states up to there are compared.
-        const bool held = flow::GetGameState()->extraHold == 1 && Load32(input::kNetMatchInstance) != 0;
+        const bool held = input::LockStepHoldsTheFrame();
         const uint64_t sharedHash = !xapi::IsNetCableConnected() ? 0 : (held ? lastShared_ : SharedMatchHash());
         lastShared_ = sharedHash;
         if (alone_) {

@@ -86,12 +86,6 @@ constexpr int32_t kHostLeavesAfter = 400;
 // searches again (the game's own button bits, as the list reads them).
 constexpr uint16_t kCardButton = kButtonY, kRefreshButton = kButtonX;
 
-// The user id of the host console's first profile (user ids differ between
-// consoles by their address, as the service has it).
-uint64_t HostsUser() {
-    return (xapi::OnlineXuidOf(0) & ~(uint64_t{0x00FFFFFF} << 8)) | uint64_t{kPairHostAddress & 0x00FFFFFFu} << 8;
-}
-
 // A notice the operation shows, noted once.
 void NoteTheNotice(RoadWatch& w, GuestPtr<fe::OnlineOperationTask> op) {
     if (op->outcome == 2 && op->dialog != 0u)
@@ -151,10 +145,11 @@ void JoinerOnTheList(RoadWatch& w, Ending ending, GuestPtr<fe::OnlineOperationTa
             return;
         case Ending::kCardAndRefresh: {
             const std::vector<xapi::SystemScreenCall> screens = xapi::GetSystemScreenCalls();
-            Once(w, kNotedCardShown, !screens.empty() && screens.back().kind == xapi::SystemScreenCall::kGamerCard,
-                 fmt::format("online: the system shows the gamer card of {:016X} for user {} (the host's: {})",
-                             screens.empty() ? 0 : screens.back().xuid, screens.empty() ? 0 : screens.back().user,
-                             !screens.empty() && screens.back().xuid == HostsUser() ? "yes" : "no"));
+            Once(
+                w, kNotedCardShown, !screens.empty() && screens.back().kind == xapi::SystemScreenCall::kGamerCard,
+                fmt::format("online: the system shows the gamer card of {:016X} for user {} (the host's: {})",
+                            screens.empty() ? 0 : screens.back().xuid, screens.empty() ? 0 : screens.back().user,
+                            !screens.empty() && screens.back().xuid == UserOfConsole(kPairHostAddress) ? "yes" : "no"));
             if (w.memory[kListDone] < kListCard) {
                 if (Press(w, kCardButton)) {
                     w.memory[kListDone] = kListCard;

@@ -139,9 +139,7 @@ namespace {
 // (user ids differ between consoles by their address, as the service has it).
 uint64_t OtherSidesUser() {
     const uint32_t mine = xapi::OnlineInstance();
-    const uint32_t other =
-        (mine == (kPairHostAddress & 0x00FFFFFFu) ? kPairJoinerAddress : kPairHostAddress) & 0x00FFFFFFu;
-    return (xapi::OnlineXuidOf(0) & ~(uint64_t{0x00FFFFFF} << 8)) | uint64_t{other} << 8;
+    return UserOfConsole(mine == (kPairHostAddress & 0x00FFFFFFu) ? kPairJoinerAddress : kPairHostAddress);
 }
 
 // Each side's start-menu-online console sets the service's boards with its own

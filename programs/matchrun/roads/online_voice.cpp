@@ -33,6 +33,7 @@ namespace flow = game::flow;
 namespace fe = game::frontend;
 using guest::GuestAddress;
 using guest::GuestPtr;
+using online_walk::Once;
 
 // The voice watch's memory, past the walk's: its step, the lines it noted,
 // frames counted in a step.
@@ -56,12 +57,6 @@ std::vector<uint8_t> Speech(bool host, uint32_t time) {
     const uint32_t seed = (host ? 0x11u : 0x5Au) + 0x80u * time;
     for (uint32_t i = 0; i < kSpeechBytes; ++i) bytes[i] = static_cast<uint8_t>(i * 37u + seed + (i >> 8));
     return bytes;
-}
-
-void OnceVoice(RoadWatch& w, int32_t bit, const std::string& line) {
-    if ((w.memory[kVoiceNoted] & bit) != 0) return;
-    w.memory[kVoiceNoted] |= bit;
-    w.Note(line);
 }
 
 // Whether the name plate of the session's other player shows that player
@@ -91,9 +86,10 @@ void WatchTheVoice(RoadWatch& w, bool host) {
     const xapi::VoiceEngineRecord engine = xapi::GetVoiceEngineRecord();
     const uint64_t other = engine.remotes.empty() ? 0 : engine.remotes.front();
     if ((engine.localMask & (1u << kHeadsetUser)) != 0 && other != 0)
-        OnceVoice(w, kNotedTalkers,
-                  fmt::format("voice: the session's talkers are registered: the player with a headset and {} other",
-                              engine.remotes.size()));
+        Once(w, kNotedTalkers, true,
+             fmt::format("voice: the session's talkers are registered: the player with a headset and {} other",
+                         engine.remotes.size()),
+             kVoiceNoted);
     if ((w.memory[kVoiceNoted] & kNotedTalkers) == 0 || w.now.mode != flow::kFlowModeMatch) return;
     const std::vector<uint8_t> heard = xapi::SubmittedVoice(other);
     switch (w.memory[kVoiceStep]) {
@@ -105,23 +101,26 @@ void WatchTheVoice(RoadWatch& w, bool host) {
             break;
         case kSpoke:
             if (xapi::ScriptedLocalChatLeft(kHeadsetUser) == 0)
-                OnceVoice(w, kNotedAllTaken, fmt::format("voice: all {} bytes said were taken", engine.takenBytes));
+                Once(w, kNotedAllTaken, true, fmt::format("voice: all {} bytes said were taken", engine.takenBytes),
+                     kVoiceNoted);
             if (heard.size() >= kSpeechBytes) {
                 const std::vector<uint8_t> said = Speech(!host, 0);
                 const bool asSaid = std::equal(said.begin(), said.end(), heard.begin());
-                OnceVoice(w, kNotedHeard,
-                          fmt::format("voice: the other player's speech reached the engine: {} bytes, {}", heard.size(),
-                                      asSaid ? "as said" : "not as said"));
+                Once(w, kNotedHeard, true,
+                     fmt::format("voice: the other player's speech reached the engine: {} bytes, {}", heard.size(),
+                                 asSaid ? "as said" : "not as said"),
+                     kVoiceNoted);
             }
             if (PlateShowsTheOtherTalking())
-                OnceVoice(w, kNotedPlate, "voice: the other player's name plate shows them talking");
+                Once(w, kNotedPlate, true, "voice: the other player's name plate shows them talking", kVoiceNoted);
             else if ((w.memory[kVoiceNoted] & kNotedPlate) != 0)
-                OnceVoice(w, kNotedSilent, "voice: the other player's name plate shows them silent again");
+                Once(w, kNotedSilent, true, "voice: the other player's name plate shows them silent again",
+                     kVoiceNoted);
             if ((w.memory[kVoiceNoted] & kNotedHeard) == 0) break;
             if (!host && (w.memory[kVoiceNoted] & kNotedMuted) == 0) {
                 xapi::SetVoiceMuteList({other});
                 xapi::PostNotification(kNotifyMuteListChanged, 0);
-                OnceVoice(w, kNotedMuted, "voice: the player mutes the other player");
+                Once(w, kNotedMuted, true, "voice: the player mutes the other player", kVoiceNoted);
             }
             if (++w.memory[kVoiceFrames] < kSecondSpeechFrames) break;
             xapi::ScriptLocalChat(kHeadsetUser, Speech(host, 1));
@@ -130,11 +129,13 @@ void WatchTheVoice(RoadWatch& w, bool host) {
             break;
         case kSpeaksAgain:
             if (PlateShowsTheOtherTalking())
-                OnceVoice(w, kNotedTalkingAgain, "voice: the other player's name plate shows them talking again");
+                Once(w, kNotedTalkingAgain, true, "voice: the other player's name plate shows them talking again",
+                     kVoiceNoted);
             if (w.now.sceneState != flow::kSceneStateOnlineWrapUp) break;
-            OnceVoice(w, kNotedAtWrapUp,
-                      fmt::format("voice: at the wrap-up: {} bytes heard, {} taken of the player's own, {} left unsaid",
-                                  heard.size(), engine.takenBytes, xapi::ScriptedLocalChatLeft(kHeadsetUser)));
+            Once(w, kNotedAtWrapUp, true,
+                 fmt::format("voice: at the wrap-up: {} bytes heard, {} taken of the player's own, {} left unsaid",
+                             heard.size(), engine.takenBytes, xapi::ScriptedLocalChatLeft(kHeadsetUser)),
+                 kVoiceNoted);
             w.memory[kVoiceStep] = kDone;
             break;
         default:

@@ -92,15 +92,18 @@ inline bool Press(RoadWatch& w, uint16_t buttons) {
 }
 inline void Still(RoadWatch& w) { Press(w, 0); }
 
-// Notes `line` the first time `now` holds for the noted bit `bit`.
-inline void Once(RoadWatch& w, int32_t bit, bool now, const std::string& line) {
-    if ((w.memory[kNoted] & bit) != 0 || !now) return;
-    w.memory[kNoted] |= bit;
+// Notes `line` the first time `now` holds for the noted bit `bit` of the
+// memory word `word` (the walk's own by default).
+inline void Once(RoadWatch& w, int32_t bit, bool now, const std::string& line, size_t word = kNoted) {
+    if ((w.memory[word] & bit) != 0 || !now) return;
+    w.memory[word] |= bit;
     w.Note(line);
 }
 
-// The task of class `descriptor` while one runs, else 0.
-inline guest::GuestAddress TaskOfClass(guest::GuestAddress descriptor) {
+// Calls `visit` with each task of class `descriptor` that runs, in the
+// pool's order, until it answers true; answers that task, else 0.
+template <class Visit>
+guest::GuestAddress VisitTasksOfClass(guest::GuestAddress descriptor, Visit visit) {
     using namespace detail;
     const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
     if (pool == 0) return 0;
@@ -108,24 +111,24 @@ inline guest::GuestAddress TaskOfClass(guest::GuestAddress descriptor) {
     for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
         const GuestPtr<game::framework::TaskNode> node(
             first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor) return node.Address();
+        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor && visit(node.Address()))
+            return node.Address();
     }
     return 0;
 }
 
+// The task of class `descriptor` while one runs, else 0.
+inline guest::GuestAddress TaskOfClass(guest::GuestAddress descriptor) {
+    return VisitTasksOfClass(descriptor, [](guest::GuestAddress) { return true; });
+}
+
 // Every task of class `descriptor` that runs, in the pool's order.
 inline std::vector<guest::GuestAddress> TasksOfClass(guest::GuestAddress descriptor) {
-    using namespace detail;
-    std::vector<GuestAddress> tasks;
-    const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
-    if (pool == 0) return tasks;
-    const GuestAddress first = pool + sizeof(game::framework::TaskNode);
-    for (uint32_t i = 0; i < game::main::kMainTaskNodeCount; ++i) {
-        const GuestPtr<game::framework::TaskNode> node(
-            first + i * static_cast<GuestAddress>(sizeof(game::framework::TaskNode)));
-        if (!game::framework::IsFreeTask(*node) && node->descriptor.Address() == descriptor)
-            tasks.push_back(node.Address());
-    }
+    std::vector<guest::GuestAddress> tasks;
+    VisitTasksOfClass(descriptor, [&tasks](guest::GuestAddress task) {
+        tasks.push_back(task);
+        return false;
+    });
     return tasks;
 }
 
@@ -179,6 +182,13 @@ inline int32_t OthersSessions() {
     return n;
 }
 inline int32_t AllSessions() { return static_cast<int32_t>(xapi::ListOnlineSessions().size()); }
+
+// The user id of the first profile of the console at `address` on the shared
+// service (user ids differ between consoles by their address, as the
+// service has it).
+inline uint64_t UserOfConsole(uint32_t address) {
+    return (xapi::OnlineXuidOf(0) & ~(uint64_t{0x00FFFFFF} << 8)) | uint64_t{address & 0x00FFFFFFu} << 8;
+}
 
 // The table word of an online operation kind (0 for the leaderboard
 // browser, which has a class of its own).

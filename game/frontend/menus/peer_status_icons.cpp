@@ -1,11 +1,11 @@
 // The peer status icons.
 #include "game/frontend/menus/peer_status_icons.h"
 
-#include "game/frontend/selection/selection_records.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
+#include "game/records/online_match_state.h"
 
 namespace game::frontend {
 
@@ -24,7 +24,7 @@ void SetIconVisible(GuestAddress element, uint8_t visible) {
 
 uint32_t UpdatePeerStatusIcons(GuestPtr<frontend::TwoStateIcon> icons) {
     const GuestAddress iconB = icons->elementA, iconA = icons->elementB;
-    if (uint32_t(Selection()->peerIconsEnableWord) == 0 || icons->shown == 0) {
+    if (online::MatchState()->requestYesNo == 0 || icons->shown == 0) {
         SetIconVisible(iconA, 0);
         SetIconVisible(iconB, 0);
         return 0;

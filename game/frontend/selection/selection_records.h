@@ -69,18 +69,13 @@ struct SelectionGlobals {
     uint8_t pad_15[3];                               // +0x15
     be<uint32_t> onlineNamePlateA;                   // +0x18  OnlineNamePlateA: side 0's name plate, or 0
     be<uint32_t> onlineNamePlateB;                   // +0x1C  OnlineNamePlateB
-    // The three OnlineSessionCopy words: the session's words +100 and +104
-    // and its voice flag (+116), which the peer status icons read as
-    // PeerIconsEnableWord.
-    be<int32_t> onlineSessionCopyA;    // +0x20
-    be<int32_t> onlineSessionCopyB;    // +0x24
-    be<uint32_t> peerIconsEnableWord;  // +0x28
-    uint8_t pad_2C[20];                // +0x2C
+    // The copies of the session's round count, round time and voice flag are
+    // the online match block's words +28, +32 and +36 (online_match_state.h).
+    uint8_t pad_20[32];  // +0x20
 };
 static_assert(offsetof(SelectionGlobals, gridRowTablePointer) == 4);
 static_assert(offsetof(SelectionGlobals, gridCellTable) == 16 && offsetof(SelectionGlobals, exchangeFlags) == 20);
-static_assert(offsetof(SelectionGlobals, onlineNamePlateA) == 24 &&
-              offsetof(SelectionGlobals, peerIconsEnableWord) == 40);
+static_assert(offsetof(SelectionGlobals, onlineNamePlateA) == 24 && offsetof(SelectionGlobals, onlineNamePlateB) == 28);
 static_assert(sizeof(SelectionGlobals) == 64);
 
 inline GuestPtr<SelectionGlobals> Selection() { return GuestPtr<SelectionGlobals>(kSelectionGlobalsAddress); }

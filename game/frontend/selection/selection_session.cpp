@@ -37,6 +37,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/records/image_constants.h"
+#include "game/records/online_match_state.h"
 #include "game/platform/memory.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
@@ -373,10 +374,15 @@ void StartOnlineParts(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResiden
     const GuestAddress session = CallRegistered<&online::GetSessionRecord>(manager);
     if (session == 0) return;
     GuestPtr<online::SessionRecord> record(session);
-    GuestPtr<SelectionGlobals> g = Selection();
-    g->onlineSessionCopyA = record->context0;
-    g->onlineSessionCopyB = record->property2;
-    g->peerIconsEnableWord = record->voice;
+    // The session's round count, round time and voice flag go to the online
+    // match block: the match's rules are laid out from its words +28 and +32
+    // when the bout starts, and the peer icons read its word +36. Host and
+    // joiner hold the same three values (the joiner's come with the host's
+    // join reply), so both sides lay out the same rules.
+    GuestPtr<online::OnlineMatchState> match = online::MatchState();
+    match->requestWord28 = static_cast<uint32_t>(record->property2);
+    match->requestWord32 = static_cast<uint32_t>(record->property3);
+    match->requestYesNo = record->voice;
     GuestPtr<framework::TaskNode> notice =
         CallRegistered<&framework::SpawnTaskUnderCurrent>(0u, 0, d.onlineNoticeName, 0u, 0u, 0u);
     if (notice) {
@@ -406,8 +412,8 @@ void StartOnlineParts(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResiden
                                                                    position.Address(), name, 1u, entry,
                                                                    uint32_t(block->menuLoad[3]));
         }
-        if (s == 0) g->onlineNamePlateA = plate;
-        else g->onlineNamePlateB = plate;
+        if (s == 0) Selection()->onlineNamePlateA = plate;
+        else Selection()->onlineNamePlateB = plate;
     }
 }
 

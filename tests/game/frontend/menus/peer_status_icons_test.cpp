@@ -1,7 +1,7 @@
 // The peer status icons of an online player entry.
 #include "game/frontend/menus/peer_status_icons.h"
 
-#include "game/frontend/selection/selection_records.h"
+#include "game/records/online_match_state.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/online/session/online_context.h"
@@ -30,7 +30,7 @@ protected:
         icons_->elementB = elements_[1];  // icon A
         icons_->creatorWord = kPeer;
         icons_->shown = 1;
-        Selection()->peerIconsEnableWord = 1;
+        online::MatchState()->requestYesNo = 1;
         Store32(online::kOnlineManagerWord, kManager);
         listed_.Returns(1);
     }
@@ -68,7 +68,7 @@ TEST_F(PeerStatusIconsTest, TheIconsByState) {
         SCOPED_TRACE(c.name);
         icons_->creatorWord = kPeer;
         icons_->shown = c.shown;
-        Selection()->peerIconsEnableWord = c.enable;
+        online::MatchState()->requestYesNo = c.enable;
         listed_.Returns(c.listed);
         talking_.Returns(c.talking);
         SetVisible(7, 7);
@@ -93,7 +93,7 @@ TEST_F(PeerStatusIconsTest, APeerThatLeftIsForgottenOnTheFirstCall) {
     }
     EXPECT_EQ(talking_.callCount(), 0u) << "a forgotten peer is not asked";
     // Switched off: both hidden on the next call.
-    Selection()->peerIconsEnableWord = 0;
+    online::MatchState()->requestYesNo = 0;
     EXPECT_EQ(UpdatePeerStatusIcons(icons_), 0u);
     EXPECT_EQ(Visible(), (std::pair<int, int>{0, 0}));
 }

@@ -29,6 +29,7 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/records/online_match_state.h"
 #include "game/platform/memory.h"
 #include "game/frontend/hub/menu_hub.h"
 #include "game/progress/session.h"
@@ -511,7 +512,9 @@ TEST_F(SelectionStartTest, TheOnlineModeCopiesTheSessionAndOpensNamePlates) {
     GuestPtr<online::SessionRecord> session(Alloc(sizeof(online::SessionRecord)));
     session->context0 = 11;
     session->property2 = 22;
+    session->property3 = 33;
     session->voice = 1;
+    online::MatchState()->requestWord24 = 5;
     const GuestAddress entries = Alloc(8);
     Store32(entries, 0x30200000);
     Store32(entries + 4, 0x30200100);
@@ -533,9 +536,12 @@ TEST_F(SelectionStartTest, TheOnlineModeCopiesTheSessionAndOpensNamePlates) {
     card.ReturnsInOrder({0x30400000, 0x30400100});
     g_selectionImageData.onlineNoticeDescriptor = 0x8200C000;
     StartSelectionScreen(task_);
-    EXPECT_EQ(Selection()->onlineSessionCopyA, 11);
-    EXPECT_EQ(Selection()->onlineSessionCopyB, 22);
-    EXPECT_EQ(Selection()->peerIconsEnableWord, 1u);
+    // The round count, the round time and the voice flag the online mode's
+    // rules and the peer icons take; the user context stays as it was.
+    EXPECT_EQ(online::MatchState()->requestWord28, 22u);
+    EXPECT_EQ(online::MatchState()->requestWord32, 33u);
+    EXPECT_EQ(online::MatchState()->requestYesNo, 1u);
+    EXPECT_EQ(online::MatchState()->requestWord24, 5u);
     GuestPtr<OnlineNoticeTask> n(notice);
     EXPECT_EQ(n->hostFlag, 1u);
     EXPECT_EQ(n->text, 0x30300000u);

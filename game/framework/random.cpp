@@ -1,5 +1,7 @@
 // The six random generators and their seeding chain.
 #include "game/framework/random.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "game/records/image_constants.h"
 
 #include <cstring>
@@ -87,6 +89,14 @@ GUEST_ROUTINE_AT(0x821FEE88, RandomFloatB);
 
 float RandomFloatTaus() { return Unit23(TausNext()); }
 GUEST_ROUTINE_AT(0x821FEEC8, RandomFloatTaus);
+
+float LookRandomFloat() {
+    return flow::GetGameState()->gameMode == flow::kGameModeOnline ? RandomFloatB() : RandomFloatA();
+}
+
+uint32_t LookRandomNext() {
+    return flow::GetGameState()->gameMode == flow::kGameModeOnline ? RandomNextB() : RandomNextA();
+}
 
 float RandomFloatC() { return Unit23(CombinedMrgNext()); }
 GUEST_ROUTINE_AT(0x821FEF70, RandomFloatC);

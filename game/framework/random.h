@@ -73,6 +73,19 @@ float RandomFloatB();
 float RandomFloatC();
 float RandomFloatTaus();    // also known as CombinedShiftRegisterRandom
 float RandomFloatLehmer();  // also known as LehmerRandom
+// Draws for the match's look, which runs on every loop frame: the stage's
+// lights, ambient field, sprites, particles and gusts, the fighters' effects,
+// the HUD's sparks. Offline they are generator A's, as the console drew them.
+// Departure: in an online match they are generator B's. Generator A is the
+// match's: both sides seed it alike, and the screen wipe that the scene steps
+// wait on draws its strips from it. The look runs on the frames the lock step
+// holds too, its effects start on the loop frame after the one that spawned
+// them, and its gusts come on every fourth loop frame: drawn from A, the side
+// that waited a frame more than the other would be draws apart at the same
+// frame of the match, and a wipe would end on different frames of the two
+// matches. B is each side's own look.
+float LookRandomFloat();  // in [0, 1)
+uint32_t LookRandomNext();
 float RandomFloat15();
 
 uint32_t IsPrime(uint32_t n);

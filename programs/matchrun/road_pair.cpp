@@ -378,7 +378,17 @@ uint64_t SharedMatchHash() {
     add(&game.roundTimer, 20);  // the round timer's record, +0x09C..+0x0AF
     add(&game.roundResult, sizeof game.roundResult);
     add(&game.outcomeCode, sizeof game.outcomeCode);
-    add(&framework::Randoms(), sizeof(framework::RandomState));
+    // Of the game's random generators, the one the match's own steps draw
+    // from (A: the rules' choices, the scenes, the screen wipe). Generators
+    // B and C are the stage's look: its gusts, ambient particles and dust
+    // puffs draw from them on every loop frame, the frames the lock step
+    // holds too, so that the side that waited a frame more around a wait is
+    // a frame's draws apart at the same frame of the match. Nothing of the
+    // match draws from them online.
+    const framework::RandomState& randoms = framework::Randoms();
+    add(&randoms.mtState, sizeof randoms.mtState);
+    add(&randoms.mtIndex, sizeof randoms.mtIndex);
+    add(&randoms.mtTwistTable, sizeof randoms.mtTwistTable);
     const uint64_t hash = XXH64(bytes.data(), at, 0x5EED);
     return hash == 0 ? 1 : hash;
 }

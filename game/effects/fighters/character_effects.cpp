@@ -222,8 +222,8 @@ void EmitSurfaceParticles(GuestPtr<Float4> point, int32_t kind, int32_t variant,
         }
         CallRegistered<&text::EmitSpark2>(sparkParent, point);
     } else if (kind == 10) {
-        point->x = point->x + (framework::RandomFloatA() - LoadFloat(kHalf)) * LoadFloat(kKind10Jitter);
-        point->z = point->z + (framework::RandomFloatA() - LoadFloat(kHalf)) * LoadFloat(kKind10Jitter);
+        point->x = point->x + (framework::LookRandomFloat() - LoadFloat(kHalf)) * LoadFloat(kKind10Jitter);
+        point->z = point->z + (framework::LookRandomFloat() - LoadFloat(kHalf)) * LoadFloat(kKind10Jitter);
         intensity = LoadFloat(kOne);
     }
     GuestPtr<EffectKindTask> task = KindTask(0);
@@ -239,7 +239,7 @@ void EmitSurfaceParticles(GuestPtr<Float4> point, int32_t kind, int32_t variant,
     const float m = intensity * LoadFloat(v.intensity);
     Vec4 d = Add3(RandomCentred3(), native::Load(task->direction));
     d = native::Normalize3(d);
-    d = Scale3(d, (LoadFloat(kOne) + framework::RandomFloatA()) * LoadFloat(kSurfaceSpeedFactorsAddress + 4 * k));
+    d = Scale3(d, (LoadFloat(kOne) + framework::LookRandomFloat()) * LoadFloat(kSurfaceSpeedFactorsAddress + 4 * k));
     d.w = static_cast<float>(static_cast<int16_t>(task->clockStart));
     const float size = m * LoadFloat(kSurfaceSizeFactorsAddress + 4 * k);
     const uint32_t colour = Load32(fight::kSurfaceColourTableAddress + 4 * k);
@@ -251,7 +251,7 @@ void EmitSurfaceParticles(GuestPtr<Float4> point, int32_t kind, int32_t variant,
         e->surfaceFades[j] = task->fade;
         GuestPtr<BurstParticle> p = ParticleAt(task, j);
         p->alive = 1;
-        p->variant = static_cast<uint8_t>(framework::RandomNextA() & 3);
+        p->variant = static_cast<uint8_t>(framework::LookRandomNext() & 3);
         p->float38 = LoadFloat(v.value56);
         p->sizes[1] = size;
         p->sizes[0] = size * LoadFloat(v.sizeRatio);
@@ -323,13 +323,13 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         std::memcpy(HostPtr(p.Address()), HostPtr(kDefaultParticleAddress), sizeof(BurstParticle));
         p->float38 = node->value232;
         p->colour = node->colour;
-        p->variant = static_cast<uint8_t>(framework::RandomNextA() & 3);
+        p->variant = static_cast<uint8_t>(framework::LookRandomNext() & 3);
         p->position.x = node->point.x;
         p->position.y = node->point.y;
         p->position.z = node->point.z;
         for (be<float>& x : p->float10) x = LoadFloat(kZero);
-        const float size =
-            randomSize ? node->sizeRandomness * framework::RandomFloatA() * node->size : static_cast<float>(node->size);
+        const float size = randomSize ? node->sizeRandomness * framework::LookRandomFloat() * node->size
+                                      : static_cast<float>(node->size);
         p->sizes[0] = size;
         p->sizes[1] = size;
         p->float40 = node->value168;
@@ -340,7 +340,7 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         native::Store3(p->position, Add3(native::Load(p->position), offset));
         // The ring direction (rnd4).
         const float a = static_cast<float>(i) * (LoadFloat(kOne) / static_cast<float>(count)) +
-                        (framework::RandomFloatA() - LoadFloat(kHalf));
+                        (framework::LookRandomFloat() - LoadFloat(kHalf));
         float sinA, cosA;
         native::AngleSinCos(a, sinA, cosA);
         const float ring = node->ringSpeed;
@@ -349,7 +349,7 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         // The velocity (rnd5..rnd8).
         Vec4 d = Add3(RandomCentred3(), native::Load(node->direction));
         d = native::Normalize3(d);
-        d = Scale3(d, node->speed * framework::RandomFloatA());
+        d = Scale3(d, node->speed * framework::LookRandomFloat());
         d = native::TransformNormal(orientation, d);
         v.x = d.x;
         v.y = d.y;
@@ -413,11 +413,11 @@ void EmitFreeSlotParticles(GuestPtr<Float4> point, int32_t count) {
         p->position.w = LoadFloat(kOne);
         ParticleVelocity& v = *VelocityAt(task, static_cast<uint32_t>(j));
         v.clock = LoadFloat(kZero);
-        const float z = framework::RandomFloatA() - LoadFloat(kHalf);
-        const float y = framework::RandomFloatA() - LoadFloat(kHalf);
-        const float x = framework::RandomFloatA() - LoadFloat(kHalf);
+        const float z = framework::LookRandomFloat() - LoadFloat(kHalf);
+        const float y = framework::LookRandomFloat() - LoadFloat(kHalf);
+        const float x = framework::LookRandomFloat() - LoadFloat(kHalf);
         Vec4 d = native::Normalize3(Add3(Vec4{x, y, z, 0.0f}, native::Load(task->direction)));
-        d = Scale3(d, task->speed * framework::RandomFloatA());
+        d = Scale3(d, task->speed * framework::LookRandomFloat());
         v.x = d.x;
         v.y = d.y;
         v.z = d.z;

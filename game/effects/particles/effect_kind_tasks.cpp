@@ -181,7 +181,7 @@ void StartFlutterParticleTask(GuestPtr<EffectKindTask> node) {
         CopyDefaultParticle(p);
         p->float38 = node->value232;
         p->colour = node->colour;
-        p->variant = static_cast<uint8_t>(framework::RandomNextA() & 3);
+        p->variant = static_cast<uint8_t>(framework::LookRandomNext() & 3);
         p->frame = static_cast<int16_t>(2 + framework::CrtRand() % 2);
         p->sizes[0] = node->size;
         p->sizes[1] = node->size;
@@ -244,7 +244,7 @@ float SetUpGroundParticle(GuestPtr<EffectKindTask> node, GuestPtr<BurstParticle>
     CopyDefaultParticle(p);
     p->float38 = node->value232;
     p->colour = node->colour;
-    p->variant = static_cast<uint8_t>(framework::RandomNextA() & 3);
+    p->variant = static_cast<uint8_t>(framework::LookRandomNext() & 3);
     p->position.x = node->point.x;
     p->position.y = node->point.y;
     p->position.z = node->point.z;
@@ -252,7 +252,7 @@ float SetUpGroundParticle(GuestPtr<EffectKindTask> node, GuestPtr<BurstParticle>
     v.clock = static_cast<float>(static_cast<int16_t>(node->clockStart));
     float s = node->size;
     if (static_cast<float>(node->sizeRandomness) != LoadFloat(kOne))
-        s = s * node->sizeRandomness * framework::RandomFloatA();
+        s = s * node->sizeRandomness * framework::LookRandomFloat();
     return s;
 }
 
@@ -265,7 +265,7 @@ void SetParticleSize(GuestPtr<EffectKindTask> node, GuestPtr<BurstParticle> p, f
 
 // The ring point of a random index of the count: (cos, 0, sin) x radius.
 Vec4 RingOffset(GuestPtr<EffectKindTask> node, uint32_t count) {
-    const uint32_t a = framework::RandomNextA() % count;
+    const uint32_t a = framework::LookRandomNext() % count;
     const float angle = static_cast<float>(a) * LoadFloat(kRingTurn) / static_cast<float>(count);
     const float r = node->radius;
     return {framework::CosF(angle) * r, 0.0f, framework::SinF(angle) * r, 0.0f};
@@ -381,15 +381,15 @@ void StartGroundBurst(GuestPtr<EffectKindTask> node) {
             case 1: {
                 AddToPosition(p, Scale3(native::Normalize3(RandomCentred3()), node->radius));
                 Vec4 d = native::Normalize3(Add3(RandomCentred3(), base));
-                d = Scale3(d, node->speed * framework::RandomFloatA());
+                d = Scale3(d, node->speed * framework::LookRandomFloat());
                 d = native::TransformNormal(orientation, d);
                 v.x = d.x, v.y = d.y, v.z = d.z;
                 break;
             }
             case 2: {
                 AddToPosition(p, RingOffset(node, static_cast<uint32_t>(count)));
-                const float jx = framework::RandomFloatA() - LoadFloat(image::kHalf);
-                const float jz = framework::RandomFloatA() - LoadFloat(image::kHalf);
+                const float jx = framework::LookRandomFloat() - LoadFloat(image::kHalf);
+                const float jz = framework::LookRandomFloat() - LoadFloat(image::kHalf);
                 const Vec4 d = Scale3(native::Normalize3(Add3(Vec4{jx, LoadFloat(kOne), jz, 0.0f}, base)), node->speed);
                 v.x = d.x, v.y = d.y, v.z = d.z;
                 break;
@@ -528,11 +528,11 @@ void StartStageGroundBurst(GuestPtr<EffectKindTask> node) {
         SetParticleSize(node, p, s);
         if (node->mode == kBurstFluttering) p->frame = static_cast<int16_t>(2 + framework::CrtRand() % 2);
         AddToPosition(p, RingOffset(node, static_cast<uint32_t>(count)));
-        const float jx = (framework::RandomFloatA() - LoadFloat(kJitterCentre)) * LoadFloat(kJitterScale);
-        const float jz = (framework::RandomFloatA() - LoadFloat(kJitterCentre)) * LoadFloat(kJitterScale);
+        const float jx = (framework::LookRandomFloat() - LoadFloat(kJitterCentre)) * LoadFloat(kJitterScale);
+        const float jz = (framework::LookRandomFloat() - LoadFloat(kJitterCentre)) * LoadFloat(kJitterScale);
         const Vec4 d = native::Normalize3(Add3(Vec4{jx, LoadFloat(kOne), jz, 0.0f}, native::Load(node->direction)));
         const float speed =
-            node->speed * native::Fmadd(framework::RandomFloatA(), LoadFloat(kSpeedSpread), LoadFloat(kSpeedFloor));
+            node->speed * native::Fmadd(framework::LookRandomFloat(), LoadFloat(kSpeedSpread), LoadFloat(kSpeedFloor));
         const Vec4 out = Scale3(d, speed);
         v.x = out.x, v.y = out.y, v.z = out.z;
         p->position.w = LoadFloat(kOne);

@@ -29,11 +29,11 @@ inline void PutVelocity(ParticleVelocity& v, const Vec4& value) {
 // Three lanes; w keeps the first operand's.
 inline Vec4 Add3(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w}; }
 inline Vec4 Scale3(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w}; }
-// Three draws of generator A, each less one half (x first).
+// Three draws for the look (generator A offline), each less one half (x first).
 inline Vec4 RandomCentred3() {
-    const float x = framework::RandomFloatA() - LoadFloat(image::kHalf);
-    const float y = framework::RandomFloatA() - LoadFloat(image::kHalf);
-    const float z = framework::RandomFloatA() - LoadFloat(image::kHalf);
+    const float x = framework::LookRandomFloat() - LoadFloat(image::kHalf);
+    const float y = framework::LookRandomFloat() - LoadFloat(image::kHalf);
+    const float z = framework::LookRandomFloat() - LoadFloat(image::kHalf);
     return {x, y, z, 0.0f};
 }
 

@@ -154,13 +154,13 @@ void FillMeshDrawRecord(EffectDrawRecord& d, GuestAddress elements, GuestAddress
 
 // Random start angles and turn rates of a mesh, in the draws' order.
 void DrawTurns(be<float> (&angles)[3], be<float> (&rates)[3]) {
-    angles[0] = framework::RandomFloatA();
+    angles[0] = framework::LookRandomFloat();
     angles[1] = framework::RandomFloatLehmer();
     angles[2] = framework::RandomFloatB();
     const float half = LoadFloat(kHalf);
     rates[0] = (framework::RandomFloatB() + half) * LoadFloat(image::kMeshTurnRateX);
     rates[1] = (framework::RandomFloatLehmer() + half) * LoadFloat(image::kMeshTurnRateY);
-    rates[2] = (framework::RandomFloatA() + half) * LoadFloat(image::kMeshTurnRateZ);
+    rates[2] = (framework::LookRandomFloat() + half) * LoadFloat(image::kMeshTurnRateZ);
 }
 
 // The opacity of a mesh resting on the ground: near the camera, shown and
@@ -175,7 +175,7 @@ float LandedOpacity(float alpha, float fadeLevel, be<float>& restTimer, bool nea
         } else {
             alpha = alpha - LoadFloat(image::kAngleUnit);
         }
-        restTimer = LoadFloat(kOne) + (restTimer + framework::RandomFloatA());
+        restTimer = LoadFloat(kOne) + (restTimer + framework::LookRandomFloat());
         return alpha;
     }
     return alpha - fade;
@@ -398,10 +398,10 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
         return;
     }
     // A random gust every fourth frame.
-    if ((input::PadTime()->frameCounter & 3u) == 0 && framework::RandomFloatA() < LoadFloat(image::kAt82000938)) {
+    if ((input::PadTime()->frameCounter & 3u) == 0 && framework::LookRandomFloat() < LoadFloat(image::kAt82000938)) {
         GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(CurrentForceFieldManager(), 2);
         const float a =
-            native::Fmsub(framework::RandomFloatA(), LoadFloat(image::kAt82000950), LoadFloat(image::kAt82003FB4));
+            native::Fmsub(framework::LookRandomFloat(), LoadFloat(image::kAt82000950), LoadFloat(image::kAt82003FB4));
         const float b =
             native::Fmadd(framework::RandomFloatLehmer(), LoadFloat(image::kAt82003F64), LoadFloat(image::kAt8200092C));
         // Departure: an unspawned gust is not set up (the console wrote through 0).
@@ -435,7 +435,7 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
                                node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
     } else if (static_cast<uint32_t>(node->spawner.header.childCount) + (node->spawner.shadowCount >> 1) < 16u &&
-               framework::RandomFloatA() < LoadFloat(image::kAmbientSpawnChance)) {
+               framework::LookRandomFloat() < LoadFloat(image::kAmbientSpawnChance)) {
         node->spawner.spawnRequest = 0;
     }
     node->spawner.shadowCount = 0;
@@ -575,7 +575,7 @@ GUEST_ROUTINE_AT(0x8211B1D8, SetShadowDrawVertices);
 
 void PickStageSpawnPoint(GuestPtr<Float4> out) {
     const float half = LoadFloat(kHalf);
-    const float x = (framework::RandomFloatA() - half) * LoadFloat(image::kAt82000924);
+    const float x = (framework::LookRandomFloat() - half) * LoadFloat(image::kAt82000924);
     const float z = native::Fmadd(framework::RandomFloatLehmer() - half, LoadFloat(image::kAt82004194),
                                   LoadFloat(image::kAt82003F3C));
     float y = native::Fmadd(framework::RandomFloatTaus(), LoadFloat(image::kAt82000924), half);
@@ -586,16 +586,17 @@ GUEST_ROUTINE_AT(0x8211B288, PickStageSpawnPoint);
 
 void PickCameraSpawnPoint(GuestPtr<Float4> out) {
     float e = native::Fmsub(framework::RandomFloatLehmer(), LoadFloat(image::kAt82008704), LoadFloat(image::kTwo));
-    if (e > 0.0f && LoadFloat(image::kAt82004130) < framework::RandomFloatA())
-        e = native::Fmadd(framework::RandomFloatA(), LoadFloat(image::kAt82003F48), e);
+    if (e > 0.0f && LoadFloat(image::kAt82004130) < framework::LookRandomFloat())
+        e = native::Fmadd(framework::LookRandomFloat(), LoadFloat(image::kAt82003F48), e);
     float yaw;
     float pitch;
-    if (std::fabs(e) >= LoadFloat(image::kAt82003F64) && framework::RandomFloatA() >= LoadFloat(image::kAt82003F84)) {
-        yaw = native::Fmsub(framework::RandomFloatA(), LoadFloat(image::kAt820007DC), LoadFloat(image::kAt82003FF4));
+    if (std::fabs(e) >= LoadFloat(image::kAt82003F64) &&
+        framework::LookRandomFloat() >= LoadFloat(image::kAt82003F84)) {
+        yaw = native::Fmsub(framework::LookRandomFloat(), LoadFloat(image::kAt820007DC), LoadFloat(image::kAt82003FF4));
         pitch =
             LoadFloat(image::kCameraSpawnPitchBase) - framework::RandomFloatLehmer() * LoadFloat(image::kAt82007D7C);
     } else {
-        yaw = framework::RandomFloatA();
+        yaw = framework::LookRandomFloat();
         if (LoadFloat(image::kAt82003FF4) <= yaw && yaw <= LoadFloat(image::kCameraSpawnYawHigh))
             pitch = LoadFloat(image::kSecondTurnOffset) * framework::RandomFloatLehmer();
         else
@@ -651,7 +652,7 @@ void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
                                 node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
     } else if (static_cast<uint32_t>(node->spawner.header.childCount) + (node->spawner.shadowCount >> 1) < 32u &&
-               LoadFloat(image::kAmbientSpawnChance) > framework::RandomFloatA()) {
+               LoadFloat(image::kAmbientSpawnChance) > framework::LookRandomFloat()) {
         node->spawner.spawnRequest = 0;
     }
     node->spawner.shadowCount = 0;

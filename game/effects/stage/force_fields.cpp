@@ -775,8 +775,8 @@ void StartBurstForce(GuestPtr<BurstForceNode> node) {
     const uint8_t rate = input::PadTime()->framesPerSecond;
     node->growth = rate != 0 ? node->expansion / static_cast<float>(rate) : LoadFloat(kZero);
     node->centre.w = LoadFloat(kOne);
-    node->azimuthPhase = framework::RandomFloatA();
-    node->elevationPhase = framework::RandomFloatA();
+    node->azimuthPhase = framework::LookRandomFloat();
+    node->elevationPhase = framework::LookRandomFloat();
 }
 GUEST_ROUTINE_AT(0x8211E248, StartBurstForce);
 
@@ -785,9 +785,10 @@ void UpdateBurstForce(GuestPtr<BurstForceNode> node) {
     node->radius = node->radius + node->growth;
     const float step = LoadFloat(image::kAt820007DC);
     const float one = LoadFloat(kOne);
-    node->azimuthPhase = framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->azimuthPhase), one);
+    node->azimuthPhase =
+        framework::WrapFloat(native::Fmadd(framework::LookRandomFloat(), step, node->azimuthPhase), one);
     node->elevationPhase =
-        framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->elevationPhase), one);
+        framework::WrapFloat(native::Fmadd(framework::LookRandomFloat(), step, node->elevationPhase), one);
     render::SetLightDirection(GuestPtr<Float4>(node.Address() + offsetof(BurstForceNode, direction)), 0, 0, 0,
                               node->elevationPhase * LoadFloat(image::kAt82000950), node->azimuthPhase);
     node->growth = node->growth * LoadFloat(image::kBurstGrowthRate);

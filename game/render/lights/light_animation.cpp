@@ -46,9 +46,9 @@ Wobble Flicker(LightAnimationWork& w, LightRecord& l, GuestAddress lightAddress,
     w.amplitude = a;
     Advance(w.phase[0], framework::RandomFloatTaus(), rates[0]);
     float pitch = pitchAmplitude * (a * framework::AngleSin(w.phase[0]));
-    Advance(w.phase[1], framework::RandomFloatA(), rates[1]);
+    Advance(w.phase[1], framework::LookRandomFloat(), rates[1]);
     l.intensity = framework::HsvBrightness(lightAddress + offsetof(LightRecord, baseColour));
-    Advance(w.phase[2], framework::RandomFloatA(), 0.5f);
+    Advance(w.phase[2], framework::LookRandomFloat(), 0.5f);
     Advance(w.phase[3], framework::RandomFloatTaus(), rates[2]);
     float sA = framework::AngleSin(w.phase[0] + w.phase[2]);
     float sB = framework::AngleSin(w.phase[3] + w.phase[1]);
@@ -126,7 +126,7 @@ void StartFlickerAnimation(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     w.routine = GUEST_ADDRESS_OF(AnimateFlickerLight);
     w.phase[0] = framework::RandomFloatLehmer();
-    w.phase[1] = framework::RandomFloatA();
+    w.phase[1] = framework::LookRandomFloat();
     w.phase[2] = framework::RandomFloatTaus();
     w.phase[3] = framework::RandomFloatC();
 }
@@ -136,7 +136,7 @@ void StartCameraRelativeAnimation(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     w.routine = GUEST_ADDRESS_OF(AnimateCameraRelativeLight);
     w.phase[0] = framework::RandomFloatLehmer();
-    w.phase[1] = framework::RandomFloatA();
+    w.phase[1] = framework::LookRandomFloat();
     w.phase[2] = framework::RandomFloatTaus();
     w.phase[3] = framework::RandomFloatC();
     const LightRecord& l = *w.light;
@@ -149,7 +149,7 @@ void StartPointLightAnimation(GuestPtr<framework::TaskNode> task) {
     LightAnimationWork& w = Work(task);
     w.routine = GUEST_ADDRESS_OF(AnimatePointLight);
     w.phase[0] = framework::RandomFloatLehmer();
-    w.phase[1] = framework::RandomFloatA();
+    w.phase[1] = framework::LookRandomFloat();
     w.phase[2] = framework::RandomFloatB();
     w.phase[3] = framework::RandomFloatTaus();
     const LightRecord& l = *w.light;
@@ -200,7 +200,7 @@ void AnimatePointLight(GuestPtr<framework::TaskNode> task) {
     GuestAddress workAddress = task.Address() + framework::kTaskWorkOffset;
     l.intensity = framework::HsvBrightness(workAddress + offsetof(LightAnimationWork, baseColour));
     Advance(w.phase[0], framework::RandomFloatTaus(), k.pointRates[0]);
-    Advance(w.phase[1], framework::RandomFloatA(), k.pointRates[1]);
+    Advance(w.phase[1], framework::LookRandomFloat(), k.pointRates[1]);
     Advance(w.phase[2], framework::RandomFloatLehmer(), k.pointRates[2]);
     float a = l.amplitude;
     float d;

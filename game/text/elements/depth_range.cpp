@@ -43,7 +43,7 @@ GUEST_ROUTINE(SpawnDepthRangeTask);
 void DepthRangeStart(GuestPtr<TaskNode> node) {
     GuestPtr<DepthRange> range = DepthRangeOf(node);
     range->smoothed = g_depthRangeImageData.start;
-    range->phase = framework::RandomFloatA();
+    range->phase = framework::LookRandomFloat();
 }
 GUEST_ROUTINE(DepthRangeStart);
 

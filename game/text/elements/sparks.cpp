@@ -76,15 +76,15 @@ void FinishSetUp(GuestPtr<TaskNode> node, int family, int32_t index, float size)
     render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0,
                            node.Address() + offsetof(SparkSprite, start), halfWidth, size, colour, 1, 0, 0.0f, 0.0f,
                            k.fifthFloat, 0);
-    spark.entry.rotation = static_cast<uint8_t>(framework::RandomNextA() & 3u);
+    spark.entry.rotation = static_cast<uint8_t>(framework::LookRandomNext() & 3u);
     if (family == 0) {
         spark.life = k.lifeCount;
     } else {
         spark.sizeOrLife = k.lifeCount;
     }
-    const float x = framework::RandomFloatA();
+    const float x = framework::LookRandomFloat();
     spark.entry.offset[0] = (x - 0.5f) * k.spread;
-    const float z = framework::RandomFloatA();
+    const float z = framework::LookRandomFloat();
     spark.entry.offset[2] = (z - 0.5f) * k.spread;
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/random.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "game/records/image_constants.h"
 #include "support/guest_fixture.h"
 
@@ -120,6 +122,34 @@ TEST_F(RandomTest, FloatsUseTheLowBitsOfOneDraw) {
     EXPECT_EQ(RandomFloat15(), 41.0f / 32768.0f);
     Tt800Seed(211);
     EXPECT_EQ(RandomFloatB(), static_cast<float>(0x1089315Au & 0x7FFFFF) / 8388608.0f);
+}
+
+// The look's draws come from generator A offline and from B in an online
+// match, and leave the other generator where it was.
+TEST_F(RandomTest, TheLookDrawsFromAOfflineAndFromBOnline) {
+    MersenneTwisterSeed(5489);
+    Tt800Seed(211);
+    const RandomState start = Randoms();
+    for (const int16_t mode : {int16_t{0}, int16_t{flow::kGameModeOnline}}) {
+        const bool online = mode == flow::kGameModeOnline;
+        SCOPED_TRACE(online ? "online" : "offline");
+        flow::GetGameState()->gameMode = mode;
+        Randoms() = start;
+        const float expectedFloat = online ? RandomFloatB() : RandomFloatA();
+        const uint32_t expectedNext = online ? RandomNextB() : RandomNextA();
+        Randoms() = start;
+        EXPECT_EQ(LookRandomFloat(), expectedFloat);
+        EXPECT_EQ(LookRandomNext(), expectedNext);
+        const RandomState& now = Randoms();
+        if (online) {
+            EXPECT_EQ(now.mtIndex, start.mtIndex) << "generator A is the match's";
+            EXPECT_NE(now.tt800Index, start.tt800Index);
+        } else {
+            EXPECT_EQ(now.tt800Index, start.tt800Index);
+            EXPECT_NE(now.mtIndex, start.mtIndex);
+        }
+    }
+    flow::GetGameState()->gameMode = 0;
 }
 
 TEST_F(RandomTest, IsPrimeTable) {

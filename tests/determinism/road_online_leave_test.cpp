@@ -19,7 +19,7 @@ namespace online_leave_road_testing {
 
 using namespace road_kit;
 
-constexpr uint32_t kMaxFrames = 2'400;
+constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 112;
 // The frames of the links' loss time-out (3 s) and of the keep-alive's

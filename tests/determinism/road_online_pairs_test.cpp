@@ -18,7 +18,7 @@ namespace online_pairs_road_testing {
 
 using namespace road_kit;
 
-constexpr uint32_t kMaxFrames = 3'000;
+constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 96;
 

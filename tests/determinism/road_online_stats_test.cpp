@@ -19,7 +19,7 @@ namespace online_stats_road_testing {
 
 using namespace road_kit;
 
-constexpr uint32_t kMaxFrames = 2'600;
+constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 112;
 
@@ -65,9 +65,12 @@ TEST_F(RankedPostPairRoad, BothFillsGiveTheSameTwoStreamsAndTheSidesAgreeOnTheMa
 // On each side the ranked operation ends on its page once the cards are
 // exchanged; its confirm marks the match as one that counts and starts the
 // fighters; after the bout the result screen shows the two rating cards and
-// the wrap-up's result task posts the side's three views.
+// the wrap-up's result task posts the side's three views: the host's player
+// won (2-0), which counts one in views 6 and 5; the joiner's lost.
 TEST_F(RankedPostPairRoad, EachSideConfirmsThePageShowsTheCardsAndPostsItsViews) {
     for (const std::string side : {"", "joiner: "}) {
+        const std::string posted = side.empty() ? "view 2 value 0; view 6 value 1; view 5 value 1"
+                                                : "view 2 value 0; view 6 value 0; view 5 value 0";
         EXPECT_TRUE(NotedInOrder(
             A(), {side + "online: the hub starts operation kind 17", side + "online: the operation's mode 0, phase 5",
                   side + "online: the operation's page is up (page 31)",
@@ -75,8 +78,7 @@ TEST_F(RankedPostPairRoad, EachSideConfirmsThePageShowsTheCardsAndPostsItsViews)
                   side + "online: the selection starts", side + "online: the wrap-up spawns the online result task",
                   side + "stats: the result screen's rating cards: side 0 rating 0 change 0; "
                          "side 1 rating 0 change 0",
-                  side + "stats: the match's statistics are posted: view 2 value 0; view 6 "
-                         "value 0; view 5 value 0",
+                  side + "stats: the match's statistics are posted: " + posted,
                   side + "online: the online result task has finished", side + "online: session state 12"}))
             << (side.empty() ? "the host" : "the joiner");
     }
@@ -84,13 +86,15 @@ TEST_F(RankedPostPairRoad, EachSideConfirmsThePageShowsTheCardsAndPostsItsViews)
 
 // After the teardown each side reads the boards the two share: each board
 // holds the four players set before the match and both consoles' players,
-// whose posted ratings (0, the draw changing nothing) rank them last, the
-// host's first as its post came first. Both sessions then leave, and the
-// service lists none.
+// whose posted values rank them last, the host's first: its win counts one
+// on the boards of views 6 and 5, the joiner's loss nothing. Both sessions
+// then leave, and the service lists none.
 TEST_F(RankedPostPairRoad, TheSharedBoardsRankBothPlayersByTheirPostedRatings) {
     for (const char* board : {"0 (view 2)", "1 (view 6)", "2 (view 5)"}) {
         const std::string b = board;
-        EXPECT_TRUE(Noted(A(), "stats: board " + b + ": this console's player rank 5 of 6, \"Player\", rating 0"))
+        const std::string hostRating = b[0] == '0' ? "0" : "1";
+        EXPECT_TRUE(Noted(A(), "stats: board " + b + ": this console's player rank 5 of 6, \"Player\", rating " +
+                                   hostRating))
             << "the host on board " << b;
         EXPECT_TRUE(
             Noted(A(), "joiner: stats: board " + b + ": this console's player rank 6 of 6, \"Player\", rating 0"))

@@ -98,6 +98,16 @@ RoadPlan online_walk::OnlineMatchSide(const std::string& road, bool host, int32_
         if (now.mode != flow::kFlowModeMatch) return;
         if (!host) pads[0] = pads[1];
         pads[1] = Gamepad{};
+        // The fight: the host's player walks in and strikes, the joiner's
+        // stands, so that each round ends by a knock-out in a few hundred
+        // frames.
+        if (now.sceneState == flow::kSceneStateFight) {
+            pads[0] = Gamepad{};
+            if (host) {
+                pads[0].thumbLX = 32767;
+                if (now.stateFrames % 12 < 4) pads[0].buttons = kButtonX;
+            }
+        }
         // The wrap-up: once its result is settled, each console's player skips
         // it with start, a press every few frames.
         if (now.sceneState == flow::kSceneStateOnlineWrapUp) {

@@ -93,8 +93,8 @@ TEST_F(RankedPostPairRoad, TheSharedBoardsRankBothPlayersByTheirPostedRatings) {
     for (const char* board : {"0 (view 2)", "1 (view 6)", "2 (view 5)"}) {
         const std::string b = board;
         const std::string hostRating = b[0] == '0' ? "0" : "1";
-        EXPECT_TRUE(Noted(A(), "stats: board " + b + ": this console's player rank 5 of 6, \"Player\", rating " +
-                                   hostRating))
+        EXPECT_TRUE(
+            Noted(A(), "stats: board " + b + ": this console's player rank 5 of 6, \"Player\", rating " + hostRating))
             << "the host on board " << b;
         EXPECT_TRUE(
             Noted(A(), "joiner: stats: board " + b + ": this console's player rank 6 of 6, \"Player\", rating 0"))

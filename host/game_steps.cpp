@@ -1,6 +1,7 @@
 #include "host/game_steps.h"
 
 #include <cctype>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -61,6 +62,49 @@ std::string PlayerText(const game::fight::FighterRecord& fighter) {
     return "a pad's, nobody's yet";
 }
 
+// How a round ended (the game state's round result), in words.
+const char* RoundResultText(int32_t result) {
+    switch (result) {
+        case flow::kRoundResultEndOne:
+        case flow::kRoundResultEndOneHealthy:
+            return "a fighter lost (end code 1)";
+        case flow::kRoundResultEndThree:
+            return "a fighter lost (end code 3)";
+        case flow::kRoundResultTimeUp:
+            return "time up, the side with more life takes it";
+        case flow::kRoundResultForcedFirst:
+        case flow::kRoundResultForcedSecond:
+            return "ended by the game";
+        case flow::kRoundResultDrawEndOne:
+        case flow::kRoundResultDrawEndThree:
+            return "both fighters lost, a draw";
+        case flow::kRoundResultDrawTimeUp:
+            return "time up with equal life, a draw";
+        default:
+            return "another end";
+    }
+}
+
+// The round's end: how it ended, the side that took it, the rounds each side has won, and the
+// bout's outcome when that round decided it. The round's end step writes all of them on the
+// frame its result state starts.
+std::vector<std::string> RoundEndLines() {
+    const flow::GameState& game = *flow::GetGameState();
+    const int32_t result = game.roundResult;
+    const uint8_t side = game.byte1A;
+    const std::string taker = side <= 1 ? fmt::format("side {} takes it", side + 1) : std::string("no side takes it");
+    const int32_t won[2] = {game::fight::GetFighterRecord(0)->progressIndex,
+                            game::fight::GetFighterRecord(1)->progressIndex};
+    std::vector<std::string> lines;
+    lines.push_back(fmt::format("Round over: result {} ({}), {}; rounds won {} and {}", result, RoundResultText(result),
+                                taker, won[0], won[1]));
+    if (game.outcomeCode != 0)
+        lines.push_back(fmt::format("Bout over: outcome {}, {}; rounds won {} and {}", int32_t(game.outcomeCode),
+                                    side <= 1 ? fmt::format("side {} wins", side + 1) : std::string("drawn"), won[0],
+                                    won[1]));
+    return lines;
+}
+
 }  // namespace
 
 uint32_t FindSelectionScreen() {
@@ -80,9 +124,13 @@ std::vector<std::string> GameSteps::Look() {
     const int32_t mode = control.currentMode;
     const guest::GuestPtr<framework::TaskNode> task = control.modeTask;
     const uint32_t serial = task ? uint32_t(task->serial) : 0u;
-    // A new mode in the task that ran the mode before: switched in by that
-    // task, where the mode manager, which logs the modes it starts, had no part.
-    if (mode != mode_ && task && task.Address() == modeTask_ && serial == modeSerial_)
+    // A new mode in the task that ran the mode before, still running: switched
+    // in by that task, where the mode manager, which logs the modes it starts,
+    // had no part. A freed node keeps the freed serial, so a mode task the
+    // manager starts in the node the last one freed, which ends on its first
+    // frame (the teardown's mode after an online match), looks the same by its
+    // serial alone: a free node switched nothing in.
+    if (mode != mode_ && task && !framework::IsFreeTask(task) && task.Address() == modeTask_ && serial == modeSerial_)
         steps.push_back(fmt::format("Mode {} starts", mode));
     mode_ = mode;
     modeTask_ = task.Address();
@@ -152,6 +200,14 @@ std::vector<std::string> GameSteps::Look() {
                         seconds > 0 ? fmt::format(", rounds of {} seconds", seconds) : std::string()));
     }
     boutOpening_ = boutOpening;
+
+    // Each round's end, as its result state starts. A demo's rounds are not told: nobody plays
+    // them, and the game decides no side for them.
+    const bool roundOver = mode == flow::kFlowModeMatch && scene == flow::kSceneStateRoundResult;
+    if (roundOver && !roundOver_ && flow::GetGameState()->attractFlag == 0) {
+        for (std::string& line : RoundEndLines()) steps.push_back(std::move(line));
+    }
+    roundOver_ = roundOver;
 
     // The unlock scene's announcement, as it starts: the slot its message shows.
     const bool announcing = guest::Load32(game::progress::kAnnouncementRunningAddress) != 0u;

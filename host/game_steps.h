@@ -4,8 +4,9 @@
 // a mode switched in by the running mode's own task (the hub's start of a
 // match switches the selection screen in that way), the menu hub's list and
 // entry under its cursor while its menu takes the player's input, the
-// selection screen's states, and each bout's opening with who plays each
-// side.
+// selection screen's states, each bout's opening with who plays each side,
+// and each round's end with its result, the side that took it and the bout's
+// outcome once a round decides it.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,7 @@ private:
     uint32_t selectionScreen_ = 0;
     int32_t selectionState_ = -1;
     bool boutOpening_ = false;
+    bool roundOver_ = false;
     bool announcing_ = false;
 };
 

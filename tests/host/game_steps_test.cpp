@@ -62,6 +62,14 @@ TEST_F(GameStepsTest, AModeSwitchedInByTheRunningModesTaskIsTold) {
     task->serial = task->serial + 1;
     Mode(flow::kFlowModeMatch, task);
     EXPECT_EQ(steps_.Look(), Lines{});
+    // The match's task ends and its node is freed; the mode manager's next mode task takes the
+    // node and ends on its first frame, freed again before the look: the same node and the
+    // freed serial, but nothing was switched in.
+    task->flags = framework::kTaskFreeFlags;
+    task->serial = framework::kTaskFreedSerial;
+    EXPECT_EQ(steps_.Look(), Lines{});
+    Mode(flow::kFlowModeFrontEnd, task);
+    EXPECT_EQ(steps_.Look(), Lines{}) << "the mode manager told it";
 }
 
 TEST_F(GameStepsTest, TheHubsListAndEntryAreToldWhileItsMenuTakesInput) {
@@ -246,6 +254,78 @@ TEST_F(GameStepsTest, EachBoutsOpeningIsToldWithWhoPlaysEachSide) {
     steps_.Look();
     game->sceneState = flow::kSceneStateBoutOpening;
     EXPECT_EQ(steps_.Look(), Lines{"Bout: game mode 3, side 1 pad 1's, side 2 pad 2's, rounds of 24 seconds"});
+}
+
+// Each round's end is told once as its result state starts: how it ended, the side that took it
+// and the rounds won; the round that decides the bout adds its outcome. A demo's rounds are not told.
+TEST_F(GameStepsTest, EachRoundsEndIsToldWithTheSideThatTookItAndTheBoutsOutcome) {
+    GuestPtr<game::fight::FighterRecord> side1 = game::fight::GetFighterRecord(0);
+    GuestPtr<game::fight::FighterRecord> side2 = game::fight::GetFighterRecord(1);
+    const GuestPtr<flow::GameState> game = flow::GetGameState();
+    game->gameMode = flow::kGameModeOnline;
+    game->attractFlag = 0;
+    game->sceneState = flow::kSceneStateFight;
+    Mode(flow::kFlowModeMatch, Spawn());
+    steps_.Look();
+    struct Round {
+        int16_t result;
+        uint8_t side;
+        int16_t won[2];
+        uint8_t outcome;
+        Lines told;
+    };
+    const Round rounds[] = {
+        {flow::kRoundResultDrawTimeUp,
+         0xFF,
+         {1, 1},
+         0,
+         {"Round over: result 10 (time up with equal life, a draw), no side takes it; rounds won 1 and 1"}},
+        {flow::kRoundResultTimeUp,
+         0,
+         {2, 1},
+         0,
+         {"Round over: result 4 (time up, the side with more life takes it), side 1 takes it; rounds won 2 and 1"}},
+        {flow::kRoundResultEndOne,
+         1,
+         {2, 2},
+         17,
+         {"Round over: result 1 (a fighter lost (end code 1)), side 2 takes it; rounds won 2 and 2",
+          "Bout over: outcome 17, side 2 wins; rounds won 2 and 2"}},
+        {flow::kRoundResultDrawTimeUp,
+         0xFF,
+         {2, 2},
+         17,
+         {"Round over: result 10 (time up with equal life, a draw), no side takes it; rounds won 2 and 2",
+          "Bout over: outcome 17, drawn; rounds won 2 and 2"}},
+    };
+    for (const Round& r : rounds) {
+        game->roundResult = r.result;
+        game->byte1A = r.side;
+        side1->progressIndex = r.won[0];
+        side2->progressIndex = r.won[1];
+        game->outcomeCode = r.outcome;
+        game->sceneState = flow::kSceneStateRoundResult;
+        EXPECT_EQ(steps_.Look(), r.told);
+        EXPECT_EQ(steps_.Look(), Lines{}) << "told once";
+        // The next round: its reset, then its fight.
+        game->roundResult = flow::kRoundResultNone;
+        game->outcomeCode = 0;
+        game->sceneState = flow::kSceneStateFight;
+        EXPECT_EQ(steps_.Look(), Lines{});
+    }
+    // A demo's round, and the result state's word outside the match, tell nothing.
+    game->roundResult = flow::kRoundResultTimeUp;
+    game->byte1A = 0;
+    game->attractFlag = 1;
+    game->sceneState = flow::kSceneStateRoundResult;
+    EXPECT_EQ(steps_.Look(), Lines{});
+    game->attractFlag = 0;
+    game->sceneState = flow::kSceneStateFight;
+    steps_.Look();
+    Mode(flow::kFlowModeSelection, Spawn());
+    steps_.Look();
+    game->sceneState = flow::kSceneStateRoundResult;
+    EXPECT_EQ(steps_.Look(), Lines{});
 }
 
 TEST(GameStatusRowsTest, TheRowsNameTheModeAndTheScreensStep) {

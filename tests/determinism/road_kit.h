@@ -50,6 +50,7 @@ struct NoteTextPart {};
 struct BoutsPart {};
 struct GameModePart {};
 struct FirstOutcomePart {};
+struct PeerPart {};
 
 // Whether the run started and reached its end (why not, when it did not), and
 // its frames' hashes.
@@ -133,6 +134,18 @@ struct FirstOutcomeSeen : FirstOutcomePart {
     int32_t outcome = 0;
 };
 
+// A road played by two programs (the record is the host's): the joiner's
+// hashes (their low 32 bits, as the host's are kept), how many of the match's
+// frames carry the sides' shared hash, and on how many of the match's states
+// the two sides differ.
+template <uint32_t kFrames>
+struct PeerSeen : PeerPart {
+    uint32_t peerFrames = 0;
+    uint32_t peerHashes[kFrames] = {};
+    uint32_t matchFrames = 0;
+    uint32_t sharedDesyncs = 0;
+};
+
 namespace detail {
 
 void KeepRun(const matchrun::RoadResult& road, bool& ran, bool& reachedEnd, char* failure, size_t failureSize,
@@ -188,6 +201,14 @@ void Keep(const matchrun::RoadResult& road, Seen& s, const std::string& notePref
     }
     if constexpr (kHas<Seen, GameModePart>) s.gameMode = road.gameMode;
     if constexpr (kHas<Seen, FirstOutcomePart>) s.outcome = road.bouts.empty() ? 0 : road.bouts.front().outcome;
+    if constexpr (kHas<Seen, PeerPart>) {
+        s.peerFrames = static_cast<uint32_t>(std::min<size_t>(road.peerHashes.size(), std::size(s.peerHashes)));
+        for (uint32_t i = 0; i < s.peerFrames; ++i) s.peerHashes[i] = static_cast<uint32_t>(road.peerHashes[i]);
+        s.matchFrames = 0;
+        for (const uint64_t h : road.sharedHashes[0])
+            if (h != 0) ++s.matchFrames;
+        s.sharedDesyncs = road.sharedDesyncs;
+    }
 }
 
 // The road `name` with fill `fill` for as many frames as the record keeps
@@ -321,6 +342,23 @@ void ExpectTheFillsAgree(const Seen& a, const Seen& b, Compared also = {}, const
     if (also.notes) {
         if constexpr (kHas<Seen, NotesPart>) EXPECT_EQ(Notes(a), Notes(b)) << label;
         else ADD_FAILURE() << "the record keeps no notes";
+    }
+}
+
+// Both fills' runs of a road played by two programs: the host's stream,
+// modes and both sides' notes alike, the joiner's stream alike frame by
+// frame, the two sides in lock step (the joiner's frames are the host's, or
+// one fewer when the host's stop ended both), and no state of the match on
+// which they differ.
+template <class Seen>
+requires(kHas<Seen, PeerPart>) void ExpectTheSameTwoStreams(const Seen& a, const Seen& b) {
+    ExpectTheFillsAgree(a, b, {.reachedEnd = true, .modes = true, .notes = true});
+    ASSERT_EQ(a.peerFrames, b.peerFrames);
+    for (uint32_t f = 0; f < a.peerFrames; ++f) ASSERT_EQ(a.peerHashes[f], b.peerHashes[f]) << "joiner frame " << f + 1;
+    for (const Seen* s : {&a, &b}) {
+        EXPECT_GE(s->peerFrames + 1, s->frames);
+        EXPECT_LE(s->peerFrames, s->frames);
+        EXPECT_EQ(s->sharedDesyncs, 0u);
     }
 }
 

@@ -29,24 +29,9 @@ constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 96;
 
-struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120> {
-    uint32_t peerFrames = 0;
-    uint32_t peerHashes[kMaxFrames] = {};
-    uint32_t matchFrames = 0;
-    uint32_t sharedDesyncs = 0;
-};
+struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120>, PeerSeen<kMaxFrames> {};
 
-PairSeen RunPairRoad(const char* name, int fill) {
-    PairSeen s;
-    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
-    Keep(road, s);
-    s.peerFrames = static_cast<uint32_t>(std::min<size_t>(road.peerHashes.size(), kMaxFrames));
-    for (uint32_t i = 0; i < s.peerFrames; ++i) s.peerHashes[i] = static_cast<uint32_t>(road.peerHashes[i]);
-    for (size_t i = 0; i < road.sharedHashes[0].size(); ++i)
-        if (road.sharedHashes[0][i] != 0) ++s.matchFrames;
-    s.sharedDesyncs = road.sharedDesyncs;
-    return s;
-}
+constexpr RoadRunner<PairSeen> RunPairRoad = RunRoadKept<PairSeen>;
 
 // Two runs give the same two streams, frame by frame, and the sides agree
 // on every state of the match; `label` names what is compared.

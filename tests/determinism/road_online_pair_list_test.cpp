@@ -20,34 +20,9 @@ constexpr uint32_t kMaxFrames = 2'400;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 128;
 
-struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120> {
-    uint32_t peerFrames = 0;
-    uint32_t peerHashes[kMaxFrames] = {};
-    uint32_t sharedDesyncs = 0;
-};
+struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120>, PeerSeen<kMaxFrames> {};
 
-PairSeen RunPairRoad(const char* name, int fill) {
-    PairSeen s;
-    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
-    Keep(road, s);
-    s.peerFrames = static_cast<uint32_t>(std::min<size_t>(road.peerHashes.size(), kMaxFrames));
-    for (uint32_t i = 0; i < s.peerFrames; ++i) s.peerHashes[i] = static_cast<uint32_t>(road.peerHashes[i]);
-    s.sharedDesyncs = road.sharedDesyncs;
-    return s;
-}
-
-// Both fills: the host's stream, modes and notes (both sides') alike, the
-// joiner's stream alike frame by frame, the two in lock step.
-void ExpectTheSameTwoStreams(const PairSeen& a, const PairSeen& b) {
-    ExpectTheFillsAgree(a, b, {.reachedEnd = true, .modes = true, .notes = true});
-    ASSERT_EQ(a.peerFrames, b.peerFrames);
-    for (uint32_t f = 0; f < a.peerFrames; ++f) ASSERT_EQ(a.peerHashes[f], b.peerHashes[f]) << "joiner frame " << f + 1;
-    for (const PairSeen* s : {&a, &b}) {
-        EXPECT_GE(s->peerFrames + 1, s->frames);
-        EXPECT_LE(s->peerFrames + 1, s->frames + 1);
-        EXPECT_EQ(s->sharedDesyncs, 0u);
-    }
-}
+constexpr RoadRunner<PairSeen> RunPairRoad = RunRoadKept<PairSeen>;
 
 // Both sides reach the online list; the host hosts, the joiner searches once
 // the host's session is listed and its list shows the host's one row.

@@ -26,39 +26,9 @@ constexpr uint32_t kMaxNotes = 96;
 // "joiner: ", and the joiner's hashes (cut to their low 32 bits as the
 // host's are), with how many of the match's frames the sides' shared hashes
 // differ on.
-struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120> {
-    uint32_t peerFrames = 0;
-    uint32_t peerHashes[kMaxFrames] = {};
-    uint32_t matchFrames = 0;
-    uint32_t sharedDesyncs = 0;
-};
+struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120>, PeerSeen<kMaxFrames> {};
 
-PairSeen RunPairRoad(const char* name, int fill) {
-    PairSeen s;
-    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
-    Keep(road, s);
-    s.peerFrames = static_cast<uint32_t>(std::min<size_t>(road.peerHashes.size(), kMaxFrames));
-    for (uint32_t i = 0; i < s.peerFrames; ++i) s.peerHashes[i] = static_cast<uint32_t>(road.peerHashes[i]);
-    for (size_t i = 0; i < road.sharedHashes[0].size(); ++i)
-        if (road.sharedHashes[0][i] != 0) ++s.matchFrames;
-    s.sharedDesyncs = road.sharedDesyncs;
-    return s;
-}
-
-// Both fills' runs: the host's stream, modes and notes (both sides') alike,
-// and the joiner's stream alike frame by frame; the two sides ran in lock
-// step (the joiner's frames are the host's, or one fewer when the host's
-// stop ended both).
-void ExpectTheSameTwoStreams(const PairSeen& a, const PairSeen& b) {
-    ExpectTheFillsAgree(a, b, {.reachedEnd = true, .modes = true, .notes = true});
-    ASSERT_EQ(a.peerFrames, b.peerFrames);
-    for (uint32_t f = 0; f < a.peerFrames; ++f) ASSERT_EQ(a.peerHashes[f], b.peerHashes[f]) << "joiner frame " << f + 1;
-    for (const PairSeen* s : {&a, &b}) {
-        EXPECT_GE(s->peerFrames + 1, s->frames);
-        EXPECT_LE(s->peerFrames, s->frames);
-        EXPECT_EQ(s->sharedDesyncs, 0u);
-    }
-}
+constexpr RoadRunner<PairSeen> RunPairRoad = RunRoadKept<PairSeen>;
 
 // ---- online-pair-boards: both sides sign in and browse the boards ---------------------------
 

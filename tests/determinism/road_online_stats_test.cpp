@@ -23,24 +23,9 @@ constexpr uint32_t kMaxFrames = 4'000;
 constexpr uint32_t kMaxSteps = 16;
 constexpr uint32_t kMaxNotes = 112;
 
-struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 160> {
-    uint32_t peerFrames = 0;
-    uint32_t peerHashes[kMaxFrames] = {};
-    uint32_t matchFrames = 0;
-    uint32_t sharedDesyncs = 0;
-};
+struct PairSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 160>, PeerSeen<kMaxFrames> {};
 
-PairSeen RunPairRoad(const char* name, int fill) {
-    PairSeen s;
-    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
-    Keep(road, s);
-    s.peerFrames = static_cast<uint32_t>(std::min<size_t>(road.peerHashes.size(), kMaxFrames));
-    for (uint32_t i = 0; i < s.peerFrames; ++i) s.peerHashes[i] = static_cast<uint32_t>(road.peerHashes[i]);
-    for (size_t i = 0; i < road.sharedHashes[0].size(); ++i)
-        if (road.sharedHashes[0][i] != 0) ++s.matchFrames;
-    s.sharedDesyncs = road.sharedDesyncs;
-    return s;
-}
+constexpr RoadRunner<PairSeen> RunPairRoad = RunRoadKept<PairSeen>;
 
 class RankedPostPairRoad : public RoadSuite<PairSeen, RunPairRoad> {
 protected:
@@ -50,15 +35,7 @@ protected:
 // Both fills give the same two streams, the same modes and both sides'
 // notes; the two sides ran in lock step and agree on every state of the match.
 TEST_F(RankedPostPairRoad, BothFillsGiveTheSameTwoStreamsAndTheSidesAgreeOnTheMatch) {
-    ExpectTheFillsAgree(A(), B(), {.reachedEnd = true, .modes = true, .notes = true});
-    ASSERT_EQ(A().peerFrames, B().peerFrames);
-    for (uint32_t f = 0; f < A().peerFrames; ++f)
-        ASSERT_EQ(A().peerHashes[f], B().peerHashes[f]) << "joiner frame " << f + 1;
-    for (const PairSeen* s : {&A(), &B()}) {
-        EXPECT_GE(s->peerFrames + 1, s->frames);
-        EXPECT_LE(s->peerFrames, s->frames);
-        EXPECT_EQ(s->sharedDesyncs, 0u);
-    }
+    ExpectTheSameTwoStreams(A(), B());
     EXPECT_GT(A().matchFrames, 0u);
 }
 

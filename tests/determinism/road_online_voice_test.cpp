@@ -24,24 +24,9 @@ constexpr uint32_t kMaxNotes = 112;
 // What a child hands back: the host's record with the joiner's notes in it
 // behind "joiner: ", the joiner's hashes (their low 32 bits), how many of the
 // match's frames carry a shared hash and on how many of them the sides differ.
-struct VoiceSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120> {
-    uint32_t peerFrames = 0;
-    uint32_t peerHashes[kMaxFrames] = {};
-    uint32_t matchFrames = 0;
-    uint32_t sharedDesyncs = 0;
-};
+struct VoiceSeen : RunSeen<kMaxFrames>, ModesSeen<kMaxSteps>, NotesSeen<kMaxNotes, 120>, PeerSeen<kMaxFrames> {};
 
-VoiceSeen RunVoiceRoad(const char* name, int fill) {
-    VoiceSeen s;
-    const matchrun::RoadResult road = matchrun::RunRoad(RoadOptions(name, fill, kMaxFrames));
-    Keep(road, s);
-    s.peerFrames = static_cast<uint32_t>(std::min<size_t>(road.peerHashes.size(), kMaxFrames));
-    for (uint32_t i = 0; i < s.peerFrames; ++i) s.peerHashes[i] = static_cast<uint32_t>(road.peerHashes[i]);
-    for (size_t i = 0; i < road.sharedHashes[0].size(); ++i)
-        if (road.sharedHashes[0][i] != 0) ++s.matchFrames;
-    s.sharedDesyncs = road.sharedDesyncs;
-    return s;
-}
+constexpr RoadRunner<VoiceSeen> RunVoiceRoad = RunRoadKept<VoiceSeen>;
 
 class QuickVoicePairRoad : public RoadSuite<VoiceSeen, RunVoiceRoad> {
 protected:
@@ -53,16 +38,8 @@ const std::string kSides[] = {"", "joiner: "};
 // Both fills give the same two streams (the voice messages between the two
 // included), and the sides agree on every state of the match.
 TEST_F(QuickVoicePairRoad, BothFillsGiveTheSameTwoStreamsAndTheSidesAgreeOnTheMatch) {
-    ExpectTheFillsAgree(A(), B(), {.reachedEnd = true, .modes = true, .notes = true});
-    ASSERT_EQ(A().peerFrames, B().peerFrames);
-    for (uint32_t f = 0; f < A().peerFrames; ++f)
-        ASSERT_EQ(A().peerHashes[f], B().peerHashes[f]) << "joiner frame " << f + 1;
-    for (const VoiceSeen* s : {&A(), &B()}) {
-        EXPECT_GE(s->peerFrames + 1, s->frames);
-        EXPECT_LE(s->peerFrames, s->frames);
-        EXPECT_EQ(s->sharedDesyncs, 0u);
-        EXPECT_GT(s->matchFrames, 0u);
-    }
+    ExpectTheSameTwoStreams(A(), B());
+    for (const VoiceSeen* s : {&A(), &B()}) EXPECT_GT(s->matchFrames, 0u);
 }
 
 // On each console the session's start registers its player (a headset on
